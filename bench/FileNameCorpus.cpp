@@ -1,0 +1,54 @@
+#include "FileNameCorpus.h"
+
+#include <unicode/unorm2.h>
+
+#include <array>
+#include <string_view>
+
+namespace velmora::bench {
+
+namespace {
+
+std::u16string Nfd(const std::u16string &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2 *nfd = unorm2_getNFDInstance(&status);
+    std::u16string out(text.size() * 4, u'\0');
+    const int32_t n = unorm2_normalize(nfd, text.data(), static_cast<int32_t>(text.size()),
+                                       out.data(), static_cast<int32_t>(out.size()), &status);
+    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(n) : 0U);
+    return out;
+}
+
+std::u16string Number(std::size_t i)
+{
+    std::u16string digits;
+    const std::string ascii = std::to_string(i);
+    digits.assign(ascii.begin(), ascii.end());
+    return digits;
+}
+
+} // namespace
+
+std::vector<std::u16string> MakeFileNameCorpus(std::size_t count)
+{
+    static constexpr std::array<std::u16string_view, 5> kStems = {
+        u"IMG_", u"議事録_", u"がくせいのデータ", u"한국어 문서 ", u"Résumé café ",
+    };
+    static constexpr std::array<std::u16string_view, 5> kExtensions = {
+        u".JPG", u".docx", u".xlsx", u".hwp", u".txt",
+    };
+    std::vector<std::u16string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; names.size() < count; ++i) {
+        const std::size_t kind = i % kStems.size();
+        std::u16string name = std::u16string(kStems[kind]) + Number(i) + std::u16string(kExtensions[kind]);
+        // Every kind but plain ASCII also comes decomposed, half of the time.
+        if (kind != 0 && (i / kStems.size()) % 2 == 1)
+            name = Nfd(name);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace velmora::bench

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace velmora {
+
+// One file or folder name (the last component of a path) in NFC, or the name
+// unchanged when it cannot be normalized. Only std::bad_alloc escapes.
+std::u16string NormalizeFileName(const std::u16string &Name);
+
+} // namespace velmora

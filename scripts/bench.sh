@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks with full optimization and runs them one after another.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/setup-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build build/bench --parallel "$(nproc)"
+for benchmark in build/bench/bench/*_benchmark; do
+    echo "== $(basename "$benchmark")"
+    "$benchmark"
+done

@@ -1,0 +1,48 @@
+#include "normalize/Velmorize.h"
+#include "platform/DynamicLibrary.h"
+#include "support/ScriptedNormaliz.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using platform::ScopedLibraryOverride;
+using test::ScriptedNormaliz;
+
+TEST(NormalizeFileName, ComposesADecomposedName)
+{
+    EXPECT_EQ(NormalizeFileName(u"\u304B\u3099\u304D.txt"), u"\u304C\u304D.txt");
+    EXPECT_EQ(NormalizeFileName(u"Cafe\u0301"), u"Caf\u00E9");
+}
+
+TEST(NormalizeFileName, LeavesNfcNamesAndTheEmptyNameAlone)
+{
+    EXPECT_EQ(NormalizeFileName(u"\u304C\u304D.txt"), u"\u304C\u304D.txt");
+    EXPECT_EQ(NormalizeFileName(u""), u"");
+}
+
+TEST(NormalizeFileName, GivesTheNameBackWhenTheServiceRejectsIt)
+{
+    const std::u16string unpaired = u"name\xD800.txt";
+    EXPECT_EQ(NormalizeFileName(unpaired), unpaired);
+}
+
+TEST(NormalizeFileName, GivesTheNameBackWhenEitherServiceCallFails)
+{
+    for (const ScriptedNormaliz::Script script :
+         {ScriptedNormaliz::Script{.sizingError = 87}, ScriptedNormaliz::Script{.fillingError = 122}}) {
+        ScriptedNormaliz failing(script);
+        ScopedLibraryOverride replaced(u"normaliz.dll", &failing);
+        EXPECT_EQ(NormalizeFileName(u"e\u0301"), u"e\u0301");
+    }
+}
+
+TEST(NormalizeFileName, UsesTheFoldingWhenTheLibraryIsMissing)
+{
+    ScopedLibraryOverride missing(u"normaliz.dll", nullptr);
+    EXPECT_EQ(NormalizeFileName(u"\u30CF\u309A"), u"\u30D1");
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,50 @@
+#include "support/ScriptedNormaliz.h"
+
+#include "platform/LastError.h"
+#include "platform/NormalizationService.h"
+
+#include <stdexcept>
+
+namespace velmora::test {
+
+namespace {
+// The entry point is a plain function, so it finds its script here.
+ScriptedNormaliz *gActive = nullptr;
+}
+
+ScriptedNormaliz::ScriptedNormaliz(Script script) : script_(script)
+{
+    if (gActive)
+        throw std::logic_error("one scripted normaliz.dll at a time");
+    gActive = this;
+}
+
+ScriptedNormaliz::~ScriptedNormaliz()
+{
+    gActive = nullptr;
+}
+
+platform::ProcAddress ScriptedNormaliz::FindProc(std::string_view procName) const noexcept
+{
+    if (!script_.hasEntryPoint || procName != "NormalizeString")
+        return nullptr;
+    return reinterpret_cast<platform::ProcAddress>(&ScriptedNormaliz::Entry);
+}
+
+int ScriptedNormaliz::Entry(int form, const char16_t *src, int srcLength, char16_t *dst,
+                            int dstLength) noexcept
+{
+    ScriptedNormaliz &self = *gActive;
+    self.lastForm_ = form;
+    const bool sizing = dstLength == 0;
+    (sizing ? self.sizingCalls_ : self.fillingCalls_)++;
+    int result = platform::NormalizeString(form, src, srcLength, dst, dstLength);
+    if (sizing && self.script_.capacityOverride >= 0)
+        result = self.script_.capacityOverride;
+    const unsigned error = sizing ? self.script_.sizingError : self.script_.fillingError;
+    if (error != 0)
+        platform::SetLastError(error);
+    return result;
+}
+
+} // namespace velmora::test
