@@ -1,0 +1,44 @@
+#include "Model.h"
+
+#include "normalize/Velmorize.h"
+#include "platform/FileOperations.h"
+
+namespace velmora {
+
+std::unique_ptr<TRenameFile> TRenameFile::Create(const std::u16string &APath)
+{
+    return Create(APath, platform::HostPathRules());
+}
+
+std::unique_ptr<TRenameFile> TRenameFile::Create(const std::u16string &APath,
+                                                 const platform::PathRules &rules)
+{
+    std::unique_ptr<TRenameFile> entry(new TRenameFile(APath));
+    entry->BuildDestName(rules);
+    return entry;
+}
+
+TRenameFile::TRenameFile(const std::u16string &APath) : FSourceName(APath) {}
+
+void TRenameFile::BuildDestName(const platform::PathRules &rules)
+{
+    const std::u16string directory = rules.DirectoryPart(FSourceName);
+    const std::u16string name = rules.NamePart(FSourceName);
+    FDestName = rules.Join(directory, NormalizeFileName(name));
+    FIsDifferent.store(FSourceName != FDestName, std::memory_order_release);
+}
+
+void TRenameFile::Rename()
+{
+    if (!IsDifferent())
+        return;
+    const platform::FileOperations &files = platform::HostFileOperations();
+    // The folder test comes first, so that a folder never reaches the file move.
+    if (files.DirectoryExists(FSourceName))
+        files.MoveDirectory(FSourceName, FDestName);
+    else if (files.FileExists(FSourceName))
+        files.MoveFile(FSourceName, FDestName);
+    FIsDifferent.store(false, std::memory_order_release);
+}
+
+} // namespace velmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/PathRules.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+// One file or folder on the list: its path as handed in, the path it is to
+// have (same folder, last component in NFC), and whether a rename is pending.
+class TRenameFile {
+public:
+    // Raises the path rules' errors for a path they refuse; no entry exists then.
+    static std::unique_ptr<TRenameFile> Create(const std::u16string &APath);
+    static std::unique_ptr<TRenameFile> Create(const std::u16string &APath,
+                                               const platform::PathRules &rules);
+
+    TRenameFile(const TRenameFile &) = delete;
+    TRenameFile &operator=(const TRenameFile &) = delete;
+
+    const std::u16string &SourceName() const noexcept { return FSourceName; }
+    const std::u16string &DestName() const noexcept { return FDestName; }
+    // Written by the rename run's thread, read by the window's.
+    bool IsDifferent() const noexcept { return FIsDifferent.load(std::memory_order_acquire); }
+
+    // Moves the file or folder to DestName when a rename is pending. A failed
+    // move raises and leaves the entry pending; a source that is gone settles it.
+    void Rename();
+
+private:
+    explicit TRenameFile(const std::u16string &APath);
+    void BuildDestName(const platform::PathRules &rules);
+
+    std::u16string FSourceName;
+    std::u16string FDestName;
+    std::atomic<bool> FIsDifferent{false};
+};
+
+} // namespace velmora

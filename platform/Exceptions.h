@@ -1,0 +1,55 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// The common error class: every failure the program reports carries a
+// message, in UTF-16 as the window shows it.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::u16string message);
+    const std::u16string &Message() const noexcept { return message_; }
+    const char *what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    std::u16string message_;
+    std::string utf8_;
+};
+
+#define VELMORA_EXCEPTION_KIND(Kind, Base)                                                        \
+    class Kind : public Base {                                                                    \
+    public:                                                                                       \
+        using Base::Base;                                                                         \
+    };
+
+VELMORA_EXCEPTION_KIND(EPathTooLongException, Exception)
+VELMORA_EXCEPTION_KIND(EArgumentException, Exception)
+VELMORA_EXCEPTION_KIND(EArgumentOutOfRangeException, EArgumentException)
+VELMORA_EXCEPTION_KIND(ENotSupportedException, Exception)
+VELMORA_EXCEPTION_KIND(EDirectoryNotFoundException, Exception)
+VELMORA_EXCEPTION_KIND(EFileNotFoundException, Exception)
+VELMORA_EXCEPTION_KIND(EInOutError, Exception)
+
+#undef VELMORA_EXCEPTION_KIND
+
+// The run-time library's texts, exactly as the user reads them.
+namespace messages {
+inline constexpr std::u16string_view kPathTooLong = u"指定されたパスが長すぎます";
+inline constexpr std::u16string_view kInvalidFileNameChars = u"ファイル名に無効な文字が含まれています";
+inline constexpr std::u16string_view kInvalidPathChars = u"パスに無効な文字が含まれています";
+inline constexpr std::u16string_view kPathFormatNotSupported = u"パスの形式がサポートされていません";
+inline constexpr std::u16string_view kPathNotFound = u"指定されたパスが見つかりません";
+inline constexpr std::u16string_view kFileNotFound = u"指定されたファイルが見つかりません";
+inline constexpr std::u16string_view kFileAlreadyExists = u"指定されたファイルは既に存在します";
+inline constexpr std::u16string_view kDirectoryAlreadyExists = u"指定されたディレクトリは既に存在します";
+inline constexpr std::u16string_view kDifferentRoots =
+    u"ソースとターゲットのパスには同じルート ドライブが含まれている必要があります";
+inline constexpr std::u16string_view kSameDirectory = u"ソース ディレクトリがターゲット ディレクトリと同じです";
+inline constexpr std::u16string_view kDriveNotFound = u"ドライブが見つかりません";
+inline constexpr std::u16string_view kArgumentOutOfRange = u"引数が範囲外です";
+} // namespace messages
+
+} // namespace velmora::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora::platform {
+
+// How a system splits a path into its directory part and its name part and
+// joins them again. The directory part checks the whole path first and
+// raises the creation errors; the join refuses forbidden characters.
+struct PathRules {
+    std::u16string (*DirectoryPart)(std::u16string_view path);
+    std::u16string (*NamePart)(std::u16string_view path);
+    std::u16string (*Join)(std::u16string_view directory, std::u16string_view name);
+};
+
+const PathRules &WindowsPathRules();
+const PathRules &PosixPathRules();
+// The rules of the system we run on.
+const PathRules &HostPathRules();
+
+} // namespace velmora::platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// POSIX path rules: "/" is the only separator; "\" and ":" are ordinary
+// characters and nothing is trimmed, since blanks are part of a name.
+namespace velmora::platform::posix {
+
+// PATH_MAX counts the terminating byte: a path must stay below it.
+inline constexpr std::size_t kMaxPathBytes = 4096;
+
+// U+0000 and unpaired surrogates: neither has a file-system encoding.
+bool HasForbiddenCharacter(std::u16string_view text) noexcept;
+bool IsTooLong(std::u16string_view path) noexcept;
+
+std::u16string DirectoryPart(std::u16string_view path);
+std::u16string NamePart(std::u16string_view path);
+std::u16string Join(std::u16string_view directory, std::u16string_view name);
+
+} // namespace velmora::platform::posix

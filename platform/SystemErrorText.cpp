@@ -1,0 +1,20 @@
+#include "SystemErrorText.h"
+
+#include "Utf16.h"
+
+#include <cstring>
+
+namespace velmora::platform {
+
+std::u16string SystemErrorText(int errorNumber)
+{
+    char buffer[256];
+    // GNU strerror_r: the text in the locale's language, thread-safe.
+    const char *text = ::strerror_r(errorNumber, buffer, sizeof buffer);
+    std::u16string message = Utf8ToUtf16Lossy(text ? text : "");
+    while (!message.empty() && (message.back() <= u' ' || message.back() == u'.'))
+        message.pop_back();
+    return message;
+}
+
+} // namespace velmora::platform

@@ -1,0 +1,137 @@
+#include "WindowsPathRules.h"
+
+#include "Exceptions.h"
+
+#include <algorithm>
+
+namespace velmora::platform::windows {
+
+namespace {
+
+constexpr std::u16string_view kExtendedPrefix = u"\\\\?\\";
+
+bool IsSeparator(char16_t c) noexcept
+{
+    return c == u'\\' || c == u'/';
+}
+
+bool IsBlank(char16_t c) noexcept
+{
+    return c <= u' ';
+}
+
+bool HasForbiddenCharacter(std::u16string_view text) noexcept
+{
+    return std::any_of(text.begin(), text.end(), IsForbiddenCharacter);
+}
+
+bool IsDrivePath(std::u16string_view p) noexcept
+{
+    return p.size() >= 2 && ((p[0] >= u'A' && p[0] <= u'Z') || (p[0] >= u'a' && p[0] <= u'z'))
+        && p[1] == u':';
+}
+
+bool IsUncPath(std::u16string_view p) noexcept
+{
+    return p.size() >= 3 && p[0] == u'\\' && p[1] == u'\\' && p[2] != u'?'
+        && !IsForbiddenCharacter(p[2]);
+}
+
+std::size_t FindSeparator(std::u16string_view p, std::size_t from) noexcept
+{
+    for (std::size_t i = from; i < p.size(); ++i) {
+        if (IsSeparator(p[i]))
+            return i;
+    }
+    return std::u16string_view::npos;
+}
+
+std::size_t FindLastSeparator(std::u16string_view p) noexcept
+{
+    for (std::size_t i = p.size(); i-- > 0;) {
+        if (IsSeparator(p[i]))
+            return i;
+    }
+    return std::u16string_view::npos;
+}
+
+std::u16string_view Trimmed(std::u16string_view p) noexcept
+{
+    while (!p.empty() && IsBlank(p.front()))
+        p.remove_prefix(1);
+    while (!p.empty() && IsBlank(p.back()))
+        p.remove_suffix(1);
+    return p;
+}
+
+void CheckPath(std::u16string_view path)
+{
+    const bool extended = path.starts_with(kExtendedPrefix);
+    if (path.size() >= kMaxPath && !extended)
+        throw EPathTooLongException(std::u16string(messages::kPathTooLong));
+    std::u16string_view checked = path;
+    if (extended)
+        checked.remove_prefix(path.starts_with(u"\\\\?\\UNC\\") ? 8 : kExtendedPrefix.size());
+    if (std::all_of(checked.begin(), checked.end(), IsBlank))
+        throw EArgumentException(std::u16string(messages::kInvalidFileNameChars));
+    if (HasForbiddenCharacter(checked))
+        throw EArgumentException(std::u16string(messages::kInvalidFileNameChars));
+}
+
+std::u16string_view SplitDirectory(std::u16string_view p) noexcept
+{
+    const std::size_t s = FindLastSeparator(p);
+    if (s == std::u16string_view::npos)
+        return (IsDrivePath(p) && p.size() > 2) ? p.substr(0, 2) : std::u16string_view();
+    if (IsUncPath(p)) {
+        const std::size_t serverEnd = FindSeparator(p, 2);
+        const std::size_t shareEnd =
+            serverEnd == std::u16string_view::npos ? serverEnd : FindSeparator(p, serverEnd + 1);
+        return shareEnd == std::u16string_view::npos ? std::u16string_view() : p.substr(0, s);
+    }
+    if (IsDrivePath(p)) {
+        if (s == 2)
+            return s + 1 < p.size() ? p.substr(0, 3) : std::u16string_view();
+        return p.substr(0, s);
+    }
+    if (s == 0)
+        return p.size() > 1 ? p.substr(0, 1) : std::u16string_view();
+    return p.substr(0, s);
+}
+
+} // namespace
+
+bool IsForbiddenCharacter(char16_t c) noexcept
+{
+    return c < 0x20 || c == u'"' || c == u'<' || c == u'>' || c == u'|';
+}
+
+std::u16string DirectoryPart(std::u16string_view path)
+{
+    CheckPath(path);
+    return std::u16string(SplitDirectory(Trimmed(path)));
+}
+
+std::u16string NamePart(std::u16string_view path)
+{
+    const std::size_t last = path.find_last_of(u"\\/:");
+    return std::u16string(last == std::u16string_view::npos ? path : path.substr(last + 1));
+}
+
+std::u16string Join(std::u16string_view directory, std::u16string_view name)
+{
+    if (directory.empty())
+        return std::u16string(name);
+    if (name.empty())
+        return std::u16string(directory);
+    if (HasForbiddenCharacter(directory) || HasForbiddenCharacter(name))
+        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+    std::u16string joined(directory);
+    const char16_t last = directory.back();
+    if (!IsSeparator(last) && last != u':')
+        joined += u'\\';
+    joined += name;
+    return joined;
+}
+
+} // namespace velmora::platform::windows

@@ -1,0 +1,137 @@
+#include "model/Model.h"
+#include "platform/Exceptions.h"
+#include "platform/PathRules.h"
+#include "platform/PosixFullPath.h"
+#include "platform/PosixPathRules.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::platform {
+namespace {
+
+using test::Escaped;
+
+struct EntryCase {
+    const char *name;
+    std::u16string source;
+    std::u16string dest;
+    bool different;
+};
+
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PosixEntryCases : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(PosixEntryCases, KeepsTheFolderAndNormalizesTheLastComponent)
+{
+    const EntryCase &c = GetParam();
+    const auto entry = TRenameFile::Create(c.source, PosixPathRules());
+    EXPECT_EQ(entry->SourceName(), c.source);
+    EXPECT_EQ(entry->DestName(), c.dest) << Escaped(entry->DestName());
+    EXPECT_EQ(entry->IsDifferent(), c.different);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, PosixEntryCases,
+    ::testing::Values(
+        EntryCase{"DecomposedFile", u"/data/e\u0301.txt", u"/data/\u00E9.txt", true},
+        EntryCase{"OnlyTheLastComponent", u"/e\u0301/\u304B\u3099", u"/e\u0301/\u304C", true},
+        EntryCase{"AlreadyNfc", u"/data/\u00E9.txt", u"/data/\u00E9.txt", false},
+        EntryCase{"TrailingSlash", u"/data/sub/", u"/data/sub", true},
+        EntryCase{"Root", u"/", u"", true},
+        EntryCase{"InRoot", u"/x", u"/x", false},
+        EntryCase{"Relative", u"file.txt", u"file.txt", false},
+        EntryCase{"ColonAndBackslashAreName", u"/data/a:b\\c.txt", u"/data/a:b\\c.txt", false},
+        EntryCase{"BlanksAreKept", u"/data/ spaced ", u"/data/ spaced ", false},
+        EntryCase{"TabIsAName", u"/data/a\tb", u"/data/a\tb", false},
+        EntryCase{"DoubledSlash", u"/data//file.txt", u"/data/file.txt", true},
+        EntryCase{"HangulJamo", u"/\u1112\u1161\u11AB", u"/\uD55C", true}),
+    test::CaseName);
+
+struct RefusedCase {
+    const char *name;
+    std::u16string path;
+    std::u16string_view message;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PosixRefusedPaths : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(PosixRefusedPaths, CreationRaisesTheCheckMessage)
+{
+    const RefusedCase &c = GetParam();
+    try {
+        (void)TRenameFile::Create(c.path, PosixPathRules());
+        FAIL() << "accepted " << Escaped(c.path);
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), c.message);
+    }
+}
+
+// "あ" takes three bytes in UTF-8: 1 + 3 * 1365 = 4096 bytes in 1366 code units.
+INSTANTIATE_TEST_SUITE_P(
+    Checks, PosixRefusedPaths,
+    ::testing::Values(
+        RefusedCase{"Utf8Bytes4096", u"/" + std::u16string(1365, u'\u3042'), messages::kPathTooLong},
+        RefusedCase{"LengthBeforeForbidden", std::u16string(u"/\0", 2) + std::u16string(4094, u'a'), messages::kPathTooLong},
+        RefusedCase{"Empty", u"", messages::kInvalidFileNameChars},
+        RefusedCase{"Blanks", u"  \t", messages::kInvalidFileNameChars},
+        RefusedCase{"Nul", std::u16string(u"/a\0b", 4), messages::kInvalidFileNameChars},
+        RefusedCase{"UnpairedSurrogate", u"/a\xD83D", messages::kInvalidFileNameChars}),
+    test::CaseName);
+
+TEST(PosixPathRules, Accepts4095Bytes)
+{
+    const std::u16string path = u"/" + std::u16string(1364, u'\u3042') + u"ab";
+    ASSERT_EQ(path.size(), 1367U);
+    EXPECT_NO_THROW((void)TRenameFile::Create(path, PosixPathRules()));
+}
+
+TEST(PosixPathRules, JoinRefusesForbiddenCharacters)
+{
+    EXPECT_EQ(posix::Join(u"/", u"a"), u"/a");
+    EXPECT_EQ(posix::Join(u"/data", u"a"), u"/data/a");
+    EXPECT_THROW(posix::Join(u"/data", std::u16string(u"a\0", 2)), EArgumentException);
+}
+
+struct FullPathCase {
+    const char *name;
+    std::u16string path;
+    std::u16string expected;
+};
+
+void PrintTo(const FullPathCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PosixFullPaths : public ::testing::TestWithParam<FullPathCase> {};
+
+TEST_P(PosixFullPaths, ExpandAsText)
+{
+    EXPECT_EQ(posix::ExpandFullPath(GetParam().path, u"/home/user"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosixFullPaths,
+    ::testing::Values(
+        FullPathCase{"Absolute", u"/data/a.txt", u"/data/a.txt"},
+        FullPathCase{"Relative", u"a.txt", u"/home/user/a.txt"},
+        FullPathCase{"DotAndDotDot", u"./x/../y/./z", u"/home/user/y/z"},
+        FullPathCase{"AboveRoot", u"/../../a", u"/a"},
+        FullPathCase{"TrailingSlashKept", u"/data/sub/", u"/data/sub/"},
+        FullPathCase{"RepeatedSlashes", u"/data//a", u"/data/a"},
+        FullPathCase{"Root", u"/", u"/"},
+        FullPathCase{"Empty", u"", u""}),
+    test::CaseName);
+
+} // namespace
+} // namespace velmora::platform

@@ -1,0 +1,134 @@
+#include "model/Model.h"
+#include "platform/Exceptions.h"
+#include "platform/PathRules.h"
+#include "platform/WindowsPathRules.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::platform {
+namespace {
+
+using test::Escaped;
+
+struct EntryCase {
+    const char *name;
+    std::u16string source;
+    std::u16string directory;
+    std::u16string namePart;
+    std::u16string dest;
+    bool different;
+};
+
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowsEntryCases : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(WindowsEntryCases, SplitsNormalizesAndJoins)
+{
+    const EntryCase &c = GetParam();
+    EXPECT_EQ(windows::DirectoryPart(c.source), c.directory) << Escaped(windows::DirectoryPart(c.source));
+    EXPECT_EQ(windows::NamePart(c.source), c.namePart);
+    const auto entry = TRenameFile::Create(c.source, WindowsPathRules());
+    EXPECT_EQ(entry->SourceName(), c.source);
+    EXPECT_EQ(entry->DestName(), c.dest) << Escaped(entry->DestName());
+    EXPECT_EQ(entry->IsDifferent(), c.different);
+}
+
+// The worked examples, then the rows of the split table they leave out.
+INSTANTIATE_TEST_SUITE_P(
+    Examples, WindowsEntryCases,
+    ::testing::Values(
+        EntryCase{"DriveFolderFile", u"C:\\Data\\file.txt", u"C:\\Data", u"file.txt", u"C:\\Data\\file.txt", false},
+        EntryCase{"DriveRootFile", u"C:\\file.txt", u"C:\\", u"file.txt", u"C:\\file.txt", false},
+        EntryCase{"UncFolder", u"\\\\server\\share\\dir", u"\\\\server\\share", u"dir", u"\\\\server\\share\\dir", false},
+        EntryCase{"DriveRelative", u"C:file.txt", u"C:", u"file.txt", u"C:file.txt", false},
+        EntryCase{"TrailingSeparator", u"C:\\Data\\Sub\\", u"C:\\Data\\Sub", u"", u"C:\\Data\\Sub", true},
+        EntryCase{"DriveRoot", u"C:\\", u"", u"", u"", true},
+        EntryCase{"ShareRoot", u"\\\\server\\share", u"", u"share", u"share", true},
+        EntryCase{"ForwardSlash", u"C:\\Data/file.txt", u"C:\\Data", u"file.txt", u"C:\\Data\\file.txt", true},
+        EntryCase{"DoubledSeparator", u"C:\\Data\\\\file.txt", u"C:\\Data\\", u"file.txt", u"C:\\Data\\file.txt", true},
+        EntryCase{"Decomposed", u"C:\\Data\\e\u0301", u"C:\\Data", u"e\u0301", u"C:\\Data\\\u00E9", true},
+        EntryCase{"BareDrive", u"C:", u"", u"", u"", true},
+        EntryCase{"BareName", u"file.txt", u"", u"file.txt", u"file.txt", false},
+        EntryCase{"ServerOnly", u"\\\\server", u"", u"server", u"server", true},
+        EntryCase{"UncShareTrailing", u"\\\\server\\share\\", u"\\\\server\\share", u"", u"\\\\server\\share", true},
+        EntryCase{"RootedFile", u"\\file.txt", u"\\", u"file.txt", u"\\file.txt", false},
+        EntryCase{"RootAlone", u"\\", u"", u"", u"", true},
+        EntryCase{"RelativeFolder", u"Data\\file.txt", u"Data", u"file.txt", u"Data\\file.txt", false},
+        EntryCase{"BlanksAreTrimmedForTheSplit", u" C:\\Data\\file.txt ", u"C:\\Data", u"file.txt ", u"C:\\Data\\file.txt ", true},
+        EntryCase{"WildcardsPass", u"C:\\a*b?.txt", u"C:\\", u"a*b?.txt", u"C:\\a*b?.txt", false},
+        EntryCase{"ColonInNamePart", u"C:\\Data\\a:b", u"C:\\Data", u"b", u"C:\\Data\\b", true}),
+    test::CaseName);
+
+struct RefusedCase {
+    const char *name;
+    std::u16string path;
+    std::u16string_view message;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowsRefusedPaths : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(WindowsRefusedPaths, CreationRaisesTheCheckMessage)
+{
+    const RefusedCase &c = GetParam();
+    try {
+        (void)TRenameFile::Create(c.path, WindowsPathRules());
+        FAIL() << "accepted " << Escaped(c.path);
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, WindowsRefusedPaths,
+    ::testing::Values(
+        RefusedCase{"Length260", u"C:\\" + std::u16string(257, u'a'), messages::kPathTooLong},
+        RefusedCase{"LengthBeforeForbidden", u"C:\\|" + std::u16string(256, u'a'), messages::kPathTooLong},
+        RefusedCase{"Empty", u"", messages::kInvalidFileNameChars},
+        RefusedCase{"Blanks", u" \t ", messages::kInvalidFileNameChars},
+        RefusedCase{"Tab", u"C:\\a\tb", messages::kInvalidFileNameChars},
+        RefusedCase{"Bar", u"C:\\a|b", messages::kInvalidFileNameChars},
+        RefusedCase{"Quote", u"C:\\a\"b", messages::kInvalidFileNameChars},
+        RefusedCase{"Angles", u"C:\\<a>", messages::kInvalidFileNameChars},
+        RefusedCase{"ExtendedPrefixOnly", u"\\\\?\\", messages::kInvalidFileNameChars}),
+    test::CaseName);
+
+TEST(WindowsPathRules, AcceptsUpTo259CodeUnitsAndLongerExtendedPaths)
+{
+    EXPECT_NO_THROW((void)TRenameFile::Create(u"C:\\" + std::u16string(256, u'a'), WindowsPathRules()));
+    EXPECT_NO_THROW((void)TRenameFile::Create(u"\\\\?\\C:\\" + std::u16string(400, u'a'), WindowsPathRules()));
+}
+
+TEST(WindowsPathRules, ForbiddenCharactersAreTheDocumentedThirtySix)
+{
+    int forbidden = 0;
+    for (char32_t c = 0; c < 0x10000; ++c)
+        forbidden += windows::IsForbiddenCharacter(static_cast<char16_t>(c)) ? 1 : 0;
+    EXPECT_EQ(forbidden, 36);
+}
+
+TEST(WindowsPathRules, JoinRefusesForbiddenCharactersAndAddsOneSeparator)
+{
+    EXPECT_EQ(windows::Join(u"C:\\Data", u"a"), u"C:\\Data\\a");
+    EXPECT_EQ(windows::Join(u"C:", u"a"), u"C:a");
+    EXPECT_EQ(windows::Join(u"", u"a"), u"a");
+    EXPECT_EQ(windows::Join(u"C:\\Data", u""), u"C:\\Data");
+    try {
+        windows::Join(u"C:\\Data", u"a|b");
+        FAIL();
+    } catch (const EArgumentException &e) {
+        EXPECT_EQ(e.Message(), messages::kInvalidPathChars);
+    }
+}
+
+} // namespace
+} // namespace velmora::platform

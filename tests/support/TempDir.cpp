@@ -1,0 +1,88 @@
+#include "support/TempDir.h"
+
+#include "platform/FileSystemEncoding.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace velmora::test {
+
+using platform::FromFileSystemPath;
+using platform::ToFileSystemPath;
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = FromFileSystemPath(pattern);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(Fs(path_), ignored);
+}
+
+std::u16string TempDir::operator/(const std::u16string &relative) const
+{
+    return path_ + u"/" + relative;
+}
+
+std::u16string TempDir::MakeFile(const std::u16string &relative, const std::string &content) const
+{
+    const std::u16string path = *this / relative;
+    std::filesystem::create_directories(Fs(path).parent_path());
+    std::ofstream out(Fs(path), std::ios::binary);
+    out << (content.empty() ? ToFileSystemPath(relative) : content);
+    if (!out)
+        throw std::runtime_error("cannot write test file");
+    return path;
+}
+
+std::u16string TempDir::MakeDir(const std::u16string &relative) const
+{
+    const std::u16string path = *this / relative;
+    std::filesystem::create_directories(Fs(path));
+    return path;
+}
+
+std::u16string TempDir::MakeSymlink(const std::u16string &relative, const std::u16string &target) const
+{
+    const std::u16string path = *this / relative;
+    std::filesystem::create_symlink(Fs(target), Fs(path));
+    return path;
+}
+
+std::filesystem::path Fs(const std::u16string &path)
+{
+    return std::filesystem::path(ToFileSystemPath(path));
+}
+
+bool Exists(const std::u16string &path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(Fs(path), error));
+}
+
+std::string ReadFile(const std::u16string &path)
+{
+    std::ifstream in(Fs(path), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::u16string> Names(const std::u16string &folder)
+{
+    std::vector<std::u16string> names;
+    for (const auto &item : std::filesystem::directory_iterator(Fs(folder)))
+        names.push_back(FromFileSystemPath(item.path().filename().string()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace velmora::test
