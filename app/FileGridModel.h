@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <functional>
+
+namespace velmora {
+
+// The grid's model keeps no text: every cell is asked of the window's value
+// routine when the view shows it. Its row count changes only when told.
+class FileGridModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using ValueSource = std::function<void(int column, int row, QVariant &value)>;
+
+    FileGridModel(QStringList headers, ValueSource values, QObject *parent = nullptr);
+
+    // Drops everything the view has been told and starts again with `rows` rows.
+    void ResetRows(int rows);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    QStringList headers_;
+    ValueSource values_;
+    int rows_ = 0;
+};
+
+} // namespace velmora

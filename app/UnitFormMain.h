@@ -1,0 +1,104 @@
+#pragma once
+
+#include "model/RenameFileList.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QMimeData;
+class QPlainTextEdit;
+class QProgressBar;
+class QSplitter;
+class QTableView;
+class QToolButton;
+
+namespace velmora {
+
+class FileGridModel;
+class MainThreadHandOver;
+
+// The main window: tool bar, the grid of entries, the log with its progress
+// bar. Its handlers throw; the bindings around them report what they throw.
+class TFormMain final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFormMain(QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // Between the start of a rename run and its completion.
+    bool IsRunning() const noexcept { return FRunning; }
+
+signals:
+    // Emitted by the completion procedure of a rename run, after the refresh.
+    void RenameRunCompleted();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildLayout();
+    void BindHandlers();
+
+    void FormCreate(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void GridFileGetValue(QObject *Sender, int ACol, int ARow, QVariant &Value);
+    void ActionRenameClearExecute(QObject *Sender);
+    void ActionSelectFileExecute(QObject *Sender);
+    void ActionSelectDirectoryExecute(QObject *Sender);
+    void ActionRenameStartExecute(QObject *Sender);
+    void DragOver(const QMimeData *Data, const QPoint &Point, Qt::DropAction &Operation);
+    void DragDrop(const QMimeData *Data, const QPoint &Point);
+    void RefreshGridFile();
+
+    // The grid asks while it paints: an error is reported once painting is over.
+    void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
+    void AddPath(const QString &path);
+    void SetListChangesAllowed(bool allowed);
+
+    // The rename run: the worker procedure runs on its own thread and hands
+    // the other three to the main thread one at a time.
+    void RenameWorker();
+    void ProgressProcedure(int I);
+    void ErrorProcedure(const QString &message);
+    void CompletionProcedure();
+
+public:
+    static constexpr int ColumnDifferent = 0;
+    static constexpr int ColumnSource = 1;
+    static constexpr int ColumnDest = 2;
+
+private:
+    QWidget *ToolBar1 = nullptr;
+    QObject *ActionList1 = nullptr;
+    QWidget *LayoutMain = nullptr;
+    QTableView *GridFile = nullptr;
+    QAction *ActionRenameStart = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QWidget *LayoutLog = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QPlainTextEdit *MemoLog = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QAction *ActionRenameClear = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QAction *ActionSelectFile = nullptr;
+    QAction *ActionSelectDirectory = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+
+    std::unique_ptr<TRenameFileList> FRenameFiles;
+
+    FileGridModel *FGridModel = nullptr;
+    MainThreadHandOver *FHandOver = nullptr;
+    bool FRunning = false;
+    bool FCloseRequested = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,153 @@
+// Builds the window's controls once, with the sizes the window opens at.
+
+#include "FileGridModel.h"
+#include "UnitFormMain.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kClientWidth = 648;
+constexpr int kClientHeight = 334;
+constexpr int kToolBarHeight = 40;
+constexpr int kSplitterHandle = 8;
+constexpr int kLogHeight = 62;
+constexpr int kMinPanelHeight = 20;
+constexpr int kProgressHeight = 20;
+
+template <typename Widget, typename... Args>
+Widget *Make(const char *name, Args &&...args)
+{
+    auto *widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QVBoxLayout *TightColumn(QWidget *owner)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// A tool-bar button shows its own text. Binding it to its action with
+// setDefaultAction would make it take the action's text back at every change.
+QToolButton *MakeSpeedButton(const char *name, QWidget *toolBar, QAction *action, const QString &text, int width)
+{
+    auto *button = Make<QToolButton>(name, toolBar);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFocusPolicy(Qt::NoFocus);
+    // Wide enough for its label in the font in use, never narrower than planned.
+    button->setFixedSize(std::max(width, button->sizeHint().width()), kToolBarHeight);
+    QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    toolBar->layout()->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+void TFormMain::BuildLayout()
+{
+    setWindowTitle(QStringLiteral("Velmora"));
+    setAcceptDrops(true);
+
+    LayoutMain = Make<QWidget>("LayoutMain", this);
+    TightColumn(this)->addWidget(LayoutMain);
+    QVBoxLayout *mainColumn = TightColumn(LayoutMain);
+
+    ActionList1 = Make<QObject>("ActionList1", this);
+    ActionRenameStart = Make<QAction>("ActionRenameStart", QStringLiteral("リネーム開始"), ActionList1);
+    ActionRenameClear = Make<QAction>("ActionRenameClear", QStringLiteral("クリア"), ActionList1);
+    ActionSelectFile = Make<QAction>("ActionSelectFile", QStringLiteral("ファイル選択"), ActionList1);
+    ActionSelectDirectory = Make<QAction>("ActionSelectDirectory", QStringLiteral("フォルダー選択"), ActionList1);
+
+    ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
+    ToolBar1->setFixedHeight(kToolBarHeight);
+    auto *toolRow = new QHBoxLayout(ToolBar1);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    toolRow->setSpacing(0);
+    SpeedButton3 = MakeSpeedButton("SpeedButton3", ToolBar1, ActionSelectFile, ActionSelectFile->text(), 80);
+    SpeedButton4 = MakeSpeedButton("SpeedButton4", ToolBar1, ActionSelectDirectory, ActionSelectDirectory->text(), 80);
+    SpeedButton1 = MakeSpeedButton("SpeedButton1", ToolBar1, ActionRenameStart, ActionRenameStart->text(), 105);
+    SpeedButton2 = MakeSpeedButton("SpeedButton2", ToolBar1, ActionRenameClear, QStringLiteral("ファイル一覧クリア"), 104);
+    toolRow->addStretch(1);
+    mainColumn->addWidget(ToolBar1);
+
+    Splitter1 = Make<QSplitter>("Splitter1", Qt::Vertical, LayoutMain);
+    Splitter1->setHandleWidth(kSplitterHandle);
+    Splitter1->setChildrenCollapsible(false);
+    mainColumn->addWidget(Splitter1, 1);
+
+    FGridModel = new FileGridModel(
+        {QString(), QStringLiteral("変換元ファイル名"), QStringLiteral("変換後ファイル名")},
+        [this](int column, int row, QVariant &value) { GridFileValueBinding(column, row, value); }, this);
+    GridFile = Make<QTableView>("GridFile", Splitter1);
+    GridFile->setModel(FGridModel);
+    GridFile->setSelectionBehavior(QAbstractItemView::SelectItems);
+    GridFile->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridFile->setShowGrid(true);
+    GridFile->setWordWrap(false);
+    GridFile->setFocusPolicy(Qt::StrongFocus);
+    // Tab leaves the grid for the log rather than walking its cells.
+    GridFile->setTabKeyNavigation(false);
+    GridFile->setAcceptDrops(false);
+    GridFile->viewport()->setAcceptDrops(false);
+    GridFile->setMinimumHeight(kMinPanelHeight);
+    GridFile->verticalHeader()->hide();
+    GridFile->horizontalHeader()->setSectionsMovable(true);
+    GridFile->horizontalHeader()->setSectionsClickable(false);
+    GridFile->horizontalHeader()->setStretchLastSection(false);
+    // The check-mark column is narrower than the style's usual minimum.
+    GridFile->horizontalHeader()->setMinimumSectionSize(16);
+    GridFile->setColumnWidth(ColumnDifferent, 25);
+    GridFile->setColumnWidth(ColumnSource, 300);
+    GridFile->setColumnWidth(ColumnDest, 300);
+
+    LayoutLog = Make<QWidget>("LayoutLog", Splitter1);
+    LayoutLog->setMinimumHeight(kMinPanelHeight);
+    QVBoxLayout *logColumn = TightColumn(LayoutLog);
+    MemoLog = Make<QPlainTextEdit>("MemoLog", LayoutLog);
+    MemoLog->setReadOnly(true);
+    MemoLog->setFocusPolicy(Qt::StrongFocus);
+    MemoLog->setTabChangesFocus(true);
+    MemoLog->setAcceptDrops(false);
+    // The memo gives way to the progress bar down to nothing.
+    MemoLog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    logColumn->addWidget(MemoLog, 1);
+    ProgressBar1 = Make<QProgressBar>("ProgressBar1", LayoutLog);
+    ProgressBar1->setOrientation(Qt::Horizontal);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(kProgressHeight);
+    ProgressBar1->hide();
+    logColumn->addWidget(ProgressBar1);
+
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+
+    OpenDialog1 = Make<QFileDialog>("OpenDialog1", this);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+
+    setTabOrder(GridFile, MemoLog);
+
+    resize(kClientWidth, kClientHeight);
+    layout()->activate();
+    const int splitterHeight = kClientHeight - kToolBarHeight - kSplitterHandle;
+    Splitter1->setSizes({splitterHeight - kLogHeight, kLogHeight});
+}
+
+} // namespace velmora

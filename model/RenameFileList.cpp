@@ -1,0 +1,34 @@
+#include "RenameFileList.h"
+
+#include "platform/Exceptions.h"
+
+#include <climits>
+
+namespace velmora {
+
+void TRenameFileList::Add(std::unique_ptr<TRenameFile> entry)
+{
+    // The count is a 32-bit signed number, as the window's row count is.
+    if (entries_.size() >= static_cast<std::size_t>(INT_MAX))
+        throw std::bad_alloc();
+    entries_.push_back(std::move(entry));
+}
+
+void TRenameFileList::Clear() noexcept
+{
+    entries_.clear();
+}
+
+int TRenameFileList::Count() const noexcept
+{
+    return static_cast<int>(entries_.size());
+}
+
+TRenameFile &TRenameFileList::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw platform::EArgumentOutOfRangeException(std::u16string(platform::messages::kArgumentOutOfRange));
+    return *entries_[static_cast<std::size_t>(index)];
+}
+
+} // namespace velmora

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Model.h"
+
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+// The ordered list of entries the window works on. It owns them: clearing
+// the list frees every entry. Duplicates are kept; nothing is reordered.
+class TRenameFileList {
+public:
+    void Add(std::unique_ptr<TRenameFile> entry);
+    void Clear() noexcept;
+    int Count() const noexcept;
+    // Raises EArgumentOutOfRangeException for a position outside the list.
+    TRenameFile &Items(int index) const;
+
+private:
+    std::vector<std::unique_ptr<TRenameFile>> entries_;
+};
+
+} // namespace velmora

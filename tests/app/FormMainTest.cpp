@@ -1,0 +1,421 @@
+// The main window, driven offscreen: layout, focus, dialogs, drops and cells.
+
+#include "app/ErrorBox.h"
+#include "app/FormDriver.h"
+
+#include <QAbstractItemModelTester>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QLineEdit>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDecomposed = QString::fromUtf16(u"\u304B\u3099e\u0301");
+const QString kComposed = QString::fromUtf16(u"\u304C\u00E9");
+
+QString MakeFile(const QTemporaryDir &dir, const QString &name)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(name.toUtf8());
+    return file.fileName();
+}
+
+// As a user types a path into the dialog's name box.
+void TypeFileName(QFileDialog &dialog, const QString &path)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(path);
+}
+
+// Errors that leave a handler, collected in place of the box.
+class CollectedErrors {
+public:
+    CollectedErrors()
+        : previous_(SetErrorBoxHandler([this](QWidget *, const QString &m) { messages.append(m); }))
+    {
+    }
+    ~CollectedErrors() { SetErrorBoxHandler(previous_); }
+    QStringList messages;
+
+private:
+    ErrorBoxHandler previous_;
+};
+
+QRect GeometryIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+// Drags the splitter's handle so that its top edge lands at `y` in the splitter.
+void DragHandleTo(QSplitter *splitter, int y)
+{
+    QSplitterHandle *handle = splitter->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, grip, handle->mapToGlobal(grip), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    const QPoint target(grip.x(), y + grip.y());
+    const QPoint global = splitter->mapToGlobal(target);
+    QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(global), global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+}
+
+} // namespace
+
+class FormMainTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithThePlannedLayout();
+    void buttonsKeepTheirTextsAndFitTheirLabels();
+    void onlyTheGridGrowsWithTheWindow();
+    void splitterStopsTwentyPixelsFromEitherEnd();
+    void onlyGridAndLogTakeFocusGridFirst();
+    void errorBoxText_data();
+    void errorBoxText();
+    void realErrorBoxShowsTheMessage();
+    void fileDialogAddsChosenFileAndOffersItAgain();
+    void cancelledDialogsChangeNothing();
+    void folderDialogAddsTheFolder();
+    void dropAddsEveryPathInOrderWithOneRefresh();
+    void dragWithoutFilesIsRefused();
+    void dropWithARefusedPathKeepsTheEarlierOnes();
+    void clearEmptiesTheList();
+    void cellsShowMarkAndBothNames();
+    void gridModelKeepsItsContract();
+};
+
+void FormMainTest::opensWithThePlannedLayout()
+{
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Velmora"));
+    QCOMPARE(form.size(), QSize(648, 334));
+    const auto *main = Child<QWidget>(form, "LayoutMain");
+    QCOMPARE(GeometryIn(Child<QWidget>(form, "ToolBar1"), main), QRect(0, 0, 648, 40));
+    QCOMPARE(GeometryIn(Child<QTableView>(form, "GridFile"), main), QRect(0, 40, 648, 224));
+    QCOMPARE(GeometryIn(Child<QSplitter>(form, "Splitter1")->handle(1), main), QRect(0, 264, 648, 8));
+    QCOMPARE(GeometryIn(Child<QWidget>(form, "LayoutLog"), main), QRect(0, 272, 648, 62));
+    QCOMPARE(Child<QPlainTextEdit>(form, "MemoLog")->height(), 62);
+    QVERIFY(Child<QPlainTextEdit>(form, "MemoLog")->isReadOnly());
+    QVERIFY(Child<QPlainTextEdit>(form, "MemoLog")->toPlainText().isEmpty());
+    QVERIFY(Child<QProgressBar>(form, "ProgressBar1")->isHidden());
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->height(), 20);
+    QCOMPARE(Child<QSplitter>(form, "Splitter1")->handle(1)->cursor().shape(), Qt::SplitVCursor);
+
+    auto *grid = Child<QTableView>(form, "GridFile");
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(grid->model()->columnCount(), 3);
+    const QStringList headers{QString(), QStringLiteral("変換元ファイル名"), QStringLiteral("変換後ファイル名")};
+    const QList<int> widths{25, 300, 300};
+    for (int column = 0; column < 3; ++column) {
+        QCOMPARE(grid->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
+        QCOMPARE(grid->columnWidth(column), widths[column]);
+    }
+    QVERIFY(grid->showGrid());
+    QVERIFY(grid->horizontalHeader()->sectionsMovable());
+    QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectItems);
+}
+
+void FormMainTest::buttonsKeepTheirTextsAndFitTheirLabels()
+{
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const char *names[] = {"SpeedButton3", "SpeedButton4", "SpeedButton1", "SpeedButton2"};
+    const QStringList texts{QStringLiteral("ファイル選択"), QStringLiteral("フォルダー選択"),
+                            QStringLiteral("リネーム開始"), QStringLiteral("ファイル一覧クリア")};
+    const int planned[] = {80, 80, 105, 104};
+    int left = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto *button = Child<QToolButton>(form, names[i]);
+        QCOMPARE(button->text(), texts[i]);
+        QCOMPARE(button->x(), left);
+        QCOMPARE(button->height(), 40);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QVERIFY(button->isEnabled());
+        QVERIFY(button->icon().isNull());
+        // Never narrower than planned, and wide enough for the whole label.
+        QVERIFY(button->width() >= planned[i]);
+        QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(texts[i]));
+        QCOMPARE(button->width(), std::max(planned[i], button->sizeHint().width()));
+        left += button->width();
+    }
+
+    auto *clear = Child<QAction>(form, "ActionRenameClear");
+    QCOMPARE(clear->text(), QStringLiteral("クリア"));
+    clear->setEnabled(false);
+    QVERIFY(!Child<QToolButton>(form, "SpeedButton2")->isEnabled());
+    clear->setEnabled(true);
+    QCOMPARE(Child<QToolButton>(form, "SpeedButton2")->text(), QStringLiteral("ファイル一覧クリア"));
+    QVERIFY(Child<QToolButton>(form, "SpeedButton2")->isEnabled());
+}
+
+void FormMainTest::onlyTheGridGrowsWithTheWindow()
+{
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(900, 600);
+    QTRY_COMPARE(Child<QTableView>(form, "GridFile")->height(), 224 + 266);
+    QCOMPARE(Child<QWidget>(form, "ToolBar1")->size(), QSize(900, 40));
+    QCOMPARE(Child<QWidget>(form, "LayoutLog")->size(), QSize(900, 62));
+    QCOMPARE(Child<QSplitter>(form, "Splitter1")->handle(1)->height(), 8);
+}
+
+void FormMainTest::splitterStopsTwentyPixelsFromEitherEnd()
+{
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *splitter = Child<QSplitter>(form, "Splitter1");
+    DragHandleTo(splitter, splitter->height());
+    QCOMPARE(Child<QWidget>(form, "LayoutLog")->height(), 20);
+    DragHandleTo(splitter, 0);
+    QCOMPARE(Child<QTableView>(form, "GridFile")->height(), 20);
+    QCOMPARE(Child<QWidget>(form, "LayoutLog")->height(), 334 - 68);
+}
+
+void FormMainTest::onlyGridAndLogTakeFocusGridFirst()
+{
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QStringList focusable;
+    for (QWidget *widget : form.findChildren<QWidget *>()) {
+        if (widget->window() == &form && widget->focusPolicy() != Qt::NoFocus)
+            focusable.append(widget->objectName());
+    }
+    focusable.sort();
+    QCOMPARE(focusable, (QStringList{QStringLiteral("GridFile"), QStringLiteral("MemoLog")}));
+
+    auto *grid = Child<QTableView>(form, "GridFile");
+    auto *memo = Child<QPlainTextEdit>(form, "MemoLog");
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), grid);
+}
+
+void FormMainTest::errorBoxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << QStringLiteral("abc") << QStringLiteral("abc.");
+    QTest::newRow("japanese full stop") << QStringLiteral("見つかりません。") << QStringLiteral("見つかりません。.");
+    QTest::newRow("full stop") << QStringLiteral("abc.") << QStringLiteral("abc.");
+    QTest::newRow("space") << QStringLiteral("abc ") << QStringLiteral("abc ");
+    QTest::newRow("parenthesis") << QStringLiteral("(abc)") << QStringLiteral("(abc)");
+    QTest::newRow("comma") << QStringLiteral("abc,") << QStringLiteral("abc,");
+    QTest::newRow("exclamation") << QStringLiteral("abc!") << QStringLiteral("abc!");
+    QTest::newRow("slash is above the stop") << QStringLiteral("a/") << QStringLiteral("a/.");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void FormMainTest::errorBoxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+}
+
+void FormMainTest::realErrorBoxShowsTheMessage()
+{
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    AnswerNextModal<QMessageBox>([&](QMessageBox &box) {
+        title = box.windowTitle();
+        text = box.text();
+        icon = box.icon();
+        buttons = static_cast<int>(box.buttons().size());
+        box.button(QMessageBox::Ok)->click();
+    });
+    // A path past the limit: the drop reports it once the drop has returned.
+    std::unique_ptr<QMimeData> data(FileUrls({QLatin1Char('/') + QString(5000, u'a')}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QTRY_COMPARE(title, QStringLiteral("エラー"));
+    QCOMPARE(text, QStringLiteral("指定されたパスが長すぎます."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, 1);
+    QCOMPARE(Rows(form), 0);
+}
+
+void FormMainTest::fileDialogAddsChosenFileAndOffersItAgain()
+{
+    QTemporaryDir dir;
+    const QString file = MakeFile(dir, kDecomposed + QStringLiteral(".txt"));
+    TFormMain form;
+    auto *select = Child<QAction>(form, "ActionSelectFile");
+
+    AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+        TypeFileName(dialog, file);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    select->trigger();
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Cell(form, 0, 1), kDecomposed + QStringLiteral(".txt"));
+
+    QStringList offered;
+    AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+        offered = dialog.selectedFiles();
+        static_cast<QDialog &>(dialog).accept();
+    });
+    select->trigger();
+    QCOMPARE(offered, QStringList{file});
+    QCOMPARE(Rows(form), 2);
+    QCOMPARE(Cell(form, 1, 1), Cell(form, 0, 1));
+}
+
+void FormMainTest::cancelledDialogsChangeNothing()
+{
+    TFormMain form;
+    QSignalSpy resets(Child<QTableView>(form, "GridFile")->model(), &QAbstractItemModel::modelReset);
+    AnswerNextModal<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+    Child<QAction>(form, "ActionSelectFile")->trigger();
+    AnswerNextModal<QFileDialog>([](QFileDialog &dialog) { dialog.reject(); });
+    Child<QAction>(form, "ActionSelectDirectory")->trigger();
+    QCOMPARE(Rows(form), 0);
+    QCOMPARE(resets.count(), 0);
+}
+
+void FormMainTest::folderDialogAddsTheFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(kDecomposed));
+    TFormMain form;
+    QString title;
+    AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+        title = dialog.windowTitle();
+        TypeFileName(dialog, dir.filePath(kDecomposed));
+        static_cast<QDialog &>(dialog).accept();
+    });
+    Child<QAction>(form, "ActionSelectDirectory")->trigger();
+    QCOMPARE(title, QStringLiteral("フォルダー選択"));
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u2714"));
+    QCOMPARE(Cell(form, 0, 1), kDecomposed);
+    QCOMPARE(Cell(form, 0, 2), kComposed);
+}
+
+void FormMainTest::dropAddsEveryPathInOrderWithOneRefresh()
+{
+    QTemporaryDir dir;
+    const QString first = MakeFile(dir, QStringLiteral("first"));
+    QVERIFY(QDir(dir.path()).mkpath(kDecomposed + QStringLiteral("/inside")));
+    const QString folder = dir.filePath(kDecomposed);
+    const QString last = MakeFile(dir, QStringLiteral("last"));
+
+    TFormMain form;
+    std::unique_ptr<QMimeData> earlier(FileUrls({first}));
+    Drop(form, *earlier);
+    QSignalSpy resets(Child<QTableView>(form, "GridFile")->model(), &QAbstractItemModel::modelReset);
+    std::unique_ptr<QMimeData> data(FileUrls({last, folder, first}));
+    const DropResult result = Drop(form, *data);
+    QVERIFY(result.dragAccepted);
+    QCOMPARE(result.dragAction, Qt::MoveAction);
+    QVERIFY(result.dropAccepted);
+    // Only the paths are taken: the source is told nothing was moved.
+    QCOMPARE(result.dropAction, Qt::CopyAction);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(Rows(form), 4);
+    const QStringList expected{QStringLiteral("first"), QStringLiteral("last"), kDecomposed, QStringLiteral("first")};
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(Cell(form, row, 1), expected[row]);
+}
+
+void FormMainTest::dragWithoutFilesIsRefused()
+{
+    TFormMain form;
+    QMimeData text;
+    text.setText(QStringLiteral("/tmp/not-a-url"));
+    QVERIFY(!Drop(form, text).dragAccepted);
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.com/file.txt"))});
+    QVERIFY(!Drop(form, remote).dragAccepted);
+    QCOMPARE(Rows(form), 0);
+}
+
+void FormMainTest::dropWithARefusedPathKeepsTheEarlierOnes()
+{
+    QTemporaryDir dir;
+    CollectedErrors errors;
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, QStringLiteral("a")), QLatin1Char('/') + QString(5000, u'x'),
+                                              MakeFile(dir, QStringLiteral("b"))}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Cell(form, 0, 1), QStringLiteral("a"));
+    QVERIFY(errors.messages.isEmpty());
+    QTRY_COMPARE(errors.messages, QStringList{QStringLiteral("指定されたパスが長すぎます")});
+}
+
+void FormMainTest::clearEmptiesTheList()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, QStringLiteral("a")), MakeFile(dir, QStringLiteral("b"))}));
+    Drop(form, *data);
+    QCOMPARE(Rows(form), 2);
+    Child<QAction>(form, "ActionRenameClear")->trigger();
+    QCOMPARE(Rows(form), 0);
+    Child<QAction>(form, "ActionRenameClear")->trigger();
+    QCOMPARE(Rows(form), 0);
+}
+
+void FormMainTest::cellsShowMarkAndBothNames()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(
+        FileUrls({MakeFile(dir, kComposed), MakeFile(dir, kDecomposed), QStringLiteral("/")}));
+    Drop(form, *data);
+    QCOMPARE(Rows(form), 3);
+    const QStringList nfc{QString(), kComposed, kComposed};
+    const QStringList decomposed{QStringLiteral("\u2714"), kDecomposed, kComposed};
+    const QStringList root{QStringLiteral("\u2714"), QString(), QString()};
+    for (int column = 0; column < 3; ++column) {
+        QCOMPARE(Cell(form, 0, column), nfc[column]);
+        QCOMPARE(Cell(form, 1, column), decomposed[column]);
+        QCOMPARE(Cell(form, 2, column), root[column]);
+    }
+    // An edit opens but changes nothing.
+    QAbstractItemModel *model = Child<QTableView>(form, "GridFile")->model();
+    QVERIFY(model->flags(model->index(1, 1)) & Qt::ItemIsEditable);
+    QVERIFY(!model->setData(model->index(1, 1), QStringLiteral("other")));
+    QCOMPARE(Cell(form, 1, 1), kDecomposed);
+}
+
+void FormMainTest::gridModelKeepsItsContract()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    QAbstractItemModelTester tester(Child<QTableView>(form, "GridFile")->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, kDecomposed), MakeFile(dir, kComposed)}));
+    Drop(form, *data);
+    Child<QAction>(form, "ActionRenameClear")->trigger();
+    QCOMPARE(Rows(form), 0);
+}
+
+QTEST_MAIN(FormMainTest)
+#include "FormMainTest.moc"
