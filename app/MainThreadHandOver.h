@@ -2,24 +2,46 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace velmora {
 
 // The synchronous hand-over from a worker thread to the main thread: the
-// worker posts a procedure, the main thread runs it at its next turn of the
-// event loop, and the worker goes on only when it has run. An error the
-// procedure raises on the main thread is raised again on the worker.
+// worker queues a procedure, the main thread runs it, and the worker goes on
+// only when it has run. An error the procedure raises on the main thread is
+// raised again on the worker.
+//
+// A worker that hands over once per file would pay two thread wake-ups per
+// file if every hand-over went through the event loop. So the main thread,
+// once woken, keeps taking hand-overs that follow closely, for a few
+// milliseconds at most, before it gives the event loop its turn again.
 class MainThreadHandOver final : public QObject {
 public:
     // Must be made on the main thread.
     explicit MainThreadHandOver(QObject *parent = nullptr);
+    ~MainThreadHandOver() override;
 
     // Called on the worker.
-    void Synchronize(const std::function<void()> &procedure) const;
+    void Synchronize(const std::function<void()> &procedure);
 
 protected:
     bool event(QEvent *event) override;
+
+private:
+    struct PendingCall;
+
+    void PostDrain();
+    std::shared_ptr<PendingCall> Next();
+    bool WaitBrieflyForNext() const;
+
+    std::mutex mutex_;
+    std::deque<std::shared_ptr<PendingCall>> queue_;
+    bool drainPosted_ = false;
+    std::atomic<std::size_t> queued_{0};
 };
 
 } // namespace velmora

@@ -16,21 +16,31 @@
 #include <QTableView>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
 
-// The paths a drag carries: its local file URLs, in the order given.
-QStringList DraggedFiles(const QMimeData *data)
+// The paths a drag carries are its local file URLs, in the order given.
+bool CarriesFiles(const QMimeData *data)
 {
-    QStringList files;
     if (!data || !data->hasUrls())
-        return files;
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+// One path at a time, so that a drop of many paths never holds them all twice.
+template <typename Visit>
+void ForEachDraggedFile(const QMimeData *data, Visit &&visit)
+{
+    if (!data || !data->hasUrls())
+        return;
     for (const QUrl &url : data->urls()) {
         if (url.isLocalFile())
-            files.append(url.toLocalFile());
+            visit(url.toLocalFile());
     }
-    return files;
 }
 
 // Velmora only reads the dropped paths; the items stay where they are. So a
@@ -148,14 +158,13 @@ void TFormMain::DragOver(const QMimeData *Data, const QPoint &, Qt::DropAction &
 {
     // No control of the window takes a drag of its own.
     Operation = Qt::IgnoreAction;
-    if (!FRunning && !DraggedFiles(Data).isEmpty())
+    if (!FRunning && CarriesFiles(Data))
         Operation = Qt::MoveAction;
 }
 
 void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
 {
-    for (const QString &path : DraggedFiles(Data))
-        AddPath(path);
+    ForEachDraggedFile(Data, [this](const QString &path) { AddPath(path); });
     RefreshGridFile();
 }
 
@@ -192,7 +201,7 @@ void TFormMain::dragMoveEvent(QDragMoveEvent *event)
 
 void TFormMain::dropEvent(QDropEvent *event)
 {
-    if (FRunning || DraggedFiles(event->mimeData()).isEmpty()) {
+    if (FRunning || !event->mimeData() || !event->mimeData()->hasUrls()) {
         event->ignore();
         return;
     }

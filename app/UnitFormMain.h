@@ -2,6 +2,7 @@
 
 #include "model/RenameFileList.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <memory>
@@ -97,6 +98,7 @@ private:
 
     FileGridModel *FGridModel = nullptr;
     MainThreadHandOver *FHandOver = nullptr;
+    QElapsedTimer FGridRepaint;
     bool FRunning = false;
     bool FCloseRequested = false;
 };

@@ -14,6 +14,10 @@
 
 namespace velmora {
 
+namespace {
+constexpr qint64 kGridRepaintIntervalMs = 100;
+}
+
 void TFormMain::ActionRenameStartExecute(QObject *)
 {
     ActionRenameStart->setEnabled(false);
@@ -60,7 +64,12 @@ void TFormMain::RenameWorker()
 void TFormMain::ProgressProcedure(int I)
 {
     ProgressBar1->setValue(I + 1);
-    GridFile->viewport()->update();
+    // A repaint of the grid per entry would cost more than the rename
+    // itself; the eye sees no difference beyond a few repaints a second.
+    if (!FGridRepaint.isValid() || FGridRepaint.hasExpired(kGridRepaintIntervalMs)) {
+        GridFile->viewport()->update();
+        FGridRepaint.start();
+    }
 }
 
 void TFormMain::ErrorProcedure(const QString &message)

@@ -51,4 +51,31 @@ std::vector<std::u16string> MakeFileNameCorpus(std::size_t count)
     return names;
 }
 
+std::vector<std::u16string> MakePathCorpus(std::size_t count, std::size_t length)
+{
+    std::vector<std::u16string> paths = MakeFileNameCorpus(count);
+    static constexpr std::array<std::u16string_view, 4> kFolders = {
+        u"/srv/share/営業企画部/2024年度/", u"/home/user/Documents/projects/", u"/mnt/nas/写真/旅行/",
+        u"/data/archive/reports/",
+    };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::u16string path(kFolders[i % kFolders.size()]);
+        if (path.size() + paths[i].size() < length)
+            path += std::u16string(length - path.size() - paths[i].size() - 1, u'x') + u"/";
+        paths[i] = path + paths[i];
+    }
+    return paths;
+}
+
+std::u16string IcuNfc(const std::u16string &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2 *nfc = unorm2_getNFCInstance(&status);
+    std::u16string out(text.size() * 3, u'\0');
+    const int32_t n = unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()), out.data(),
+                                       static_cast<int32_t>(out.size()), &status);
+    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(n) : 0U);
+    return out;
+}
+
 } // namespace velmora::bench

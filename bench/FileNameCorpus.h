@@ -10,4 +10,11 @@ namespace velmora::bench {
 // accented Latin, both composed and decomposed. The same every run.
 std::vector<std::u16string> MakeFileNameCorpus(std::size_t count);
 
+// Full paths of about `length` code units whose last components are the
+// names above, in a handful of folders.
+std::vector<std::u16string> MakePathCorpus(std::size_t count, std::size_t length);
+
+// The direct ICU call a program without our layers would make.
+std::u16string IcuNfc(const std::u16string &text);
+
 } // namespace velmora::bench

@@ -5,25 +5,24 @@
 
 namespace velmora {
 
-std::unique_ptr<TRenameFile> TRenameFile::Create(const std::u16string &APath)
+std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath)
 {
-    return Create(APath, platform::HostPathRules());
+    return Create(std::move(APath), platform::HostPathRules());
 }
 
-std::unique_ptr<TRenameFile> TRenameFile::Create(const std::u16string &APath,
-                                                 const platform::PathRules &rules)
+std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath, const platform::PathRules &rules)
 {
-    std::unique_ptr<TRenameFile> entry(new TRenameFile(APath));
+    std::unique_ptr<TRenameFile> entry(new TRenameFile(std::move(APath)));
     entry->BuildDestName(rules);
     return entry;
 }
 
-TRenameFile::TRenameFile(const std::u16string &APath) : FSourceName(APath) {}
+TRenameFile::TRenameFile(std::u16string APath) : FSourceName(std::move(APath)) {}
 
 void TRenameFile::BuildDestName(const platform::PathRules &rules)
 {
-    const std::u16string directory = rules.DirectoryPart(FSourceName);
-    const std::u16string name = rules.NamePart(FSourceName);
+    const std::u16string_view directory = rules.DirectoryPart(FSourceName);
+    const std::u16string_view name = rules.NamePart(FSourceName);
     FDestName = rules.Join(directory, NormalizeFileName(name));
     FIsDifferent.store(FSourceName != FDestName, std::memory_order_release);
 }

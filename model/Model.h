@@ -13,9 +13,8 @@ namespace velmora {
 class TRenameFile {
 public:
     // Raises the path rules' errors for a path they refuse; no entry exists then.
-    static std::unique_ptr<TRenameFile> Create(const std::u16string &APath);
-    static std::unique_ptr<TRenameFile> Create(const std::u16string &APath,
-                                               const platform::PathRules &rules);
+    static std::unique_ptr<TRenameFile> Create(std::u16string APath);
+    static std::unique_ptr<TRenameFile> Create(std::u16string APath, const platform::PathRules &rules);
 
     TRenameFile(const TRenameFile &) = delete;
     TRenameFile &operator=(const TRenameFile &) = delete;
@@ -30,7 +29,7 @@ public:
     void Rename();
 
 private:
-    explicit TRenameFile(const std::u16string &APath);
+    explicit TRenameFile(std::u16string APath);
     void BuildDestName(const platform::PathRules &rules);
 
     std::u16string FSourceName;

@@ -66,7 +66,7 @@ bool SizeAndFill(const Call &call, WideString &Dest)
 
 } // namespace
 
-bool NormalizeUnicodeText(const WideString &Src, WideString &Dest, std::uint8_t Form)
+bool NormalizeUnicodeText(std::u16string_view Src, WideString &Dest, std::uint8_t Form)
 {
     Dest.clear();
     if (Src.empty())

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -14,6 +15,6 @@ using WideString = std::u16string;
 // string folding when the service is missing. Dest is emptied first, so it
 // must be another variable than Src. Returns false on failure; Dest is then
 // not to be used. Only std::bad_alloc escapes.
-bool NormalizeUnicodeText(const WideString &Src, WideString &Dest, std::uint8_t Form);
+bool NormalizeUnicodeText(std::u16string_view Src, WideString &Dest, std::uint8_t Form);
 
 } // namespace velmora

@@ -6,12 +6,12 @@ namespace velmora {
 
 // Names and wide strings share one type here, so the name is handed to the
 // normalization as it is and the result is moved out, with no copy between.
-std::u16string NormalizeFileName(const std::u16string &Name)
+std::u16string NormalizeFileName(std::u16string_view Name)
 {
     WideString normalized;
     if (NormalizeUnicodeText(Name, normalized, 1))
         return normalized;
-    return Name;
+    return std::u16string(Name);
 }
 
 } // namespace velmora

@@ -7,10 +7,11 @@ namespace velmora::platform {
 
 // How a system splits a path into its directory part and its name part and
 // joins them again. The directory part checks the whole path first and
-// raises the creation errors; the join refuses forbidden characters.
+// raises the creation errors; the join refuses forbidden characters. Both
+// parts are views into the path they were given.
 struct PathRules {
-    std::u16string (*DirectoryPart)(std::u16string_view path);
-    std::u16string (*NamePart)(std::u16string_view path);
+    std::u16string_view (*DirectoryPart)(std::u16string_view path);
+    std::u16string_view (*NamePart)(std::u16string_view path);
     std::u16string (*Join)(std::u16string_view directory, std::u16string_view name);
 };
 

@@ -17,7 +17,7 @@ bool IsTooLong(std::u16string_view path) noexcept
     return Utf8Length(path) >= kMaxPathBytes;
 }
 
-std::u16string DirectoryPart(std::u16string_view path)
+std::u16string_view DirectoryPart(std::u16string_view path)
 {
     if (IsTooLong(path))
         throw EPathTooLongException(std::u16string(messages::kPathTooLong));
@@ -30,14 +30,14 @@ std::u16string DirectoryPart(std::u16string_view path)
     if (s == std::u16string_view::npos)
         return {};
     if (s == 0)
-        return path.size() > 1 ? std::u16string(u"/") : std::u16string();
-    return std::u16string(path.substr(0, s));
+        return path.size() > 1 ? path.substr(0, 1) : std::u16string_view();
+    return path.substr(0, s);
 }
 
-std::u16string NamePart(std::u16string_view path)
+std::u16string_view NamePart(std::u16string_view path)
 {
     const std::size_t s = path.rfind(u'/');
-    return std::u16string(s == std::u16string_view::npos ? path : path.substr(s + 1));
+    return s == std::u16string_view::npos ? path : path.substr(s + 1);
 }
 
 std::u16string Join(std::u16string_view directory, std::u16string_view name)
@@ -48,8 +48,11 @@ std::u16string Join(std::u16string_view directory, std::u16string_view name)
         return std::u16string(directory);
     if (HasForbiddenCharacter(directory) || HasForbiddenCharacter(name))
         throw EArgumentException(std::u16string(messages::kInvalidPathChars));
-    std::u16string joined(directory);
-    if (directory.back() != u'/')
+    const bool needsSeparator = directory.back() != u'/';
+    std::u16string joined;
+    joined.reserve(directory.size() + (needsSeparator ? 1 : 0) + name.size());
+    joined += directory;
+    if (needsSeparator)
         joined += u'/';
     joined += name;
     return joined;

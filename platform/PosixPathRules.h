@@ -14,8 +14,8 @@ inline constexpr std::size_t kMaxPathBytes = 4096;
 bool HasForbiddenCharacter(std::u16string_view text) noexcept;
 bool IsTooLong(std::u16string_view path) noexcept;
 
-std::u16string DirectoryPart(std::u16string_view path);
-std::u16string NamePart(std::u16string_view path);
+std::u16string_view DirectoryPart(std::u16string_view path);
+std::u16string_view NamePart(std::u16string_view path);
 std::u16string Join(std::u16string_view directory, std::u16string_view name);
 
 } // namespace velmora::platform::posix

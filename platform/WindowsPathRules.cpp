@@ -106,16 +106,16 @@ bool IsForbiddenCharacter(char16_t c) noexcept
     return c < 0x20 || c == u'"' || c == u'<' || c == u'>' || c == u'|';
 }
 
-std::u16string DirectoryPart(std::u16string_view path)
+std::u16string_view DirectoryPart(std::u16string_view path)
 {
     CheckPath(path);
-    return std::u16string(SplitDirectory(Trimmed(path)));
+    return SplitDirectory(Trimmed(path));
 }
 
-std::u16string NamePart(std::u16string_view path)
+std::u16string_view NamePart(std::u16string_view path)
 {
     const std::size_t last = path.find_last_of(u"\\/:");
-    return std::u16string(last == std::u16string_view::npos ? path : path.substr(last + 1));
+    return last == std::u16string_view::npos ? path : path.substr(last + 1);
 }
 
 std::u16string Join(std::u16string_view directory, std::u16string_view name)
@@ -126,9 +126,12 @@ std::u16string Join(std::u16string_view directory, std::u16string_view name)
         return std::u16string(directory);
     if (HasForbiddenCharacter(directory) || HasForbiddenCharacter(name))
         throw EArgumentException(std::u16string(messages::kInvalidPathChars));
-    std::u16string joined(directory);
     const char16_t last = directory.back();
-    if (!IsSeparator(last) && last != u':')
+    const bool needsSeparator = !IsSeparator(last) && last != u':';
+    std::u16string joined;
+    joined.reserve(directory.size() + (needsSeparator ? 1 : 0) + name.size());
+    joined += directory;
+    if (needsSeparator)
         joined += u'\\';
     joined += name;
     return joined;

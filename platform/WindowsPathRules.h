@@ -14,9 +14,9 @@ bool IsForbiddenCharacter(char16_t c) noexcept;
 
 // Checks (too long, empty or blank, forbidden character) and then the part
 // before the last separator, as the system's run-time library splits it.
-std::u16string DirectoryPart(std::u16string_view path);
+std::u16string_view DirectoryPart(std::u16string_view path);
 // The text after the last "\", "/" or ":".
-std::u16string NamePart(std::u16string_view path);
+std::u16string_view NamePart(std::u16string_view path);
 std::u16string Join(std::u16string_view directory, std::u16string_view name);
 
 } // namespace velmora::platform::windows

@@ -1,0 +1,81 @@
+// 100,000 paths dropped on the window at once, against plain ICU NFC of the
+// same paths.
+
+#include "FileNameCorpus.h"
+#include "RatioReporter.h"
+#include "WindowBenchmarkSupport.h"
+#include "app/FormDriver.h"
+#include "app/QtText.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace velmora;
+
+constexpr std::size_t kEntries = 100000;
+
+const std::vector<std::u16string> &Paths()
+{
+    static const std::vector<std::u16string> paths = bench::MakePathCorpus(kEntries, 80);
+    return paths;
+}
+
+void BM_DropIntoWindow(benchmark::State &state)
+{
+    QStringList list;
+    for (const std::u16string &path : Paths())
+        list.append(ToQString(path));
+    const std::unique_ptr<QMimeData> data(test::FileUrls(list));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TFormMain>();
+        form->show();
+        QApplication::processEvents();
+        const std::size_t heapBefore = bench::HeapInUse();
+        const std::size_t residentBefore = bench::ResidentBytes();
+        state.ResumeTiming();
+
+        test::Drop(*form, *data);
+        // The refreshed grid paints its first screen.
+        QApplication::processEvents();
+
+        state.PauseTiming();
+        const double entries = static_cast<double>(test::Rows(*form));
+        state.counters["entries"] = entries;
+        state.counters["heap_bytes_per_entry"] =
+            static_cast<double>(bench::HeapInUse() - heapBefore) / entries;
+        state.counters["rss_bytes_per_entry"] =
+            static_cast<double>(bench::ResidentBytes() - residentBefore) / entries;
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DropIntoWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_IcuNfcOfTheSamePaths(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const std::u16string &path : Paths())
+            benchmark::DoNotOptimize(bench::IcuNfc(path));
+    }
+}
+BENCHMARK(BM_IcuNfcOfTheSamePaths)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::UseOffscreenPlatformUnlessSet();
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter("BM_DropIntoWindow", "BM_IcuNfcOfTheSamePaths", kEntries, 3.0);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("goal: at most 500 heap bytes per entry\n");
+    return 0;
+}

@@ -1,0 +1,234 @@
+// Rename runs of the real window over real files, waited for by their completion.
+
+#include "app/ErrorBox.h"
+#include "app/FormDriver.h"
+#include "platform/SystemCalls.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <semaphore>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const QString kDecomposed = QString::fromUtf16(u"\u304B\u3099e\u0301");
+const QString kComposed = QString::fromUtf16(u"\u304C\u00E9");
+const QString kTaken = QStringLiteral("ERROR:指定されたファイルは既に存在します");
+
+QString MakeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content = "x")
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    return file.fileName();
+}
+
+QByteArray Content(const QTemporaryDir &dir, const QString &name)
+{
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList Names(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+void Add(TFormMain &form, const QStringList &paths)
+{
+    std::unique_ptr<QMimeData> data(FileUrls(paths));
+    QVERIFY(Drop(form, *data).dropAccepted);
+}
+
+// Starts a run and waits for its completion procedure.
+bool Run(TFormMain &form)
+{
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    Child<QAction>(form, "ActionRenameStart")->trigger();
+    return completed.count() == 1 || completed.wait(30000);
+}
+
+// Holds the first rename of a run until the test lets it go, so that the
+// window can be looked at while the run is under way.
+class HeldRename {
+public:
+    HeldRename()
+        : seam_([this] {
+              platform::SystemCalls calls = platform::RealSystemCalls();
+              calls.renameNoReplaceAt = [this, real = calls.renameNoReplaceAt](const char *from, const char *to,
+                                                                              unsigned flags) {
+                  if (!entered_.exchange(true))
+                      release_.acquire();
+                  return real(from, to, flags);
+              };
+              return calls;
+          }())
+    {
+    }
+    bool Entered() const { return entered_.load(); }
+    void Release() { release_.release(); }
+
+private:
+    std::atomic<bool> entered_{false};
+    std::binary_semaphore release_{0};
+    platform::ScopedSystemCalls seam_;
+};
+
+} // namespace
+
+class FormRunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyListShowsAndHidesTheBar();
+    void nfcNamesRunUpAndLogNothing();
+    void failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp();
+    void lastEntryFailingStopsTheBarOneShort();
+    void windowIsFrozenDuringARunAndThawsAfter();
+    void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
+    void closeDuringARunWaitsForItsCompletion();
+};
+
+void FormRunTest::emptyListShowsAndHidesTheBar()
+{
+    TFormMain form;
+    QVERIFY(Run(form));
+    auto *bar = Child<QProgressBar>(form, "ProgressBar1");
+    QVERIFY(bar->isHidden());
+    QCOMPARE(bar->maximum(), 0);
+    QVERIFY(Child<QAction>(form, "ActionRenameStart")->isEnabled());
+    QVERIFY(LogLines(form).isEmpty());
+}
+
+void FormRunTest::nfcNamesRunUpAndLogNothing()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    Add(form, {MakeFile(dir, QStringLiteral("a")), MakeFile(dir, kComposed)});
+    QVERIFY(Run(form));
+    auto *bar = Child<QProgressBar>(form, "ProgressBar1");
+    QCOMPARE(bar->maximum(), 2);
+    QCOMPARE(bar->value(), 2);
+    QVERIFY(LogLines(form).isEmpty());
+    QCOMPARE(Names(dir), (QStringList{QStringLiteral("a"), kComposed}));
+    QCOMPARE(Cell(form, 1, 0), QString());
+}
+
+void FormRunTest::failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a")) && QDir(dir.path()).mkdir(QStringLiteral("b")));
+    const QString blockedName = QStringLiteral("b/") + kDecomposed;
+    MakeFile(dir, QStringLiteral("b/") + kComposed, "occupant");
+    TFormMain form;
+    Add(form, {MakeFile(dir, QStringLiteral("a/") + kDecomposed, "first"), MakeFile(dir, blockedName, "blocked"),
+               MakeFile(dir, kDecomposed, "third")});
+    QVERIFY(Run(form));
+
+    QCOMPARE(LogLines(form), QStringList{kTaken});
+    QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 3);
+    QCOMPARE(Cell(form, 0, 0), QString());
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
+    QCOMPARE(Cell(form, 2, 0), QString());
+    // The source column still shows the old name after the rename.
+    QCOMPARE(Cell(form, 0, 1), kDecomposed);
+    QCOMPARE(Content(dir, QStringLiteral("a/") + kComposed), QByteArray("first"));
+    QCOMPARE(Content(dir, blockedName), QByteArray("blocked"));
+    QCOMPARE(Content(dir, QStringLiteral("b/") + kComposed), QByteArray("occupant"));
+    QCOMPARE(Content(dir, kComposed), QByteArray("third"));
+}
+
+void FormRunTest::lastEntryFailingStopsTheBarOneShort()
+{
+    QTemporaryDir dir;
+    MakeFile(dir, kComposed, "occupant");
+    TFormMain form;
+    Add(form, {MakeFile(dir, QStringLiteral("nfc")), MakeFile(dir, kDecomposed, "blocked")});
+    QVERIFY(Run(form));
+    auto *bar = Child<QProgressBar>(form, "ProgressBar1");
+    QVERIFY(bar->isHidden());
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(bar->maximum(), 2);
+    QCOMPARE(LogLines(form), QStringList{kTaken});
+}
+
+void FormRunTest::windowIsFrozenDuringARunAndThawsAfter()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    Add(form, {MakeFile(dir, kDecomposed)});
+    HeldRename held;
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    Child<QAction>(form, "ActionRenameStart")->trigger();
+    QTRY_VERIFY(held.Entered());
+
+    QVERIFY(form.IsRunning());
+    QVERIFY(!Child<QProgressBar>(form, "ProgressBar1")->isHidden());
+    for (const char *name : {"ActionRenameStart", "ActionSelectFile", "ActionSelectDirectory", "ActionRenameClear"})
+        QVERIFY2(!Child<QAction>(form, name)->isEnabled(), name);
+    QVERIFY(!Child<QToolButton>(form, "SpeedButton1")->isEnabled());
+    QCOMPARE(Child<QToolButton>(form, "SpeedButton2")->text(), QStringLiteral("ファイル一覧クリア"));
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, QStringLiteral("late"))}));
+    QVERIFY(!Drop(form, *data).dragAccepted);
+    QCOMPARE(Rows(form), 1);
+
+    held.Release();
+    QVERIFY(completed.wait(30000));
+    QVERIFY(!form.IsRunning());
+    QVERIFY(Child<QProgressBar>(form, "ProgressBar1")->isHidden());
+    for (const char *name : {"ActionRenameStart", "ActionSelectFile", "ActionSelectDirectory", "ActionRenameClear"})
+        QVERIFY2(Child<QAction>(form, name)->isEnabled(), name);
+    QVERIFY(Child<QToolButton>(form, "SpeedButton1")->isEnabled());
+    QCOMPARE(Child<QToolButton>(form, "SpeedButton2")->text(), QStringLiteral("ファイル一覧クリア"));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QCOMPARE(Rows(form), 2);
+}
+
+void FormRunTest::secondRunRetriesOnlyWhatFailedAndTheLogGrows()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString occupant = MakeFile(dir, kComposed, "occupant");
+    MakeFile(dir, QStringLiteral("sub/") + kComposed, "stays");
+    TFormMain form;
+    Add(form, {MakeFile(dir, kDecomposed, "retried"), MakeFile(dir, QStringLiteral("sub/") + kDecomposed, "fails")});
+    QVERIFY(Run(form));
+    QCOMPARE(LogLines(form), (QStringList{kTaken, kTaken}));
+
+    QVERIFY(QFile::remove(occupant));
+    QVERIFY(Run(form));
+    QCOMPARE(LogLines(form), (QStringList{kTaken, kTaken, kTaken}));
+    QCOMPARE(Content(dir, kComposed), QByteArray("retried"));
+    QCOMPARE(Cell(form, 0, 0), QString());
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
+    QCOMPARE(Content(dir, QStringLiteral("sub/") + kComposed), QByteArray("stays"));
+}
+
+void FormRunTest::closeDuringARunWaitsForItsCompletion()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Add(form, {MakeFile(dir, kDecomposed + QStringLiteral("1")), MakeFile(dir, kDecomposed + QStringLiteral("2"))});
+    HeldRename held;
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    Child<QAction>(form, "ActionRenameStart")->trigger();
+    QTRY_VERIFY(held.Entered());
+
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    held.Release();
+    QVERIFY(completed.wait(30000));
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(Names(dir), (QStringList{kComposed + QStringLiteral("1"), kComposed + QStringLiteral("2")}));
+}
+
+QTEST_MAIN(FormRunTest)
+#include "FormRunTest.moc"
