@@ -14,3 +14,8 @@ if(VELMORA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
+
+if(VELMORA_FUZZ)
+    # Coverage for the fuzzers reaches into every library, not just the targets.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

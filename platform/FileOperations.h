@@ -5,8 +5,9 @@
 namespace velmora::platform {
 
 // The file and folder operations a rename entry needs. The tests follow
-// symbolic links. A move either completes or raises an Exception before
-// anything on disk has changed; it never replaces what stands at the target.
+// symbolic links; a test that cannot tell whether the path exists raises.
+// A move either completes or raises an Exception before anything on disk
+// has changed; it never replaces what stands at the target.
 class FileOperations {
 public:
     virtual ~FileOperations() = default;

@@ -70,13 +70,19 @@ bool IsTaken(const std::string &path)
     ThrowSystemError(errno);
 }
 
+// Only "nothing there" counts as absent. Any other answer (no permission,
+// a loop of links, an I/O error) says nothing about the path, so it is
+// reported rather than taken for a file that has gone.
 bool StatIs(std::u16string_view path, bool wantDirectory)
 {
     if (posix::HasForbiddenCharacter(path))
         return false;
     struct stat info {};
-    if (Sys().stat(ToFileSystemPath(path).c_str(), &info) != 0)
-        return false;
+    if (Sys().stat(ToFileSystemPath(path).c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return false;
+        ThrowSystemError(errno);
+    }
     return S_ISDIR(info.st_mode) == wantDirectory;
 }
 

@@ -63,6 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Form255", u"abc", 255, false, u""}),
     test::CaseName);
 
+TEST(NormalizeUnicodeText, VeryLongInputIsNormalizedWhole)
+{
+    std::u16string source;
+    std::u16string expected;
+    for (int i = 0; i < 50000; ++i) {
+        source += u"\u304B\u3099e\u0301";
+        expected += u"\u304C\u00E9";
+    }
+    std::u16string dest;
+    ASSERT_TRUE(NormalizeUnicodeText(source, dest, 1));
+    EXPECT_EQ(dest, expected);
+}
+
 TEST(NormalizeUnicodeText, LoadsAndReleasesTheLibraryOncePerCall)
 {
     ScopedLibraryOverride counted(u"normaliz.dll", &platform::NormalizationModule());
