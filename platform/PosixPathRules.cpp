@@ -1,6 +1,7 @@
 #include "PosixPathRules.h"
 
 #include "Exceptions.h"
+#include "PathJoin.h"
 #include "Utf16.h"
 
 #include <algorithm>
@@ -42,20 +43,7 @@ std::u16string_view NamePart(std::u16string_view path)
 
 std::u16string Join(std::u16string_view directory, std::u16string_view name)
 {
-    if (directory.empty())
-        return std::u16string(name);
-    if (name.empty())
-        return std::u16string(directory);
-    if (HasForbiddenCharacter(directory) || HasForbiddenCharacter(name))
-        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
-    const bool needsSeparator = directory.back() != u'/';
-    std::u16string joined;
-    joined.reserve(directory.size() + (needsSeparator ? 1 : 0) + name.size());
-    joined += directory;
-    if (needsSeparator)
-        joined += u'/';
-    joined += name;
-    return joined;
+    return JoinPathParts(directory, name, u'/', HasForbiddenCharacter, [](char16_t c) { return c == u'/'; });
 }
 
 } // namespace velmora::platform::posix

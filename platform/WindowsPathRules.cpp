@@ -1,6 +1,7 @@
 #include "WindowsPathRules.h"
 
 #include "Exceptions.h"
+#include "PathJoin.h"
 
 #include <algorithm>
 
@@ -120,21 +121,8 @@ std::u16string_view NamePart(std::u16string_view path)
 
 std::u16string Join(std::u16string_view directory, std::u16string_view name)
 {
-    if (directory.empty())
-        return std::u16string(name);
-    if (name.empty())
-        return std::u16string(directory);
-    if (HasForbiddenCharacter(directory) || HasForbiddenCharacter(name))
-        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
-    const char16_t last = directory.back();
-    const bool needsSeparator = !IsSeparator(last) && last != u':';
-    std::u16string joined;
-    joined.reserve(directory.size() + (needsSeparator ? 1 : 0) + name.size());
-    joined += directory;
-    if (needsSeparator)
-        joined += u'\\';
-    joined += name;
-    return joined;
+    return JoinPathParts(directory, name, u'\\', HasForbiddenCharacter,
+                         [](char16_t c) { return IsSeparator(c) || c == u':'; });
 }
 
 } // namespace velmora::platform::windows

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -39,8 +38,7 @@ struct ConformanceFile {
 
 ConformanceFile ReadConformanceFile()
 {
-    const char *path = std::getenv("VELMORA_NORMALIZATION_TEST");
-    std::ifstream in(path ? path : "NormalizationTest.txt");
+    std::ifstream in(VELMORA_NORMALIZATION_TEST);
     ConformanceFile file;
     std::string line;
     std::string part;

@@ -3,6 +3,7 @@
 #include "platform/PathRules.h"
 #include "platform/PosixFullPath.h"
 #include "platform/PosixPathRules.h"
+#include "support/RefusedPaths.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
@@ -52,28 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"HangulJamo", u"/\u1112\u1161\u11AB", u"/\uD55C", true}),
     test::CaseName);
 
-struct RefusedCase {
-    const char *name;
-    std::u16string path;
-    std::u16string_view message;
-};
-
-void PrintTo(const RefusedCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using test::RefusedCase;
 
 class PosixRefusedPaths : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(PosixRefusedPaths, CreationRaisesTheCheckMessage)
 {
-    const RefusedCase &c = GetParam();
-    try {
-        (void)TRenameFile::Create(c.path, PosixPathRules());
-        FAIL() << "accepted " << Escaped(c.path);
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_EQ(test::RefusalMessage(GetParam().path, PosixPathRules()), GetParam().message);
 }
 
 // "あ" takes three bytes in UTF-8: 1 + 3 * 1365 = 4096 bytes in 1366 code units.

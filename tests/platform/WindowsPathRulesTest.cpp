@@ -2,6 +2,7 @@
 #include "platform/Exceptions.h"
 #include "platform/PathRules.h"
 #include "platform/WindowsPathRules.h"
+#include "support/RefusedPaths.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
@@ -64,28 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"ColonInNamePart", u"C:\\Data\\a:b", u"C:\\Data", u"b", u"C:\\Data\\b", true}),
     test::CaseName);
 
-struct RefusedCase {
-    const char *name;
-    std::u16string path;
-    std::u16string_view message;
-};
-
-void PrintTo(const RefusedCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
+using test::RefusedCase;
 
 class WindowsRefusedPaths : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(WindowsRefusedPaths, CreationRaisesTheCheckMessage)
 {
-    const RefusedCase &c = GetParam();
-    try {
-        (void)TRenameFile::Create(c.path, WindowsPathRules());
-        FAIL() << "accepted " << Escaped(c.path);
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), c.message);
-    }
+    EXPECT_EQ(test::RefusalMessage(GetParam().path, WindowsPathRules()), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,20 @@
+#include "support/RefusedPaths.h"
+
+#include "model/Model.h"
+#include "platform/Exceptions.h"
+#include "support/Utf.h"
+
+namespace velmora::test {
+
+std::u16string RefusalMessage(const std::u16string &path, const platform::PathRules &rules)
+{
+    try {
+        (void)TRenameFile::Create(path, rules);
+    } catch (const platform::Exception &e) {
+        return e.Message();
+    }
+    ADD_FAILURE() << "accepted " << Escaped(path);
+    return {};
+}
+
+} // namespace velmora::test
