@@ -5,6 +5,8 @@
 
 #include <QMessageBox>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {

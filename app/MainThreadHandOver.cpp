@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include <thread>
+#include <utility>
 
 namespace velmora {
 
