@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,6 +32,9 @@ void BM_DropIntoWindow(benchmark::State &state)
     for (const std::u16string &path : Paths())
         list.append(ToQString(path));
     const std::unique_ptr<QMimeData> data(test::FileUrls(list));
+    // Later iterations reuse pages the first one touched, so the resident
+    // growth is the first iteration's.
+    double residentPerEntry = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TFormMain>();
@@ -49,8 +53,9 @@ void BM_DropIntoWindow(benchmark::State &state)
         state.counters["entries"] = entries;
         state.counters["heap_bytes_per_entry"] =
             static_cast<double>(bench::HeapInUse() - heapBefore) / entries;
-        state.counters["rss_bytes_per_entry"] =
-            static_cast<double>(bench::ResidentBytes() - residentBefore) / entries;
+        residentPerEntry = std::max(residentPerEntry,
+                                    static_cast<double>(bench::ResidentBytes() - residentBefore) / entries);
+        state.counters["rss_bytes_per_entry"] = residentPerEntry;
         form.reset();
         state.ResumeTiming();
     }
