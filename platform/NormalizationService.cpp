@@ -60,12 +60,13 @@ int ExpansionFactor(int form) noexcept
 
 bool IsWellFormedUtf16(const char16_t *text, int length) noexcept
 {
-    // Most names hold no surrogate at all; this scan has no early exit so
-    // that the compiler can vectorize it.
-    bool anySurrogate = false;
+    // Most names hold no surrogate at all. This first scan has no early exit
+    // and reduces to a minimum, so that the compiler can vectorize it: a
+    // surrogate makes (c & 0xF800) ^ 0xD800 zero.
+    unsigned smallest = 0xFFFF;
     for (int i = 0; i < length; ++i)
-        anySurrogate |= U16_IS_SURROGATE(text[i]);
-    if (!anySurrogate)
+        smallest = std::min(smallest, (static_cast<unsigned>(text[i]) & 0xF800U) ^ 0xD800U);
+    if (smallest != 0)
         return true;
     for (int i = 0; i < length; ++i) {
         const char16_t c = text[i];
