@@ -3,14 +3,13 @@
 #include "ErrorBox.h"
 #include "MainThreadHandOver.h"
 #include "UnitFormMain.h"
+#include "WorkerThread.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTableView>
-
-#include <thread>
 
 namespace velmora {
 
@@ -34,7 +33,7 @@ void TFormMain::ActionRenameStartExecute(QObject *)
         SetListChangesAllowed(true);
         ActionRenameStart->setEnabled(true);
     });
-    std::thread(&TFormMain::RenameWorker, this).detach();
+    StartDetachedThread([this] { RenameWorker(); });
     restore.dismiss();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ErrorBox.h"
 #include "app/FormDriver.h"
+#include "app/WorkerThread.h"
 #include "platform/SystemCalls.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <semaphore>
+#include <system_error>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -93,6 +95,7 @@ private slots:
     void windowIsFrozenDuringARunAndThawsAfter();
     void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
     void closeDuringARunWaitsForItsCompletion();
+    void threadThatCannotStartLeavesTheWindowAsBefore();
 };
 
 void FormRunTest::emptyListShowsAndHidesTheBar()
@@ -232,6 +235,34 @@ void FormRunTest::closeDuringARunWaitsForItsCompletion()
     QVERIFY(completed.wait(30000));
     QTRY_VERIFY(!form.isVisible());
     QCOMPARE(Names(dir), (QStringList{kComposed + QStringLiteral("1"), kComposed + QStringLiteral("2")}));
+}
+
+void FormRunTest::threadThatCannotStartLeavesTheWindowAsBefore()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    Add(form, {MakeFile(dir, kDecomposed)});
+    QStringList errors;
+    const ErrorBoxHandler previousBox =
+        SetErrorBoxHandler([&](QWidget *, const QString &message) { errors.append(message); });
+    const ThreadStarter previousStarter = SetThreadStarter([](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    Child<QAction>(form, "ActionRenameStart")->trigger();
+    SetThreadStarter(previousStarter);
+    SetErrorBoxHandler(previousBox);
+
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first(), QString::fromUtf8(
+                                 std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what()));
+    QVERIFY(!form.IsRunning());
+    QVERIFY(Child<QProgressBar>(form, "ProgressBar1")->isHidden());
+    for (const char *name : {"ActionRenameStart", "ActionSelectFile", "ActionSelectDirectory", "ActionRenameClear"})
+        QVERIFY2(Child<QAction>(form, name)->isEnabled(), name);
+    QCOMPARE(Names(dir), QStringList{kDecomposed});
+    // The next click starts the run as usual.
+    QVERIFY(Run(form));
+    QCOMPARE(Names(dir), QStringList{kComposed});
 }
 
 QTEST_MAIN(FormRunTest)
