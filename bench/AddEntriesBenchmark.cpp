@@ -1,6 +1,7 @@
 // 100,000 paths dropped on the window at once, against plain ICU NFC of the
 // same paths.
 
+#include "BenchmarkMain.h"
 #include "FileNameCorpus.h"
 #include "RatioReporter.h"
 #include "WindowBenchmarkSupport.h"
@@ -32,9 +33,9 @@ void BM_DropIntoWindow(benchmark::State &state)
     for (const std::u16string &path : Paths())
         list.append(ToQString(path));
     const std::unique_ptr<QMimeData> data(test::FileUrls(list));
-    // Later iterations reuse pages the first one touched, so the resident
-    // growth is the first iteration's.
-    double residentPerEntry = 0;
+    // Later repetitions reuse pages the first one touched, so the resident
+    // growth shown is the largest, the first one's.
+    static double residentPerEntry = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TFormMain>();
@@ -60,7 +61,7 @@ void BM_DropIntoWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DropIntoWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropIntoWindow)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 void BM_IcuNfcOfTheSamePaths(benchmark::State &state)
 {
@@ -69,7 +70,7 @@ void BM_IcuNfcOfTheSamePaths(benchmark::State &state)
             benchmark::DoNotOptimize(bench::IcuNfc(path));
     }
 }
-BENCHMARK(BM_IcuNfcOfTheSamePaths)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IcuNfcOfTheSamePaths)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -77,7 +78,7 @@ int main(int argc, char **argv)
 {
     bench::UseOffscreenPlatformUnlessSet();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    velmora::bench::InitializeInterleaved(argc, argv);
     bench::RatioReporter reporter("BM_DropIntoWindow", "BM_IcuNfcOfTheSamePaths", kEntries, 3.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // NormalizeFileName against a direct ICU call on the same names.
 
+#include "BenchmarkMain.h"
 #include "FileNameCorpus.h"
 #include "RatioReporter.h"
 #include "normalize/Velmorize.h"
@@ -26,7 +27,7 @@ void BM_NormalizeFileName(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
 }
-BENCHMARK(BM_NormalizeFileName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalizeFileName)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 // What a program calling ICU directly would write: a buffer at the NFC bound,
 // one call, the result cut to its length.
@@ -39,13 +40,13 @@ void BM_IcuNormalizeDirect(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
 }
-BENCHMARK(BM_IcuNormalizeDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IcuNormalizeDirect)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
+    velmora::bench::InitializeInterleaved(argc, argv);
     velmora::bench::RatioReporter reporter("BM_NormalizeFileName", "BM_IcuNormalizeDirect",
                                            static_cast<double>(Corpus().size()), 1.3);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,11 +4,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace velmora::bench {
 
 // The usual console table, then the time of one benchmark per item against
-// a baseline's, and their ratio with its goal.
+// a baseline's, and their ratio with its goal. Each side counts with the
+// median of its repetitions, so that a noisy neighbour on the machine moves
+// the ratio less than it moves either time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter(std::string measured, std::string baseline, double items, double goal);
@@ -21,7 +24,7 @@ private:
     std::string baseline_;
     double items_;
     double goal_;
-    std::map<std::string, double> seconds_;
+    std::map<std::string, std::vector<double>> seconds_;
 };
 
 } // namespace velmora::bench

@@ -1,6 +1,7 @@
 // 100,000 decomposed names in one folder on tmpfs, renamed by a run of the
 // window, against a plain loop of renameat2 and ICU over the same kind of tree.
 
+#include "BenchmarkMain.h"
 #include "FileNameCorpus.h"
 #include "RatioReporter.h"
 #include "WindowBenchmarkSupport.h"
@@ -108,7 +109,7 @@ void BM_WindowRenameRun(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WindowRenameRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRenameRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 // What a one-off script would do: NFC each name with ICU and rename it.
 void BM_PlainRenameLoop(benchmark::State &state)
@@ -127,7 +128,7 @@ void BM_PlainRenameLoop(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_PlainRenameLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRenameLoop)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -135,7 +136,7 @@ int main(int argc, char **argv)
 {
     bench::UseOffscreenPlatformUnlessSet();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    velmora::bench::InitializeInterleaved(argc, argv);
     bench::RatioReporter reporter("BM_WindowRenameRun", "BM_PlainRenameLoop",
                                   static_cast<double>(DecomposedNames().size()), 3.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);

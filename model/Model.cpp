@@ -23,8 +23,12 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
 {
     const std::u16string_view directory = rules.DirectoryPart(FSourceName);
     const std::u16string_view name = rules.NamePart(FSourceName);
-    FDestName = rules.Join(directory, NormalizeFileName(name));
-    FIsDifferent.store(FSourceName != FDestName, std::memory_order_release);
+    std::u16string dest = rules.Join(directory, NormalizeFileName(name));
+    const bool different = FSourceName != dest;
+    FDestIsSource = !different;
+    if (different)
+        FDestName = std::move(dest);
+    FIsDifferent.store(different, std::memory_order_release);
 }
 
 void TRenameFile::Rename()

@@ -20,7 +20,7 @@ public:
     TRenameFile &operator=(const TRenameFile &) = delete;
 
     const std::u16string &SourceName() const noexcept { return FSourceName; }
-    const std::u16string &DestName() const noexcept { return FDestName; }
+    const std::u16string &DestName() const noexcept { return FDestIsSource ? FSourceName : FDestName; }
     // Written by the rename run's thread, read by the window's.
     bool IsDifferent() const noexcept { return FIsDifferent.load(std::memory_order_acquire); }
 
@@ -33,7 +33,10 @@ private:
     void BuildDestName(const platform::PathRules &rules);
 
     std::u16string FSourceName;
+    // Most names are already in NFC: their destination is their source, and
+    // the entry keeps that text once (FDestName stays empty).
     std::u16string FDestName;
+    bool FDestIsSource = false;
     std::atomic<bool> FIsDifferent{false};
 };
 

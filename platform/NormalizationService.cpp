@@ -1,9 +1,9 @@
 #include "NormalizationService.h"
 
 #include "LastError.h"
+#include "Utf16.h"
 
 #include <unicode/unorm2.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <climits>
@@ -56,29 +56,6 @@ int ExpansionFactor(int form) noexcept
     case kNormalizationD: return 4;
     default: return 18;
     }
-}
-
-bool IsWellFormedUtf16(const char16_t *text, int length) noexcept
-{
-    // Most names hold no surrogate at all. This first scan has no early exit
-    // and reduces to a minimum, so that the compiler can vectorize it: a
-    // surrogate makes (c & 0xF800) ^ 0xD800 zero.
-    unsigned smallest = 0xFFFF;
-    for (int i = 0; i < length; ++i)
-        smallest = std::min(smallest, (static_cast<unsigned>(text[i]) & 0xF800U) ^ 0xD800U);
-    if (smallest != 0)
-        return true;
-    for (int i = 0; i < length; ++i) {
-        const char16_t c = text[i];
-        if (!U16_IS_SURROGATE(c))
-            continue;
-        if (U16_IS_SURROGATE_LEAD(c) && i + 1 < length && U16_IS_TRAIL(text[i + 1])) {
-            ++i;
-            continue;
-        }
-        return false;
-    }
-    return true;
 }
 
 int Fail(std::uint32_t code) noexcept
@@ -136,7 +113,7 @@ int NormalizeString(int normForm, const char16_t *src, int srcLength, char16_t *
     const int length = LengthOf(src, srcLength);
     if (length < 0)
         return Fail(kErrorInvalidParameter);
-    if (!IsWellFormedUtf16(src, length))
+    if (!IsWellFormedUtf16(std::u16string_view(src, static_cast<std::size_t>(length))))
         return Fail(kErrorNoUnicodeTranslation);
 
     if (dstLength == 0) {

@@ -146,7 +146,8 @@ void PosixFileOperations::MoveFile(std::u16string_view source, std::u16string_vi
         Throw<EFileNotFoundException>(messages::kFileNotFound);
 
     CheckMovePath(t);
-    if (!DirectoryExists(posix::ContainingFolder(t)))
+    // A rename in place asks about one folder only once.
+    if (posix::ContainingFolder(t) != posix::ContainingFolder(s) && !DirectoryExists(posix::ContainingFolder(t)))
         Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
     if (IsTaken(ToFileSystemPath(t))) {
         if (FileExists(t))

@@ -7,21 +7,6 @@
 
 namespace velmora::platform {
 
-bool IsWellFormedUtf16(std::u16string_view text) noexcept
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (!U16_IS_SURROGATE(c))
-            continue;
-        if (U16_IS_SURROGATE_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) {
-            ++i;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 std::size_t Utf8Length(std::u16string_view text) noexcept
 {
     std::size_t bytes = 0;
