@@ -1,6 +1,7 @@
 #include "HandlerBoundary.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 namespace velmora {
 

@@ -2,7 +2,6 @@
 
 #include "ErrorBox.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <exception>
