@@ -1,7 +1,9 @@
 #include "Model.h"
 
 #include "normalize/Velmorize.h"
+#include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
 
 namespace velmora {
 
@@ -23,6 +25,12 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
 {
     const std::u16string_view directory = rules.DirectoryPart(FSourceName);
     const std::u16string_view name = rules.NamePart(FSourceName);
+    if (platform::HasEscapedBytes(name)) {
+        FNameIsNotUtf8 = true;
+        FDestIsSource = true;
+        FIsDifferent.store(true, std::memory_order_release);
+        return;
+    }
     std::u16string dest = rules.Join(directory, NormalizeFileName(name));
     const bool different = FSourceName != dest;
     FDestIsSource = !different;
@@ -35,12 +43,9 @@ void TRenameFile::Rename()
 {
     if (!IsDifferent())
         return;
-    const platform::FileOperations &files = platform::HostFileOperations();
-    // The folder test comes first, so that a folder never reaches the file move.
-    if (files.DirectoryExists(FSourceName))
-        files.MoveDirectory(FSourceName, FDestName);
-    else if (files.FileExists(FSourceName))
-        files.MoveFile(FSourceName, FDestName);
+    if (FNameIsNotUtf8)
+        throw platform::EArgumentException(std::u16string(platform::messages::kNameNotUtf8));
+    platform::MoveEntry(FSourceName, FDestName);
     FIsDifferent.store(false, std::memory_order_release);
 }
 

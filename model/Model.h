@@ -23,9 +23,13 @@ public:
     const std::u16string &DestName() const noexcept { return FDestIsSource ? FSourceName : FDestName; }
     // Written by the rename run's thread, read by the window's.
     bool IsDifferent() const noexcept { return FIsDifferent.load(std::memory_order_acquire); }
+    // The name's bytes are not UTF-8: it has no NFC form, so the entry stays
+    // pending and every rename reports it instead of guessing.
+    bool NameIsNotUtf8() const noexcept { return FNameIsNotUtf8; }
 
-    // Moves the file or folder to DestName when a rename is pending. A failed
-    // move raises and leaves the entry pending; a source that is gone settles it.
+    // Moves the file, folder or link to DestName when a rename is pending. A
+    // failed move raises and leaves the entry pending, as does a source that
+    // cannot be found.
     void Rename();
 
 private:
@@ -37,6 +41,7 @@ private:
     // the entry keeps that text once (FDestName stays empty).
     std::u16string FDestName;
     bool FDestIsSource = false;
+    bool FNameIsNotUtf8 = false;
     std::atomic<bool> FIsDifferent{false};
 };
 

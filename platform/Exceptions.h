@@ -50,6 +50,8 @@ inline constexpr std::u16string_view kDifferentRoots =
 inline constexpr std::u16string_view kSameDirectory = u"ソース ディレクトリがターゲット ディレクトリと同じです";
 inline constexpr std::u16string_view kDriveNotFound = u"ドライブが見つかりません";
 inline constexpr std::u16string_view kArgumentOutOfRange = u"引数が範囲外です";
+// Velmora's own: a name whose bytes are not UTF-8 has no NFC form to guess.
+inline constexpr std::u16string_view kNameNotUtf8 = u"名前が UTF-8 ではないため変換できません";
 } // namespace messages
 
 } // namespace velmora::platform

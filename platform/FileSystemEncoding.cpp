@@ -1,20 +1,193 @@
 #include "FileSystemEncoding.h"
 
 #include "Exceptions.h"
-#include "Utf16.h"
+
+#include <algorithm>
 
 namespace velmora::platform {
 
+namespace {
+
+constexpr bool IsLead(char16_t c) noexcept
+{
+    return (c & 0xFC00U) == 0xD800U;
+}
+
+constexpr bool IsTrail(char16_t c) noexcept
+{
+    return (c & 0xFC00U) == 0xDC00U;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    const auto byte = [&out](unsigned value) { out += static_cast<char>(static_cast<unsigned char>(value)); };
+    if (c < 0x80) {
+        byte(c);
+    } else if (c < 0x800) {
+        byte(0xC0U | (c >> 6));
+        byte(0x80U | (c & 0x3FU));
+    } else if (c < 0x10000) {
+        byte(0xE0U | (c >> 12));
+        byte(0x80U | ((c >> 6) & 0x3FU));
+        byte(0x80U | (c & 0x3FU));
+    } else {
+        byte(0xF0U | (c >> 18));
+        byte(0x80U | ((c >> 12) & 0x3FU));
+        byte(0x80U | ((c >> 6) & 0x3FU));
+        byte(0x80U | (c & 0x3FU));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes`
+// (Unicode's table 3-7: no overlong forms, no surrogates, nothing past
+// U+10FFFF), and its code point; 0 when there is none.
+std::size_t DecodeOne(std::string_view bytes, char32_t &c) noexcept
+{
+    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char b0 = at(0);
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0)
+            low = 0xA0;
+        if (b0 == 0xED)
+            high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0)
+            low = 0x90;
+        if (b0 == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    const unsigned char b1 = at(1);
+    if (b1 < low || b1 > high)
+        return 0;
+    char32_t value = b0 & (0xFFU >> (length + 1));
+    value = (value << 6) | (b1 & 0x3FU);
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((at(i) & 0xC0U) != 0x80U)
+            return 0;
+        value = (value << 6) | (at(i) & 0x3FU);
+    }
+    c = value;
+    return length;
+}
+
+void AppendUtf16(std::u16string &out, char32_t c)
+{
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+        return;
+    }
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800U + (c >> 10));
+    out += static_cast<char16_t>(0xDC00U + (c & 0x3FFU));
+}
+
+} // namespace
+
 std::string ToFileSystemPath(std::u16string_view path)
 {
-    if (path.find(u'\0') != std::u16string_view::npos || !IsWellFormedUtf16(path))
-        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
-    return Utf16ToUtf8Lossy(path);
+    std::string out;
+    out.reserve(path.size() * 3);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i];
+        if (c == u'\0')
+            throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+        if (IsLead(c) && i + 1 < path.size() && IsTrail(path[i + 1])) {
+            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (path[i + 1] - 0xDC00U));
+            ++i;
+        } else if (IsEscapedByte(c)) {
+            out += static_cast<char>(static_cast<unsigned char>(c - 0xDC00U));
+        } else if (IsLead(c) || IsTrail(c)) {
+            throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out;
 }
 
 std::u16string FromFileSystemPath(std::string_view bytes)
 {
-    return Utf8ToUtf16Lossy(bytes);
+    std::u16string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        char32_t c = 0;
+        std::size_t length = DecodeOne(bytes, c);
+        if (length == 0) {
+            c = 0xDC00U + static_cast<unsigned char>(bytes.front());
+            length = 1;
+        }
+        AppendUtf16(out, c);
+        bytes.remove_prefix(length);
+    }
+    return out;
+}
+
+std::size_t FileSystemPathLength(std::u16string_view path) noexcept
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i];
+        if (c < 0x80 || IsEscapedByte(c))
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (IsLead(c) && i + 1 < path.size() && IsTrail(path[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+bool HasEscapedBytes(std::u16string_view text) noexcept
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsLead(text[i]) && i + 1 < text.size() && IsTrail(text[i + 1]))
+            ++i;
+        else if (IsEscapedByte(text[i]))
+            return true;
+    }
+    return false;
+}
+
+std::u16string ForDisplay(std::u16string_view text)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsLead(c) && i + 1 < text.size() && IsTrail(text[i + 1])) {
+            out += c;
+            out += text[++i];
+        } else if (IsEscapedByte(c)) {
+            const unsigned byte = c - 0xDC00U;
+            out += u"\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xFU];
+        } else if (IsLead(c) || IsTrail(c)) {
+            out += u'\uFFFD';
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace velmora::platform

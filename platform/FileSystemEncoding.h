@@ -5,12 +5,36 @@
 
 namespace velmora::platform {
 
-// The one pair of conversions between our UTF-16 paths and the bytes the
-// file system takes (UTF-8). A path with U+0000 or an unpaired surrogate has
-// no exact encoding and is refused with EArgumentException, so that no path
-// is ever turned into another one on its way to the system.
+// Between our UTF-16 paths and the bytes the file system takes (UTF-8).
+//
+// A Linux name is any string of bytes; not every one is UTF-8. So that such
+// a name still reaches the system exactly as it was, every byte that is not
+// part of a well-formed UTF-8 sequence is carried as a lone trail surrogate,
+// U+DC80 to U+DCFF (byte 0x80 to 0xFF). Decoding UTF-8 never yields a lone
+// surrogate, so these code units stand for nothing else, and the two
+// conversions give back exactly the bytes they were handed.
+//
+// Only these two conversions know the mapping; for everything else the
+// escape units are just characters that no normalization or guess touches.
+
+// Refuses U+0000 and every other unpaired surrogate with EArgumentException
+// ("パスに無効な文字が含まれています"): neither has a byte form.
 std::string ToFileSystemPath(std::u16string_view path);
-// Bytes that are not UTF-8 become U+FFFD.
 std::u16string FromFileSystemPath(std::string_view bytes);
+
+inline constexpr bool IsEscapedByte(char16_t c) noexcept
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+// The number of bytes ToFileSystemPath gives for the text.
+std::size_t FileSystemPathLength(std::u16string_view path) noexcept;
+
+// True when the text holds a byte that was not UTF-8.
+bool HasEscapedBytes(std::u16string_view text) noexcept;
+
+// The text as a user should read it: each byte that was not UTF-8 is
+// written "\xE9", so that such a name never looks like a name it is not.
+std::u16string ForDisplay(std::u16string_view text);
 
 } // namespace velmora::platform

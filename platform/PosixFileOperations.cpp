@@ -1,17 +1,18 @@
-#include "PosixFileOperations.h"
+#include "FileOperations.h"
 
 #include "Exceptions.h"
 #include "FileSystemEncoding.h"
-#include "PosixFullPath.h"
 #include "PosixPathRules.h"
 #include "SystemCalls.h"
 #include "SystemErrorText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <random>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace velmora::platform {
 
@@ -28,161 +29,189 @@ template <typename Kind>
     throw Kind(std::u16string(message));
 }
 
-std::u16string CurrentDirectory()
-{
-    std::vector<char> buffer(PATH_MAX);
-    while (!Sys().getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            throw ENotSupportedException(SystemErrorText(errno));
-        buffer.resize(buffer.size() * 2);
+class Descriptor {
+public:
+    explicit Descriptor(int fd) noexcept : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            Sys().close(fd_);
     }
-    return FromFileSystemPath(buffer.data());
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const noexcept { return fd_; }
+
+private:
+    int fd_;
+};
+
+// One name in one folder, the folder opened as the kernel resolves it (its
+// links and ".." included), so that every test and the move act on the same
+// folder whatever happens to the path's text meanwhile.
+struct Place {
+    std::u16string path;
+    Descriptor folder;
+    std::string name;  // empty: the folder itself ("dir/")
+};
+
+std::u16string_view FolderText(std::u16string_view path)
+{
+    const std::size_t s = path.rfind(u'/');
+    if (s == std::u16string_view::npos)
+        return u".";
+    if (s == 0)
+        return u"/";
+    return path.substr(0, s);
 }
 
-std::u16string FullPath(std::u16string_view path)
+Place Open(std::u16string_view path)
 {
-    if (path.empty() || path.front() == u'/')
-        return posix::ExpandFullPath(path, {});
-    return posix::ExpandFullPath(path, CurrentDirectory());
+    const std::size_t s = path.rfind(u'/');
+    const std::u16string_view name = s == std::u16string_view::npos ? path : path.substr(s + 1);
+    const int fd = Sys().open(ToFileSystemPath(FolderText(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
+        ThrowSystemError(errno);
+    }
+    return Place{std::u16string(path), Descriptor(fd), ToFileSystemPath(name)};
 }
 
-// The checks that every path of a move passes, in the order the user meets them.
-void CheckMovePath(std::u16string_view fullPath)
+// What stands at the place, links not followed. False when nothing does.
+bool StatAt(const Place &place, struct stat &info)
 {
-    if (posix::IsTooLong(fullPath))
-        Throw<EPathTooLongException>(messages::kPathTooLong);
-    bool blank = true;
-    for (const char16_t c : fullPath)
-        blank = blank && c <= u' ';
-    if (blank || posix::HasForbiddenCharacter(fullPath))
-        Throw<EArgumentException>(messages::kInvalidPathChars);
-}
-
-// Anything standing at the path, a dangling link included, takes it. An
-// answer other than "nothing there" is reported as the system words it.
-bool IsTaken(const std::string &path)
-{
-    struct stat info {};
-    if (Sys().lstat(path.c_str(), &info) == 0)
+    const int flags = AT_SYMLINK_NOFOLLOW | (place.name.empty() ? AT_EMPTY_PATH : 0);
+    if (Sys().fstatat(place.folder.get(), place.name.c_str(), &info, flags) == 0)
         return true;
     if (errno == ENOENT)
         return false;
     ThrowSystemError(errno);
 }
 
-// Only "nothing there" counts as absent. Any other answer (no permission,
-// a loop of links, an I/O error) says nothing about the path, so it is
-// reported rather than taken for a file that has gone.
-bool StatIs(std::u16string_view path, bool wantDirectory)
+// The checks every path of a move passes, before any folder is opened.
+void CheckMovePath(std::u16string_view path)
 {
-    if (posix::HasForbiddenCharacter(path))
-        return false;
-    struct stat info {};
-    if (Sys().stat(ToFileSystemPath(path).c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return false;
+    if (posix::IsTooLong(path))
+        Throw<EPathTooLongException>(messages::kPathTooLong);
+    bool blank = true;
+    for (const char16_t c : path)
+        blank = blank && c <= u' ';
+    if (blank || posix::HasForbiddenCharacter(path))
+        Throw<EArgumentException>(messages::kInvalidPathChars);
+}
+
+std::string FreshName()
+{
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name = ".velmora-";
+    for (std::uint64_t bits = generator(), i = 0; i < 16; ++i, bits >>= 4)
+        name += kHex[bits & 0xFU];
+    return name + ".tmp";
+}
+
+// Where RENAME_NOREPLACE is refused (NFS, sshfs and other FUSE mounts), a
+// hard link still refuses to replace. The file is first moved out of the
+// way to a name of our own, so that nothing but this file can be removed in
+// the end: another program that saves under the old name meanwhile keeps
+// its new file.
+void MoveFileByLink(const Place &source, const Place &target)
+{
+    const int folder = source.folder.get();
+    // Claim a fresh name first, so that the move below replaces only our own
+    // empty placeholder.
+    std::string own;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        own = FreshName();
+        fd = Sys().openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            ThrowSystemError(errno);
+    }
+    if (fd < 0)
+        ThrowSystemError(EEXIST);
+    Sys().close(fd);
+
+    if (Sys().renameat2(folder, source.name.c_str(), folder, own.c_str(), 0) != 0) {
+        const int error = errno;
+        Sys().unlinkat(folder, own.c_str(), 0);
+        ThrowSystemError(error);
+    }
+    if (Sys().linkat(folder, own.c_str(), target.folder.get(), target.name.c_str()) != 0) {
+        const int error = errno;
+        // Back under the old name, never over what may have appeared there.
+        if (Sys().linkat(folder, own.c_str(), folder, source.name.c_str()) == 0) {
+            Sys().unlinkat(folder, own.c_str(), 0);
+            if (error == EEXIST)
+                Throw<EInOutError>(messages::kFileAlreadyExists);
+            ThrowSystemError(error);
+        }
+        std::u16string kept = std::u16string(FolderText(source.path)) + u'/' + FromFileSystemPath(own);
+        throw EInOutError(SystemErrorText(error) + u" (" + ForDisplay(kept) + u" に残しました)");
+    }
+    if (Sys().unlinkat(folder, own.c_str(), 0) != 0) {
+        const int error = errno;
+        std::u16string extra = std::u16string(FolderText(source.path)) + u'/' + FromFileSystemPath(own);
+        throw EInOutError(SystemErrorText(error) + u" (" + ForDisplay(extra) + u" が残っています)");
+    }
+}
+
+// The same for a folder: an empty folder of ours claims the target, and the
+// rename may then replace only that empty folder. Anything put into it
+// meanwhile makes the rename fail, and our folder goes again only if empty.
+void MoveFolderOntoClaim(const Place &source, const Place &target)
+{
+    const int into = target.folder.get();
+    if (Sys().mkdirat(into, target.name.c_str(), 0700) != 0) {
+        if (errno == EEXIST)
+            Throw<EInOutError>(messages::kDirectoryAlreadyExists);
         ThrowSystemError(errno);
     }
-    return S_ISDIR(info.st_mode) == wantDirectory;
-}
-
-bool SameInode(const std::string &a, const std::string &b)
-{
-    struct stat first {};
-    struct stat second {};
-    return Sys().lstat(a.c_str(), &first) == 0 && Sys().lstat(b.c_str(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// For file systems that do not know RENAME_NOREPLACE: a hard link cannot
-// replace anything either. When the old name cannot be removed, the new one
-// goes again, so the file keeps exactly one name.
-void MoveFileByLink(const std::string &source, const std::string &target)
-{
-    if (Sys().link(source.c_str(), target.c_str()) != 0)
-        ThrowSystemError(errno);
-    if (Sys().unlink(source.c_str()) != 0) {
+    if (Sys().renameat2(source.folder.get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
         const int error = errno;
-        if (SameInode(source, target))
-            Sys().unlink(target.c_str());
+        Sys().unlinkat(into, target.name.c_str(), AT_REMOVEDIR);
+        if (error == ENOTEMPTY || error == EEXIST)
+            Throw<EInOutError>(messages::kDirectoryAlreadyExists);
         ThrowSystemError(error);
     }
 }
 
-void MoveWithoutReplacing(std::u16string_view source, std::u16string_view target, bool isFile)
-{
-    const std::string from = ToFileSystemPath(source);
-    const std::string to = ToFileSystemPath(target);
-    if (Sys().renameNoReplaceAt(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    const int error = errno;
-    const bool flagUnsupported = error == EINVAL || error == ENOSYS;
-    if (flagUnsupported && isFile)
-        return MoveFileByLink(from, to);
-    ThrowSystemError(error);
-}
-
 } // namespace
 
-bool PosixFileOperations::DirectoryExists(std::u16string_view path) const
+void MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath)
 {
-    return StatIs(path, true);
-}
-
-bool PosixFileOperations::FileExists(std::u16string_view path) const
-{
-    return StatIs(path, false);
-}
-
-void PosixFileOperations::MoveFile(std::u16string_view source, std::u16string_view target) const
-{
-    const std::u16string s = FullPath(source);
-    const std::u16string t = FullPath(target);
-
-    CheckMovePath(s);
-    if (!DirectoryExists(posix::ContainingFolder(s)))
-        Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
-    if (!FileExists(s))
+    CheckMovePath(sourcePath);
+    const Place source = Open(sourcePath);
+    struct stat what {};
+    if (!StatAt(source, what))
         Throw<EFileNotFoundException>(messages::kFileNotFound);
+    const bool isFolder = S_ISDIR(what.st_mode);
 
-    CheckMovePath(t);
-    // A rename in place asks about one folder only once.
-    if (posix::ContainingFolder(t) != posix::ContainingFolder(s) && !DirectoryExists(posix::ContainingFolder(t)))
-        Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
-    if (IsTaken(ToFileSystemPath(t))) {
-        if (FileExists(t))
-            Throw<EInOutError>(messages::kFileAlreadyExists);
-        ThrowSystemError(EEXIST);
-    }
-
-    MoveWithoutReplacing(s, t, true);
-}
-
-void PosixFileOperations::MoveDirectory(std::u16string_view source, std::u16string_view target) const
-{
-    const std::u16string s = FullPath(source);
-    const std::u16string t = FullPath(target);
-
-    CheckMovePath(s);
-    if (!DirectoryExists(s))
-        Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
-
-    CheckMovePath(t);
-    if (IsTaken(ToFileSystemPath(t))) {
-        if (DirectoryExists(t))
+    CheckMovePath(targetPath);
+    const Place target = Open(targetPath);
+    struct stat occupant {};
+    if (StatAt(target, occupant)) {
+        if (!isFolder && S_ISDIR(occupant.st_mode))
+            ThrowSystemError(EEXIST);
+        if (isFolder && S_ISDIR(occupant.st_mode))
             Throw<EInOutError>(messages::kDirectoryAlreadyExists);
         Throw<EInOutError>(messages::kFileAlreadyExists);
     }
-    if (s == t)
+    // "dir/" names the folder itself, and a name is needed to rename it.
+    if (source.name.empty())
         Throw<EInOutError>(messages::kSameDirectory);
 
-    MoveWithoutReplacing(s, t, false);
-}
-
-const FileOperations &HostFileOperations()
-{
-    static const PosixFileOperations operations;
-    return operations;
+    if (Sys().renameat2(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str(),
+                        RENAME_NOREPLACE)
+        == 0)
+        return;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS)
+        ThrowSystemError(error);
+    if (isFolder)
+        MoveFolderOntoClaim(source, target);
+    else
+        MoveFileByLink(source, target);
 }
 
 } // namespace velmora::platform

@@ -1,6 +1,7 @@
 #include "PosixPathRules.h"
 
 #include "Exceptions.h"
+#include "FileSystemEncoding.h"
 #include "PathJoin.h"
 #include "Utf16.h"
 
@@ -10,12 +11,25 @@ namespace velmora::platform::posix {
 
 bool HasForbiddenCharacter(std::u16string_view text) noexcept
 {
-    return text.find(u'\0') != std::u16string_view::npos || !IsWellFormedUtf16(text);
+    if (text.find(u'\0') != std::u16string_view::npos)
+        return true;
+    if (IsWellFormedUtf16(text))
+        return false;
+    // A name that was not UTF-8 carries its bytes as escape units; any other
+    // unpaired surrogate has no byte form.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if ((c & 0xFC00U) == 0xD800U && i + 1 < text.size() && (text[i + 1] & 0xFC00U) == 0xDC00U)
+            ++i;
+        else if ((c & 0xF800U) == 0xD800U && !IsEscapedByte(c))
+            return true;
+    }
+    return false;
 }
 
 bool IsTooLong(std::u16string_view path) noexcept
 {
-    return Utf8Length(path) >= kMaxPathBytes;
+    return FileSystemPathLength(path) >= kMaxPathBytes;
 }
 
 std::u16string_view DirectoryPart(std::u16string_view path)

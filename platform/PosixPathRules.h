@@ -10,7 +10,8 @@ namespace velmora::platform::posix {
 // PATH_MAX counts the terminating byte: a path must stay below it.
 inline constexpr std::size_t kMaxPathBytes = 4096;
 
-// U+0000 and unpaired surrogates: neither has a file-system encoding.
+// U+0000 and unpaired surrogates other than the escape units of bytes that
+// were not UTF-8: none of them has a file-system encoding.
 bool HasForbiddenCharacter(std::u16string_view text) noexcept;
 bool IsTooLong(std::u16string_view path) noexcept;
 

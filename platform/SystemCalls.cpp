@@ -19,16 +19,22 @@ SystemCalls &Current()
 SystemCalls RealSystemCalls()
 {
     SystemCalls calls;
-    calls.stat = [](const char *path, struct stat *buffer) { return ::stat(path, buffer); };
-    calls.lstat = [](const char *path, struct stat *buffer) { return ::lstat(path, buffer); };
-    // RENAME_NOREPLACE: the kernel refuses atomically when the target exists,
-    // where rename(2) would silently replace it.
-    calls.renameNoReplaceAt = [](const char *from, const char *to, unsigned flags) {
-        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+    calls.open = [](const char *path, int flags) { return ::open(path, flags); };
+    calls.close = [](int fd) { return ::close(fd); };
+    calls.fstatat = [](int folder, const char *name, struct stat *info, int flags) {
+        return ::fstatat(folder, name, info, flags);
     };
-    calls.link = [](const char *from, const char *to) { return ::link(from, to); };
-    calls.unlink = [](const char *path) { return ::unlink(path); };
-    calls.getcwd = [](char *buffer, std::size_t size) { return ::getcwd(buffer, size); };
+    calls.renameat2 = [](int fromFolder, const char *from, int toFolder, const char *to, unsigned flags) {
+        return ::renameat2(fromFolder, from, toFolder, to, flags);
+    };
+    calls.linkat = [](int fromFolder, const char *from, int toFolder, const char *to) {
+        return ::linkat(fromFolder, from, toFolder, to, 0);
+    };
+    calls.unlinkat = [](int folder, const char *name, int flags) { return ::unlinkat(folder, name, flags); };
+    calls.mkdirat = [](int folder, const char *name, mode_t mode) { return ::mkdirat(folder, name, mode); };
+    calls.openat = [](int folder, const char *name, int flags, mode_t mode) {
+        return ::openat(folder, name, flags, mode);
+    };
     return calls;
 }
 

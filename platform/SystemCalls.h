@@ -1,8 +1,8 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
-#include <cstddef>
 #include <functional>
 
 namespace velmora::platform {
@@ -10,13 +10,17 @@ namespace velmora::platform {
 // The system calls the POSIX file operations make, in one place, so that a
 // test can put another in the way of any of them (to fail it with a chosen
 // error number, or to change the file system between a check and a move).
+// Every call on a name goes through a descriptor of the folder that holds
+// it, so that the tests and the move see the same folder.
 struct SystemCalls {
-    std::function<int(const char *, struct stat *)> stat;
-    std::function<int(const char *, struct stat *)> lstat;
-    std::function<int(const char *, const char *, unsigned)> renameNoReplaceAt;
-    std::function<int(const char *, const char *)> link;
-    std::function<int(const char *)> unlink;
-    std::function<char *(char *, std::size_t)> getcwd;
+    std::function<int(const char *path, int flags)> open;
+    std::function<int(int fd)> close;
+    std::function<int(int folder, const char *name, struct stat *info, int flags)> fstatat;
+    std::function<int(int fromFolder, const char *from, int toFolder, const char *to, unsigned flags)> renameat2;
+    std::function<int(int fromFolder, const char *from, int toFolder, const char *to)> linkat;
+    std::function<int(int folder, const char *name, int flags)> unlinkat;
+    std::function<int(int folder, const char *name, mode_t mode)> mkdirat;
+    std::function<int(int folder, const char *name, int flags, mode_t mode)> openat;
 };
 
 // The calls as the C library makes them.
@@ -24,7 +28,8 @@ SystemCalls RealSystemCalls();
 // The calls in force now.
 const SystemCalls &Sys();
 
-// While an instance lives, its calls are in force; the previous ones come back after.
+// While an instance lives, its calls are in force; the previous ones come
+// back after. Only for tests, and only while no rename runs on another thread.
 class ScopedSystemCalls {
 public:
     explicit ScopedSystemCalls(SystemCalls replacement);

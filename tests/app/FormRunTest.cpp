@@ -63,11 +63,11 @@ public:
     HeldRename()
         : seam_([this] {
               platform::SystemCalls calls = platform::RealSystemCalls();
-              calls.renameNoReplaceAt = [this, real = calls.renameNoReplaceAt](const char *from, const char *to,
-                                                                              unsigned flags) {
+              calls.renameat2 = [this, real = calls.renameat2](int fromFolder, const char *from, int toFolder,
+                                                               const char *to, unsigned flags) {
                   if (!entered_.exchange(true))
                       release_.acquire();
-                  return real(from, to, flags);
+                  return real(fromFolder, from, toFolder, to, flags);
               };
               return calls;
           }())

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -25,7 +29,16 @@ using test::TempDir;
 const std::u16string kDecomposed = u"\u304B\u3099";
 const std::u16string kComposed = u"\u304C";
 
-enum class Call { Rename, RenameThenLink, RenameThenUnlink, Stat, Lstat, Getcwd };
+enum class Call {
+    Rename,                 // the move itself
+    OpenFolder,             // the folder that holds the names
+    Stat,                   // what stands at a name
+    FlagUnknownPlaceholder, // no RENAME_NOREPLACE: claiming a name of our own
+    FlagUnknownSetAside,    // ...moving the file to that name
+    FlagUnknownLink,        // ...linking it to the new name
+    FlagUnknownClaim,       // ...claiming the folder's new name
+    FlagUnknownFolderMove,  // ...moving the folder onto that claim
+};
 
 struct FaultCase {
     const char *name;
@@ -39,38 +52,54 @@ void PrintTo(const FaultCase &c, std::ostream *os)
     *os << c.name;
 }
 
+int Fail(int error)
+{
+    errno = error;
+    return -1;
+}
+
 // The real calls, with the chosen one failing with the chosen error number.
 SystemCalls Failing(const FaultCase &c)
 {
     SystemCalls calls = platform::RealSystemCalls();
     const int error = c.error;
-    const auto fail = [error](auto...) { return errno = error, -1; };
+    const auto flagUnknown = [real = calls.renameat2](int a, const char *b, int d, const char *e, unsigned flags) {
+        return flags == RENAME_NOREPLACE ? Fail(EINVAL) : real(a, b, d, e, flags);
+    };
     switch (c.call) {
     case Call::Rename:
-        calls.renameNoReplaceAt = fail;
+        calls.renameat2 = [error](auto...) { return Fail(error); };
         break;
-    case Call::RenameThenLink:
-        calls.renameNoReplaceAt = [](auto...) { return errno = EINVAL, -1; };
-        calls.link = fail;
-        break;
-    case Call::RenameThenUnlink:
-        calls.renameNoReplaceAt = [](auto...) { return errno = EINVAL, -1; };
-        calls.unlink = [error, real = calls.unlink, first = true](const char *path) mutable {
-            // The first unlink removes the old name; the one after it may
-            // take back the new name.
-            if (std::exchange(first, false))
-                return errno = error, -1;
-            return real(path);
-        };
+    case Call::OpenFolder:
+        calls.open = [error](auto...) { return Fail(error); };
         break;
     case Call::Stat:
-        calls.stat = fail;
+        calls.fstatat = [error](auto...) { return Fail(error); };
         break;
-    case Call::Lstat:
-        calls.lstat = fail;
+    case Call::FlagUnknownPlaceholder:
+        calls.renameat2 = flagUnknown;
+        calls.openat = [error](auto...) { return Fail(error); };
         break;
-    case Call::Getcwd:
-        calls.getcwd = [error](char *, std::size_t) { return errno = error, static_cast<char *>(nullptr); };
+    case Call::FlagUnknownSetAside:
+    case Call::FlagUnknownFolderMove:
+        calls.renameat2 = [error](int, const char *, int, const char *, unsigned flags) {
+            return Fail(flags == RENAME_NOREPLACE ? EINVAL : error);
+        };
+        break;
+    case Call::FlagUnknownLink:
+        calls.renameat2 = flagUnknown;
+        calls.linkat = [error, real = calls.linkat, first = true](int a, const char *b, int d,
+                                                                   const char *e) mutable {
+            // The first link makes the new name; the one after it puts the
+            // file back under its old name.
+            if (std::exchange(first, false))
+                return Fail(error);
+            return real(a, b, d, e);
+        };
+        break;
+    case Call::FlagUnknownClaim:
+        calls.renameat2 = flagUnknown;
+        calls.mkdirat = [error](auto...) { return Fail(error); };
         break;
     }
     return calls;
@@ -85,11 +114,8 @@ TEST_P(FaultInjection, EntryStaysPendingWithTheSystemTextAndNothingChanges)
     const std::u16string source = c.folder ? dir.MakeDir(kDecomposed) : dir.MakeFile(kDecomposed, "content");
     dir.MakeFile(u"bystander", "bystander");
 
-    // A relative path, so that the expansion to a full path asks for the
-    // current folder; the fault is in place only around the rename.
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(test::Fs(dir.Path()));
-    auto entry = TRenameFile::Create(kDecomposed);
+    // The fault is in place only around the rename.
+    auto entry = TRenameFile::Create(source);
     std::u16string message;
     {
         platform::ScopedSystemCalls fault(Failing(c));
@@ -99,7 +125,6 @@ TEST_P(FaultInjection, EntryStaysPendingWithTheSystemTextAndNothingChanges)
             message = e.Message();
         }
     }
-    std::filesystem::current_path(previous);
 
     EXPECT_EQ(message, platform::SystemErrorText(c.error)) << test::Escaped(message);
     EXPECT_TRUE(entry->IsDifferent());
@@ -121,31 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"RenameENAMETOOLONG", Call::Rename, ENAMETOOLONG},
         FaultCase{"RenameEROFS", Call::Rename, EROFS},
         FaultCase{"FolderRenameEBUSY", Call::Rename, EBUSY, true},
-        FaultCase{"FolderRenameFlagUnknown", Call::Rename, EINVAL, true},
-        FaultCase{"FlagUnknownLinkEPERM", Call::RenameThenLink, EPERM},
-        FaultCase{"FlagUnknownLinkEXDEV", Call::RenameThenLink, EXDEV},
-        FaultCase{"FlagUnknownUnlinkEACCES", Call::RenameThenUnlink, EACCES},
+        FaultCase{"FolderRenameEACCES", Call::Rename, EACCES, true},
+        FaultCase{"OpenFolderEACCES", Call::OpenFolder, EACCES},
+        FaultCase{"FolderOpenFolderELOOP", Call::OpenFolder, ELOOP, true},
         FaultCase{"StatEACCES", Call::Stat, EACCES},
         FaultCase{"StatELOOP", Call::Stat, ELOOP},
         FaultCase{"FolderStatEIO", Call::Stat, EIO, true},
-        FaultCase{"LstatEACCES", Call::Lstat, EACCES},
-        FaultCase{"GetcwdEACCES", Call::Getcwd, EACCES},
-        FaultCase{"FolderGetcwdENOENT", Call::Getcwd, ENOENT, true}),
+        FaultCase{"FlagUnknownPlaceholderEACCES", Call::FlagUnknownPlaceholder, EACCES},
+        FaultCase{"FlagUnknownSetAsideEBUSY", Call::FlagUnknownSetAside, EBUSY},
+        FaultCase{"FlagUnknownLinkEPERM", Call::FlagUnknownLink, EPERM},
+        FaultCase{"FlagUnknownLinkEXDEV", Call::FlagUnknownLink, EXDEV},
+        FaultCase{"FolderFlagUnknownClaimEACCES", Call::FlagUnknownClaim, EACCES, true},
+        FaultCase{"FolderFlagUnknownMoveEBUSY", Call::FlagUnknownFolderMove, EBUSY, true}),
     test::CaseName);
-
-TEST(FaultInjection, FailedCurrentFolderIsNotSupported)
-{
-    TempDir dir;
-    dir.MakeFile(kDecomposed);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(test::Fs(dir.Path()));
-    auto entry = TRenameFile::Create(kDecomposed);
-    SystemCalls calls = platform::RealSystemCalls();
-    calls.getcwd = [](char *, std::size_t) { return errno = EACCES, static_cast<char *>(nullptr); };
-    platform::ScopedSystemCalls fault(calls);
-    EXPECT_THROW(entry->Rename(), platform::ENotSupportedException);
-    std::filesystem::current_path(previous);
-}
 
 } // namespace
 } // namespace velmora

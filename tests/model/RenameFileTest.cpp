@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 #include <fstream>
 
 namespace velmora {
@@ -68,8 +71,8 @@ TEST_F(RenameFileTest, SettledEntryNeverTouchesTheFileSystem)
     auto entry = TRenameFile::Create(dir.MakeFile(kComposed));
     SystemCalls counting = platform::RealSystemCalls();
     int calls = 0;
-    counting.stat = [&](const char *, struct stat *) { return ++calls, -1; };
-    counting.lstat = counting.stat;
+    counting.open = [&](const char *, int) { return ++calls, -1; };
+    counting.fstatat = [&](int, const char *, struct stat *, int) { return ++calls, -1; };
     ScopedSystemCalls seam(counting);
     EXPECT_FALSE(entry->IsDifferent());
     entry->Rename();
@@ -157,42 +160,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OccupiedCase{"FileOverFile", false, OccupiedCase::File, messages::kFileAlreadyExists},
         OccupiedCase{"FileOverFolder", false, OccupiedCase::Folder, {}},
-        OccupiedCase{"FileOverDanglingLink", false, OccupiedCase::DanglingLink, {}},
+        OccupiedCase{"FileOverDanglingLink", false, OccupiedCase::DanglingLink, messages::kFileAlreadyExists},
         OccupiedCase{"FolderOverFolder", true, OccupiedCase::Folder, messages::kDirectoryAlreadyExists},
         OccupiedCase{"FolderOverFile", true, OccupiedCase::File, messages::kFileAlreadyExists},
         OccupiedCase{"FolderOverDanglingLink", true, OccupiedCase::DanglingLink, messages::kFileAlreadyExists}),
     test::CaseName);
 
-TEST_F(RenameFileTest, SourceGoneBeforeRenameSettlesQuietly)
+TEST_F(RenameFileTest, SourceGoneBeforeRenameFailsAndStaysPending)
 {
     const std::u16string source = dir.MakeFile(kDecomposed);
     auto entry = TRenameFile::Create(source);
     std::filesystem::remove(test::Fs(source));
-    EXPECT_EQ(RenameError(*entry), u"");
-    EXPECT_FALSE(entry->IsDifferent());
+    EXPECT_EQ(RenameError(*entry), messages::kFileNotFound);
+    EXPECT_TRUE(entry->IsDifferent());
     EXPECT_TRUE(Names(dir.Path()).empty());
 }
 
-TEST_F(RenameFileTest, SecondEntryForTheSamePathSettles)
+TEST_F(RenameFileTest, SourceWhoseFolderIsGoneFailsWithThePathMessage)
+{
+    const std::u16string source = dir.MakeFile(u"sub/" + kDecomposed);
+    auto entry = TRenameFile::Create(source);
+    std::filesystem::remove_all(test::Fs(dir / u"sub"));
+    EXPECT_EQ(RenameError(*entry), messages::kPathNotFound);
+    EXPECT_TRUE(entry->IsDifferent());
+}
+
+// The entry alone does not know of others: the second finds its source
+// gone and says so. (The rename run settles such twins itself.)
+TEST_F(RenameFileTest, SecondEntryForTheSamePathFindsItGone)
 {
     const std::u16string source = dir.MakeFile(kDecomposed, "once");
     auto first = TRenameFile::Create(source);
     auto second = TRenameFile::Create(source);
     EXPECT_EQ(RenameError(*first), u"");
-    EXPECT_EQ(RenameError(*second), u"");
-    EXPECT_FALSE(second->IsDifferent());
+    EXPECT_EQ(RenameError(*second), messages::kFileNotFound);
+    EXPECT_TRUE(second->IsDifferent());
     EXPECT_EQ(ReadFile(dir / kComposed), "once");
-}
-
-TEST_F(RenameFileTest, FolderBeforeItsFileLeavesTheFileDecomposed)
-{
-    dir.MakeFile(kDecomposed + u"/" + kDecomposed, "inner");
-    auto folder = TRenameFile::Create(dir / kDecomposed);
-    auto file = TRenameFile::Create(dir / (kDecomposed + u"/" + kDecomposed));
-    EXPECT_EQ(RenameError(*folder), u"");
-    EXPECT_EQ(RenameError(*file), u"");
-    EXPECT_FALSE(file->IsDifferent());
-    EXPECT_EQ(Names(dir / kComposed), std::vector<std::u16string>{kDecomposed});
 }
 
 TEST_F(RenameFileTest, FileBeforeItsFolderRenamesBoth)
@@ -203,6 +206,69 @@ TEST_F(RenameFileTest, FileBeforeItsFolderRenamesBoth)
     EXPECT_EQ(RenameError(*file), u"");
     EXPECT_EQ(RenameError(*folder), u"");
     EXPECT_EQ(ReadFile(dir / (kComposed + u"/" + kComposed)), "inner");
+}
+
+TEST_F(RenameFileTest, DanglingLinkIsRenamedAsItself)
+{
+    const std::u16string link = dir.MakeSymlink(kDecomposed, dir / u"nowhere");
+    auto entry = TRenameFile::Create(link);
+    EXPECT_EQ(RenameError(*entry), u"");
+    EXPECT_FALSE(entry->IsDifferent());
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kComposed});
+    EXPECT_EQ(std::filesystem::read_symlink(test::Fs(dir / kComposed)), test::Fs(dir / u"nowhere"));
+}
+
+TEST_F(RenameFileTest, LinkToAFileIsRenamedAndItsTargetIsNot)
+{
+    dir.MakeFile(kDecomposed + u".target", "target");
+    dir.MakeSymlink(kDecomposed, dir / (kDecomposed + u".target"));
+    auto entry = TRenameFile::Create(dir / kDecomposed);
+    EXPECT_EQ(RenameError(*entry), u"");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{kDecomposed + u".target", kComposed}));
+    EXPECT_TRUE(std::filesystem::is_symlink(test::Fs(dir / kComposed)));
+}
+
+// "lnk/.." is the parent of what the link points to, as the kernel sees it,
+// not the folder that holds the link.
+TEST_F(RenameFileTest, DotDotAfterALinkNamesWhatTheKernelNames)
+{
+    dir.MakeDir(u"real/sub");
+    dir.MakeFile(u"real/" + kDecomposed, "kernel's");
+    dir.MakeFile(kDecomposed, "textual");
+    dir.MakeSymlink(u"lnk", dir / u"real/sub");
+    auto entry = TRenameFile::Create(dir / (u"lnk/../" + kDecomposed));
+    EXPECT_EQ(RenameError(*entry), u"");
+    EXPECT_EQ(ReadFile(dir / (u"real/" + kComposed)), "kernel's");
+    EXPECT_EQ(ReadFile(dir / kDecomposed), "textual");
+    EXPECT_FALSE(Exists(dir / kComposed));
+}
+
+// A name that is not UTF-8 reaches the window with its bytes as escape
+// units; nothing may guess at its NFC form.
+TEST_F(RenameFileTest, NameThatIsNotUtf8IsReportedAndLeftAlone)
+{
+    const std::u16string name = u"e\u0301-\xDCE9";
+    const std::u16string source = dir.MakeFile(name, "latin-1");
+    dir.MakeFile(u"e\u0301-\uFFFD", "look-alike");
+    auto entry = TRenameFile::Create(source);
+    EXPECT_TRUE(entry->NameIsNotUtf8());
+    EXPECT_TRUE(entry->IsDifferent());
+    EXPECT_EQ(RenameError(*entry), messages::kNameNotUtf8);
+    EXPECT_EQ(RenameError(*entry), messages::kNameNotUtf8);
+    EXPECT_EQ(ReadFile(source), "latin-1");
+    EXPECT_EQ(ReadFile(dir / u"e\u0301-\uFFFD"), "look-alike");
+}
+
+TEST_F(RenameFileTest, FolderThatIsNotUtf8KeepsItsBytesWhileItsFileIsRenamed)
+{
+    const std::u16string folder = u"caf\xDCE9";
+    dir.MakeFile(folder + u"/" + kDecomposed, "inside");
+    dir.MakeDir(u"caf\uFFFD");
+    auto entry = TRenameFile::Create(dir / (folder + u"/" + kDecomposed));
+    EXPECT_FALSE(entry->NameIsNotUtf8());
+    EXPECT_EQ(RenameError(*entry), u"");
+    EXPECT_EQ(ReadFile(dir / (folder + u"/" + kComposed)), "inside");
+    EXPECT_TRUE(Names(dir / u"caf\uFFFD").empty());
 }
 
 // U+0958 is excluded from composition: NFC writes it as two characters,
@@ -222,10 +288,10 @@ TEST_F(RenameFileTest, NameAppearingAfterTheChecksIsNotReplaced)
     const std::u16string source = dir.MakeFile(kDecomposed, "source");
     auto entry = TRenameFile::Create(source);
     SystemCalls racing = platform::RealSystemCalls();
-    racing.renameNoReplaceAt = [&, real = racing.renameNoReplaceAt](const char *from, const char *to,
-                                                                   unsigned flags) {
-        std::ofstream(to) << "newcomer";
-        return real(from, to, flags);
+    racing.renameat2 = [&, real = racing.renameat2](int a, const char *from, int b, const char *to,
+                                                    unsigned flags) {
+        std::ofstream(test::Fs(dir / kComposed)) << "newcomer";
+        return real(a, from, b, to, flags);
     };
     {
         ScopedSystemCalls seam(racing);
@@ -236,45 +302,125 @@ TEST_F(RenameFileTest, NameAppearingAfterTheChecksIsNotReplaced)
     EXPECT_EQ(ReadFile(dir / kComposed), "newcomer");
 }
 
+// The calls of a file system that refuses RENAME_NOREPLACE, as NFS, sshfs
+// and FUSE mounts do; the real one is tested on a bindfs mount below.
+SystemCalls WithoutNoReplace()
+{
+    SystemCalls calls = platform::RealSystemCalls();
+    calls.renameat2 = [real = calls.renameat2](int a, const char *from, int b, const char *to, unsigned flags) {
+        return flags == RENAME_NOREPLACE ? (errno = EINVAL, -1) : real(a, from, b, to, flags);
+    };
+    return calls;
+}
+
 TEST_F(RenameFileTest, FileMovesByLinkWhereTheNoReplaceFlagIsUnknown)
 {
     const std::u16string source = dir.MakeFile(kDecomposed, "linked");
     auto entry = TRenameFile::Create(source);
-    SystemCalls oldKernel = platform::RealSystemCalls();
-    oldKernel.renameNoReplaceAt = [](const char *, const char *, unsigned) { return errno = EINVAL, -1; };
-    ScopedSystemCalls seam(oldKernel);
+    ScopedSystemCalls seam(WithoutNoReplace());
     EXPECT_EQ(RenameError(*entry), u"");
     EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kComposed});
     EXPECT_EQ(ReadFile(dir / kComposed), "linked");
 }
 
-TEST_F(RenameFileTest, FailedUnlinkAfterLinkLeavesOneName)
+// An editor saves by writing a new file and renaming it over the old name.
+// If that happens while the file is being moved, the new version must stay.
+TEST_F(RenameFileTest, VersionSavedUnderTheOldNameDuringALinkMoveIsKept)
 {
-    const std::u16string source = dir.MakeFile(kDecomposed, "kept");
+    const std::u16string source = dir.MakeFile(kDecomposed, "old version");
     auto entry = TRenameFile::Create(source);
-    SystemCalls calls = platform::RealSystemCalls();
-    calls.renameNoReplaceAt = [](const char *, const char *, unsigned) { return errno = EINVAL, -1; };
-    calls.unlink = [&, real = calls.unlink](const char *path) {
-        if (std::string(path) == test::Fs(source).string())
-            return errno = EBUSY, -1;
-        return real(path);
+    SystemCalls calls = WithoutNoReplace();
+    calls.linkat = [&, real = calls.linkat](int a, const char *from, int b, const char *to) {
+        dir.MakeFile(u"save.tmp", "new version");
+        std::filesystem::rename(test::Fs(dir / u"save.tmp"), test::Fs(source));
+        return real(a, from, b, to);
     };
-    ScopedSystemCalls seam(calls);
-    EXPECT_EQ(RenameError(*entry), SystemErrorText(EBUSY));
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kDecomposed});
-    EXPECT_EQ(ReadFile(source), "kept");
+    {
+        ScopedSystemCalls seam(calls);
+        EXPECT_EQ(RenameError(*entry), u"");
+    }
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{kDecomposed, kComposed}));
+    EXPECT_EQ(ReadFile(dir / kComposed), "old version");
+    EXPECT_EQ(ReadFile(source), "new version");
 }
 
-TEST_F(RenameFileTest, FolderFailsWhereTheNoReplaceFlagIsUnknown)
+TEST_F(RenameFileTest, LinkMoveRefusedByANewcomerPutsTheFileBack)
 {
-    const std::u16string source = dir.MakeDir(kDecomposed);
+    const std::u16string source = dir.MakeFile(kDecomposed, "source");
     auto entry = TRenameFile::Create(source);
-    SystemCalls oldKernel = platform::RealSystemCalls();
-    oldKernel.renameNoReplaceAt = [](const char *, const char *, unsigned) { return errno = EINVAL, -1; };
-    ScopedSystemCalls seam(oldKernel);
-    EXPECT_EQ(RenameError(*entry), SystemErrorText(EINVAL));
+    SystemCalls calls = WithoutNoReplace();
+    calls.linkat = [&, real = calls.linkat, first = true](int a, const char *from, int b, const char *to) mutable {
+        if (std::exchange(first, false))
+            dir.MakeFile(kComposed, "newcomer");
+        return real(a, from, b, to);
+    };
+    {
+        ScopedSystemCalls seam(calls);
+        EXPECT_EQ(RenameError(*entry), messages::kFileAlreadyExists);
+    }
     EXPECT_TRUE(entry->IsDifferent());
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kDecomposed});
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{kDecomposed, kComposed}));
+    EXPECT_EQ(ReadFile(source), "source");
+    EXPECT_EQ(ReadFile(dir / kComposed), "newcomer");
+}
+
+// Both names taken by others while the file sits under our own name: it
+// stays there, and the message says where.
+TEST_F(RenameFileTest, FileThatCannotGoBackStaysUnderOurNameAndTheMessageSaysWhere)
+{
+    const std::u16string source = dir.MakeFile(kDecomposed, "source");
+    auto entry = TRenameFile::Create(source);
+    SystemCalls calls = WithoutNoReplace();
+    calls.linkat = [&, real = calls.linkat, first = true](int a, const char *from, int b, const char *to) mutable {
+        if (std::exchange(first, false)) {
+            dir.MakeFile(kComposed, "newcomer");
+            dir.MakeFile(kDecomposed, "saved meanwhile");
+        }
+        return real(a, from, b, to);
+    };
+    std::u16string message;
+    {
+        ScopedSystemCalls seam(calls);
+        message = RenameError(*entry);
+    }
+    const std::vector<std::u16string> names = Names(dir.Path());
+    ASSERT_EQ(names.size(), 3U);
+    const std::u16string own = names[0];
+    EXPECT_EQ(own.rfind(u".velmora-", 0), 0U) << test::Escaped(own);
+    EXPECT_NE(message.find(dir / own), std::u16string::npos) << test::Escaped(message);
+    EXPECT_EQ(ReadFile(dir / own), "source");
+    EXPECT_EQ(ReadFile(dir / kComposed), "newcomer");
+    EXPECT_EQ(ReadFile(dir / kDecomposed), "saved meanwhile");
+    EXPECT_TRUE(entry->IsDifferent());
+}
+
+TEST_F(RenameFileTest, FolderMovesOntoAClaimWhereTheNoReplaceFlagIsUnknown)
+{
+    const std::u16string source = dir.MakeFile(kDecomposed + u"/inside", "inside");
+    auto entry = TRenameFile::Create(dir / kDecomposed);
+    ScopedSystemCalls seam(WithoutNoReplace());
+    EXPECT_EQ(RenameError(*entry), u"");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kComposed});
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"/inside")), "inside");
+}
+
+TEST_F(RenameFileTest, SomethingPutIntoTheClaimedFolderIsKeptAndTheMoveFails)
+{
+    dir.MakeFile(kDecomposed + u"/inside", "inside");
+    auto entry = TRenameFile::Create(dir / kDecomposed);
+    SystemCalls calls = WithoutNoReplace();
+    calls.mkdirat = [&, real = calls.mkdirat](int folder, const char *name, mode_t mode) {
+        const int result = real(folder, name, mode);
+        dir.MakeFile(kComposed + u"/theirs", "theirs");
+        return result;
+    };
+    {
+        ScopedSystemCalls seam(calls);
+        EXPECT_EQ(RenameError(*entry), messages::kDirectoryAlreadyExists);
+    }
+    EXPECT_TRUE(entry->IsDifferent());
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"/theirs")), "theirs");
+    EXPECT_EQ(ReadFile(dir / (kDecomposed + u"/inside")), "inside");
 }
 
 TEST_F(RenameFileTest, LinkToAFolderIsRenamedItselfAndTheFolderStays)
@@ -287,9 +433,9 @@ TEST_F(RenameFileTest, LinkToAFolderIsRenamedItselfAndTheFolderStays)
     EXPECT_EQ(Names(dir / u"real"), std::vector<std::u16string>{kDecomposed});
 }
 
-// The kernel limits each path handed to it, not the full path of the current
-// folder, so a short relative name can stand for a full path over the limit.
-TEST_F(RenameFileTest, RelativePathThatExpandsPastTheLimitIsTooLongToMove)
+// The kernel resolves a relative path against the current folder itself,
+// so a short relative name works however long the full path would be.
+TEST_F(RenameFileTest, RelativePathIsRenamedWhereTheKernelFindsIt)
 {
     std::u16string deep = dir.Path();
     for (int level = 0; level < 20; ++level)
@@ -304,13 +450,12 @@ TEST_F(RenameFileTest, RelativePathThatExpandsPastTheLimitIsTooLongToMove)
     std::ofstream(test::Fs(name)) << "deep";
     auto entry = TRenameFile::Create(name);
     const std::u16string message = RenameError(*entry);
-    const bool sourceKept = Exists(name);
-    std::filesystem::remove(test::Fs(name));
+    const std::string moved = ReadFile(entry->DestName());
     std::filesystem::current_path(previous);
 
-    EXPECT_EQ(message, messages::kPathTooLong);
-    EXPECT_TRUE(entry->IsDifferent());
-    EXPECT_TRUE(sourceKept);
+    EXPECT_EQ(message, u"");
+    EXPECT_FALSE(entry->IsDifferent());
+    EXPECT_EQ(moved, "deep");
 }
 
 // A tmpfs mounted read-only refuses every rename, whoever asks.

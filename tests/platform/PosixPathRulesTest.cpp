@@ -1,7 +1,6 @@
 #include "model/Model.h"
 #include "platform/Exceptions.h"
 #include "platform/PathRules.h"
-#include "platform/PosixFullPath.h"
 #include "platform/PosixPathRules.h"
 #include "support/RefusedPaths.h"
 #include "support/Utf.h"
@@ -50,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"BlanksAreKept", u"/data/ spaced ", u"/data/ spaced ", false},
         EntryCase{"TabIsAName", u"/data/a\tb", u"/data/a\tb", false},
         EntryCase{"DoubledSlash", u"/data//file.txt", u"/data/file.txt", true},
-        EntryCase{"HangulJamo", u"/\u1112\u1161\u11AB", u"/\uD55C", true}),
+        EntryCase{"HangulJamo", u"/\u1112\u1161\u11AB", u"/\uD55C", true},
+        // Bytes that are not UTF-8 travel as U+DC80..U+DCFF and stay as they are.
+        EntryCase{"FolderNotUtf8", u"/caf\xDCE9/e\u0301", u"/caf\xDCE9/\u00E9", true},
+        EntryCase{"NameNotUtf8StaysPending", u"/data/e\u0301\xDCE9", u"/data/e\u0301\xDCE9", true}),
     test::CaseName);
 
 using test::RefusedCase;
@@ -71,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Empty", u"", messages::kInvalidFileNameChars},
         RefusedCase{"Blanks", u"  \t", messages::kInvalidFileNameChars},
         RefusedCase{"Nul", std::u16string(u"/a\0b", 4), messages::kInvalidFileNameChars},
-        RefusedCase{"UnpairedSurrogate", u"/a\xD83D", messages::kInvalidFileNameChars}),
+        RefusedCase{"UnpairedSurrogate", u"/a\xD83D", messages::kInvalidFileNameChars},
+        RefusedCase{"TrailBelowTheByteEscapes", u"/a\xDC7F", messages::kInvalidFileNameChars},
+        RefusedCase{"LeadBeforeAByteEscape", u"/a\xD83D/\xDCE9", messages::kInvalidFileNameChars}),
     test::CaseName);
 
 TEST(PosixPathRules, Accepts4095Bytes)
@@ -87,37 +91,6 @@ TEST(PosixPathRules, JoinRefusesForbiddenCharacters)
     EXPECT_EQ(posix::Join(u"/data", u"a"), u"/data/a");
     EXPECT_THROW(posix::Join(u"/data", std::u16string(u"a\0", 2)), EArgumentException);
 }
-
-struct FullPathCase {
-    const char *name;
-    std::u16string path;
-    std::u16string expected;
-};
-
-void PrintTo(const FullPathCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class PosixFullPaths : public ::testing::TestWithParam<FullPathCase> {};
-
-TEST_P(PosixFullPaths, ExpandAsText)
-{
-    EXPECT_EQ(posix::ExpandFullPath(GetParam().path, u"/home/user"), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PosixFullPaths,
-    ::testing::Values(
-        FullPathCase{"Absolute", u"/data/a.txt", u"/data/a.txt"},
-        FullPathCase{"Relative", u"a.txt", u"/home/user/a.txt"},
-        FullPathCase{"DotAndDotDot", u"./x/../y/./z", u"/home/user/y/z"},
-        FullPathCase{"AboveRoot", u"/../../a", u"/a"},
-        FullPathCase{"TrailingSlashKept", u"/data/sub/", u"/data/sub/"},
-        FullPathCase{"RepeatedSlashes", u"/data//a", u"/data/a"},
-        FullPathCase{"Root", u"/", u"/"},
-        FullPathCase{"Empty", u"", u""}),
-    test::CaseName);
 
 } // namespace
 } // namespace velmora::platform

@@ -1,0 +1,79 @@
+// The path encoding gives the system back exactly the bytes it handed out.
+
+#include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace velmora::platform {
+namespace {
+
+using test::Escaped;
+
+struct BytesCase {
+    const char *name;
+    std::string bytes;
+    std::u16string text;
+    std::u16string shown;
+};
+
+void PrintTo(const BytesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FileSystemBytes : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(FileSystemBytes, DecodeShowAndEncodeBack)
+{
+    const BytesCase &c = GetParam();
+    const std::u16string text = FromFileSystemPath(c.bytes);
+    EXPECT_EQ(text, c.text) << Escaped(text);
+    EXPECT_EQ(ForDisplay(text), c.shown) << Escaped(ForDisplay(text));
+    EXPECT_EQ(ToFileSystemPath(text), c.bytes);
+    EXPECT_EQ(FileSystemPathLength(text), c.bytes.size());
+    EXPECT_EQ(HasEscapedBytes(text), text != c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileSystemBytes,
+    ::testing::Values(
+        BytesCase{"Ascii", "/tmp/a.txt", u"/tmp/a.txt", u"/tmp/a.txt"},
+        BytesCase{"Decomposed", "e\xCC\x81", u"e\u0301", u"e\u0301"},
+        BytesCase{"Supplementary", "\xF0\x9F\x98\x80", u"\U0001F600", u"\U0001F600"},
+        BytesCase{"Latin1Byte", "e\xCC\x81-\xE9", u"e\u0301-\xDCE9", u"e\u0301-\\xE9"},
+        // A real U+FFFD is a name of its own, never the same as a bad byte.
+        BytesCase{"ReplacementCharacterIsItself", "\xEF\xBF\xBD", u"\uFFFD", u"\uFFFD"},
+        BytesCase{"Overlong", "\xC0\xAF", u"\xDCC0\xDCAF", u"\\xC0\\xAF"},
+        BytesCase{"EncodedSurrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80", u"\\xED\\xA0\\x80"},
+        BytesCase{"PastU10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", u"\\xF4\\x90\\x80\\x80"},
+        BytesCase{"Truncated", "a\xE3\x81", u"a\xDCE3\xDC81", u"a\\xE3\\x81"},
+        BytesCase{"LoneContinuation", "\x80z", u"\xDC80z", u"\\x80z"},
+        BytesCase{"BadByteThenGood", "\xFF\xE3\x81\x8C", u"\xDCFF\u304C", u"\\xFF\u304C"}),
+    test::CaseName);
+
+TEST(FileSystemEncoding, RefusesWhatHasNoBytes)
+{
+    for (const std::u16string &text : {std::u16string(u"a\0b", 3), std::u16string(u"a\xD800"),
+                                       std::u16string(u"\xDC7F"), std::u16string(u"\xDC00")})
+        EXPECT_THROW((void)ToFileSystemPath(text), EArgumentException) << Escaped(text);
+}
+
+TEST(FileSystemEncoding, RandomBytesComeBackExactly)
+{
+    std::mt19937 generator(20261215);
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes(length(generator), '\0');
+        for (char &b : bytes)
+            b = static_cast<char>(byte(generator));
+        ASSERT_EQ(ToFileSystemPath(FromFileSystemPath(bytes)), bytes);
+    }
+}
+
+} // namespace
+} // namespace velmora::platform

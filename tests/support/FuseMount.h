@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace velmora::test {
+
+// A bindfs (FUSE) mount of one folder onto another, unmounted when the
+// object goes. Such file systems refuse RENAME_NOREPLACE, as NFS and sshfs
+// do. `Mounted()` is false, with the reason in `Why()`, where this machine
+// cannot mount one (no bindfs, no /dev/fuse, no permission).
+class FuseMount {
+public:
+    FuseMount(const std::u16string &source, const std::u16string &mountPoint);
+    ~FuseMount();
+    FuseMount(const FuseMount &) = delete;
+    FuseMount &operator=(const FuseMount &) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string &Why() const { return why_; }
+
+private:
+    std::string mountPoint_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+} // namespace velmora::test
