@@ -42,7 +42,26 @@ struct MainThreadHandOver::PendingCall {
 
 MainThreadHandOver::MainThreadHandOver(QObject *parent) : QObject(parent) {}
 
-MainThreadHandOver::~MainThreadHandOver() = default;
+MainThreadHandOver::~MainThreadHandOver()
+{
+    Close();
+}
+
+void MainThreadHandOver::Close()
+{
+    std::deque<std::shared_ptr<PendingCall>> waiting;
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        waiting.swap(queue_);
+        queued_.store(0, std::memory_order_release);
+    }
+    for (const std::shared_ptr<PendingCall> &call : waiting) {
+        call->error = std::make_exception_ptr(HandOverClosed{});
+        call->done.store(true, std::memory_order_release);
+        call->done.notify_one();
+    }
+}
 
 void MainThreadHandOver::Synchronize(const std::function<void()> &procedure)
 {
@@ -51,6 +70,8 @@ void MainThreadHandOver::Synchronize(const std::function<void()> &procedure)
     bool post = false;
     {
         const std::lock_guard lock(mutex_);
+        if (closed_)
+            throw HandOverClosed{};
         queue_.push_back(call);
         queued_.fetch_add(1, std::memory_order_release);
         post = !std::exchange(drainPosted_, true);

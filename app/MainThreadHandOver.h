@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MainThreadCaller.h"
+
 #include <QObject>
 
 #include <atomic>
@@ -19,14 +21,17 @@ namespace velmora {
 // file if every hand-over went through the event loop. So the main thread,
 // once woken, keeps taking hand-overs that follow closely, for a few
 // milliseconds at most, before it gives the event loop its turn again.
-class MainThreadHandOver final : public QObject {
+class MainThreadHandOver final : public QObject, public MainThreadCaller {
 public:
     // Must be made on the main thread.
     explicit MainThreadHandOver(QObject *parent = nullptr);
     ~MainThreadHandOver() override;
 
-    // Called on the worker.
-    void Synchronize(const std::function<void()> &procedure);
+    // Called on the worker. Raises HandOverClosed once Close has been called.
+    void Synchronize(const std::function<void()> &procedure) override;
+    // On the main thread, when the window goes: every waiting hand-over and
+    // every later one raise HandOverClosed on the worker instead of waiting.
+    void Close();
 
 protected:
     bool event(QEvent *event) override;
@@ -41,6 +46,7 @@ private:
     std::mutex mutex_;
     std::deque<std::shared_ptr<PendingCall>> queue_;
     bool drainPosted_ = false;
+    bool closed_ = false;
     std::atomic<std::size_t> queued_{0};
 };
 

@@ -5,6 +5,7 @@
 #include "MainThreadHandOver.h"
 #include "QtText.h"
 #include "model/Model.h"
+#include "model/RenameRun.h"
 #include "platform/PathRules.h"
 
 #include <QAction>
@@ -68,6 +69,11 @@ TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
 
 TFormMain::~TFormMain()
 {
+    // A run still going (the window destroyed other than by closing it)
+    // meets a closed hand-over and ends; its thread is joined before the
+    // list it reads goes.
+    FHandOver->Close();
+    FRun.reset();
     FormDestroy(this);
 }
 
@@ -174,12 +180,11 @@ void TFormMain::RefreshGridFile()
     GridFile->viewport()->update();
 }
 
-void TFormMain::SetListChangesAllowed(bool allowed)
+void TFormMain::SetRunning(bool running)
 {
-    FRunning = !allowed;
-    ActionSelectFile->setEnabled(allowed);
-    ActionSelectDirectory->setEnabled(allowed);
-    ActionRenameClear->setEnabled(allowed);
+    FRunning = running;
+    for (QAction *action : {ActionRenameStart, ActionSelectFile, ActionSelectDirectory, ActionRenameClear})
+        action->setEnabled(!running);
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent *event)

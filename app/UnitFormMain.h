@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RenameFileList.h"
+#include "model/RunReport.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
@@ -20,6 +22,7 @@ namespace velmora {
 
 class FileGridModel;
 class MainThreadHandOver;
+class RenameRun;
 
 // The main window: tool bar, the grid of entries, the log with its progress
 // bar. Its handlers throw; the bindings around them report what they throw.
@@ -61,14 +64,14 @@ private:
     // The grid asks while it paints: an error is reported once painting is over.
     void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
     void AddPath(const QString &path);
-    void SetListChangesAllowed(bool allowed);
+    // The one switch for "a run is going": the tool bar, the list and drops
+    // all follow it.
+    void SetRunning(bool running);
 
-    // The rename run: the worker procedure runs on its own thread and hands
-    // the other three to the main thread one at a time.
-    void RenameWorker();
-    void ProgressProcedure(int I);
-    void ErrorProcedure(const QString &message);
-    void CompletionProcedure();
+    // The three procedures the rename run hands to the main thread.
+    void ProgressProcedure(int done);
+    void ErrorProcedure(const QString &line);
+    void CompletionProcedure(const RunSummary &summary);
 
 public:
     static constexpr int ColumnDifferent = 0;
@@ -93,11 +96,13 @@ private:
     QToolButton *SpeedButton3 = nullptr;
     QToolButton *SpeedButton4 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
+    QLabel *LabelSummary = nullptr;
 
     std::unique_ptr<TRenameFileList> FRenameFiles;
 
     FileGridModel *FGridModel = nullptr;
     MainThreadHandOver *FHandOver = nullptr;
+    std::unique_ptr<RenameRun> FRun;
     QElapsedTimer FGridRepaint;
     bool FRunning = false;
     bool FCloseRequested = false;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSplitter>
@@ -85,6 +86,13 @@ void TFormMain::BuildLayout()
     SpeedButton1 = MakeSpeedButton("SpeedButton1", ToolBar1, ActionRenameStart, ActionRenameStart->text(), 105);
     SpeedButton2 = MakeSpeedButton("SpeedButton2", ToolBar1, ActionRenameClear, QStringLiteral("ファイル一覧クリア"), 104);
     toolRow->addStretch(1);
+    // How the last run ended, where it is seen without scrolling the log.
+    LabelSummary = Make<QLabel>("LabelSummary", ToolBar1);
+    LabelSummary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelSummary->setContentsMargins(8, 0, 8, 0);
+    LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelSummary->setFocusPolicy(Qt::NoFocus);
+    toolRow->addWidget(LabelSummary);
     mainColumn->addWidget(ToolBar1);
 
     Splitter1 = Make<QSplitter>("Splitter1", Qt::Vertical, LayoutMain);

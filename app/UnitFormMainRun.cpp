@@ -1,11 +1,13 @@
-// The rename run: every entry of the list, in order, on a worker thread.
+// The rename run as the window shows it: the run itself, with its thread,
+// is shared code; the window gives it three procedures for the main thread.
 
-#include "ErrorBox.h"
 #include "MainThreadHandOver.h"
+#include "QtText.h"
 #include "UnitFormMain.h"
-#include "WorkerThread.h"
+#include "model/RenameRun.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -19,50 +21,34 @@ constexpr qint64 kGridRepaintIntervalMs = 100;
 
 void TFormMain::ActionRenameStartExecute(QObject *)
 {
-    ActionRenameStart->setEnabled(false);
-    // The worker walks the list and its entries until the completion has
-    // run: until then nothing may add to it or free what it holds.
-    SetListChangesAllowed(false);
+    // The run reads the list and its entries until its completion: until
+    // then nothing may add to the list or free what it holds.
+    SetRunning(true);
     ProgressBar1->setMaximum(FRenameFiles->Count());
     ProgressBar1->setValue(0);
     ProgressBar1->show();
+    LabelSummary->clear();
 
     // Should the thread not start, the window is as it was before the click.
     auto restore = qScopeGuard([this] {
+        FRun.reset();
         ProgressBar1->hide();
-        SetListChangesAllowed(true);
-        ActionRenameStart->setEnabled(true);
+        SetRunning(false);
     });
-    StartDetachedThread([this] { RenameWorker(); });
+    // The previous run has ended; its thread is joined here.
+    FRun.reset();
+    FRun = std::make_unique<RenameRun>(
+        *FRenameFiles, *FHandOver,
+        RenameRun::Procedures{[this](int done) { ProgressProcedure(done); },
+                              [this](const std::u16string &line) { ErrorProcedure(ToQString(line)); },
+                              [this](const RunSummary &summary) { CompletionProcedure(summary); }});
+    FRun->Start();
     restore.dismiss();
 }
 
-void TFormMain::RenameWorker()
+void TFormMain::ProgressProcedure(int done)
 {
-    try {
-        const int last = FRenameFiles->Count() - 1;
-        try {
-            for (int I = 0; I <= last; ++I) {
-                try {
-                    FRenameFiles->Items(I).Rename();
-                    FHandOver->Synchronize([this, I] { ProgressProcedure(I); });
-                } catch (const std::exception &) {
-                    const QString message = MessageOf(std::current_exception());
-                    FHandOver->Synchronize([this, &message] { ErrorProcedure(message); });
-                }
-            }
-        } catch (...) {
-            // An error of another kind, or one raised while logging, ends the loop.
-        }
-        FHandOver->Synchronize([this] { CompletionProcedure(); });
-    } catch (...) {
-        // Nothing escapes the thread; the run just ends.
-    }
-}
-
-void TFormMain::ProgressProcedure(int I)
-{
-    ProgressBar1->setValue(I + 1);
+    ProgressBar1->setValue(done);
     // A repaint of the grid per entry would cost more than the rename
     // itself; the eye sees no difference beyond a few repaints a second.
     if (!FGridRepaint.isValid() || FGridRepaint.hasExpired(kGridRepaintIntervalMs)) {
@@ -71,17 +57,17 @@ void TFormMain::ProgressProcedure(int I)
     }
 }
 
-void TFormMain::ErrorProcedure(const QString &message)
+void TFormMain::ErrorProcedure(const QString &line)
 {
-    MemoLog->appendPlainText(QStringLiteral("ERROR:") + message);
+    MemoLog->appendPlainText(line);
 }
 
-void TFormMain::CompletionProcedure()
+void TFormMain::CompletionProcedure(const RunSummary &summary)
 {
     ProgressBar1->hide();
-    SetListChangesAllowed(true);
-    ActionRenameStart->setEnabled(true);
+    SetRunning(false);
     RefreshGridFile();
+    LabelSummary->setText(ToQString(SummaryText(summary)));
     emit RenameRunCompleted();
     if (FCloseRequested)
         close();

@@ -32,6 +32,10 @@ public:
     // cannot be found.
     void Rename();
 
+    // Another entry for the same path has just been renamed, to the same
+    // destination: this entry's rename is done as well.
+    void SettleAsTwinOfRenamed() noexcept { FIsDifferent.store(false, std::memory_order_release); }
+
 private:
     explicit TRenameFile(std::u16string APath);
     void BuildDestName(const platform::PathRules &rules);

@@ -2,7 +2,7 @@
 
 #include "app/ErrorBox.h"
 #include "app/FormDriver.h"
-#include "app/WorkerThread.h"
+#include "model/ThreadStart.h"
 #include "platform/SystemCalls.h"
 
 #include <QDir>
@@ -21,7 +21,11 @@ namespace {
 
 const QString kDecomposed = QString::fromUtf16(u"\u304B\u3099e\u0301");
 const QString kComposed = QString::fromUtf16(u"\u304C\u00E9");
-const QString kTaken = QStringLiteral("ERROR:指定されたファイルは既に存在します");
+// The log line for an entry whose new name is taken: the message, then the path.
+QString Taken(const QString &path)
+{
+    return QStringLiteral("ERROR:指定されたファイルは既に存在します: ") + path;
+}
 
 QString MakeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content = "x")
 {
@@ -130,11 +134,11 @@ void FormRunTest::failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp()
     const QString blockedName = QStringLiteral("b/") + kDecomposed;
     MakeFile(dir, QStringLiteral("b/") + kComposed, "occupant");
     TFormMain form;
-    Add(form, {MakeFile(dir, QStringLiteral("a/") + kDecomposed, "first"), MakeFile(dir, blockedName, "blocked"),
-               MakeFile(dir, kDecomposed, "third")});
+    const QString blocked = MakeFile(dir, blockedName, "blocked");
+    Add(form, {MakeFile(dir, QStringLiteral("a/") + kDecomposed, "first"), blocked, MakeFile(dir, kDecomposed, "third")});
     QVERIFY(Run(form));
 
-    QCOMPARE(LogLines(form), QStringList{kTaken});
+    QCOMPARE(LogLines(form), QStringList{Taken(blocked)});
     QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 3);
     QCOMPARE(Cell(form, 0, 0), QString());
     QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
@@ -152,13 +156,14 @@ void FormRunTest::lastEntryFailingStopsTheBarOneShort()
     QTemporaryDir dir;
     MakeFile(dir, kComposed, "occupant");
     TFormMain form;
-    Add(form, {MakeFile(dir, QStringLiteral("nfc")), MakeFile(dir, kDecomposed, "blocked")});
+    const QString blocked = MakeFile(dir, kDecomposed, "blocked");
+    Add(form, {MakeFile(dir, QStringLiteral("nfc")), blocked});
     QVERIFY(Run(form));
     auto *bar = Child<QProgressBar>(form, "ProgressBar1");
     QVERIFY(bar->isHidden());
     QCOMPARE(bar->value(), 1);
     QCOMPARE(bar->maximum(), 2);
-    QCOMPARE(LogLines(form), QStringList{kTaken});
+    QCOMPARE(LogLines(form), QStringList{Taken(blocked)});
 }
 
 void FormRunTest::windowIsFrozenDuringARunAndThawsAfter()
@@ -200,13 +205,15 @@ void FormRunTest::secondRunRetriesOnlyWhatFailedAndTheLogGrows()
     const QString occupant = MakeFile(dir, kComposed, "occupant");
     MakeFile(dir, QStringLiteral("sub/") + kComposed, "stays");
     TFormMain form;
-    Add(form, {MakeFile(dir, kDecomposed, "retried"), MakeFile(dir, QStringLiteral("sub/") + kDecomposed, "fails")});
+    const QString retried = MakeFile(dir, kDecomposed, "retried");
+    const QString fails = MakeFile(dir, QStringLiteral("sub/") + kDecomposed, "fails");
+    Add(form, {retried, fails});
     QVERIFY(Run(form));
-    QCOMPARE(LogLines(form), (QStringList{kTaken, kTaken}));
+    QCOMPARE(LogLines(form), (QStringList{Taken(retried), Taken(fails)}));
 
     QVERIFY(QFile::remove(occupant));
     QVERIFY(Run(form));
-    QCOMPARE(LogLines(form), (QStringList{kTaken, kTaken, kTaken}));
+    QCOMPARE(LogLines(form), (QStringList{Taken(retried), Taken(fails), Taken(fails)}));
     QCOMPARE(Content(dir, kComposed), QByteArray("retried"));
     QCOMPARE(Cell(form, 0, 0), QString());
     QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
@@ -245,11 +252,12 @@ void FormRunTest::threadThatCannotStartLeavesTheWindowAsBefore()
     QStringList errors;
     const ErrorBoxHandler previousBox =
         SetErrorBoxHandler([&](QWidget *, const QString &message) { errors.append(message); });
-    const ThreadStarter previousStarter = SetThreadStarter([](std::function<void()>) {
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    });
-    Child<QAction>(form, "ActionRenameStart")->trigger();
-    SetThreadStarter(previousStarter);
+    {
+        const ScopedThreadStarter failing([](std::function<void()>) -> std::thread {
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        });
+        Child<QAction>(form, "ActionRenameStart")->trigger();
+    }
     SetErrorBoxHandler(previousBox);
 
     QCOMPARE(errors.size(), 1);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "MainThreadCaller.h"
+#include "RunReport.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace velmora {
+
+class TRenameFileList;
+
+// One pass over the entry list on a thread of its own: every entry is
+// renamed in the order RenameOrder gives, and after each one a procedure
+// runs on the window's main thread (progress or error), and at the end the
+// completion. The run owns its thread: it is joined, never detached.
+//
+// The list must stay as it is, and alive, until the run is destroyed; the
+// window freezes it while the run lasts.
+class RenameRun {
+public:
+    struct Procedures {
+        std::function<void(int done)> progress;                 // entries taken so far
+        std::function<void(const std::u16string &line)> error;   // the log line
+        std::function<void(const RunSummary &summary)> completion;
+    };
+
+    RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures);
+    // Asks the run to stop and waits for its thread. The window closes its
+    // hand-over first, so that a waiting hand-over cannot hold this up.
+    ~RenameRun();
+    RenameRun(const RenameRun &) = delete;
+    RenameRun &operator=(const RenameRun &) = delete;
+
+    // Raises std::system_error when no thread can be started.
+    void Start();
+    // The run ends after the entry in hand; the rest count as not reached.
+    void RequestStop() noexcept;
+
+private:
+    void Work() noexcept;
+
+    const TRenameFileList &list_;
+    MainThreadCaller &mainThread_;
+    Procedures procedures_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace velmora

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// How a rename run ended, entry by entry.
+struct RunSummary {
+    int renamed = 0;
+    int failed = 0;
+    int unchanged = 0;  // nothing to do: the name was NFC already
+    int notReached = 0; // the run ended before them
+};
+
+// The log's line for a failed entry: "ERROR:", the message, and the path
+// the user chose (bytes that are not UTF-8 written as "\xE9"), so that a
+// line names its file at a glance and can be copied.
+std::u16string ErrorLine(std::u16string_view message, std::u16string_view path);
+
+// What the window shows after a run, for example
+// "完了: 3 件リネーム、1 件失敗、2 件は変更不要".
+std::u16string SummaryText(const RunSummary &summary);
+
+} // namespace velmora

@@ -1,0 +1,183 @@
+// The shared rename run over real files, with a hand-over that runs each
+// procedure at once on the run's own thread and records it.
+
+#include "model/Model.h"
+#include "model/RenameFileList.h"
+#include "model/RenameRun.h"
+#include "model/ThreadStart.h"
+#include "platform/Exceptions.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <semaphore>
+#include <system_error>
+
+namespace velmora {
+namespace {
+
+using test::Names;
+using test::ReadFile;
+using test::TempDir;
+namespace messages = platform::messages;
+
+const std::u16string kDecomposed = u"\u304B\u3099";
+const std::u16string kComposed = u"\u304C";
+
+class DirectCaller final : public MainThreadCaller {
+public:
+    void Synchronize(const std::function<void()> &procedure) override
+    {
+        if (closed)
+            throw HandOverClosed{};
+        procedure();
+    }
+    std::atomic<bool> closed{false};
+};
+
+class RenameRunTest : public ::testing::Test {
+protected:
+    void Add(const std::u16string &path) { list.Add(TRenameFile::Create(path)); }
+
+    // Runs the whole list and waits for the completion.
+    RunSummary RunAll()
+    {
+        std::promise<RunSummary> completed;
+        RenameRun run(list, caller, Recording(completed));
+        run.Start();
+        return completed.get_future().get();
+    }
+
+    RenameRun::Procedures Recording(std::promise<RunSummary> &completed)
+    {
+        return {[this](int done) { progress.push_back(done); },
+                [this](const std::u16string &line) { log.push_back(line); },
+                [&completed](const RunSummary &summary) { completed.set_value(summary); }};
+    }
+
+    TempDir dir;
+    TRenameFileList list;
+    DirectCaller caller;
+    std::vector<int> progress;
+    std::vector<std::u16string> log;
+};
+
+// As a user would meet it: a folder, its contents and a deleted file, in
+// the worst order; afterwards every name is NFC or named in the log.
+TEST_F(RenameRunTest, FolderItsContentsAndADeletedFileInAnyOrder)
+{
+    const std::u16string folder = dir.MakeDir(kDecomposed);
+    const std::u16string inner = dir.MakeFile(kDecomposed + u"/" + kDecomposed, "inner");
+    const std::u16string deepest = dir.MakeFile(kDecomposed + u"/a" + kDecomposed + u"/" + kDecomposed, "deep");
+    const std::u16string deleted = dir.MakeFile(u"gone" + kDecomposed);
+    Add(folder);
+    Add(deleted);
+    Add(dir / (kDecomposed + u"/a" + kDecomposed));
+    Add(inner);
+    Add(deepest);
+    std::filesystem::remove(test::Fs(deleted));
+
+    const RunSummary summary = RunAll();
+
+    EXPECT_EQ(summary.renamed, 4);
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(summary.unchanged, 0);
+    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + std::u16string(messages::kFileNotFound) + u": " + deleted});
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"/" + kComposed)), "inner");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"/a" + kComposed + u"/" + kComposed)), "deep");
+    EXPECT_TRUE(list.Items(1).IsDifferent());
+    for (const int i : {0, 2, 3, 4})
+        EXPECT_FALSE(list.Items(i).IsDifferent()) << i;
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(RenameRunTest, SecondEntryForTheSamePathIsDoneByTheFirst)
+{
+    const std::u16string source = dir.MakeFile(kDecomposed, "once");
+    Add(source);
+    Add(dir.MakeFile(u"nfc"));
+    Add(source);
+    const RunSummary summary = RunAll();
+    EXPECT_EQ(summary.renamed, 2);
+    EXPECT_EQ(summary.unchanged, 1);
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(list.Items(2).IsDifferent());
+    EXPECT_EQ(ReadFile(dir / kComposed), "once");
+}
+
+TEST_F(RenameRunTest, NameThatIsNotUtf8IsNamedInTheLog)
+{
+    const std::u16string source = dir.MakeFile(u"caf\xDCE9" + kDecomposed, "latin-1");
+    Add(source);
+    const RunSummary summary = RunAll();
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + std::u16string(messages::kNameNotUtf8) + u": " + dir.Path()
+                                               + u"/caf\\xE9" + kDecomposed});
+    EXPECT_EQ(ReadFile(source), "latin-1");
+}
+
+TEST_F(RenameRunTest, StopEndsAfterTheEntryInHandAndCountsTheRest)
+{
+    for (int i = 0; i < 5; ++i)
+        Add(dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(u'0' + i))));
+    std::promise<RunSummary> completed;
+    RenameRun *self = nullptr;
+    RenameRun::Procedures procedures = Recording(completed);
+    procedures.progress = [&](int done) {
+        progress.push_back(done);
+        if (done == 2)
+            self->RequestStop();
+    };
+    RenameRun run(list, caller, procedures);
+    self = &run;
+    run.Start();
+    const RunSummary summary = completed.get_future().get();
+    EXPECT_EQ(summary.renamed, 2);
+    EXPECT_EQ(summary.notReached, 3);
+    EXPECT_EQ(Names(dir.Path()).size(), 5U);
+    EXPECT_EQ(progress, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(list.Items(4).IsDifferent());
+}
+
+// The window goes while the run waits on it: the run ends instead of
+// hanging, and the destructor returns.
+TEST_F(RenameRunTest, ClosedHandOverEndsTheRun)
+{
+    for (int i = 0; i < 3; ++i)
+        Add(dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(u'0' + i))));
+    std::binary_semaphore entered{0};
+    std::binary_semaphore go{0};
+    bool completed = false;
+    {
+        RenameRun run(list, caller,
+                      {[&](int done) {
+                           if (done == 1) {
+                               entered.release();
+                               go.acquire();
+                           }
+                       },
+                       [](const std::u16string &) {}, [&](const RunSummary &) { completed = true; }});
+        run.Start();
+        entered.acquire();
+        caller.closed = true;
+        go.release();
+    }
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(list.Items(0).IsDifferent());
+    EXPECT_TRUE(list.Items(2).IsDifferent());
+}
+
+TEST_F(RenameRunTest, ThreadThatCannotStartRaises)
+{
+    const ScopedThreadStarter failing([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    RenameRun run(list, caller, {[](int) {}, [](const std::u16string &) {}, [](const RunSummary &) {}});
+    EXPECT_THROW(run.Start(), std::system_error);
+}
+
+} // namespace
+} // namespace velmora
