@@ -6,6 +6,10 @@
 #include "QtText.h"
 #include "model/Model.h"
 #include "model/RenameRun.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/FileUriList.h"
 #include "platform/PathRules.h"
 
 #include <QAction>
@@ -14,6 +18,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QTableView>
 #include <QUrl>
 
@@ -23,25 +29,16 @@ namespace velmora {
 
 namespace {
 
-// The paths a drag carries are its local file URLs, in the order given.
+const QString kUriListFormat = QStringLiteral("text/uri-list");
+
+// A drag is taken when it carries at least one file URI; which of them
+// name local paths is sorted out at the drop, where the others are reported.
 bool CarriesFiles(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return false;
     const QList<QUrl> urls = data->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
-}
-
-// One path at a time, so that a drop of many paths never holds them all twice.
-template <typename Visit>
-void ForEachDraggedFile(const QMimeData *data, Visit &&visit)
-{
-    if (!data || !data->hasUrls())
-        return;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            visit(url.toLocalFile());
-    }
 }
 
 // Velmora only reads the dropped paths; the items stay where they are. So a
@@ -54,6 +51,16 @@ Qt::DropAction CompletedDropAction(Qt::DropActions possible)
     if (possible & Qt::LinkAction)
         return Qt::LinkAction;
     return Qt::MoveAction;
+}
+
+// One line of the report after a drop: why, and what.
+void AppendRefusal(std::u16string &report, std::u16string_view why, std::u16string_view what)
+{
+    if (!report.empty())
+        report += u'\n';
+    report += why;
+    report += u": ";
+    report += what;
 }
 
 } // namespace
@@ -108,10 +115,13 @@ void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
         Value = entry.IsDifferent() ? QStringLiteral("\u2714") : QString();
         break;
     case ColumnSource:
-        Value = ToQString(paths.NamePart(entry.SourceName()));
+        Value = ToQString(platform::ForDisplay(paths.NamePart(entry.SourceName())));
         break;
     case ColumnDest:
-        Value = ToQString(paths.NamePart(entry.DestName()));
+        // A name that is not UTF-8 has no NFC form; saying so beats showing
+        // the same name twice.
+        Value = entry.NameIsNotUtf8() ? QStringLiteral("（UTF-8 ではない名前のため変換できません）")
+                                      : ToQString(paths.NamePart(entry.DestName()));
         break;
     default:
         break;
@@ -127,9 +137,9 @@ void TFormMain::GridFileValueBinding(int column, int row, QVariant &value) noexc
     }
 }
 
-void TFormMain::AddPath(const QString &path)
+void TFormMain::AddPath(std::u16string path)
 {
-    FRenameFiles->Add(TRenameFile::Create(ToU16(path)));
+    FRenameFiles->Add(TRenameFile::Create(std::move(path)));
 }
 
 void TFormMain::ActionSelectFileExecute(QObject *)
@@ -141,7 +151,7 @@ void TFormMain::ActionSelectFileExecute(QObject *)
         return;
     // Offered again the next time the dialog opens.
     OpenDialog1->selectFile(chosen.first());
-    AddPath(chosen.first());
+    AddPath(platform::ExactPathOf(ToU16(chosen.first())));
     RefreshGridFile();
 }
 
@@ -150,7 +160,7 @@ void TFormMain::ActionSelectDirectoryExecute(QObject *)
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("フォルダー選択"), QString());
     if (folder.isEmpty())
         return;
-    AddPath(folder);
+    AddPath(platform::ExactPathOf(ToU16(folder)));
     RefreshGridFile();
 }
 
@@ -165,13 +175,32 @@ void TFormMain::DragOver(const QMimeData *Data, const QPoint &, Qt::DropAction &
     // No control of the window takes a drag of its own.
     Operation = Qt::IgnoreAction;
     if (!FRunning && CarriesFiles(Data))
-        Operation = Qt::MoveAction;
+        Operation = Qt::CopyAction;
 }
 
+// Every path of the drop that can be an entry is added, in order; the
+// refused ones are reported together afterwards, each named.
 void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
 {
-    ForEachDraggedFile(Data, [this](const QString &path) { AddPath(path); });
+    std::u16string refused;
+    const QByteArray list = Data->data(kUriListFormat);
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    auto refresh = qScopeGuard([this] { RefreshGridFile(); });
+    platform::ForEachDroppedUri(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                                std::string_view(host.constData(), static_cast<std::size_t>(host.size())),
+                                [&](const platform::DroppedUri &item) {
+                                    if (!item.refusal.empty())
+                                        return AppendRefusal(refused, item.refusal, item.uri);
+                                    try {
+                                        AddPath(item.path);
+                                    } catch (const platform::Exception &e) {
+                                        AppendRefusal(refused, e.Message(), platform::ForDisplay(item.path));
+                                    }
+                                });
+    refresh.dismiss();
     RefreshGridFile();
+    if (!refused.empty())
+        throw platform::Exception(std::move(refused));
 }
 
 void TFormMain::RefreshGridFile()
@@ -200,7 +229,9 @@ void TFormMain::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
         return;
     }
-    event->setDropAction(operation);
+    // The action accepted while dragging is the one an X11 source is told
+    // at the drop, so it is a copy from the start.
+    event->setDropAction(CompletedDropAction(event->possibleActions()));
     event->accept();
 }
 
@@ -213,10 +244,8 @@ void TFormMain::dropEvent(QDropEvent *event)
     try {
         DragDrop(event->mimeData(), event->position().toPoint());
     } catch (...) {
-        // The dragging program is not kept waiting on a modal box; the
-        // entries the drop added before the error are shown at once.
+        // The dragging program is not kept waiting on a modal box.
         ReportErrorLater(this, std::current_exception());
-        RefreshGridFile();
     }
     event->setDropAction(CompletedDropAction(event->possibleActions()));
     event->accept();

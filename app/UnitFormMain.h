@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 class QAction;
 class QFileDialog;
@@ -63,7 +64,7 @@ private:
 
     // The grid asks while it paints: an error is reported once painting is over.
     void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
-    void AddPath(const QString &path);
+    void AddPath(std::u16string path);
     // The one switch for "a run is going": the tool bar, the list and drops
     // all follow it.
     void SetRunning(bool running);

@@ -52,6 +52,7 @@ inline constexpr std::u16string_view kDriveNotFound = u"ドライブが見つか
 inline constexpr std::u16string_view kArgumentOutOfRange = u"引数が範囲外です";
 // Velmora's own: a name whose bytes are not UTF-8 has no NFC form to guess.
 inline constexpr std::u16string_view kNameNotUtf8 = u"名前が UTF-8 ではないため変換できません";
+inline constexpr std::u16string_view kAmbiguousName = u"同じように表示される名前が複数あるため、ファイルを特定できません";
 } // namespace messages
 
 } // namespace velmora::platform

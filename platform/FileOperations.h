@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace velmora::platform {
@@ -12,5 +13,13 @@ namespace velmora::platform {
 // appears there while the move is under way. A source that cannot be found
 // is an error too.
 void MoveEntry(std::u16string_view source, std::u16string_view target);
+
+// A file dialog shows names decoded for display, each run of bytes that is
+// not UTF-8 turned into U+FFFD, and hands back the path as shown. This
+// finds the path on disk that the shown one stands for, component by
+// component, so that the entry names exactly the file the user chose. A
+// path without U+FFFD comes back as it is. When several names on disk look
+// the same, no choice is made: EInOutError names the shown path.
+std::u16string ExactPathOf(std::u16string_view shownPath);
 
 } // namespace velmora::platform

@@ -8,9 +8,13 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -26,6 +30,15 @@ QString MakeFile(const QTemporaryDir &dir, const QString &name)
     file.open(QIODevice::WriteOnly);
     file.write(name.toUtf8());
     return file.fileName();
+}
+
+// A file whose name is exactly these bytes, UTF-8 or not.
+bool MakeRawFile(const QTemporaryDir &dir, const QByteArray &name)
+{
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    return fd >= 0 && ::write(fd, name.constData(), static_cast<std::size_t>(name.size())) == name.size()
+           && ::close(fd) == 0;
 }
 
 // As a user types a path into the dialog's name box.
@@ -88,11 +101,14 @@ private slots:
     void errorBoxText();
     void realErrorBoxShowsTheMessage();
     void fileDialogAddsChosenFileAndOffersItAgain();
+    void fileDialogFindsTheFileANameThatIsNotUtf8StandsFor();
+    void fileDialogRefusesToChooseBetweenLookAlikes();
     void cancelledDialogsChangeNothing();
     void folderDialogAddsTheFolder();
     void dropAddsEveryPathInOrderWithOneRefresh();
     void dragWithoutFilesIsRefused();
-    void dropWithARefusedPathKeepsTheEarlierOnes();
+    void dropAddsEveryAcceptablePathAndReportsTheRefusedOnesOnce();
+    void dropOfLocalHostUrisAddsTheLocalPaths();
     void clearEmptiesTheList();
     void cellsShowMarkAndBothNames();
     void gridModelKeepsItsContract();
@@ -254,7 +270,7 @@ void FormMainTest::realErrorBoxShowsTheMessage()
     std::unique_ptr<QMimeData> data(FileUrls({QLatin1Char('/') + QString(5000, u'a')}));
     QVERIFY(Drop(form, *data).dropAccepted);
     QTRY_COMPARE(title, QStringLiteral("エラー"));
-    QCOMPARE(text, QStringLiteral("指定されたパスが長すぎます."));
+    QCOMPARE(text, QStringLiteral("指定されたパスが長すぎます: /") + QString(5000, u'a') + QLatin1Char('.'));
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(buttons, 1);
     QCOMPARE(Rows(form), 0);
@@ -284,6 +300,43 @@ void FormMainTest::fileDialogAddsChosenFileAndOffersItAgain()
     QCOMPARE(offered, QStringList{file});
     QCOMPARE(Rows(form), 2);
     QCOMPARE(Cell(form, 1, 1), Cell(form, 0, 1));
+}
+
+// The dialog shows each byte that is not UTF-8 as U+FFFD and hands back the
+// path as shown; the entry must still name the file on disk.
+void FormMainTest::fileDialogFindsTheFileANameThatIsNotUtf8StandsFor()
+{
+    QTemporaryDir dir;
+    QVERIFY(MakeRawFile(dir, "caf\xE9.txt"));
+    TFormMain form;
+    AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+        TypeFileName(dialog, dir.filePath(QStringLiteral("caf\uFFFD.txt")));
+        // Qt's own dialog would look for the shown path and not find it; a
+        // platform dialog hands it back as it is.
+        dialog.QDialog::accept();
+    });
+    Child<QAction>(form, "ActionSelectFile")->trigger();
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Cell(form, 0, 1), QStringLiteral("caf\\xE9.txt"));
+    QCOMPARE(Cell(form, 0, 2), QStringLiteral("（UTF-8 ではない名前のため変換できません）"));
+}
+
+void FormMainTest::fileDialogRefusesToChooseBetweenLookAlikes()
+{
+    QTemporaryDir dir;
+    QVERIFY(MakeRawFile(dir, "caf\xE9.txt"));
+    QVERIFY(MakeRawFile(dir, "caf\xEF\xBF\xBD.txt"));
+    CollectedErrors errors;
+    TFormMain form;
+    const QString shown = dir.filePath(QStringLiteral("caf\uFFFD.txt"));
+    AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+        TypeFileName(dialog, shown);
+        dialog.QDialog::accept();
+    });
+    Child<QAction>(form, "ActionSelectFile")->trigger();
+    QCOMPARE(Rows(form), 0);
+    QCOMPARE(errors.messages,
+             QStringList{QStringLiteral("同じように表示される名前が複数あるため、ファイルを特定できません: ") + shown});
 }
 
 void FormMainTest::cancelledDialogsChangeNothing()
@@ -332,7 +385,8 @@ void FormMainTest::dropAddsEveryPathInOrderWithOneRefresh()
     std::unique_ptr<QMimeData> data(FileUrls({last, folder, first}));
     const DropResult result = Drop(form, *data);
     QVERIFY(result.dragAccepted);
-    QCOMPARE(result.dragAction, Qt::MoveAction);
+    // Only the paths are taken: the source is told a copy, from the start.
+    QCOMPARE(result.dragAction, Qt::CopyAction);
     QVERIFY(result.dropAccepted);
     // Only the paths are taken: the source is told nothing was moved.
     QCOMPARE(result.dropAction, Qt::CopyAction);
@@ -355,18 +409,48 @@ void FormMainTest::dragWithoutFilesIsRefused()
     QCOMPARE(Rows(form), 0);
 }
 
-void FormMainTest::dropWithARefusedPathKeepsTheEarlierOnes()
+void FormMainTest::dropAddsEveryAcceptablePathAndReportsTheRefusedOnesOnce()
 {
     QTemporaryDir dir;
     CollectedErrors errors;
     TFormMain form;
-    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, QStringLiteral("a")), QLatin1Char('/') + QString(5000, u'x'),
-                                              MakeFile(dir, QStringLiteral("b"))}));
+    const QString tooLong = QLatin1Char('/') + QString(5000, u'x');
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/uri-list"),
+                  QUrl::fromLocalFile(MakeFile(dir, QStringLiteral("a"))).toEncoded() + "\r\n"
+                      + QUrl::fromLocalFile(tooLong).toEncoded() + "\r\n"
+                      + "file://elsewhere.example/srv/f.txt\r\n"
+                      + QUrl::fromLocalFile(MakeFile(dir, QStringLiteral("b"))).toEncoded() + "\r\n");
     QVERIFY(Drop(form, *data).dropAccepted);
-    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Rows(form), 2);
     QCOMPARE(Cell(form, 0, 1), QStringLiteral("a"));
+    QCOMPARE(Cell(form, 1, 1), QStringLiteral("b"));
     QVERIFY(errors.messages.isEmpty());
-    QTRY_COMPARE(errors.messages, QStringList{QStringLiteral("指定されたパスが長すぎます")});
+    QTRY_COMPARE(errors.messages.size(), 1);
+    QCOMPARE(errors.messages.first(),
+             QStringLiteral("指定されたパスが長すぎます: ") + tooLong
+                 + QStringLiteral("\nほかのコンピューター上のファイルは扱えません: file://elsewhere.example/srv/f.txt"));
+}
+
+// file://localhost/... and file://<this machine>/... name local paths.
+void FormMainTest::dropOfLocalHostUrisAddsTheLocalPaths()
+{
+    QTemporaryDir dir;
+    CollectedErrors errors;
+    TFormMain form;
+    const QByteArray path = QUrl::fromLocalFile(MakeFile(dir, kDecomposed)).toEncoded().mid(7);
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/uri-list"), "# a comment line\r\nfile://localhost" + path + "\r\nfile://"
+                                                       + QSysInfo::machineHostName().toUtf8() + path + "\r\nfile:"
+                                                       + path + "\n");
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QCOMPARE(Rows(form), 3);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(Cell(form, row, 1), kDecomposed);
+        QCOMPARE(Cell(form, row, 2), kComposed);
+    }
+    QTest::qWait(20);
+    QVERIFY(errors.messages.isEmpty());
 }
 
 void FormMainTest::clearEmptiesTheList()

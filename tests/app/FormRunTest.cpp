@@ -10,6 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLabel>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <semaphore>
 #include <system_error>
@@ -44,6 +50,33 @@ QByteArray Content(const QTemporaryDir &dir, const QString &name)
 QStringList Names(const QTemporaryDir &dir)
 {
     return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+}
+
+// A file whose name is exactly these bytes, UTF-8 or not; its raw path.
+QByteArray MakeRawFile(const QTemporaryDir &dir, const QByteArray &name, const QByteArray &content)
+{
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    if (fd < 0 || ::write(fd, content.constData(), static_cast<std::size_t>(content.size())) != content.size())
+        return {};
+    ::close(fd);
+    return path;
+}
+
+QByteArray RawContent(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return "<missing>";
+    char buffer[256];
+    const ssize_t read = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return QByteArray(buffer, static_cast<qsizetype>(std::max<ssize_t>(read, 0)));
+}
+
+QString Summary(const TFormMain &form)
+{
+    return Child<QLabel>(form, "LabelSummary")->text();
 }
 
 void Add(TFormMain &form, const QStringList &paths)
@@ -100,7 +133,60 @@ private slots:
     void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
     void closeDuringARunWaitsForItsCompletion();
     void threadThatCannotStartLeavesTheWindowAsBefore();
+    void nameThatIsNotUtf8IsNeverGuessedAt();
+    void folderContentsAndADeletedFileInAnyOrderEndNfcOrLogged();
 };
+
+// "e\u0301-\xE9" dropped: the drop's bytes name that file and no other, it is
+// shown for what it is, and the run names it in the log without touching it
+// or the file whose name merely looks the same.
+void FormRunTest::nameThatIsNotUtf8IsNeverGuessedAt()
+{
+    QTemporaryDir dir;
+    const QByteArray latin1 = MakeRawFile(dir, "e\xCC\x81-\xE9", "latin-1");
+    const QByteArray lookAlike = MakeRawFile(dir, "e\xCC\x81-\xEF\xBF\xBD", "look-alike");
+    QVERIFY(!latin1.isEmpty() && !lookAlike.isEmpty());
+    TFormMain form;
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "file://" + latin1.toPercentEncoding("/") + "\r\n");
+    QVERIFY(Drop(form, data).dropAccepted);
+    QCOMPARE(Rows(form), 1);
+    const QString shown = QString::fromUtf16(u"e\u0301-\\xE9");
+    QCOMPARE(Cell(form, 0, 1), shown);
+    QVERIFY(Run(form));
+    QCOMPARE(LogLines(form),
+             QStringList{QStringLiteral("ERROR:名前が UTF-8 ではないため変換できません: ") + dir.path() + u'/' + shown});
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u2714"));
+    QCOMPARE(RawContent(latin1), QByteArray("latin-1"));
+    QCOMPARE(RawContent(lookAlike), QByteArray("look-alike"));
+    QCOMPARE(Summary(form), QStringLiteral("完了: 0 件リネーム、1 件失敗、0 件は変更不要"));
+}
+
+// A user drops a folder, its contents and a file deleted since, in the
+// worst order: afterwards every name is NFC or named in the log, and the
+// counts shown match the disk.
+void FormRunTest::folderContentsAndADeletedFileInAnyOrderEndNfcOrLogged()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(kDecomposed + QStringLiteral("/sub") + kDecomposed));
+    const QString folder = dir.filePath(kDecomposed);
+    const QString sub = dir.filePath(kDecomposed + QStringLiteral("/sub") + kDecomposed);
+    const QString inner = MakeFile(dir, kDecomposed + QStringLiteral("/sub") + kDecomposed + u'/' + kDecomposed, "in");
+    const QString deleted = MakeFile(dir, QStringLiteral("gone") + kDecomposed);
+    const QString nfc = MakeFile(dir, QStringLiteral("nfc"));
+    TFormMain form;
+    Add(form, {folder, deleted, sub, nfc, inner});
+    QVERIFY(QFile::remove(deleted));
+    QVERIFY(Run(form));
+
+    QCOMPARE(LogLines(form), QStringList{QStringLiteral("ERROR:指定されたファイルが見つかりません: ") + deleted});
+    QCOMPARE(Content(dir, kComposed + QStringLiteral("/sub") + kComposed + u'/' + kComposed), QByteArray("in"));
+    QCOMPARE(Names(dir), (QStringList{QStringLiteral("nfc"), kComposed}));
+    QCOMPARE(Summary(form), QStringLiteral("完了: 3 件リネーム、1 件失敗、1 件は変更不要"));
+    const QStringList marks{QString(), QStringLiteral("\u2714"), QString(), QString(), QString()};
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(Cell(form, row, 0), marks[row]);
+}
 
 void FormRunTest::emptyListShowsAndHidesTheBar()
 {
