@@ -45,7 +45,9 @@ void CheckEntry(const std::u16string &path, const platform::PathRules &rules)
     }
     Check(entry->SourceName() == path);
     const std::u16string &dest = entry->DestName();
-    Check(entry->IsDifferent() == (dest != path));
+    // A name that is not UTF-8 stays pending with its own text: the run reports it.
+    Check(entry->IsDifferent() == (dest != path || entry->NameIsNotUtf8()));
+    Check(!entry->NameIsNotUtf8() || dest == path);
 
     const std::u16string_view directory = rules.DirectoryPart(path);
     const std::u16string_view name = rules.NamePart(dest);
@@ -53,7 +55,7 @@ void CheckEntry(const std::u16string &path, const platform::PathRules &rules)
     Check(std::u16string_view(dest).substr(0, directory.size()) == directory);
     // ... and its name part is the source's in NFC, where it can be normalized.
     const std::u16string_view sourceName = rules.NamePart(path);
-    if (!directory.empty() && !sourceName.empty() && platform::IsWellFormedUtf16(sourceName)
+    if (!directory.empty() && !sourceName.empty() && !entry->NameIsNotUtf8() && platform::IsWellFormedUtf16(sourceName)
         && sourceName.find(u'\0') == std::u16string_view::npos)
         Check(IsNfc(name));
 }

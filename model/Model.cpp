@@ -3,7 +3,6 @@
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
-#include "platform/FileSystemEncoding.h"
 
 namespace velmora {
 
@@ -25,7 +24,7 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
 {
     const std::u16string_view directory = rules.DirectoryPart(FSourceName);
     const std::u16string_view name = rules.NamePart(FSourceName);
-    if (platform::HasEscapedBytes(name)) {
+    if (rules.IsUndecodedName(name)) {
         FNameIsNotUtf8 = true;
         FDestIsSource = true;
         FIsDifferent.store(true, std::memory_order_release);

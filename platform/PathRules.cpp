@@ -1,5 +1,6 @@
 #include "PathRules.h"
 
+#include "FileSystemEncoding.h"
 #include "PosixPathRules.h"
 #include "WindowsPathRules.h"
 
@@ -7,13 +8,15 @@ namespace velmora::platform {
 
 const PathRules &WindowsPathRules()
 {
-    static constexpr PathRules rules{&windows::DirectoryPart, &windows::NamePart, &windows::Join};
+    // Windows names are UTF-16 themselves: any code unit is the name's own.
+    static constexpr PathRules rules{&windows::DirectoryPart, &windows::NamePart, &windows::Join,
+                                     [](std::u16string_view) { return false; }};
     return rules;
 }
 
 const PathRules &PosixPathRules()
 {
-    static constexpr PathRules rules{&posix::DirectoryPart, &posix::NamePart, &posix::Join};
+    static constexpr PathRules rules{&posix::DirectoryPart, &posix::NamePart, &posix::Join, &HasEscapedBytes};
     return rules;
 }
 

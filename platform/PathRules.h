@@ -13,6 +13,9 @@ struct PathRules {
     std::u16string_view (*DirectoryPart)(std::u16string_view path);
     std::u16string_view (*NamePart)(std::u16string_view path);
     std::u16string (*Join)(std::u16string_view directory, std::u16string_view name);
+    // A name that came from the system as bytes that are not text: it has
+    // no NFC form, and nothing may guess one.
+    bool (*IsUndecodedName)(std::u16string_view name);
 };
 
 const PathRules &WindowsPathRules();

@@ -31,7 +31,7 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_APP=OFF -DBUILD_TESTING=OFF \
     -DVELMORA_BUILD_BENCHMARKS=OFF
 cmake --build build/fuzz --parallel "$jobs"
-for target in normalize path_rules; do
+for target in normalize path_rules file_names; do
     work="build/fuzz/corpus/$target"
     mkdir -p "$work"
     echo "-- ${target}_fuzzer for ${fuzz_seconds} s"
