@@ -1,3 +1,4 @@
+#include "Translations.h"
 #include "UnitFormMain.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velmora"));
+    velmora::InstallJapaneseTranslations(application);
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 256})
         icon.addFile(QStringLiteral(":/icons/velmora-%1.png").arg(size), QSize(size, size));

@@ -2,11 +2,14 @@
 
 #include "app/ErrorBox.h"
 #include "app/FormDriver.h"
+#include "app/Translations.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -104,6 +107,7 @@ private slots:
     void fileDialogFindsTheFileANameThatIsNotUtf8StandsFor();
     void fileDialogRefusesToChooseBetweenLookAlikes();
     void cancelledDialogsChangeNothing();
+    void dialogsSpeakJapanese();
     void folderDialogAddsTheFolder();
     void dropAddsEveryPathInOrderWithOneRefresh();
     void dragWithoutFilesIsRefused();
@@ -337,6 +341,27 @@ void FormMainTest::fileDialogRefusesToChooseBetweenLookAlikes()
     QCOMPARE(Rows(form), 0);
     QCOMPARE(errors.messages,
              QStringList{QStringLiteral("同じように表示される名前が複数あるため、ファイルを特定できません: ") + shown});
+}
+
+// Qt's own texts in the dialogs follow the window's language, not English.
+void FormMainTest::dialogsSpeakJapanese()
+{
+    QVERIFY2(InstallJapaneseTranslations(*QCoreApplication::instance()), "Qt's Japanese translations are missing");
+    const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
+    TFormMain form;
+    QStringList buttons;
+    QStringList labels;
+    AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+        for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+            buttons.append(button->text());
+        labels.append(dialog.labelText(QFileDialog::LookIn));
+        labels.append(dialog.labelText(QFileDialog::FileName));
+        dialog.reject();
+    });
+    Child<QAction>(form, "ActionSelectFile")->trigger();
+    QVERIFY(buttons.size() >= 2);
+    for (const QString &text : buttons + labels)
+        QVERIFY2(text.contains(japanese), qPrintable(text));
 }
 
 void FormMainTest::cancelledDialogsChangeNothing()
