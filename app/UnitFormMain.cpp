@@ -31,16 +31,6 @@ namespace {
 
 const QString kUriListFormat = QStringLiteral("text/uri-list");
 
-// A drag is taken when it carries at least one file URI; which of them
-// name local paths is sorted out at the drop, where the others are reported.
-bool CarriesFiles(const QMimeData *data)
-{
-    if (!data || !data->hasUrls())
-        return false;
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
-}
-
 // Velmora only reads the dropped paths; the items stay where they are. So a
 // drop is reported to the source as a copy (or a link) whenever it allows
 // one, lest a source that was told "moved" remove what it thinks was moved.
@@ -51,6 +41,11 @@ Qt::DropAction CompletedDropAction(Qt::DropActions possible)
     if (possible & Qt::LinkAction)
         return Qt::LinkAction;
     return Qt::MoveAction;
+}
+
+std::string_view AsView(const QByteArray &bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 // One line of the report after a drop: why, and what.
@@ -174,7 +169,7 @@ void TFormMain::DragOver(const QMimeData *Data, const QPoint &, Qt::DropAction &
 {
     // No control of the window takes a drag of its own.
     Operation = Qt::IgnoreAction;
-    if (!FRunning && CarriesFiles(Data))
+    if (!FRunning && Data && platform::CarriesFileUri(AsView(FDraggedUris)))
         Operation = Qt::CopyAction;
 }
 
@@ -183,11 +178,15 @@ void TFormMain::DragOver(const QMimeData *Data, const QPoint &, Qt::DropAction &
 void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
 {
     std::u16string refused;
-    const QByteArray list = Data->data(kUriListFormat);
+    QByteArray list = Data->data(kUriListFormat);
+    // An X11 drop may no longer hand out what the same drag offered while
+    // it moved (seen with Qt's xcb target after the drop message); what was
+    // read as the drag entered is the same list.
+    if (list.isEmpty())
+        list = FDraggedUris;
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     auto refresh = qScopeGuard([this] { RefreshGridFile(); });
-    platform::ForEachDroppedUri(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
-                                std::string_view(host.constData(), static_cast<std::size_t>(host.size())),
+    platform::ForEachDroppedUri(AsView(list), AsView(host),
                                 [&](const platform::DroppedUri &item) {
                                     if (!item.refusal.empty())
                                         return AppendRefusal(refused, item.refusal, item.uri);
@@ -218,7 +217,16 @@ void TFormMain::SetRunning(bool running)
 
 void TFormMain::dragEnterEvent(QDragEnterEvent *event)
 {
+    // Read once per drag: a drag of many paths is not parsed at every move.
+    const QMimeData *offered = event->mimeData();
+    FDraggedUris = offered && offered->hasFormat(kUriListFormat) ? offered->data(kUriListFormat) : QByteArray();
     dragMoveEvent(event);
+}
+
+void TFormMain::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    FDraggedUris.clear();
+    event->accept();
 }
 
 void TFormMain::dragMoveEvent(QDragMoveEvent *event)
@@ -247,6 +255,7 @@ void TFormMain::dropEvent(QDropEvent *event)
         // The dragging program is not kept waiting on a modal box.
         ReportErrorLater(this, std::current_exception());
     }
+    FDraggedUris.clear();
     event->setDropAction(CompletedDropAction(event->possibleActions()));
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include "model/RenameFileList.h"
 #include "model/RunReport.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QWidget>
 
@@ -44,6 +45,7 @@ signals:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -104,6 +106,8 @@ private:
     FileGridModel *FGridModel = nullptr;
     MainThreadHandOver *FHandOver = nullptr;
     std::unique_ptr<RenameRun> FRun;
+    // The "text/uri-list" of the drag over the window, read as it entered.
+    QByteArray FDraggedUris;
     QElapsedTimer FGridRepaint;
     bool FRunning = false;
     bool FCloseRequested = false;

@@ -89,6 +89,20 @@ DroppedUri Parse(std::string_view uri, std::string_view localHost)
 
 } // namespace
 
+bool CarriesFileUri(std::string_view uriList)
+{
+    while (!uriList.empty()) {
+        const std::size_t end = uriList.find('\n');
+        std::string_view line = uriList.substr(0, end);
+        uriList = end == std::string_view::npos ? std::string_view() : uriList.substr(end + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.size() >= 5 && EqualNoCase(line.substr(0, 5), "file:"))
+            return true;
+    }
+    return false;
+}
+
 void ForEachDroppedUri(std::string_view uriList, std::string_view localHost,
                        const std::function<void(const DroppedUri &)> &visit)
 {

@@ -22,4 +22,8 @@ struct DroppedUri {
 void ForEachDroppedUri(std::string_view uriList, std::string_view localHost,
                        const std::function<void(const DroppedUri &)> &visit);
 
+// True when some item of the list is a "file:" URI: cheap enough to ask
+// while a drag moves.
+bool CarriesFileUri(std::string_view uriList);
+
 } // namespace velmora::platform
