@@ -2,6 +2,7 @@
 
 #include "model/Model.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
 #include "platform/PosixPathRules.h"
 #include "platform/SystemCalls.h"
 #include "platform/SystemErrorText.h"
@@ -12,6 +13,8 @@
 
 #include <sys/mount.h>
 #include <stdio.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <utility>
 #include <fstream>
+#include <functional>
 
 namespace velmora {
 namespace {
@@ -479,6 +483,73 @@ TEST(RenameFileReadOnly, RefusedRenameKeepsTheFlagAndSucceedsLater)
     EXPECT_FALSE(entry->IsDifferent());
     EXPECT_EQ(names, std::vector<std::u16string>{kComposed});
 }
+
+// What a user without the right to change a folder meets: the system's
+// text, the entry pending, nothing changed. Root ignores permissions, so
+// as root the rename runs in a child process as "nobody".
+struct PermissionCase {
+    const char *name;
+    mode_t folderMode;
+    int error;
+};
+
+void PrintTo(const PermissionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WithoutPermission : public ::testing::TestWithParam<PermissionCase> {};
+
+// Runs `rename` as an unprivileged user; the message it ends with.
+std::u16string AsUnprivilegedUser(const std::function<std::u16string()> &rename)
+{
+    if (::geteuid() != 0)
+        return rename();
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return u"<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string message =
+            (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+                ? platform::ToFileSystemPath(rename())
+                : std::string("<could not drop privileges>");
+        const ssize_t written = ::write(channel[1], message.data(), message.size());
+        ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return platform::FromFileSystemPath(message);
+}
+
+TEST_P(WithoutPermission, RenameFailsWithTheSystemTextAndChangesNothing)
+{
+    TempDir dir;
+    std::filesystem::permissions(test::Fs(dir.Path()), std::filesystem::perms(0755));
+    const std::u16string source = dir.MakeFile(u"locked/" + kDecomposed, "kept");
+    std::filesystem::permissions(test::Fs(dir / u"locked"), std::filesystem::perms(GetParam().folderMode));
+    auto entry = TRenameFile::Create(source);
+
+    const std::u16string message = AsUnprivilegedUser([&] { return RenameError(*entry); });
+    std::filesystem::permissions(test::Fs(dir / u"locked"), std::filesystem::perms(0755));
+
+    EXPECT_EQ(message, SystemErrorText(GetParam().error)) << test::Escaped(message);
+    EXPECT_EQ(Names(dir / u"locked"), std::vector<std::u16string>{kDecomposed});
+    EXPECT_EQ(ReadFile(source), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WithoutPermission,
+    ::testing::Values(PermissionCase{"ReadOnlyFolder", 0555, EACCES},
+                      PermissionCase{"FolderNobodyMayEnter", 0700, EACCES}),
+    test::CaseName);
 
 } // namespace
 } // namespace velmora
