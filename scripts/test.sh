@@ -23,6 +23,7 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR
     -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCHMARKS=OFF
 cmake --build build/sanitize --parallel "$jobs"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 600
 

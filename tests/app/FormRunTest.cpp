@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <QLabel>
+#include <QPointer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <semaphore>
 #include <system_error>
+#include <thread>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -94,11 +96,14 @@ bool Run(TFormMain &form)
 }
 
 // Holds the first rename of a run until the test lets it go, so that the
-// window can be looked at while the run is under way.
+// window can be looked at while the run is under way. Whatever happens in
+// between (a failed check returns early), the destructor lets the rename go
+// and waits for the run's completion before the seam and the window go.
 class HeldRename {
 public:
-    HeldRename()
-        : seam_([this] {
+    explicit HeldRename(TFormMain &form)
+        : form_(&form), completed_(&form, &TFormMain::RenameRunCompleted),
+          seam_([this] {
               platform::SystemCalls calls = platform::RealSystemCalls();
               calls.renameat2 = [this, real = calls.renameat2](int fromFolder, const char *from, int toFolder,
                                                                const char *to, unsigned flags) {
@@ -110,11 +115,26 @@ public:
           }())
     {
     }
+    ~HeldRename()
+    {
+        Release();
+        if (form_ && entered_.load() && completed_.isEmpty())
+            completed_.wait(30000);
+    }
     bool Entered() const { return entered_.load(); }
-    void Release() { release_.release(); }
+    void Release()
+    {
+        if (!released_.exchange(true))
+            release_.release();
+    }
+    // Waits for the completion of the run started while the rename is held.
+    bool WaitForCompletion() { return !completed_.isEmpty() || completed_.wait(30000); }
 
 private:
+    QPointer<TFormMain> form_;
+    QSignalSpy completed_;
     std::atomic<bool> entered_{false};
+    std::atomic<bool> released_{false};
     std::binary_semaphore release_{0};
     platform::ScopedSystemCalls seam_;
 };
@@ -133,9 +153,29 @@ private slots:
     void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
     void closeDuringARunWaitsForItsCompletion();
     void threadThatCannotStartLeavesTheWindowAsBefore();
+    void destroyingTheWindowDuringARunNeitherHangsNorReadsFreedMemory();
     void nameThatIsNotUtf8IsNeverGuessedAt();
     void folderContentsAndADeletedFileInAnyOrderEndNfcOrLogged();
 };
+
+// However the window goes during a run (destroyed, or the application
+// quits), the run ends without waiting for hand-overs nobody serves, and its
+// thread is joined before the list goes. ASan watches the sanitizer build.
+void FormRunTest::destroyingTheWindowDuringARunNeitherHangsNorReadsFreedMemory()
+{
+    QTemporaryDir dir;
+    auto form = std::make_unique<TFormMain>();
+    Add(*form, {MakeFile(dir, kDecomposed + QStringLiteral("1")), MakeFile(dir, kDecomposed + QStringLiteral("2"))});
+    HeldRename held(*form);
+    Child<QAction>(*form, "ActionRenameStart")->trigger();
+    QTRY_VERIFY(held.Entered());
+
+    std::thread releaser([&held] { held.Release(); });
+    form.reset();
+    releaser.join();
+    // The rename in hand was finished; the next one was never begun.
+    QCOMPARE(Names(dir), (QStringList{kDecomposed + QStringLiteral("2"), kComposed + QStringLiteral("1")}));
+}
 
 // "e\u0301-\xE9" dropped: the drop's bytes name that file and no other, it is
 // shown for what it is, and the run names it in the log without touching it
@@ -257,8 +297,7 @@ void FormRunTest::windowIsFrozenDuringARunAndThawsAfter()
     QTemporaryDir dir;
     TFormMain form;
     Add(form, {MakeFile(dir, kDecomposed)});
-    HeldRename held;
-    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    HeldRename held(form);
     Child<QAction>(form, "ActionRenameStart")->trigger();
     QTRY_VERIFY(held.Entered());
 
@@ -273,7 +312,7 @@ void FormRunTest::windowIsFrozenDuringARunAndThawsAfter()
     QCOMPARE(Rows(form), 1);
 
     held.Release();
-    QVERIFY(completed.wait(30000));
+    QVERIFY(held.WaitForCompletion());
     QVERIFY(!form.IsRunning());
     QVERIFY(Child<QProgressBar>(form, "ProgressBar1")->isHidden());
     for (const char *name : {"ActionRenameStart", "ActionSelectFile", "ActionSelectDirectory", "ActionRenameClear"})
@@ -313,8 +352,7 @@ void FormRunTest::closeDuringARunWaitsForItsCompletion()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Add(form, {MakeFile(dir, kDecomposed + QStringLiteral("1")), MakeFile(dir, kDecomposed + QStringLiteral("2"))});
-    HeldRename held;
-    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    HeldRename held(form);
     Child<QAction>(form, "ActionRenameStart")->trigger();
     QTRY_VERIFY(held.Entered());
 
@@ -325,7 +363,7 @@ void FormRunTest::closeDuringARunWaitsForItsCompletion()
     QVERIFY(!form.close());
     QVERIFY(form.isVisible());
     held.Release();
-    QVERIFY(completed.wait(30000));
+    QVERIFY(held.WaitForCompletion());
     QTRY_VERIFY(!form.isVisible());
     QCOMPARE(Names(dir), (QStringList{kComposed + QStringLiteral("1"), kComposed + QStringLiteral("2")}));
 }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <semaphore>
@@ -168,6 +172,27 @@ TEST_F(RenameRunTest, ClosedHandOverEndsTheRun)
     EXPECT_FALSE(completed);
     EXPECT_FALSE(list.Items(0).IsDifferent());
     EXPECT_TRUE(list.Items(2).IsDifferent());
+}
+
+// A mount lazily unmounted during a run takes its files away: each entry
+// fails with a message naming it, none is shown as done.
+TEST_F(RenameRunTest, FilesOfAMountGoneMeanwhileAreAllReported)
+{
+    const std::string mountPoint = test::Fs(dir.MakeDir(u"mnt")).string();
+    if (::mount("velmora-test", mountPoint.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    for (int i = 0; i < 3; ++i)
+        Add(dir.MakeFile(u"mnt/" + kDecomposed + std::u16string(1, static_cast<char16_t>(u'0' + i))));
+    ASSERT_EQ(::umount2(mountPoint.c_str(), MNT_DETACH), 0);
+
+    const RunSummary summary = RunAll();
+
+    EXPECT_EQ(summary.failed, 3);
+    EXPECT_EQ(summary.renamed, 0);
+    ASSERT_EQ(log.size(), 3U);
+    EXPECT_EQ(log[0], u"ERROR:" + std::u16string(messages::kFileNotFound) + u": " + list.Items(0).SourceName());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(list.Items(i).IsDifferent()) << i;
 }
 
 TEST_F(RenameRunTest, ThreadThatCannotStartRaises)
