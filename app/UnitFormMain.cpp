@@ -178,18 +178,18 @@ void TFormMain::DragOver(const QMimeData *Data, const QPoint &, Qt::DropAction &
 void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
 {
     std::u16string refused;
-    QByteArray list = Data->data(kUriListFormat);
-    // An X11 drop may no longer hand out what the same drag offered while
-    // it moved (seen with Qt's xcb target after the drop message); what was
-    // read as the drag entered is the same list.
-    if (list.isEmpty())
-        list = FDraggedUris;
+    // The list read as the drag entered is this drop's own. It is taken
+    // first: an X11 drop may no longer hand out what the same drag offered
+    // while it moved (seen with Qt 6.4's xcb target), and a list of many
+    // paths is then read once.
+    const QByteArray list = FDraggedUris.isEmpty() ? Data->data(kUriListFormat) : FDraggedUris;
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     auto refresh = qScopeGuard([this] { RefreshGridFile(); });
     platform::ForEachDroppedUri(AsView(list), AsView(host),
-                                [&](const platform::DroppedUri &item) {
+                                [&](platform::DroppedUri &item) {
                                     if (!item.refusal.empty())
-                                        return AppendRefusal(refused, item.refusal, item.uri);
+                                        return AppendRefusal(refused, item.refusal,
+                                                             platform::FromFileSystemPath(item.uri));
                                     try {
                                         AddPath(item.path);
                                     } catch (const platform::Exception &e) {

@@ -32,7 +32,7 @@ void BM_DropIntoWindow(benchmark::State &state)
     QStringList list;
     for (const std::u16string &path : Paths())
         list.append(ToQString(path));
-    const std::unique_ptr<QMimeData> data(test::FileUrls(list));
+    const std::unique_ptr<QMimeData> data(test::RawUriList(list));
     // Later repetitions reuse pages the first one touched, so the resident
     // growth shown is the largest, the first one's.
     static double residentPerEntry = 0;

@@ -47,7 +47,7 @@ void CheckBytes(std::string_view bytes)
 // Every accepted item of a drop has an exact byte form.
 void CheckUriList(std::string_view bytes)
 {
-    platform::ForEachDroppedUri(bytes, "host", [](const platform::DroppedUri &item) {
+    platform::ForEachDroppedUri(bytes, "host", [](platform::DroppedUri &item) {
         if (item.refusal.empty())
             Check(!platform::ToFileSystemPath(item.path).empty());
         else

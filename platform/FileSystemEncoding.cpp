@@ -85,17 +85,6 @@ std::size_t DecodeOne(std::string_view bytes, char32_t &c) noexcept
     return length;
 }
 
-void AppendUtf16(std::u16string &out, char32_t c)
-{
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-        return;
-    }
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800U + (c >> 10));
-    out += static_cast<char16_t>(0xDC00U + (c & 0x3FFU));
-}
-
 } // namespace
 
 std::string ToFileSystemPath(std::u16string_view path)
@@ -122,18 +111,33 @@ std::string ToFileSystemPath(std::u16string_view path)
 
 std::u16string FromFileSystemPath(std::string_view bytes)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
+    std::u16string out(bytes.size(), u'\0');
+    std::size_t at = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Most of a path is ASCII, taken a byte at a time without decoding.
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            out[at++] = byte;
+            ++i;
+            continue;
+        }
         char32_t c = 0;
-        std::size_t length = DecodeOne(bytes, c);
+        std::size_t length = DecodeOne(bytes.substr(i), c);
         if (length == 0) {
-            c = 0xDC00U + static_cast<unsigned char>(bytes.front());
+            c = 0xDC00U + byte;
             length = 1;
         }
-        AppendUtf16(out, c);
-        bytes.remove_prefix(length);
+        if (c < 0x10000) {
+            out[at++] = static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            out[at++] = static_cast<char16_t>(0xD800U + (c >> 10));
+            out[at++] = static_cast<char16_t>(0xDC00U + (c & 0x3FFU));
+        }
+        i += length;
     }
+    out.resize(at);
     return out;
 }
 

@@ -23,20 +23,21 @@ int HexValue(char c)
 // "%XX" becomes its byte; a "%" without two hex digits stays as it is.
 std::string PercentDecoded(std::string_view text)
 {
-    std::string bytes;
-    bytes.reserve(text.size());
+    std::string bytes(text.size(), '\0');
+    std::size_t out = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
             const int high = HexValue(text[i + 1]);
             const int low = HexValue(text[i + 2]);
             if (high >= 0 && low >= 0) {
-                bytes += static_cast<char>(high * 16 + low);
+                c = static_cast<char>(high * 16 + low);
                 i += 2;
-                continue;
             }
         }
-        bytes += text[i];
+        bytes[out++] = c;
     }
+    bytes.resize(out);
     return bytes;
 }
 
@@ -55,7 +56,7 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 DroppedUri Parse(std::string_view uri, std::string_view localHost)
 {
     DroppedUri item;
-    item.uri = FromFileSystemPath(uri);
+    item.uri = uri;
     const std::size_t colon = uri.find(':');
     if (colon == std::string_view::npos || !EqualNoCase(uri.substr(0, colon), "file")) {
         item.refusal = kNotAFile;
@@ -104,7 +105,7 @@ bool CarriesFileUri(std::string_view uriList)
 }
 
 void ForEachDroppedUri(std::string_view uriList, std::string_view localHost,
-                       const std::function<void(const DroppedUri &)> &visit)
+                       const std::function<void(DroppedUri &)> &visit)
 {
     while (!uriList.empty()) {
         const std::size_t end = uriList.find('\n');
@@ -116,7 +117,8 @@ void ForEachDroppedUri(std::string_view uriList, std::string_view localHost,
             line.remove_prefix(1);
         if (line.empty() || line.front() == '#')
             continue;
-        visit(Parse(line, localHost));
+        DroppedUri item = Parse(line, localHost);
+        visit(item);
     }
 }
 

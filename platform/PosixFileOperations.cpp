@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -35,7 +36,7 @@ public:
     ~Descriptor()
     {
         if (fd_ >= 0)
-            Sys().close(fd_);
+            CurrentSystemCalls()->close(fd_);
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
@@ -50,7 +51,7 @@ private:
 // folder whatever happens to the path's text meanwhile.
 struct Place {
     std::u16string path;
-    Descriptor folder;
+    std::shared_ptr<const Descriptor> folder;
     std::string name;  // empty: the folder itself ("dir/")
 };
 
@@ -64,24 +65,28 @@ std::u16string_view FolderText(std::u16string_view path)
     return path.substr(0, s);
 }
 
-Place Open(std::u16string_view path)
+// `sibling`, when given and in the same folder by text, lends its descriptor:
+// an entry and its new name share their folder.
+Place Open(std::u16string_view path, const Place *sibling = nullptr)
 {
     const std::size_t s = path.rfind(u'/');
     const std::u16string_view name = s == std::u16string_view::npos ? path : path.substr(s + 1);
-    const int fd = Sys().open(ToFileSystemPath(FolderText(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (sibling && FolderText(sibling->path) == FolderText(path))
+        return Place{std::u16string(path), sibling->folder, ToFileSystemPath(name)};
+    const int fd = CurrentSystemCalls()->open(ToFileSystemPath(FolderText(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
         ThrowSystemError(errno);
     }
-    return Place{std::u16string(path), Descriptor(fd), ToFileSystemPath(name)};
+    return Place{std::u16string(path), std::make_shared<const Descriptor>(fd), ToFileSystemPath(name)};
 }
 
 // What stands at the place, links not followed. False when nothing does.
 bool StatAt(const Place &place, struct stat &info)
 {
     const int flags = AT_SYMLINK_NOFOLLOW | (place.name.empty() ? AT_EMPTY_PATH : 0);
-    if (Sys().fstatat(place.folder.get(), place.name.c_str(), &info, flags) == 0)
+    if (CurrentSystemCalls()->fstatat(place.folder->get(), place.name.c_str(), &info, flags) == 0)
         return true;
     if (errno == ENOENT)
         return false;
@@ -117,31 +122,31 @@ std::string FreshName()
 // its new file.
 void MoveFileByLink(const Place &source, const Place &target)
 {
-    const int folder = source.folder.get();
+    const int folder = source.folder->get();
     // Claim a fresh name first, so that the move below replaces only our own
     // empty placeholder.
     std::string own;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
         own = FreshName();
-        fd = Sys().openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             ThrowSystemError(errno);
     }
     if (fd < 0)
         ThrowSystemError(EEXIST);
-    Sys().close(fd);
+    CurrentSystemCalls()->close(fd);
 
-    if (Sys().renameat2(folder, source.name.c_str(), folder, own.c_str(), 0) != 0) {
+    if (CurrentSystemCalls()->renameat2(folder, source.name.c_str(), folder, own.c_str(), 0) != 0) {
         const int error = errno;
-        Sys().unlinkat(folder, own.c_str(), 0);
+        CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0);
         ThrowSystemError(error);
     }
-    if (Sys().linkat(folder, own.c_str(), target.folder.get(), target.name.c_str()) != 0) {
+    if (CurrentSystemCalls()->linkat(folder, own.c_str(), target.folder->get(), target.name.c_str()) != 0) {
         const int error = errno;
         // Back under the old name, never over what may have appeared there.
-        if (Sys().linkat(folder, own.c_str(), folder, source.name.c_str()) == 0) {
-            Sys().unlinkat(folder, own.c_str(), 0);
+        if (CurrentSystemCalls()->linkat(folder, own.c_str(), folder, source.name.c_str()) == 0) {
+            CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0);
             if (error == EEXIST)
                 Throw<EInOutError>(messages::kFileAlreadyExists);
             ThrowSystemError(error);
@@ -149,7 +154,7 @@ void MoveFileByLink(const Place &source, const Place &target)
         std::u16string kept = std::u16string(FolderText(source.path)) + u'/' + FromFileSystemPath(own);
         throw EInOutError(SystemErrorText(error) + u" (" + ForDisplay(kept) + u" に残しました)");
     }
-    if (Sys().unlinkat(folder, own.c_str(), 0) != 0) {
+    if (CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0) != 0) {
         const int error = errno;
         std::u16string extra = std::u16string(FolderText(source.path)) + u'/' + FromFileSystemPath(own);
         throw EInOutError(SystemErrorText(error) + u" (" + ForDisplay(extra) + u" が残っています)");
@@ -161,15 +166,15 @@ void MoveFileByLink(const Place &source, const Place &target)
 // meanwhile makes the rename fail, and our folder goes again only if empty.
 void MoveFolderOntoClaim(const Place &source, const Place &target)
 {
-    const int into = target.folder.get();
-    if (Sys().mkdirat(into, target.name.c_str(), 0700) != 0) {
+    const int into = target.folder->get();
+    if (CurrentSystemCalls()->mkdirat(into, target.name.c_str(), 0700) != 0) {
         if (errno == EEXIST)
             Throw<EInOutError>(messages::kDirectoryAlreadyExists);
         ThrowSystemError(errno);
     }
-    if (Sys().renameat2(source.folder.get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
+    if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
         const int error = errno;
-        Sys().unlinkat(into, target.name.c_str(), AT_REMOVEDIR);
+        CurrentSystemCalls()->unlinkat(into, target.name.c_str(), AT_REMOVEDIR);
         if (error == ENOTEMPTY || error == EEXIST)
             Throw<EInOutError>(messages::kDirectoryAlreadyExists);
         ThrowSystemError(error);
@@ -188,7 +193,7 @@ void MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath)
     const bool isFolder = S_ISDIR(what.st_mode);
 
     CheckMovePath(targetPath);
-    const Place target = Open(targetPath);
+    const Place target = Open(targetPath, &source);
     struct stat occupant {};
     if (StatAt(target, occupant)) {
         if (!isFolder && S_ISDIR(occupant.st_mode))
@@ -201,7 +206,7 @@ void MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath)
     if (source.name.empty())
         Throw<EInOutError>(messages::kSameDirectory);
 
-    if (Sys().renameat2(source.folder.get(), source.name.c_str(), target.folder.get(), target.name.c_str(),
+    if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), target.folder->get(), target.name.c_str(),
                         RENAME_NOREPLACE)
         == 0)
         return;

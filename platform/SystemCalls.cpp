@@ -4,13 +4,15 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace velmora::platform {
 
 namespace {
 
-SystemCalls &Current()
+std::atomic<std::shared_ptr<const SystemCalls>> &Current()
 {
-    static SystemCalls calls = RealSystemCalls();
+    static std::atomic<std::shared_ptr<const SystemCalls>> calls{std::make_shared<const SystemCalls>(RealSystemCalls())};
     return calls;
 }
 
@@ -38,19 +40,20 @@ SystemCalls RealSystemCalls()
     return calls;
 }
 
-const SystemCalls &Sys()
+std::shared_ptr<const SystemCalls> CurrentSystemCalls()
 {
-    return Current();
+    return Current().load(std::memory_order_acquire);
 }
 
-ScopedSystemCalls::ScopedSystemCalls(SystemCalls replacement) : previous_(std::move(Current()))
+ScopedSystemCalls::ScopedSystemCalls(SystemCalls replacement)
+    : previous_(Current().exchange(std::make_shared<const SystemCalls>(std::move(replacement)),
+                                   std::memory_order_acq_rel))
 {
-    Current() = std::move(replacement);
 }
 
 ScopedSystemCalls::~ScopedSystemCalls()
 {
-    Current() = std::move(previous_);
+    Current().store(std::move(previous_), std::memory_order_release);
 }
 
 } // namespace velmora::platform

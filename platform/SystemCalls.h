@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 
 namespace velmora::platform {
 
@@ -25,11 +26,12 @@ struct SystemCalls {
 
 // The calls as the C library makes them.
 SystemCalls RealSystemCalls();
-// The calls in force now.
-const SystemCalls &Sys();
+// The calls in force now. Each use holds the table it got, so a test may
+// put other calls in place while a rename runs on another thread.
+std::shared_ptr<const SystemCalls> CurrentSystemCalls();
 
 // While an instance lives, its calls are in force; the previous ones come
-// back after. Only for tests, and only while no rename runs on another thread.
+// back after.
 class ScopedSystemCalls {
 public:
     explicit ScopedSystemCalls(SystemCalls replacement);
@@ -38,7 +40,7 @@ public:
     ScopedSystemCalls &operator=(const ScopedSystemCalls &) = delete;
 
 private:
-    SystemCalls previous_;
+    std::shared_ptr<const SystemCalls> previous_;
 };
 
 } // namespace velmora::platform

@@ -32,4 +32,14 @@ QMimeData *FileUrls(const QStringList &paths)
     return data;
 }
 
+QMimeData *RawUriList(const QStringList &paths)
+{
+    QByteArray list;
+    for (const QString &path : paths)
+        list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), list);
+    return data;
+}
+
 } // namespace velmora::test

@@ -52,6 +52,9 @@ struct DropResult {
 DropResult Drop(QWidget &form, const QMimeData &data,
                 Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
 QMimeData *FileUrls(const QStringList &paths);
+// The same paths as the bytes of a "text/uri-list", as an X11 drop hands
+// them over (FileUrls makes Qt encode the list at every read).
+QMimeData *RawUriList(const QStringList &paths);
 
 // Runs `answer` on the next modal dialog of type T once it is up, while the
 // caller goes on into the call that opens it.

@@ -32,11 +32,11 @@ TEST_P(DroppedUris, LocalPathsKeepTheirBytesAndTheRestIsRefused)
 {
     std::vector<std::u16string> paths;
     std::vector<std::u16string> refusals;
-    ForEachDroppedUri(GetParam().list, "velmora-host", [&](const DroppedUri &item) {
+    ForEachDroppedUri(GetParam().list, "velmora-host", [&](DroppedUri &item) {
         if (item.refusal.empty())
             paths.push_back(item.path);
         else
-            refusals.push_back(item.refusal + u"|" + item.uri);
+            refusals.push_back(std::u16string(item.refusal) + u"|" + FromFileSystemPath(item.uri));
     });
     EXPECT_EQ(paths, GetParam().paths);
     EXPECT_EQ(refusals, GetParam().refusals);
