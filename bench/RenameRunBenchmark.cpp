@@ -5,8 +5,8 @@
 #include "FileNameCorpus.h"
 #include "RatioReporter.h"
 #include "WindowBenchmarkSupport.h"
-#include "app/FormDriver.h"
-#include "app/QtText.h"
+#include "app/qt/FormDriver.h"
+#include "app/qt/QtText.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <QApplication>

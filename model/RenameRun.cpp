@@ -15,14 +15,6 @@ namespace velmora {
 
 namespace {
 
-std::u16string MessageOf(const std::exception &error)
-{
-    if (const auto *own = dynamic_cast<const platform::Exception *>(&error))
-        return own->Message();
-    const std::string_view what = error.what();
-    return std::u16string(what.begin(), what.end());
-}
-
 std::vector<int> Order(const TRenameFileList &list)
 {
     std::vector<std::u16string_view> sources;
@@ -81,9 +73,10 @@ void RenameRun::Work() noexcept
                     const int done = static_cast<int>(taken) + 1;
                     mainThread_.Synchronize([this, done] { procedures_.progress(done); });
                     ++(pending ? summary.renamed : summary.unchanged);
-                } catch (const std::exception &error) {
+                } catch (const std::exception &) {
                     ++summary.failed;
-                    const std::u16string line = ErrorLine(MessageOf(error), entry ? entry->SourceName() : u"");
+                    const std::u16string line =
+                        ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
                     mainThread_.Synchronize([this, &line] { procedures_.error(line); });
                 }
             }

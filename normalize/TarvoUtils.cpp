@@ -2,7 +2,7 @@
 
 #include "platform/DynamicLibrary.h"
 #include "platform/LastError.h"
-#include "platform/NormalizationService.h"
+#include "platform/posix/NormalizationService.h"
 
 #include <climits>
 

@@ -9,4 +9,44 @@ Exception::Exception(std::u16string message)
 {
 }
 
+namespace {
+
+std::u16string OwnMessage(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return Utf8ToUtf16Lossy(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+std::exception_ptr NestedOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::nested_exception &nested) {
+        return nested.nested_ptr();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::u16string MessageOf(std::exception_ptr error)
+{
+    if (!error)
+        return {};
+    if (const std::exception_ptr inner = NestedOf(error)) {
+        std::u16string innermost = MessageOf(inner);
+        if (!innermost.empty())
+            return innermost;
+    }
+    return OwnMessage(error);
+}
+
 } // namespace velmora::platform

@@ -35,6 +35,11 @@ VELMORA_EXCEPTION_KIND(EInOutError, Exception)
 
 #undef VELMORA_EXCEPTION_KIND
 
+// The text of an error as the user reads it: the message of its innermost
+// nested error that has one, else its own (our Exception's message, or a
+// standard exception's what() read as UTF-8); empty for anything else.
+std::u16string MessageOf(std::exception_ptr error);
+
 // The run-time library's texts, exactly as the user reads them.
 namespace messages {
 inline constexpr std::u16string_view kPathTooLong = u"指定されたパスが長すぎます";

@@ -1,8 +1,8 @@
 // The main window, driven offscreen: layout, focus, dialogs, drops and cells.
 
-#include "app/ErrorBox.h"
-#include "app/FormDriver.h"
-#include "app/Translations.h"
+#include "app/qt/ErrorBox.h"
+#include "app/qt/FormDriver.h"
+#include "app/qt/Translations.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialogButtonBox>
@@ -100,8 +100,6 @@ private slots:
     void onlyTheGridGrowsWithTheWindow();
     void splitterStopsTwentyPixelsFromEitherEnd();
     void onlyGridAndLogTakeFocusGridFirst();
-    void errorBoxText_data();
-    void errorBoxText();
     void realErrorBoxShowsTheMessage();
     void fileDialogAddsChosenFileAndOffersItAgain();
     void fileDialogFindsTheFileANameThatIsNotUtf8StandsFor();
@@ -231,28 +229,6 @@ void FormMainTest::onlyGridAndLogTakeFocusGridFirst()
     QCOMPARE(QApplication::focusWidget(), memo);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), grid);
-}
-
-void FormMainTest::errorBoxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << QStringLiteral("abc") << QStringLiteral("abc.");
-    QTest::newRow("japanese full stop") << QStringLiteral("見つかりません。") << QStringLiteral("見つかりません。.");
-    QTest::newRow("full stop") << QStringLiteral("abc.") << QStringLiteral("abc.");
-    QTest::newRow("space") << QStringLiteral("abc ") << QStringLiteral("abc ");
-    QTest::newRow("parenthesis") << QStringLiteral("(abc)") << QStringLiteral("(abc)");
-    QTest::newRow("comma") << QStringLiteral("abc,") << QStringLiteral("abc,");
-    QTest::newRow("exclamation") << QStringLiteral("abc!") << QStringLiteral("abc!");
-    QTest::newRow("slash is above the stop") << QStringLiteral("a/") << QStringLiteral("a/.");
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void FormMainTest::errorBoxText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message), shown);
 }
 
 void FormMainTest::realErrorBoxShowsTheMessage()

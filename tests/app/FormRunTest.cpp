@@ -1,9 +1,9 @@
 // Rename runs of the real window over real files, waited for by their completion.
 
-#include "app/ErrorBox.h"
-#include "app/FormDriver.h"
+#include "app/qt/ErrorBox.h"
+#include "app/qt/FormDriver.h"
 #include "model/ThreadStart.h"
-#include "platform/SystemCalls.h"
+#include "platform/posix/SystemCalls.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The synchronous hand-over from a worker thread to the main thread.
 
-#include "app/MainThreadHandOver.h"
+#include "app/qt/MainThreadHandOver.h"
 #include "platform/Exceptions.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 
 #include "model/Model.h"
 #include "platform/Exceptions.h"
-#include "platform/SystemCalls.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"

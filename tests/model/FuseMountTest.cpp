@@ -4,7 +4,7 @@
 
 #include "model/Model.h"
 #include "platform/Exceptions.h"
-#include "platform/SystemCalls.h"
+#include "platform/posix/SystemCalls.h"
 #include "support/FuseMount.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/PosixPathRules.h"
-#include "platform/SystemCalls.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"

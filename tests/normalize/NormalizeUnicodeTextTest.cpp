@@ -1,6 +1,6 @@
 #include "normalize/TarvoUtils.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/NormalizationService.h"
+#include "platform/posix/NormalizationService.h"
 #include "support/ScriptedNormaliz.h"
 #include "support/Utf.h"
 

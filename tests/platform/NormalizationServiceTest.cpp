@@ -1,5 +1,5 @@
 #include "platform/LastError.h"
-#include "platform/NormalizationService.h"
+#include "platform/posix/NormalizationService.h"
 
 #include "support/Utf.h"
 

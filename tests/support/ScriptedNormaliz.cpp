@@ -1,7 +1,7 @@
 #include "support/ScriptedNormaliz.h"
 
 #include "platform/LastError.h"
-#include "platform/NormalizationService.h"
+#include "platform/posix/NormalizationService.h"
 
 #include <stdexcept>
 

@@ -2,8 +2,8 @@
 // drag-and-drop (XDND): the window takes the paths with their exact bytes,
 // and the dragging program is told the files were copied, never moved.
 
-#include "app/ErrorBox.h"
-#include "app/FormDriver.h"
+#include "app/qt/ErrorBox.h"
+#include "app/qt/FormDriver.h"
 
 #include <QDir>
 #include <QGuiApplication>

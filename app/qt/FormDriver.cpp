@@ -1,4 +1,4 @@
-#include "app/FormDriver.h"
+#include "app/qt/FormDriver.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

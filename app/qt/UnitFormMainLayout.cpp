@@ -1,6 +1,7 @@
 // Builds the window's controls once, with the sizes the window opens at.
 
 #include "FileGridModel.h"
+#include "app/common/ToolBarRules.h"
 #include "UnitFormMain.h"
 
 #include <QAction>
@@ -52,7 +53,7 @@ QToolButton *MakeSpeedButton(const char *name, QWidget *toolBar, QAction *action
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFocusPolicy(Qt::NoFocus);
     // Wide enough for its label in the font in use, never narrower than planned.
-    button->setFixedSize(std::max(width, button->sizeHint().width()), kToolBarHeight);
+    button->setFixedSize(FittedButtonWidth(width, button->sizeHint().width()), kToolBarHeight);
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
     QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
     toolBar->layout()->addWidget(button);

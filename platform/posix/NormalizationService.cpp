@@ -1,7 +1,7 @@
 #include "NormalizationService.h"
 
-#include "LastError.h"
-#include "Utf16.h"
+#include "platform/LastError.h"
+#include "platform/Utf16.h"
 
 #include <unicode/unorm2.h>
 

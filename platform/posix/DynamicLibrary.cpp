@@ -1,6 +1,6 @@
-#include "DynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 
-#include "LastError.h"
+#include "platform/LastError.h"
 #include "NormalizationService.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "SystemErrorText.h"
+#include "platform/SystemErrorText.h"
 
-#include "Utf16.h"
+#include "platform/Utf16.h"
 
 #include <cstring>
 

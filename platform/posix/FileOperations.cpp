@@ -1,10 +1,10 @@
-#include "FileOperations.h"
+#include "platform/FileOperations.h"
 
-#include "Exceptions.h"
-#include "FileSystemEncoding.h"
-#include "PosixPathRules.h"
+#include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/PosixPathRules.h"
 #include "SystemCalls.h"
-#include "SystemErrorText.h"
+#include "platform/SystemErrorText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

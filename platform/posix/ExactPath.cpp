@@ -1,7 +1,7 @@
-#include "FileOperations.h"
+#include "platform/FileOperations.h"
 
-#include "Exceptions.h"
-#include "FileSystemEncoding.h"
+#include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
 
 #include <dirent.h>
 

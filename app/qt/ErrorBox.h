@@ -9,12 +9,8 @@ class QWidget;
 
 namespace velmora {
 
-// The text of an error as the user reads it: its message, or the message of
-// its innermost nested error when that one has any.
+// The text of an error as the user reads it (platform::MessageOf).
 QString MessageOf(std::exception_ptr error);
-
-// The box's rule: a "." is added when the text ends in a character above U+002E.
-QString ErrorBoxText(const QString &message);
 
 // Shows the modal box titled "エラー" with the critical icon and one OK button.
 void ShowErrorBox(QWidget *owner, const QString &message);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynamicLibrary.h"
+#include "platform/DynamicLibrary.h"
 
 #include <cstdint>
 

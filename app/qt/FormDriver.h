@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UnitFormMain.h"
+#include "app/qt/UnitFormMain.h"
 
 #include <QAction>
 #include <QApplication>

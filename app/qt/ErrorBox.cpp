@@ -1,0 +1,46 @@
+#include "ErrorBox.h"
+
+#include "QtText.h"
+#include "app/common/ErrorBoxText.h"
+#include "platform/Exceptions.h"
+
+#include <QMessageBox>
+
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+ErrorBoxHandler &CurrentHandler()
+{
+    static ErrorBoxHandler handler = &ShowErrorBox;
+    return handler;
+}
+
+} // namespace
+
+QString MessageOf(std::exception_ptr error)
+{
+    return ToQString(platform::MessageOf(std::move(error)));
+}
+
+void ShowErrorBox(QWidget *owner, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), ToQString(ErrorBoxText(ToU16(message))),
+                    QMessageBox::Ok, owner);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+void ReportError(QWidget *owner, const QString &message)
+{
+    CurrentHandler()(owner, message);
+}
+
+ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler)
+{
+    return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+} // namespace velmora
