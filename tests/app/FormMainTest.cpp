@@ -2,6 +2,7 @@
 
 #include "app/qt/ErrorBox.h"
 #include "app/qt/FormDriver.h"
+#include "support/QtFiles.h"
 #include "app/qt/Translations.h"
 
 #include <QAbstractItemModelTester>
@@ -21,28 +22,9 @@
 
 using namespace velmora;
 using namespace velmora::test;
+using namespace velmora::test::qt;
 
 namespace {
-
-const QString kDecomposed = QString::fromUtf16(u"\u304B\u3099e\u0301");
-const QString kComposed = QString::fromUtf16(u"\u304C\u00E9");
-
-QString MakeFile(const QTemporaryDir &dir, const QString &name)
-{
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(name.toUtf8());
-    return file.fileName();
-}
-
-// A file whose name is exactly these bytes, UTF-8 or not.
-bool MakeRawFile(const QTemporaryDir &dir, const QByteArray &name)
-{
-    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
-    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
-    return fd >= 0 && ::write(fd, name.constData(), static_cast<std::size_t>(name.size())) == name.size()
-           && ::close(fd) == 0;
-}
 
 // As a user types a path into the dialog's name box.
 void TypeFileName(QFileDialog &dialog, const QString &path)
@@ -287,7 +269,7 @@ void FormMainTest::fileDialogAddsChosenFileAndOffersItAgain()
 void FormMainTest::fileDialogFindsTheFileANameThatIsNotUtf8StandsFor()
 {
     QTemporaryDir dir;
-    QVERIFY(MakeRawFile(dir, "caf\xE9.txt"));
+    QVERIFY(!MakeRawFile(dir, "caf\xE9.txt").isEmpty());
     TFormMain form;
     AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
         TypeFileName(dialog, dir.filePath(QStringLiteral("caf\uFFFD.txt")));
@@ -304,8 +286,8 @@ void FormMainTest::fileDialogFindsTheFileANameThatIsNotUtf8StandsFor()
 void FormMainTest::fileDialogRefusesToChooseBetweenLookAlikes()
 {
     QTemporaryDir dir;
-    QVERIFY(MakeRawFile(dir, "caf\xE9.txt"));
-    QVERIFY(MakeRawFile(dir, "caf\xEF\xBF\xBD.txt"));
+    QVERIFY(!MakeRawFile(dir, "caf\xE9.txt").isEmpty());
+    QVERIFY(!MakeRawFile(dir, "caf\xEF\xBF\xBD.txt").isEmpty());
     CollectedErrors errors;
     TFormMain form;
     const QString shown = dir.filePath(QStringLiteral("caf\uFFFD.txt"));

@@ -2,6 +2,7 @@
 
 #include "app/qt/ErrorBox.h"
 #include "app/qt/FormDriver.h"
+#include "support/QtFiles.h"
 #include "model/ThreadStart.h"
 #include "platform/posix/SystemCalls.h"
 
@@ -24,56 +25,14 @@
 
 using namespace velmora;
 using namespace velmora::test;
+using namespace velmora::test::qt;
 
 namespace {
 
-const QString kDecomposed = QString::fromUtf16(u"\u304B\u3099e\u0301");
-const QString kComposed = QString::fromUtf16(u"\u304C\u00E9");
 // The log line for an entry whose new name is taken: the message, then the path.
 QString Taken(const QString &path)
 {
     return QStringLiteral("ERROR:指定されたファイルは既に存在します: ") + path;
-}
-
-QString MakeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content = "x")
-{
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return file.fileName();
-}
-
-QByteArray Content(const QTemporaryDir &dir, const QString &name)
-{
-    QFile file(dir.filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList Names(const QTemporaryDir &dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-}
-
-// A file whose name is exactly these bytes, UTF-8 or not; its raw path.
-QByteArray MakeRawFile(const QTemporaryDir &dir, const QByteArray &name, const QByteArray &content)
-{
-    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
-    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
-    if (fd < 0 || ::write(fd, content.constData(), static_cast<std::size_t>(content.size())) != content.size())
-        return {};
-    ::close(fd);
-    return path;
-}
-
-QByteArray RawContent(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return "<missing>";
-    char buffer[256];
-    const ssize_t read = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    return QByteArray(buffer, static_cast<qsizetype>(std::max<ssize_t>(read, 0)));
 }
 
 QString Summary(const TFormMain &form)

@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
+#include "support/Entries.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -26,8 +27,8 @@ using test::Names;
 using test::ReadFile;
 using test::TempDir;
 
-const std::u16string kDecomposed = u"\u304B\u3099";
-const std::u16string kComposed = u"\u304C";
+using test::kComposed;
+using test::kDecomposed;
 
 enum class Call {
     Rename,                 // the move itself
@@ -63,9 +64,7 @@ SystemCalls Failing(const FaultCase &c)
 {
     SystemCalls calls = platform::RealSystemCalls();
     const int error = c.error;
-    const auto flagUnknown = [real = calls.renameat2](int a, const char *b, int d, const char *e, unsigned flags) {
-        return flags == RENAME_NOREPLACE ? Fail(EINVAL) : real(a, b, d, e, flags);
-    };
+    const auto flagUnknown = test::WithoutNoReplace().renameat2;
     switch (c.call) {
     case Call::Rename:
         calls.renameat2 = [error](auto...) { return Fail(error); };

@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "platform/Exceptions.h"
 #include "platform/posix/SystemCalls.h"
+#include "support/Entries.h"
 #include "support/FuseMount.h"
 #include "support/TempDir.h"
 
@@ -24,18 +25,9 @@ using test::ReadFile;
 using test::TempDir;
 namespace messages = platform::messages;
 
-const std::u16string kDecomposed = u"\u304B\u3099e\u0301";
-const std::u16string kComposed = u"\u304C\u00E9";
-
-std::u16string RenameError(TRenameFile &entry)
-{
-    try {
-        entry.Rename();
-    } catch (const platform::Exception &e) {
-        return e.Message();
-    }
-    return {};
-}
+using test::kComposed;
+using test::kDecomposed;
+using test::RenameError;
 
 class FuseMountTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "platform/PosixPathRules.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
+#include "support/Entries.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -37,19 +38,10 @@ using test::ReadFile;
 using test::TempDir;
 namespace messages = platform::messages;
 
-const std::u16string kDecomposed = u"\u304B\u3099e\u0301";  // がé written decomposed
-const std::u16string kComposed = u"\u304C\u00E9";
-
-// The message of the error that Rename raises, or nothing when it succeeds.
-std::u16string RenameError(TRenameFile &entry)
-{
-    try {
-        entry.Rename();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return {};
-}
+using test::kComposed;
+using test::kDecomposed;
+using test::RenameError;
+using test::WithoutNoReplace;
 
 class RenameFileTest : public ::testing::Test {
 protected:
@@ -304,17 +296,6 @@ TEST_F(RenameFileTest, NameAppearingAfterTheChecksIsNotReplaced)
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(source), "source");
     EXPECT_EQ(ReadFile(dir / kComposed), "newcomer");
-}
-
-// The calls of a file system that refuses RENAME_NOREPLACE, as NFS, sshfs
-// and FUSE mounts do; the real one is tested on a bindfs mount below.
-SystemCalls WithoutNoReplace()
-{
-    SystemCalls calls = platform::RealSystemCalls();
-    calls.renameat2 = [real = calls.renameat2](int a, const char *from, int b, const char *to, unsigned flags) {
-        return flags == RENAME_NOREPLACE ? (errno = EINVAL, -1) : real(a, from, b, to, flags);
-    };
-    return calls;
 }
 
 TEST_F(RenameFileTest, FileMovesByLinkWhereTheNoReplaceFlagIsUnknown)

@@ -6,6 +6,7 @@
 #include "model/RenameRun.h"
 #include "model/ThreadStart.h"
 #include "platform/Exceptions.h"
+#include "support/Entries.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ using test::ReadFile;
 using test::TempDir;
 namespace messages = platform::messages;
 
-const std::u16string kDecomposed = u"\u304B\u3099";
-const std::u16string kComposed = u"\u304C";
+using test::kComposed;
+using test::kDecomposed;
 
 class DirectCaller final : public MainThreadCaller {
 public:

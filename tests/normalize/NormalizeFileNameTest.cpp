@@ -1,6 +1,6 @@
 #include "normalize/Velmorize.h"
 #include "platform/DynamicLibrary.h"
-#include "support/ScriptedNormaliz.h"
+#include "support/ScriptedNormalizationLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace velmora {
 namespace {
 
 using platform::ScopedLibraryOverride;
-using test::ScriptedNormaliz;
+using test::ScriptedNormalizationLibrary;
 
 TEST(NormalizeFileName, ComposesADecomposedName)
 {
@@ -30,9 +30,9 @@ TEST(NormalizeFileName, GivesTheNameBackWhenTheServiceRejectsIt)
 
 TEST(NormalizeFileName, GivesTheNameBackWhenEitherServiceCallFails)
 {
-    for (const ScriptedNormaliz::Script script :
-         {ScriptedNormaliz::Script{.sizingError = 87}, ScriptedNormaliz::Script{.fillingError = 122}}) {
-        ScriptedNormaliz failing(script);
+    for (const ScriptedNormalizationLibrary::Script script :
+         {ScriptedNormalizationLibrary::Script{.sizingError = 87}, ScriptedNormalizationLibrary::Script{.fillingError = 122}}) {
+        ScriptedNormalizationLibrary failing(script);
         ScopedLibraryOverride replaced(u"normaliz.dll", &failing);
         EXPECT_EQ(NormalizeFileName(u"e\u0301"), u"e\u0301");
     }

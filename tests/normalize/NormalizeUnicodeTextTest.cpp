@@ -1,17 +1,19 @@
 #include "normalize/TarvoUtils.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/posix/NormalizationService.h"
-#include "support/ScriptedNormaliz.h"
+#include "support/ScriptedNormalizationLibrary.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace velmora {
 namespace {
 
 using platform::ScopedLibraryOverride;
 using test::Escaped;
-using test::ScriptedNormaliz;
+using test::ScriptedNormalizationLibrary;
 using test::U16;
 
 struct TextCase {
@@ -107,21 +109,10 @@ TEST(NormalizeUnicodeText, MissingLibraryFallsBackToFoldingWithoutRelease)
     EXPECT_EQ(missing.Releases(), 0);
 }
 
-TEST(NormalizeUnicodeText, MissingEntryPointFallsBackAfterRelease)
-{
-    ScriptedNormaliz noEntry({.hasEntryPoint = false});
-    ScopedLibraryOverride replaced(u"normaliz.dll", &noEntry);
-    std::u16string dest;
-    EXPECT_TRUE(NormalizeUnicodeText(u"\u00E9", dest, 2));
-    EXPECT_EQ(dest, u"e\u0301");
-    EXPECT_EQ(replaced.Loads(), 1);
-    EXPECT_EQ(replaced.Releases(), 1);
-}
-
 TEST(NormalizeUnicodeText, OtherFormsReachTheServiceAndFoldWithNoFlags)
 {
     {
-        ScriptedNormaliz service({});
+        ScriptedNormalizationLibrary service({});
         ScopedLibraryOverride replaced(u"normaliz.dll", &service);
         std::u16string dest;
         EXPECT_FALSE(NormalizeUnicodeText(u"abc", dest, 3));
@@ -133,65 +124,68 @@ TEST(NormalizeUnicodeText, OtherFormsReachTheServiceAndFoldWithNoFlags)
     EXPECT_EQ(dest, u"e\u0301");
 }
 
-TEST(NormalizeUnicodeText, FailedSizingCallEndsWithoutFallback)
+// A replacement library that answers as scripted, and what the routine must
+// make of it. -1: not checked.
+struct ScriptedCase {
+    const char *name;
+    ScriptedNormalizationLibrary::Script script;
+    std::u16string source;
+    std::uint8_t form;
+    bool succeeds;
+    std::optional<std::u16string> dest;  // what dest holds after the call, when checked
+    int sizingCalls = -1;
+    int fillingCalls = -1;
+    int loads = -1;
+    int releases = -1;
+};
+
+void PrintTo(const ScriptedCase &c, std::ostream *os)
 {
-    ScriptedNormaliz failing({.sizingError = 87});
-    ScopedLibraryOverride replaced(u"normaliz.dll", &failing);
+    *os << c.name;
+}
+
+class ScriptedService : public ::testing::TestWithParam<ScriptedCase> {};
+
+TEST_P(ScriptedService, RoutineActsOnWhatTheServiceAnswers)
+{
+    const ScriptedCase &c = GetParam();
+    ScriptedNormalizationLibrary library(c.script);
+    ScopedLibraryOverride replaced(u"normaliz.dll", &library);
     std::u16string dest = u"old";
-    EXPECT_FALSE(NormalizeUnicodeText(u"e\u0301", dest, 1));
-    EXPECT_TRUE(dest.empty());
-    EXPECT_EQ(failing.FillingCalls(), 0);
-    EXPECT_EQ(replaced.Releases(), 1);
+    EXPECT_EQ(NormalizeUnicodeText(c.source, dest, c.form), c.succeeds);
+    if (c.dest) {
+        EXPECT_EQ(dest, *c.dest) << Escaped(dest);
+    }
+    if (c.sizingCalls >= 0) {
+        EXPECT_EQ(library.SizingCalls(), c.sizingCalls);
+    }
+    if (c.fillingCalls >= 0) {
+        EXPECT_EQ(library.FillingCalls(), c.fillingCalls);
+    }
+    if (c.loads >= 0) {
+        EXPECT_EQ(replaced.Loads(), c.loads);
+    }
+    if (c.releases >= 0) {
+        EXPECT_EQ(replaced.Releases(), c.releases);
+    }
 }
 
-TEST(NormalizeUnicodeText, FailedFillingCallIsNotRetried)
-{
-    ScriptedNormaliz failing({.fillingError = 1113});
-    ScopedLibraryOverride replaced(u"normaliz.dll", &failing);
-    std::u16string dest;
-    EXPECT_FALSE(NormalizeUnicodeText(u"e\u0301", dest, 1));
-    EXPECT_EQ(failing.SizingCalls(), 1);
-    EXPECT_EQ(failing.FillingCalls(), 1);
-    EXPECT_EQ(replaced.Releases(), 1);
-}
-
-TEST(NormalizeUnicodeText, CapacityTooSmallFailsTheFillingCall)
-{
-    ScriptedNormaliz tooSmall({.capacityOverride = 1});
-    ScopedLibraryOverride replaced(u"normaliz.dll", &tooSmall);
-    std::u16string dest;
-    EXPECT_FALSE(NormalizeUnicodeText(u"\u00E9", dest, 2));
-    EXPECT_EQ(tooSmall.FillingCalls(), 1);
-}
-
-TEST(NormalizeUnicodeText, OversizedCapacityIsCutToTheWrittenText)
-{
-    ScriptedNormaliz generous({.capacityOverride = 100});
-    ScopedLibraryOverride replaced(u"normaliz.dll", &generous);
-    std::u16string dest;
-    ASSERT_TRUE(NormalizeUnicodeText(u"e\u0301x", dest, 1));
-    EXPECT_EQ(dest, u"\u00E9x");
-    EXPECT_EQ(dest.size(), 2U);
-}
-
-TEST(NormalizeUnicodeText, ZeroCapacityGivesEmptyResult)
-{
-    ScriptedNormaliz zero({.capacityOverride = 0});
-    ScopedLibraryOverride replaced(u"normaliz.dll", &zero);
-    std::u16string dest = u"old";
-    EXPECT_TRUE(NormalizeUnicodeText(u"abc", dest, 1));
-    EXPECT_TRUE(dest.empty());
-    EXPECT_EQ(zero.FillingCalls(), 0);
-}
-
-TEST(NormalizeUnicodeText, ExactCapacityKeepsTheWholeBuffer)
-{
-    ScriptedNormaliz exact({.capacityOverride = 2});
-    ScopedLibraryOverride replaced(u"normaliz.dll", &exact);
-    std::u16string dest;
-    ASSERT_TRUE(NormalizeUnicodeText(u"\u00E9", dest, 2));
-    EXPECT_EQ(dest, u"e\u0301");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptedService,
+    ::testing::Values(
+        ScriptedCase{"MissingEntryPointFallsBackAfterRelease", {.hasEntryPoint = false}, u"\u00E9", 2, true,
+                     u"e\u0301", -1, -1, 1, 1},
+        ScriptedCase{"FailedSizingCallEndsWithoutFallback", {.sizingError = 87}, u"e\u0301", 1, false, u"", -1, 0,
+                     -1, 1},
+        ScriptedCase{"FailedFillingCallIsNotRetried", {.fillingError = 1113}, u"e\u0301", 1, false, std::nullopt, 1,
+                     1, -1, 1},
+        ScriptedCase{"CapacityTooSmallFailsTheFillingCall", {.capacityOverride = 1}, u"\u00E9", 2, false,
+                     std::nullopt, -1, 1},
+        ScriptedCase{"OversizedCapacityIsCutToTheWrittenText", {.capacityOverride = 100}, u"e\u0301x", 1, true,
+                     u"\u00E9x"},
+        ScriptedCase{"ZeroCapacityGivesEmptyResult", {.capacityOverride = 0}, u"abc", 1, true, u"", -1, 0},
+        ScriptedCase{"ExactCapacityKeepsTheWholeBuffer", {.capacityOverride = 2}, u"\u00E9", 2, true, u"e\u0301"}),
+    test::CaseName);
 
 } // namespace
 } // namespace velmora

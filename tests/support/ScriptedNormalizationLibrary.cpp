@@ -1,4 +1,4 @@
-#include "support/ScriptedNormaliz.h"
+#include "support/ScriptedNormalizationLibrary.h"
 
 #include "platform/LastError.h"
 #include "platform/posix/NormalizationService.h"
@@ -9,32 +9,32 @@ namespace velmora::test {
 
 namespace {
 // The entry point is a plain function, so it finds its script here.
-ScriptedNormaliz *gActive = nullptr;
+ScriptedNormalizationLibrary *gActive = nullptr;
 }
 
-ScriptedNormaliz::ScriptedNormaliz(Script script) : script_(script)
+ScriptedNormalizationLibrary::ScriptedNormalizationLibrary(Script script) : script_(script)
 {
     if (gActive)
         throw std::logic_error("one scripted normaliz.dll at a time");
     gActive = this;
 }
 
-ScriptedNormaliz::~ScriptedNormaliz()
+ScriptedNormalizationLibrary::~ScriptedNormalizationLibrary()
 {
     gActive = nullptr;
 }
 
-platform::ProcAddress ScriptedNormaliz::FindProc(std::string_view procName) const noexcept
+platform::ProcAddress ScriptedNormalizationLibrary::FindProc(std::string_view procName) const noexcept
 {
     if (!script_.hasEntryPoint || procName != "NormalizeString")
         return nullptr;
-    return reinterpret_cast<platform::ProcAddress>(&ScriptedNormaliz::Entry);
+    return reinterpret_cast<platform::ProcAddress>(&ScriptedNormalizationLibrary::Entry);
 }
 
-int ScriptedNormaliz::Entry(int form, const char16_t *src, int srcLength, char16_t *dst,
+int ScriptedNormalizationLibrary::Entry(int form, const char16_t *src, int srcLength, char16_t *dst,
                             int dstLength) noexcept
 {
-    ScriptedNormaliz &self = *gActive;
+    ScriptedNormalizationLibrary &self = *gActive;
     self.lastForm_ = form;
     const bool sizing = dstLength == 0;
     (sizing ? self.sizingCalls_ : self.fillingCalls_)++;

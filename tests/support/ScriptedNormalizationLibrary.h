@@ -9,7 +9,7 @@ namespace velmora::test {
 // A replacement "normaliz.dll" whose NormalizeString answers as the test
 // sets it up: the real service, unless a call is told to fail or the sizing
 // call is told to return another capacity. It records what it was asked.
-class ScriptedNormaliz final : public platform::LoadableModule {
+class ScriptedNormalizationLibrary final : public platform::LoadableModule {
 public:
     struct Script {
         bool hasEntryPoint = true;
@@ -18,8 +18,8 @@ public:
         int capacityOverride = -1;  // sizing result to report instead, if >= 0
     };
 
-    explicit ScriptedNormaliz(Script script);
-    ~ScriptedNormaliz() override;
+    explicit ScriptedNormalizationLibrary(Script script);
+    ~ScriptedNormalizationLibrary() override;
 
     platform::ProcAddress FindProc(std::string_view procName) const noexcept override;
 

@@ -1,0 +1,35 @@
+#include "support/Entries.h"
+
+#include "platform/Exceptions.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+
+namespace velmora::test {
+
+std::u16string RenameError(TRenameFile &entry)
+{
+    try {
+        entry.Rename();
+    } catch (const platform::Exception &e) {
+        return e.Message();
+    }
+    return {};
+}
+
+platform::SystemCalls WithoutNoReplace()
+{
+    platform::SystemCalls calls = platform::RealSystemCalls();
+    calls.renameat2 = [real = calls.renameat2](int a, const char *from, int b, const char *to, unsigned flags) {
+        if (flags == RENAME_NOREPLACE) {
+            errno = EINVAL;
+            return -1;
+        }
+        return real(a, from, b, to, flags);
+    };
+    return calls;
+}
+
+} // namespace velmora::test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/Model.h"
+#include "platform/posix/SystemCalls.h"
+
+#include <string>
+
+namespace velmora::test {
+
+// One name used across the tests: "がé" written decomposed (か + U+3099,
+// e + U+0301) and its NFC form.
+inline const std::u16string kDecomposed = u"\u304B\u3099e\u0301";
+inline const std::u16string kComposed = u"\u304C\u00E9";
+
+// The message of the error that Rename raises, or nothing when it succeeds.
+std::u16string RenameError(TRenameFile &entry);
+
+// The real calls, but renameat2 refuses RENAME_NOREPLACE with EINVAL, as
+// NFS, sshfs and FUSE file systems do.
+platform::SystemCalls WithoutNoReplace();
+
+} // namespace velmora::test
