@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build/bench --parallel "$(nproc)"
+cmake --preset bench
+cmake --build --preset bench --parallel "$(nproc)"
 for benchmark in build/bench/bench/*_benchmark; do
     echo "== $(basename "$benchmark")"
     "$benchmark"

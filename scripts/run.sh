@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 
 ./scripts/setup-deps.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVELMORA_BUILD_BENCHMARKS=OFF
-cmake --build build/release --parallel "$(nproc)" --target velmora
+cmake --preset release
+cmake --build --preset release --parallel "$(nproc)"
 exec ./build/release/app/velmora "$@"

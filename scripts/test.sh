@@ -14,24 +14,21 @@ jobs=$(nproc)
 fuzz_seconds="${VELMORA_FUZZ_SECONDS:-60}"
 
 echo "== build and test"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
-cmake --build build/test --parallel "$jobs"
-ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
+cmake --preset werror
+cmake --build --preset werror --parallel "$jobs"
+ctest --preset werror --parallel "$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-    -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCHMARKS=OFF
-cmake --build build/sanitize --parallel "$jobs"
+cmake --preset asan
+cmake --build --preset asan --parallel "$jobs"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 600
+    ctest --preset asan --parallel "$jobs"
 
 echo "== fuzz"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-    -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_APP=OFF -DBUILD_TESTING=OFF \
-    -DVELMORA_BUILD_BENCHMARKS=OFF
-cmake --build build/fuzz --parallel "$jobs"
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$jobs"
 for target in normalize path_rules file_names; do
     work="build/fuzz/corpus/$target"
     mkdir -p "$work"

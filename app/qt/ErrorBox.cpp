@@ -38,9 +38,14 @@ void ReportError(QWidget *owner, const QString &message)
     CurrentHandler()(owner, message);
 }
 
-ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler)
+ScopedErrorBoxHandler::ScopedErrorBoxHandler(ErrorBoxHandler handler)
+    : previous_(std::exchange(CurrentHandler(), std::move(handler)))
 {
-    return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+ScopedErrorBoxHandler::~ScopedErrorBoxHandler()
+{
+    CurrentHandler() = std::move(previous_);
 }
 
 } // namespace velmora

@@ -19,6 +19,18 @@ void ShowErrorBox(QWidget *owner, const QString &message);
 // something else in its place.
 using ErrorBoxHandler = std::function<void(QWidget *owner, const QString &message)>;
 void ReportError(QWidget *owner, const QString &message);
-ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler);
+
+// For tests: while an instance lives, errors that leave a handler go to the
+// handler it was given instead of the box; the previous one comes back after.
+class ScopedErrorBoxHandler {
+public:
+    explicit ScopedErrorBoxHandler(ErrorBoxHandler handler);
+    ~ScopedErrorBoxHandler();
+    ScopedErrorBoxHandler(const ScopedErrorBoxHandler &) = delete;
+    ScopedErrorBoxHandler &operator=(const ScopedErrorBoxHandler &) = delete;
+
+private:
+    ErrorBoxHandler previous_;
+};
 
 } // namespace velmora

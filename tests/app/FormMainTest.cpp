@@ -38,14 +38,13 @@ void TypeFileName(QFileDialog &dialog, const QString &path)
 class CollectedErrors {
 public:
     CollectedErrors()
-        : previous_(SetErrorBoxHandler([this](QWidget *, const QString &m) { messages.append(m); }))
+        : collected_([this](QWidget *, const QString &m) { messages.append(m); })
     {
     }
-    ~CollectedErrors() { SetErrorBoxHandler(previous_); }
     QStringList messages;
 
 private:
-    ErrorBoxHandler previous_;
+    ScopedErrorBoxHandler collected_;
 };
 
 QRect GeometryIn(const QWidget *widget, const QWidget *ancestor)

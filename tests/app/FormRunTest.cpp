@@ -333,15 +333,13 @@ void FormRunTest::threadThatCannotStartLeavesTheWindowAsBefore()
     TFormMain form;
     Add(form, {MakeFile(dir, kDecomposed)});
     QStringList errors;
-    const ErrorBoxHandler previousBox =
-        SetErrorBoxHandler([&](QWidget *, const QString &message) { errors.append(message); });
+    const ScopedErrorBoxHandler collected([&](QWidget *, const QString &message) { errors.append(message); });
     {
         const ScopedThreadStarter failing([](std::function<void()>) -> std::thread {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         });
         Child<QAction>(form, "ActionRenameStart")->trigger();
     }
-    SetErrorBoxHandler(previousBox);
 
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first(), QString::fromUtf8(

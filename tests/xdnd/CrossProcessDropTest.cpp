@@ -44,8 +44,7 @@ void CrossProcessDropTest::dropFromAnotherProgramIsTakenAsACopy()
     }
 
     QStringList errors;
-    const ErrorBoxHandler previousBox = SetErrorBoxHandler([&](QWidget *, const QString &m) { errors.append(m); });
-    const auto restoreBox = qScopeGuard([&] { SetErrorBoxHandler(previousBox); });
+    const ScopedErrorBoxHandler collected([&](QWidget *, const QString &m) { errors.append(m); });
     TFormMain form;
     form.setGeometry(40, 60, 648, 334);
     form.show();
