@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/setup-deps.sh
+./scripts/setup-deps.sh bench
 
 export QT_QPA_PLATFORM=offscreen
 cmake --preset bench

@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/setup-deps.sh
+./scripts/setup-deps.sh run
 
 cmake --preset release
 cmake --build --preset release --parallel "$(nproc)"
-exec ./build/release/app/velmora "$@"
+exec ./build/release/bin/velmora "$@"

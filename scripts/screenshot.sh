@@ -5,13 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs/screenshot.png}"
 
-./scripts/setup-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVELMORA_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/release --target velmora >/dev/null
+./scripts/setup-deps.sh test
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
 
 xvfb-run --auto-servernum --server-args="-screen 0 1024x640x24" bash -c '
     set -euo pipefail
-    QT_QPA_PLATFORM=xcb ./build/release/app/velmora &
+    QT_QPA_PLATFORM=xcb ./build/release/bin/velmora &
     app=$!
     for _ in $(seq 50); do
         id=$(xwininfo -root -tree | awk "/\"Velmora\"/ && /648x334/ {print \$1; exit}")

@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Installs every package Velmora needs to build, test and run on Debian 12.
-# Idempotent: only missing packages are installed.
+# Installs the Debian 12 packages Velmora needs, and only the missing ones.
+#   setup-deps.sh run     building and running the window
+#   setup-deps.sh bench   that, and Google Benchmark
+#   setup-deps.sh test    everything the test command uses (the default)
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential g++ cmake ninja-build pkg-config
-  libicu-dev unicode-data
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libqt6svg6
+  libicu-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
+  fonts-noto-cjk
+)
+bench_packages=(libbenchmark-dev)
+test_packages=(
+  unicode-data bzip2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev llvm
-  fonts-noto-cjk
   xvfb xauth x11-utils xdotool imagemagick
-  bindfs fuse3 qt6-translations-l10n
-  dpkg-dev file bzip2
+  bindfs fuse3
+  dpkg-dev file
 )
+
+packages=("${run_packages[@]}")
+case "${1:-test}" in
+  run) ;;
+  bench) packages+=("${bench_packages[@]}") ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|bench|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

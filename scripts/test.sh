@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/setup-deps.sh
+./scripts/setup-deps.sh test
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)

@@ -4,6 +4,7 @@
 #include "app/common/ErrorBoxText.h"
 #include "platform/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <utility>
@@ -27,7 +28,7 @@ QString MessageOf(std::exception_ptr error)
 
 void ShowErrorBox(QWidget *owner, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー"), ToQString(ErrorBoxText(ToU16(message))),
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("ErrorBox", "エラー"), ToQString(ErrorBoxText(ToU16(message))),
                     QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();

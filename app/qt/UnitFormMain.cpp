@@ -115,7 +115,7 @@ void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
     case ColumnDest:
         // A name that is not UTF-8 has no NFC form; saying so beats showing
         // the same name twice.
-        Value = entry.NameIsNotUtf8() ? QStringLiteral("（UTF-8 ではない名前のため変換できません）")
+        Value = entry.NameIsNotUtf8() ? tr("（UTF-8 ではない名前のため変換できません）")
                                       : ToQString(paths.NamePart(entry.DestName()));
         break;
     default:
@@ -152,7 +152,7 @@ void TFormMain::ActionSelectFileExecute(QObject *)
 
 void TFormMain::ActionSelectDirectoryExecute(QObject *)
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("フォルダー選択"), QString());
+    const QString folder = QFileDialog::getExistingDirectory(this, ActionSelectDirectory->text(), QString());
     if (folder.isEmpty())
         return;
     AddPath(platform::ExactPathOf(ToU16(folder)));

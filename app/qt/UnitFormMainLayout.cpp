@@ -72,10 +72,10 @@ void TFormMain::BuildLayout()
     QVBoxLayout *mainColumn = TightColumn(LayoutMain);
 
     ActionList1 = Make<QObject>("ActionList1", this);
-    ActionRenameStart = Make<QAction>("ActionRenameStart", QStringLiteral("リネーム開始"), ActionList1);
-    ActionRenameClear = Make<QAction>("ActionRenameClear", QStringLiteral("クリア"), ActionList1);
-    ActionSelectFile = Make<QAction>("ActionSelectFile", QStringLiteral("ファイル選択"), ActionList1);
-    ActionSelectDirectory = Make<QAction>("ActionSelectDirectory", QStringLiteral("フォルダー選択"), ActionList1);
+    ActionRenameStart = Make<QAction>("ActionRenameStart", tr("リネーム開始"), ActionList1);
+    ActionRenameClear = Make<QAction>("ActionRenameClear", tr("クリア"), ActionList1);
+    ActionSelectFile = Make<QAction>("ActionSelectFile", tr("ファイル選択"), ActionList1);
+    ActionSelectDirectory = Make<QAction>("ActionSelectDirectory", tr("フォルダー選択"), ActionList1);
 
     ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
     ToolBar1->setFixedHeight(kToolBarHeight);
@@ -85,7 +85,7 @@ void TFormMain::BuildLayout()
     SpeedButton3 = MakeSpeedButton("SpeedButton3", ToolBar1, ActionSelectFile, ActionSelectFile->text(), 80);
     SpeedButton4 = MakeSpeedButton("SpeedButton4", ToolBar1, ActionSelectDirectory, ActionSelectDirectory->text(), 80);
     SpeedButton1 = MakeSpeedButton("SpeedButton1", ToolBar1, ActionRenameStart, ActionRenameStart->text(), 105);
-    SpeedButton2 = MakeSpeedButton("SpeedButton2", ToolBar1, ActionRenameClear, QStringLiteral("ファイル一覧クリア"), 104);
+    SpeedButton2 = MakeSpeedButton("SpeedButton2", ToolBar1, ActionRenameClear, tr("ファイル一覧クリア"), 104);
     toolRow->addStretch(1);
     // How the last run ended, where it is seen without scrolling the log.
     LabelSummary = Make<QLabel>("LabelSummary", ToolBar1);
@@ -102,7 +102,7 @@ void TFormMain::BuildLayout()
     mainColumn->addWidget(Splitter1, 1);
 
     FGridModel = new FileGridModel(
-        {QString(), QStringLiteral("変換元ファイル名"), QStringLiteral("変換後ファイル名")},
+        {QString(), tr("変換元ファイル名"), tr("変換後ファイル名")},
         [this](int column, int row, QVariant &value) { GridFileValueBinding(column, row, value); }, this);
     GridFile = Make<QTableView>("GridFile", Splitter1);
     GridFile->setModel(FGridModel);
