@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,15 @@ void MoveEntry(std::u16string_view source, std::u16string_view target);
 // path without U+FFFD comes back as it is. When several names on disk look
 // the same, no choice is made: EInOutError names the shown path.
 std::u16string ExactPathOf(std::u16string_view shownPath);
+
+// True when `path` names a folder itself, not a link to one: a folder whose
+// contents a walk may list.
+bool IsFolderItself(std::u16string_view path);
+
+// Calls `visit` for every name in `folder` ("." and ".." aside), in the
+// order the system lists them, with whether it is a folder itself (a link
+// to a folder is not). Raises an Exception with the system's text when the
+// folder cannot be listed.
+void ListFolder(std::u16string_view folder, const std::function<void(std::u16string_view name, bool isFolder)> &visit);
 
 } // namespace velmora::platform

@@ -7,6 +7,7 @@
 #include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
 #include "support/Entries.h"
+#include "support/Unprivileged.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -481,35 +482,6 @@ void PrintTo(const PermissionCase &c, std::ostream *os)
 
 class WithoutPermission : public ::testing::TestWithParam<PermissionCase> {};
 
-// Runs `rename` as an unprivileged user; the message it ends with.
-std::u16string AsUnprivilegedUser(const std::function<std::u16string()> &rename)
-{
-    if (::geteuid() != 0)
-        return rename();
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return u"<no pipe>";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const std::string message =
-            (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
-                ? platform::ToFileSystemPath(rename())
-                : std::string("<could not drop privileges>");
-        const ssize_t written = ::write(channel[1], message.data(), message.size());
-        ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return platform::FromFileSystemPath(message);
-}
-
 TEST_P(WithoutPermission, RenameFailsWithTheSystemTextAndChangesNothing)
 {
     TempDir dir;
@@ -518,7 +490,7 @@ TEST_P(WithoutPermission, RenameFailsWithTheSystemTextAndChangesNothing)
     std::filesystem::permissions(test::Fs(dir / u"locked"), std::filesystem::perms(GetParam().folderMode));
     auto entry = TRenameFile::Create(source);
 
-    const std::u16string message = AsUnprivilegedUser([&] { return RenameError(*entry); });
+    const std::u16string message = test::AsUnprivilegedUser([&] { return RenameError(*entry); });
     std::filesystem::permissions(test::Fs(dir / u"locked"), std::filesystem::perms(0755));
 
     EXPECT_EQ(message, SystemErrorText(GetParam().error)) << test::Escaped(message);

@@ -1,0 +1,162 @@
+#include "TreeScan.h"
+
+#include "RunReport.h"
+#include "ThreadStart.h"
+#include "normalize/Velmorize.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
+#include "platform/PathRules.h"
+
+#include <chrono>
+
+namespace velmora {
+
+namespace {
+
+// Progress is handed to the window a few times a second, not per name.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+class Walker {
+public:
+    Walker(const std::atomic<bool> &stop, const std::function<void(std::int64_t, std::int64_t)> &progress)
+        : stop_(stop), progress_(progress), rules_(platform::HostPathRules()), lastProgress_(Clock::now())
+    {
+    }
+
+    void Root(const std::u16string &path)
+    {
+        ++result_.examined;
+        try {
+            // A refused path raises here, before anything is walked.
+            auto entry = TRenameFile::Create(path, rules_);
+            if (platform::IsFolderItself(path))
+                Folder(path);
+            if (!Stopped())
+                result_.entries.push_back(std::move(entry));
+        } catch (const platform::Exception &) {
+            result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), path));
+        }
+    }
+
+    ScanResult Take() &&
+    {
+        result_.stopped = Stopped();
+        if (result_.stopped)
+            result_.entries.clear();
+        return std::move(result_);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+    // Everything inside `folder`, deepest first; the folder itself is its
+    // caller's to list.
+    void Folder(const std::u16string &folder)
+    {
+        std::vector<std::pair<std::u16string, bool>> items;
+        try {
+            platform::ListFolder(folder, [&](std::u16string_view name, bool isFolder) {
+                items.emplace_back(std::u16string(name), isFolder);
+            });
+        } catch (const platform::Exception &) {
+            result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), folder));
+            return;
+        }
+        for (auto &[name, isFolder] : items) {
+            if (Stopped())
+                return;
+            ++result_.examined;
+            const std::u16string path = rules_.Join(folder, name);
+            if (isFolder)
+                Folder(path);
+            // Most names are NFC already: only those that change become entries.
+            if (rules_.IsUndecodedName(name) || NormalizeFileName(name) != name) {
+                try {
+                    result_.entries.push_back(TRenameFile::Create(path, rules_));
+                } catch (const platform::Exception &) {
+                    result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), path));
+                }
+            }
+            Report();
+        }
+    }
+
+    void Report()
+    {
+        if ((result_.examined & 0xFF) != 0)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now - lastProgress_ < kProgressInterval)
+            return;
+        lastProgress_ = now;
+        progress_(result_.examined, static_cast<std::int64_t>(result_.entries.size()));
+    }
+
+    const std::atomic<bool> &stop_;
+    const std::function<void(std::int64_t, std::int64_t)> &progress_;
+    const platform::PathRules &rules_;
+    Clock::time_point lastProgress_;
+    ScanResult result_;
+};
+
+} // namespace
+
+TreeScan::TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures)
+    : roots_(std::move(roots)), mainThread_(mainThread), procedures_(std::move(procedures))
+{
+}
+
+TreeScan::~TreeScan()
+{
+    RequestStop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void TreeScan::Start()
+{
+    thread_ = StartThread([this] { Work(); });
+}
+
+void TreeScan::RequestStop() noexcept
+{
+    stop_.store(true, std::memory_order_relaxed);
+}
+
+ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
+                          const std::function<void(std::int64_t, std::int64_t)> &progress)
+{
+    Walker walker(stop, progress);
+    for (const std::u16string &root : roots) {
+        if (stop.load(std::memory_order_relaxed))
+            break;
+        walker.Root(root);
+    }
+    return std::move(walker).Take();
+}
+
+void TreeScan::Work() noexcept
+{
+    ScanResult result;
+    try {
+        result = Walk(roots_, stop_, [this](std::int64_t examined, std::int64_t listed) {
+            mainThread_.Synchronize([this, examined, listed] { procedures_.progress(examined, listed); });
+        });
+    } catch (const HandOverClosed &) {
+        return;  // The window has gone; nobody waits for the result.
+    } catch (...) {
+        // Out of memory, say: nothing is added, and the window is told why.
+        result = ScanResult{};
+        result.stopped = true;
+        result.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), u""));
+    }
+    try {
+        mainThread_.Synchronize([this, &result] { procedures_.completion(result); });
+    } catch (...) {
+        // The window has gone or its completion failed; the walk just ends.
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "MainThreadCaller.h"
+#include "Model.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora {
+
+// What a walk found: the entries to list, in the order to list them, and a
+// log line for every folder it could not read.
+struct ScanResult {
+    std::vector<std::unique_ptr<TRenameFile>> entries;
+    std::vector<std::u16string> errorLines;
+    std::int64_t examined = 0;
+    bool stopped = false;
+};
+
+// Walks whole folders on a thread of its own, so that a tree of many names
+// is added with one gesture while the window goes on painting. Each path
+// handed in is listed; inside a folder, only the entries whose name changes
+// are, everything inside a folder before the folder itself, so that every
+// path stays valid until its own rename. Links are entries, never followed.
+// Names keep their exact bytes.
+class TreeScan {
+public:
+    struct Procedures {
+        std::function<void(std::int64_t examined, std::int64_t listed)> progress;
+        std::function<void(ScanResult &result)> completion;
+    };
+
+    TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures);
+    ~TreeScan();
+    TreeScan(const TreeScan &) = delete;
+    TreeScan &operator=(const TreeScan &) = delete;
+
+    // Raises std::system_error when no thread can be started.
+    void Start();
+    // The walk ends at the next name; the completion gets `stopped` set.
+    void RequestStop() noexcept;
+
+    // The walk itself, on the calling thread; `progress` is called now and
+    // then with the counts so far.
+    static ScanResult Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
+                           const std::function<void(std::int64_t, std::int64_t)> &progress);
+
+private:
+    void Work() noexcept;
+
+    std::vector<std::u16string> roots_;
+    MainThreadCaller &mainThread_;
+    Procedures procedures_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace velmora
