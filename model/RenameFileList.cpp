@@ -31,4 +31,14 @@ TRenameFile &TRenameFileList::Items(int index) const
     return *entries_[static_cast<std::size_t>(index)];
 }
 
+std::vector<int> PendingPositions(const TRenameFileList &list)
+{
+    std::vector<int> positions;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Items(i).IsDifferent())
+            positions.push_back(i);
+    }
+    return positions;
+}
+
 } // namespace velmora

@@ -21,4 +21,7 @@ private:
     std::vector<std::unique_ptr<TRenameFile>> entries_;
 };
 
+// The positions of the entries whose rename is still pending, in order.
+std::vector<int> PendingPositions(const TRenameFileList &list);
+
 } // namespace velmora

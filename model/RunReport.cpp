@@ -6,7 +6,7 @@ namespace velmora {
 
 namespace {
 
-std::u16string Number(int value)
+std::u16string Number(std::int64_t value)
 {
     std::u16string text;
     const std::string digits = std::to_string(value);
@@ -34,6 +34,18 @@ std::u16string SummaryText(const RunSummary &summary)
     if (summary.notReached > 0)
         text += u"、" + Number(summary.notReached) + u" 件は未処理";
     return text;
+}
+
+std::u16string ScanProgressText(std::int64_t examined, std::int64_t listed)
+{
+    return u"調査中: " + Number(examined) + u" 件 (変更対象 " + Number(listed) + u" 件)";
+}
+
+std::u16string ScanSummaryText(std::int64_t examined, std::int64_t listed, bool stopped)
+{
+    if (stopped)
+        return u"中止しました: " + Number(examined) + u" 件を調べ、何も追加していません";
+    return Number(examined) + u" 件を調べ、" + Number(listed) + u" 件が変更対象です";
 }
 
 } // namespace velmora

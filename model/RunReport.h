@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,10 @@ std::u16string ErrorLine(std::u16string_view message, std::u16string_view path);
 // What the window shows after a run, for example
 // "完了: 3 件リネーム、1 件失敗、2 件は変更不要".
 std::u16string SummaryText(const RunSummary &summary);
+
+// While a walk of whole folders goes on, and after it:
+// "調査中: 1200 件 (変更対象 35 件)", "1200 件を調べ、35 件が変更対象です".
+std::u16string ScanProgressText(std::int64_t examined, std::int64_t listed);
+std::u16string ScanSummaryText(std::int64_t examined, std::int64_t listed, bool stopped);
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include "QtText.h"
 #include "model/Model.h"
 #include "model/RenameRun.h"
+#include "model/TreeScan.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -75,6 +77,7 @@ TFormMain::~TFormMain()
     // meets a closed hand-over and ends; its thread is joined before the
     // list it reads goes.
     FHandOver->Close();
+    FScan.reset();
     FRun.reset();
     FormDestroy(this);
 }
@@ -89,6 +92,8 @@ void TFormMain::BindHandlers()
     bind(ActionRenameClear, &TFormMain::ActionRenameClearExecute);
     bind(ActionSelectFile, &TFormMain::ActionSelectFileExecute);
     bind(ActionSelectDirectory, &TFormMain::ActionSelectDirectoryExecute);
+    bind(ActionRenameStop, &TFormMain::ActionRenameStopExecute);
+    bind(ActionShowPendingOnly, &TFormMain::ActionShowPendingOnlyExecute);
 }
 
 void TFormMain::FormCreate(QObject *)
@@ -126,6 +131,9 @@ void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
 void TFormMain::GridFileValueBinding(int column, int row, QVariant &value) noexcept
 {
     try {
+        // While only pending entries are shown, grid rows stand for list positions.
+        if (ActionShowPendingOnly->isChecked())
+            row = static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
         GridFileGetValue(GridFile, column, row, value);
     } catch (...) {
         ReportErrorLater(this, std::current_exception());
@@ -146,8 +154,10 @@ void TFormMain::ActionSelectFileExecute(QObject *)
         return;
     // Offered again the next time the dialog opens.
     OpenDialog1->selectFile(chosen.first());
-    AddPath(platform::ExactPathOf(ToU16(chosen.first())));
-    RefreshGridFile();
+    std::vector<std::u16string> paths;
+    for (const QString &path : chosen)
+        paths.push_back(platform::ExactPathOf(ToU16(path)));
+    AddChosenPaths(std::move(paths));
 }
 
 void TFormMain::ActionSelectDirectoryExecute(QObject *)
@@ -155,7 +165,20 @@ void TFormMain::ActionSelectDirectoryExecute(QObject *)
     const QString folder = QFileDialog::getExistingDirectory(this, ActionSelectDirectory->text(), QString());
     if (folder.isEmpty())
         return;
-    AddPath(platform::ExactPathOf(ToU16(folder)));
+    AddChosenPaths({platform::ExactPathOf(ToU16(folder))});
+}
+
+void TFormMain::AddChosenPaths(std::vector<std::u16string> paths)
+{
+    if (ActionIncludeSubfolders->isChecked())
+        return StartScan(std::move(paths));
+    auto refresh = qScopeGuard([this] { RefreshGridFile(); });
+    for (std::u16string &path : paths)
+        AddPath(std::move(path));
+}
+
+void TFormMain::ActionShowPendingOnlyExecute(QObject *)
+{
     RefreshGridFile();
 }
 
@@ -184,27 +207,41 @@ void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
     // paths is then read once.
     const QByteArray list = FDraggedUris.isEmpty() ? Data->data(kUriListFormat) : FDraggedUris;
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    auto refresh = qScopeGuard([this] { RefreshGridFile(); });
-    platform::ForEachDroppedUri(AsView(list), AsView(host),
-                                [&](platform::DroppedUri &item) {
-                                    if (!item.refusal.empty())
-                                        return AppendRefusal(refused, item.refusal,
-                                                             platform::FromFileSystemPath(item.uri));
-                                    try {
-                                        AddPath(item.path);
-                                    } catch (const platform::Exception &e) {
-                                        AppendRefusal(refused, e.Message(), platform::ForDisplay(item.path));
-                                    }
-                                });
-    refresh.dismiss();
-    RefreshGridFile();
+    if (ActionIncludeSubfolders->isChecked()) {
+        // The walk names what it refuses in the log, as it goes.
+        std::vector<std::u16string> roots;
+        platform::ForEachDroppedUri(AsView(list), AsView(host), [&](platform::DroppedUri &item) {
+            if (!item.refusal.empty())
+                return AppendRefusal(refused, item.refusal, platform::FromFileSystemPath(item.uri));
+            roots.push_back(std::move(item.path));
+        });
+        if (!roots.empty())
+            StartScan(std::move(roots));
+    } else {
+        auto refresh = qScopeGuard([this] { RefreshGridFile(); });
+        platform::ForEachDroppedUri(AsView(list), AsView(host), [&](platform::DroppedUri &item) {
+            if (!item.refusal.empty())
+                return AppendRefusal(refused, item.refusal, platform::FromFileSystemPath(item.uri));
+            try {
+                AddPath(item.path);
+            } catch (const platform::Exception &e) {
+                AppendRefusal(refused, e.Message(), platform::ForDisplay(item.path));
+            }
+        });
+    }
     if (!refused.empty())
         throw platform::Exception(std::move(refused));
 }
 
 void TFormMain::RefreshGridFile()
 {
-    FGridModel->ResetRows(FRenameFiles->Count());
+    if (ActionShowPendingOnly->isChecked()) {
+        FShownRows = PendingPositions(*FRenameFiles);
+        FGridModel->ResetRows(static_cast<int>(FShownRows.size()));
+    } else {
+        FShownRows.clear();
+        FGridModel->ResetRows(FRenameFiles->Count());
+    }
     GridFile->viewport()->update();
 }
 
@@ -213,6 +250,17 @@ void TFormMain::SetRunning(bool running)
     FRunning = running;
     for (QAction *action : {ActionRenameStart, ActionSelectFile, ActionSelectDirectory, ActionRenameClear})
         action->setEnabled(!running);
+    ActionRenameStop->setEnabled(running);
+    SpeedButton1->setVisible(!running);
+    SpeedButton6->setVisible(running);
+}
+
+void TFormMain::ActionRenameStopExecute(QObject *)
+{
+    if (FScan)
+        FScan->RequestStop();
+    if (FRun)
+        FRun->RequestStop();
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent *event)
@@ -262,10 +310,11 @@ void TFormMain::dropEvent(QDropEvent *event)
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
-    // The rename run uses the list until its completion, which closes the
-    // window then.
+    // A run or a walk is stopped after the name in hand; its completion
+    // closes the window then.
     if (FRunning) {
         FCloseRequested = true;
+        ActionRenameStopExecute(this);
         event->ignore();
         return;
     }

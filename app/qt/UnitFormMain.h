@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -25,6 +27,8 @@ namespace velmora {
 class FileGridModel;
 class MainThreadHandOver;
 class RenameRun;
+class TreeScan;
+struct ScanResult;
 
 // The main window: tool bar, the grid of entries, the log with its progress
 // bar. Its handlers throw; the bindings around them report what they throw.
@@ -41,6 +45,8 @@ public:
 signals:
     // Emitted by the completion procedure of a rename run, after the refresh.
     void RenameRunCompleted();
+    // Emitted when a walk of whole folders has ended and its entries are listed.
+    void ScanCompleted();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -60,6 +66,8 @@ private:
     void ActionSelectFileExecute(QObject *Sender);
     void ActionSelectDirectoryExecute(QObject *Sender);
     void ActionRenameStartExecute(QObject *Sender);
+    void ActionRenameStopExecute(QObject *Sender);
+    void ActionShowPendingOnlyExecute(QObject *Sender);
     void DragOver(const QMimeData *Data, const QPoint &Point, Qt::DropAction &Operation);
     void DragDrop(const QMimeData *Data, const QPoint &Point);
     void RefreshGridFile();
@@ -67,6 +75,12 @@ private:
     // The grid asks while it paints: an error is reported once painting is over.
     void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
     void AddPath(std::u16string path);
+    // With "サブフォルダー" on, the paths are walked as whole trees off the
+    // main thread; otherwise each becomes one entry now.
+    void AddChosenPaths(std::vector<std::u16string> paths);
+    void StartScan(std::vector<std::u16string> roots);
+    void ScanProgressProcedure(std::int64_t examined, std::int64_t listed);
+    void ScanCompletionProcedure(ScanResult &result);
     // The one switch for "a run is going": the tool bar, the list and drops
     // all follow it.
     void SetRunning(bool running);
@@ -100,12 +114,21 @@ private:
     QToolButton *SpeedButton4 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     QLabel *LabelSummary = nullptr;
+    QAction *ActionRenameStop = nullptr;
+    QAction *ActionIncludeSubfolders = nullptr;
+    QAction *ActionShowPendingOnly = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QToolButton *SpeedButton6 = nullptr;
+    QToolButton *SpeedButton7 = nullptr;
 
     std::unique_ptr<TRenameFileList> FRenameFiles;
 
     FileGridModel *FGridModel = nullptr;
     MainThreadHandOver *FHandOver = nullptr;
     std::unique_ptr<RenameRun> FRun;
+    std::unique_ptr<TreeScan> FScan;
+    // The list positions the grid shows while only pending entries are shown.
+    std::vector<int> FShownRows;
     // The "text/uri-list" of the drag over the window, read as it entered.
     QByteArray FDraggedUris;
     QElapsedTimer FGridRepaint;

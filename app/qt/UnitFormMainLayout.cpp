@@ -55,7 +55,15 @@ QToolButton *MakeSpeedButton(const char *name, QWidget *toolBar, QAction *action
     // Wide enough for its label in the font in use, never narrower than planned.
     button->setFixedSize(FittedButtonWidth(width, button->sizeHint().width()), kToolBarHeight);
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
-    QObject::connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    QObject::connect(action, &QAction::changed, button, [button, action] {
+        button->setEnabled(action->isEnabled());
+        button->setChecked(action->isChecked());
+    });
+    if (action->isCheckable()) {
+        button->setCheckable(true);
+        button->setToolTip(action->toolTip());
+    }
+    button->setEnabled(action->isEnabled());
     toolBar->layout()->addWidget(button);
     return button;
 }
@@ -76,6 +84,14 @@ void TFormMain::BuildLayout()
     ActionRenameClear = Make<QAction>("ActionRenameClear", tr("クリア"), ActionList1);
     ActionSelectFile = Make<QAction>("ActionSelectFile", tr("ファイル選択"), ActionList1);
     ActionSelectDirectory = Make<QAction>("ActionSelectDirectory", tr("フォルダー選択"), ActionList1);
+    ActionRenameStop = Make<QAction>("ActionRenameStop", tr("中止"), ActionList1);
+    ActionRenameStop->setEnabled(false);
+    ActionIncludeSubfolders = Make<QAction>("ActionIncludeSubfolders", tr("サブフォルダー"), ActionList1);
+    ActionIncludeSubfolders->setCheckable(true);
+    ActionIncludeSubfolders->setToolTip(tr("フォルダーを中身ごと追加します（名前が変わるものだけを一覧に載せます）"));
+    ActionShowPendingOnly = Make<QAction>("ActionShowPendingOnly", tr("未処理のみ"), ActionList1);
+    ActionShowPendingOnly->setCheckable(true);
+    ActionShowPendingOnly->setToolTip(tr("まだリネームされていない項目だけを表示します"));
 
     ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
     ToolBar1->setFixedHeight(kToolBarHeight);
@@ -85,7 +101,13 @@ void TFormMain::BuildLayout()
     SpeedButton3 = MakeSpeedButton("SpeedButton3", ToolBar1, ActionSelectFile, ActionSelectFile->text(), 80);
     SpeedButton4 = MakeSpeedButton("SpeedButton4", ToolBar1, ActionSelectDirectory, ActionSelectDirectory->text(), 80);
     SpeedButton1 = MakeSpeedButton("SpeedButton1", ToolBar1, ActionRenameStart, ActionRenameStart->text(), 105);
+    // In the start button's place while a run or a walk goes on.
+    SpeedButton6 = MakeSpeedButton("SpeedButton6", ToolBar1, ActionRenameStop, ActionRenameStop->text(),
+                                   SpeedButton1->width());
+    SpeedButton6->hide();
     SpeedButton2 = MakeSpeedButton("SpeedButton2", ToolBar1, ActionRenameClear, tr("ファイル一覧クリア"), 104);
+    SpeedButton5 = MakeSpeedButton("SpeedButton5", ToolBar1, ActionIncludeSubfolders, ActionIncludeSubfolders->text(), 100);
+    SpeedButton7 = MakeSpeedButton("SpeedButton7", ToolBar1, ActionShowPendingOnly, ActionShowPendingOnly->text(), 80);
     toolRow->addStretch(1);
     // How the last run ended, where it is seen without scrolling the log.
     LabelSummary = Make<QLabel>("LabelSummary", ToolBar1);
@@ -93,6 +115,8 @@ void TFormMain::BuildLayout()
     LabelSummary->setContentsMargins(8, 0, 8, 0);
     LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelSummary->setFocusPolicy(Qt::NoFocus);
+    // It gives way to the buttons when the window is narrow.
+    LabelSummary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     toolRow->addWidget(LabelSummary);
     mainColumn->addWidget(ToolBar1);
 
@@ -148,7 +172,7 @@ void TFormMain::BuildLayout()
     Splitter1->setStretchFactor(1, 0);
 
     OpenDialog1 = Make<QFileDialog>("OpenDialog1", this);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 
     setTabOrder(GridFile, MemoLog);

@@ -5,6 +5,7 @@
 #include "QtText.h"
 #include "UnitFormMain.h"
 #include "model/RenameRun.h"
+#include "model/TreeScan.h"
 
 #include <QAction>
 #include <QLabel>
@@ -37,6 +38,7 @@ void TFormMain::ActionRenameStartExecute(QObject *)
     });
     // The previous run has ended; its thread is joined here.
     FRun.reset();
+    FScan.reset();
     FRun = std::make_unique<RenameRun>(
         *FRenameFiles, *FHandOver,
         RenameRun::Procedures{[this](int done) { ProgressProcedure(done); },

@@ -2,6 +2,7 @@
 
 #include "app/qt/ErrorBox.h"
 #include "app/qt/FormDriver.h"
+#include "support/HeldRename.h"
 #include "support/QtFiles.h"
 #include "model/ThreadStart.h"
 #include "platform/posix/SystemCalls.h"
@@ -54,50 +55,6 @@ bool Run(TFormMain &form)
     return completed.count() == 1 || completed.wait(30000);
 }
 
-// Holds the first rename of a run until the test lets it go, so that the
-// window can be looked at while the run is under way. Whatever happens in
-// between (a failed check returns early), the destructor lets the rename go
-// and waits for the run's completion before the seam and the window go.
-class HeldRename {
-public:
-    explicit HeldRename(TFormMain &form)
-        : form_(&form), completed_(&form, &TFormMain::RenameRunCompleted),
-          seam_([this] {
-              platform::SystemCalls calls = platform::RealSystemCalls();
-              calls.renameat2 = [this, real = calls.renameat2](int fromFolder, const char *from, int toFolder,
-                                                               const char *to, unsigned flags) {
-                  if (!entered_.exchange(true))
-                      release_.acquire();
-                  return real(fromFolder, from, toFolder, to, flags);
-              };
-              return calls;
-          }())
-    {
-    }
-    ~HeldRename()
-    {
-        Release();
-        if (form_ && entered_.load() && completed_.isEmpty())
-            completed_.wait(30000);
-    }
-    bool Entered() const { return entered_.load(); }
-    void Release()
-    {
-        if (!released_.exchange(true))
-            release_.release();
-    }
-    // Waits for the completion of the run started while the rename is held.
-    bool WaitForCompletion() { return !completed_.isEmpty() || completed_.wait(30000); }
-
-private:
-    QPointer<TFormMain> form_;
-    QSignalSpy completed_;
-    std::atomic<bool> entered_{false};
-    std::atomic<bool> released_{false};
-    std::binary_semaphore release_{0};
-    platform::ScopedSystemCalls seam_;
-};
-
 } // namespace
 
 class FormRunTest : public QObject {
@@ -110,7 +67,7 @@ private slots:
     void lastEntryFailingStopsTheBarOneShort();
     void windowIsFrozenDuringARunAndThawsAfter();
     void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
-    void closeDuringARunWaitsForItsCompletion();
+    void closeDuringARunStopsItThenCloses();
     void threadThatCannotStartLeavesTheWindowAsBefore();
     void destroyingTheWindowDuringARunNeitherHangsNorReadsFreedMemory();
     void nameThatIsNotUtf8IsNeverGuessedAt();
@@ -304,7 +261,7 @@ void FormRunTest::secondRunRetriesOnlyWhatFailedAndTheLogGrows()
     QCOMPARE(Content(dir, QStringLiteral("sub/") + kComposed), QByteArray("stays"));
 }
 
-void FormRunTest::closeDuringARunWaitsForItsCompletion()
+void FormRunTest::closeDuringARunStopsItThenCloses()
 {
     QTemporaryDir dir;
     TFormMain form;
@@ -324,7 +281,8 @@ void FormRunTest::closeDuringARunWaitsForItsCompletion()
     held.Release();
     QVERIFY(held.WaitForCompletion());
     QTRY_VERIFY(!form.isVisible());
-    QCOMPARE(Names(dir), (QStringList{kComposed + QStringLiteral("1"), kComposed + QStringLiteral("2")}));
+    // The rename in hand was finished; the run stopped before the next.
+    QCOMPARE(Names(dir), (QStringList{kDecomposed + QStringLiteral("2"), kComposed + QStringLiteral("1")}));
 }
 
 void FormRunTest::threadThatCannotStartLeavesTheWindowAsBefore()

@@ -1,0 +1,62 @@
+// Whole folders added with one gesture: the walk is shared code on a thread
+// of its own; the window freezes the list, shows how far the walk has got,
+// and lists what it found at the end.
+
+#include "MainThreadHandOver.h"
+#include "QtText.h"
+#include "UnitFormMain.h"
+#include "model/RunReport.h"
+#include "model/TreeScan.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+
+namespace velmora {
+
+void TFormMain::StartScan(std::vector<std::u16string> roots)
+{
+    SetRunning(true);
+    // A walk cannot know its length: the bar shows that something goes on.
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+    LabelSummary->setText(ToQString(ScanProgressText(0, 0)));
+    auto restore = qScopeGuard([this] {
+        FScan.reset();
+        ProgressBar1->hide();
+        SetRunning(false);
+    });
+    FScan.reset();
+    FScan = std::make_unique<TreeScan>(
+        std::move(roots), *FHandOver,
+        TreeScan::Procedures{
+            [this](std::int64_t examined, std::int64_t listed) { ScanProgressProcedure(examined, listed); },
+            [this](ScanResult &result) { ScanCompletionProcedure(result); }});
+    FScan->Start();
+    restore.dismiss();
+}
+
+void TFormMain::ScanProgressProcedure(std::int64_t examined, std::int64_t listed)
+{
+    LabelSummary->setText(ToQString(ScanProgressText(examined, listed)));
+}
+
+void TFormMain::ScanCompletionProcedure(ScanResult &result)
+{
+    for (const std::u16string &line : result.errorLines)
+        MemoLog->appendPlainText(ToQString(line));
+    const auto listed = static_cast<std::int64_t>(result.entries.size());
+    for (std::unique_ptr<TRenameFile> &entry : result.entries)
+        FRenameFiles->Add(std::move(entry));
+    ProgressBar1->hide();
+    SetRunning(false);
+    RefreshGridFile();
+    LabelSummary->setText(ToQString(ScanSummaryText(result.examined, listed, result.stopped)));
+    emit ScanCompleted();
+    if (FCloseRequested)
+        close();
+}
+
+} // namespace velmora

@@ -1,0 +1,193 @@
+// Whole trees in the window: the subfolder switch, the walk off the main
+// thread, stopping a run half way, and showing only what is still pending.
+
+#include "app/qt/ErrorBox.h"
+#include "app/qt/FormDriver.h"
+#include "support/HeldRename.h"
+#include "support/QtFiles.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace velmora::test::qt;
+
+namespace {
+
+// A tree as a Mac leaves it: decomposed names at three depths among NFC ones.
+void MakeTree(const QTemporaryDir &dir)
+{
+    QVERIFY(QDir(dir.path()).mkpath(kDecomposed + QStringLiteral("/sub/") + kDecomposed));
+    QVERIFY(QDir(dir.path()).mkpath(kDecomposed + QStringLiteral("/nfc")));
+    MakeFile(dir, kDecomposed + QStringLiteral("/a.txt"), "a");
+    MakeFile(dir, kDecomposed + u'/' + kDecomposed + QStringLiteral(".txt"), "1");
+    MakeFile(dir, kDecomposed + QStringLiteral("/sub/") + kDecomposed + u'/' + kDecomposed + QStringLiteral(".txt"), "3");
+}
+
+void ChooseFolder(TFormMain &form, const QString &folder)
+{
+    AnswerNextModal<QFileDialog>([folder](QFileDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(folder);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    Child<QAction>(form, "ActionSelectDirectory")->trigger();
+}
+
+bool Run(TFormMain &form)
+{
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    Child<QAction>(form, "ActionRenameStart")->trigger();
+    return completed.count() == 1 || completed.wait(30000);
+}
+
+QString Summary(const TFormMain &form)
+{
+    return Child<QLabel>(form, "LabelSummary")->text();
+}
+
+} // namespace
+
+class FormTreeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void switchIsOffAtStartAndAFolderStaysOneEntry();
+    void folderWithItsContentsBecomesEveryNameThatChanges();
+    void droppedFoldersAreWalkedAndFilesAdded();
+    void runStoppedHalfWayLeavesTheRestPendingAndStartsAgain();
+    void onlyPendingEntriesCanBeShown();
+    void fileDialogTakesSeveralFilesInItsOrder();
+};
+
+void FormTreeTest::switchIsOffAtStartAndAFolderStaysOneEntry()
+{
+    QTemporaryDir dir;
+    MakeTree(dir);
+    TFormMain form;
+    QVERIFY(!Child<QAction>(form, "ActionIncludeSubfolders")->isChecked());
+    QVERIFY(Child<QToolButton>(form, "SpeedButton5")->isCheckable());
+    ChooseFolder(form, dir.filePath(kDecomposed));
+    QCOMPARE(Rows(form), 1);
+}
+
+void FormTreeTest::folderWithItsContentsBecomesEveryNameThatChanges()
+{
+    QTemporaryDir dir;
+    MakeTree(dir);
+    TFormMain form;
+    Child<QToolButton>(form, "SpeedButton5")->click();
+    QVERIFY(Child<QAction>(form, "ActionIncludeSubfolders")->isChecked());
+    QSignalSpy scanned(&form, &TFormMain::ScanCompleted);
+    ChooseFolder(form, dir.filePath(kDecomposed));
+    QVERIFY(scanned.count() == 1 || scanned.wait(30000));
+
+    QCOMPARE(Summary(form), QStringLiteral("7 件を調べ、4 件が変更対象です"));
+    QCOMPARE(Rows(form), 4);
+    // The folder itself comes last, after everything inside it.
+    QCOMPARE(Cell(form, 3, 1), kDecomposed);
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(Cell(form, row, 0), QStringLiteral("\u2714"));
+    QVERIFY(Child<QAction>(form, "ActionRenameStart")->isEnabled());
+
+    QVERIFY(Run(form));
+    QVERIFY(LogLines(form).isEmpty());
+    QCOMPARE(Content(dir, kComposed + QStringLiteral("/sub/") + kComposed + u'/' + kComposed + QStringLiteral(".txt")),
+             QByteArray("3"));
+    QCOMPARE(Content(dir, kComposed + u'/' + kComposed + QStringLiteral(".txt")), QByteArray("1"));
+    QCOMPARE(Content(dir, kComposed + QStringLiteral("/a.txt")), QByteArray("a"));
+    QCOMPARE(Summary(form), QStringLiteral("完了: 4 件リネーム、0 件失敗、0 件は変更不要"));
+}
+
+void FormTreeTest::droppedFoldersAreWalkedAndFilesAdded()
+{
+    QTemporaryDir dir;
+    MakeTree(dir);
+    const QString file = MakeFile(dir, QStringLiteral("nfc.txt"));
+    TFormMain form;
+    Child<QAction>(form, "ActionIncludeSubfolders")->trigger();
+    QSignalSpy scanned(&form, &TFormMain::ScanCompleted);
+    std::unique_ptr<QMimeData> data(FileUrls({file, dir.filePath(kDecomposed)}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QVERIFY(scanned.count() == 1 || scanned.wait(30000));
+    QCOMPARE(Rows(form), 5);
+    QCOMPARE(Cell(form, 0, 1), QStringLiteral("nfc.txt"));
+    QCOMPARE(Cell(form, 4, 1), kDecomposed);
+}
+
+void FormTreeTest::runStoppedHalfWayLeavesTheRestPendingAndStartsAgain()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, kDecomposed + QStringLiteral("1")),
+                                              MakeFile(dir, kDecomposed + QStringLiteral("2")),
+                                              MakeFile(dir, kDecomposed + QStringLiteral("3"))}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    {
+        HeldRename held(form);
+        Child<QAction>(form, "ActionRenameStart")->trigger();
+        QTRY_VERIFY(held.Entered());
+        // The stop button stands where the start button was.
+        QVERIFY(Child<QToolButton>(form, "SpeedButton6")->isVisible() || !form.isVisible());
+        QVERIFY(Child<QAction>(form, "ActionRenameStop")->isEnabled());
+        Child<QAction>(form, "ActionRenameStop")->trigger();
+        held.Release();
+        QVERIFY(held.WaitForCompletion());
+    }
+    QCOMPARE(Summary(form), QStringLiteral("完了: 1 件リネーム、0 件失敗、0 件は変更不要、2 件は未処理"));
+    QCOMPARE(Cell(form, 0, 0), QString());
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
+    QCOMPARE(Cell(form, 2, 0), QStringLiteral("\u2714"));
+    QVERIFY(!Child<QAction>(form, "ActionRenameStop")->isEnabled());
+
+    QVERIFY(Run(form));
+    QCOMPARE(Names(dir), (QStringList{kComposed + QStringLiteral("1"), kComposed + QStringLiteral("2"),
+                                      kComposed + QStringLiteral("3")}));
+}
+
+void FormTreeTest::onlyPendingEntriesCanBeShown()
+{
+    QTemporaryDir dir;
+    MakeFile(dir, kComposed + QStringLiteral("2"), "occupant");
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, kDecomposed + QStringLiteral("1")),
+                                              MakeFile(dir, kDecomposed + QStringLiteral("2")),
+                                              MakeFile(dir, QStringLiteral("nfc"))}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QVERIFY(Run(form));
+    QCOMPARE(Rows(form), 3);
+
+    Child<QToolButton>(form, "SpeedButton7")->click();
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Cell(form, 0, 1), kDecomposed + QStringLiteral("2"));
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u2714"));
+
+    Child<QToolButton>(form, "SpeedButton7")->click();
+    QCOMPARE(Rows(form), 3);
+    QCOMPARE(Cell(form, 2, 1), QStringLiteral("nfc"));
+}
+
+void FormTreeTest::fileDialogTakesSeveralFilesInItsOrder()
+{
+    QTemporaryDir dir;
+    MakeFile(dir, QStringLiteral("b"));
+    MakeFile(dir, kDecomposed);
+    TFormMain form;
+    AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+        dialog.setDirectory(dir.path());
+        dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("\"b\" \"") + kDecomposed + QStringLiteral("\""));
+        static_cast<QDialog &>(dialog).accept();
+    });
+    Child<QAction>(form, "ActionSelectFile")->trigger();
+    QCOMPARE(Rows(form), 2);
+    QCOMPARE(Cell(form, 0, 1), QStringLiteral("b"));
+    QCOMPARE(Cell(form, 1, 1), kDecomposed);
+}
+
+QTEST_MAIN(FormTreeTest)
+#include "FormTreeTest.moc"
