@@ -1,0 +1,234 @@
+// A tree of 1,000,000 entries on tmpfs (1,000 folders of 1,000 files, three
+// levels deep, one name in ten decomposed): the window's walk from the
+// chosen folder to the listed rows against a plain walk that normalizes
+// every name with ICU; then the window's run over the decomposed names
+// against a plain rename loop. The longest pause of the event loop is
+// measured during both.
+
+#include "BenchmarkMain.h"
+#include "FileNameCorpus.h"
+#include "RatioReporter.h"
+#include "WindowBenchmarkSupport.h"
+#include "app/qt/FormDriver.h"
+#include "app/qt/QtText.h"
+#include "platform/FileSystemEncoding.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace velmora;
+
+constexpr int kFanOut = 10;           // 10 x 10 x 10 folders
+constexpr int kFilesPerFolder = 1000; // 1,000 x 1,000 files
+
+struct Tree {
+    std::filesystem::path root;
+    std::int64_t entries = 0;
+    // Decomposed names with their folders, to rename back between runs.
+    std::vector<std::pair<std::string, std::string>> decomposed;  // path, NFC path
+};
+
+std::string Numbered(char letter, int number)
+{
+    std::string name(1, letter);
+    name += std::to_string(number);
+    return name;
+}
+
+const Tree &TheTree()
+{
+    static const Tree tree = [] {
+        Tree made;
+        std::string pattern = "/dev/shm/velmora-tree-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a folder in /dev/shm");
+        made.root = pattern;
+        const std::vector<std::u16string> corpus = bench::MakeFileNameCorpus(kFilesPerFolder * 4);
+        std::vector<std::u16string> decomposed;
+        std::vector<std::u16string> plain;
+        for (const std::u16string &name : corpus)
+            (bench::IcuNfc(name) != name ? decomposed : plain).push_back(name);
+        int folderIndex = 0;
+        for (int a = 0; a < kFanOut; ++a) {
+            for (int b = 0; b < kFanOut; ++b) {
+                for (int c = 0; c < kFanOut; ++c, ++folderIndex) {
+                    const std::filesystem::path folder =
+                        made.root / Numbered('a', a) / Numbered('b', b) / Numbered('c', c);
+                    std::filesystem::create_directories(folder);
+                    for (int f = 0; f < kFilesPerFolder; ++f) {
+                        const bool isDecomposed = f % 10 == 0;
+                        const std::vector<std::u16string> &pool = isDecomposed ? decomposed : plain;
+                        const std::u16string &base = pool[static_cast<std::size_t>(f + folderIndex) % pool.size()];
+                        std::string number = std::to_string(f);
+                        number += '-';
+                        const std::u16string name = std::u16string(number.begin(), number.end()) + base;
+                        const std::string path = (folder / platform::ToFileSystemPath(name)).string();
+                        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+                        if (fd < 0)
+                            throw std::runtime_error("cannot create " + path);
+                        ::close(fd);
+                        if (isDecomposed)
+                            made.decomposed.emplace_back(
+                                path, (folder / platform::ToFileSystemPath(bench::IcuNfc(name))).string());
+                    }
+                }
+            }
+        }
+        made.entries = 1 + kFanOut + kFanOut * kFanOut + kFanOut * kFanOut * kFanOut
+                       + static_cast<std::int64_t>(kFanOut) * kFanOut * kFanOut * kFilesPerFolder;
+        std::atexit([] { std::filesystem::remove_all(TheTree().root); });
+        return made;
+    }();
+    return tree;
+}
+
+// The longest gap between two ticks of a 1 ms timer: how long the window
+// could not answer.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, sinceTick_.nsecsElapsed());
+            sinceTick_.restart();
+        });
+        timer_.start(1);
+        sinceTick_.start();
+    }
+    double LongestMs() const { return static_cast<double>(longest_) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceTick_;
+    qint64 longest_ = 0;
+};
+
+std::unique_ptr<TFormMain> WalkedWindow(benchmark::State *state)
+{
+    auto form = std::make_unique<TFormMain>();
+    form->show();
+    test::Child<QAction>(*form, "ActionIncludeSubfolders")->trigger();
+    const std::unique_ptr<QMimeData> data(test::FileUrls({QString::fromStdString(TheTree().root.string())}));
+    QEventLoop loop;
+    QObject::connect(form.get(), &TFormMain::ScanCompleted, &loop, &QEventLoop::quit);
+    const std::size_t heapBefore = bench::HeapInUse();
+    if (state)
+        state->ResumeTiming();
+    Heartbeat heartbeat;
+    test::Drop(*form, *data);
+    loop.exec();
+    // The first screen of rows is painted.
+    QApplication::processEvents();
+    if (state) {
+        state->PauseTiming();
+        const auto listed = static_cast<double>(test::Rows(*form));
+        const double heap = static_cast<double>(bench::HeapInUse() - heapBefore);
+        state->counters["listed"] = listed;
+        state->counters["heap_bytes_per_examined"] = heap / static_cast<double>(TheTree().entries);
+        state->counters["heap_bytes_per_listed"] = heap / listed;
+        state->counters["longest_pause_ms"] = heartbeat.LongestMs();
+    }
+    return form;
+}
+
+void BM_WindowTreeWalk(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TFormMain> form = WalkedWindow(&state);
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowTreeWalk)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// What a one-off script would do: walk, and NFC every name with ICU.
+void BM_PlainTreeWalk(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::int64_t changed = 0;
+        for (const auto &item : std::filesystem::recursive_directory_iterator(TheTree().root)) {
+            const std::u16string name = platform::FromFileSystemPath(item.path().filename().string());
+            changed += bench::IcuNfc(name) != name ? 1 : 0;
+        }
+        state.counters["listed"] = static_cast<double>(changed);
+    }
+}
+BENCHMARK(BM_PlainTreeWalk)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void RenameBack()
+{
+    for (const auto &[decomposed, composed] : TheTree().decomposed)
+        ::renameat2(AT_FDCWD, composed.c_str(), AT_FDCWD, decomposed.c_str(), RENAME_NOREPLACE);
+}
+
+void BM_WindowTreeRun(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TFormMain> form = WalkedWindow(nullptr);
+        QEventLoop loop;
+        QObject::connect(form.get(), &TFormMain::RenameRunCompleted, &loop, &QEventLoop::quit);
+        state.ResumeTiming();
+        Heartbeat heartbeat;
+        test::Child<QAction>(*form, "ActionRenameStart")->trigger();
+        loop.exec();
+        state.PauseTiming();
+        state.counters["longest_pause_ms"] = heartbeat.LongestMs();
+        state.counters["failed"] = static_cast<double>(test::LogLines(*form).size());
+        form.reset();
+        RenameBack();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowTreeRun)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The same names renamed by a plain loop of renameat2 over known paths.
+void BM_PlainTreeRenameLoop(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const auto &[decomposed, composed] : TheTree().decomposed) {
+            if (::renameat2(AT_FDCWD, decomposed.c_str(), AT_FDCWD, composed.c_str(), RENAME_NOREPLACE) != 0)
+                state.SkipWithError("rename failed");
+        }
+        state.PauseTiming();
+        RenameBack();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlainTreeRenameLoop)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::UseOffscreenPlatformUnlessSet();
+    QApplication application(argc, argv);
+    velmora::bench::InitializeInterleaved(argc, argv);
+    std::printf("tree: %lld entries, %zu decomposed names\n", static_cast<long long>(TheTree().entries),
+                TheTree().decomposed.size());
+    bench::RatioReporter walk("BM_WindowTreeWalk", "BM_PlainTreeWalk", static_cast<double>(TheTree().entries), 2.0);
+    benchmark::RunSpecifiedBenchmarks(&walk, "TreeWalk");
+    bench::RatioReporter run("BM_WindowTreeRun", "BM_PlainTreeRenameLoop",
+                             static_cast<double>(TheTree().decomposed.size()), 3.0);
+    benchmark::RunSpecifiedBenchmarks(&run, "TreeRun|TreeRenameLoop");
+    benchmark::Shutdown();
+    std::printf("goal: no pause of the event loop over 50 ms, during the walk or the run\n");
+    return 0;
+}
