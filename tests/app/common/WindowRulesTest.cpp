@@ -2,6 +2,7 @@
 // box says, and how wide a tool-bar button is.
 
 #include "app/common/ErrorBoxText.h"
+#include "app/common/NameChange.h"
 #include "app/common/ToolBarRules.h"
 #include "platform/Exceptions.h"
 #include "support/Utf.h"
@@ -85,6 +86,58 @@ TEST(ErrorMessages, TheInnermostMessageThatHasText)
               u"outer");
     EXPECT_EQ(thrown([] { throw 42; }), u"");
     EXPECT_EQ(platform::MessageOf(nullptr), u"");
+}
+
+struct ChangeCase {
+    const char *name;
+    std::u16string source;
+    std::u16string dest;
+    NameChange change;
+    std::u16string described;
+};
+
+void PrintTo(const ChangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NameChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(NameChanges, MarkWholeCharactersAndSpellThemOut)
+{
+    const ChangeCase &c = GetParam();
+    const NameChange change = ChangeBetween(c.source, c.dest);
+    EXPECT_EQ(change.sourceStart, c.change.sourceStart);
+    EXPECT_EQ(change.sourceLength, c.change.sourceLength);
+    EXPECT_EQ(change.destStart, c.change.destStart);
+    EXPECT_EQ(change.destLength, c.change.destLength);
+    EXPECT_EQ(DescribeChange(c.source, c.dest), c.described) << test::Escaped(DescribeChange(c.source, c.dest));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameChanges,
+    ::testing::Values(
+        ChangeCase{"KanaWithVoicingMark", u"\u304B\u3099.txt", u"\u304C.txt", {0, 2, 0, 1},
+                   u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C"},
+        ChangeCase{"SemiVoicedInTheMiddle", u"\u30A2\u30CF\u309A\u30FC\u30C8", u"\u30A2\u30D1\u30FC\u30C8",
+                   {1, 2, 1, 1}, u"\u30CF U+30CF + \u309A U+309A \u2192 \u30D1 U+30D1"},
+        ChangeCase{"HangulJamo", u"\u1112\u1161\u11AB\uAE00", u"\uD55C\uAE00", {0, 3, 0, 1},
+                   u"\u1112 U+1112 + \u1161 U+1161 + \u11AB U+11AB \u2192 \uD55C U+D55C"},
+        ChangeCase{"StackedLatinMarks", u"re\u0301sume\u0301\u0323", u"r\u00E9sum\u1EB9\u0301",
+                   {1, 8, 1, 6}, u"e U+0065 + \u0301 U+0301 + s U+0073 + u U+0075 + m U+006D + e U+0065 + \u0301 U+0301 + "
+                                 u"\u0323 U+0323 \u2192 \u00E9 U+00E9 + s U+0073 + u U+0075 + m U+006D + \u1EB9 U+1EB9 + "
+                                 u"\u0301 U+0301"},
+        ChangeCase{"MarksReorderedAfterAnUnchangedBase", u"x\u0301\u0323", u"x\u0323\u0301", {0, 3, 0, 3},
+                   u"x U+0078 + \u0301 U+0301 + \u0323 U+0323 \u2192 x U+0078 + \u0323 U+0323 + \u0301 U+0301"},
+        ChangeCase{"SingletonAngstrom", u"\u212B.txt", u"\u00C5.txt", {0, 1, 0, 1}, u"\u212B U+212B \u2192 \u00C5 U+00C5"},
+        ChangeCase{"SupplementaryKept", u"\U0001F600e\u0301", u"\U0001F600\u00E9", {2, 2, 2, 1},
+                   u"e U+0065 + \u0301 U+0301 \u2192 \u00E9 U+00E9"},
+        ChangeCase{"AlreadyNfc", u"\u304C.txt", u"\u304C.txt", {5, 0, 5, 0}, u""}),
+    test::CaseName);
+
+TEST(NameChanges, UndecodedNameSaysWhyAndShowsItsBytes)
+{
+    EXPECT_EQ(DescribeUndecodedName(u"caf\xDCE9-\xDCFF"), u"UTF-8 ではないバイトを含む名前です: \\xE9 \\xFF");
 }
 
 } // namespace

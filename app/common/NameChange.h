@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Where a name and its NFC form differ: the span of code units in each that
+// normalization changes, the same text before and after it. A span never
+// cuts a surrogate pair, and never leaves a combining mark outside it
+// whose base is inside, so that what is marked reads as whole characters.
+struct NameChange {
+    std::size_t sourceStart = 0;
+    std::size_t sourceLength = 0;
+    std::size_t destStart = 0;
+    std::size_t destLength = 0;
+
+    bool Changes() const noexcept { return sourceLength != 0 || destLength != 0; }
+};
+
+NameChange ChangeBetween(std::u16string_view source, std::u16string_view dest);
+
+// The changed part spelled out as characters and code points, for example
+// "か U+304B + ゙ U+3099 → が U+304C". Empty when nothing changes.
+std::u16string DescribeChange(std::u16string_view source, std::u16string_view dest);
+
+// Why a name whose bytes are not UTF-8 is not renamed, with its bytes, for
+// example "UTF-8 ではないバイトを含む名前です: \xE9".
+std::u16string DescribeUndecodedName(std::u16string_view name);
+
+} // namespace velmora
