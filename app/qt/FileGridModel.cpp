@@ -2,8 +2,8 @@
 
 namespace velmora {
 
-FileGridModel::FileGridModel(QStringList headers, ValueSource values, QObject *parent)
-    : QAbstractTableModel(parent), headers_(std::move(headers)), values_(std::move(values))
+FileGridModel::FileGridModel(QStringList headers, ValueSource values, HintSource hints, QObject *parent)
+    : QAbstractTableModel(parent), headers_(std::move(headers)), values_(std::move(values)), hints_(std::move(hints))
 {
 }
 
@@ -26,10 +26,13 @@ int FileGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant FileGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
     QVariant value;
-    values_(index.column(), index.row(), value);
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        values_(index.column(), index.row(), value);
+    else if (role == Qt::ToolTipRole || role == ChangeSpanRole)
+        hints_(index.column(), index.row(), role, value);
     return value;
 }
 

@@ -13,8 +13,13 @@ class FileGridModel final : public QAbstractTableModel {
 
 public:
     using ValueSource = std::function<void(int column, int row, QVariant &value)>;
+    // Everything but the text: the tooltip, and where the text changes.
+    using HintSource = std::function<void(int column, int row, int role, QVariant &value)>;
+    // The span of the shown text that normalization changes, as
+    // QPoint(start, length); nothing when the text does not change.
+    static constexpr int ChangeSpanRole = Qt::UserRole + 1;
 
-    FileGridModel(QStringList headers, ValueSource values, QObject *parent = nullptr);
+    FileGridModel(QStringList headers, ValueSource values, HintSource hints, QObject *parent = nullptr);
 
     // Drops everything the view has been told and starts again with `rows` rows.
     void ResetRows(int rows);
@@ -29,6 +34,7 @@ public:
 private:
     QStringList headers_;
     ValueSource values_;
+    HintSource hints_;
     int rows_ = 0;
 };
 

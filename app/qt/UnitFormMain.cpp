@@ -94,6 +94,7 @@ void TFormMain::BindHandlers()
     bind(ActionSelectDirectory, &TFormMain::ActionSelectDirectoryExecute);
     bind(ActionRenameStop, &TFormMain::ActionRenameStopExecute);
     bind(ActionShowPendingOnly, &TFormMain::ActionShowPendingOnlyExecute);
+    bind(ActionShowChange, &TFormMain::ActionShowChangeExecute);
 }
 
 void TFormMain::FormCreate(QObject *)
@@ -104,40 +105,6 @@ void TFormMain::FormCreate(QObject *)
 void TFormMain::FormDestroy(QObject *)
 {
     FRenameFiles.reset();
-}
-
-void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
-{
-    const TRenameFile &entry = FRenameFiles->Items(ARow);
-    const platform::PathRules &paths = platform::HostPathRules();
-    switch (ACol) {
-    case ColumnDifferent:
-        Value = entry.IsDifferent() ? QStringLiteral("\u2714") : QString();
-        break;
-    case ColumnSource:
-        Value = ToQString(platform::ForDisplay(paths.NamePart(entry.SourceName())));
-        break;
-    case ColumnDest:
-        // A name that is not UTF-8 has no NFC form; saying so beats showing
-        // the same name twice.
-        Value = entry.NameIsNotUtf8() ? tr("（UTF-8 ではない名前のため変換できません）")
-                                      : ToQString(paths.NamePart(entry.DestName()));
-        break;
-    default:
-        break;
-    }
-}
-
-void TFormMain::GridFileValueBinding(int column, int row, QVariant &value) noexcept
-{
-    try {
-        // While only pending entries are shown, grid rows stand for list positions.
-        if (ActionShowPendingOnly->isChecked())
-            row = static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
-        GridFileGetValue(GridFile, column, row, value);
-    } catch (...) {
-        ReportErrorLater(this, std::current_exception());
-    }
 }
 
 void TFormMain::AddPath(std::u16string path)
@@ -175,11 +142,6 @@ void TFormMain::AddChosenPaths(std::vector<std::u16string> paths)
     auto refresh = qScopeGuard([this] { RefreshGridFile(); });
     for (std::u16string &path : paths)
         AddPath(std::move(path));
-}
-
-void TFormMain::ActionShowPendingOnlyExecute(QObject *)
-{
-    RefreshGridFile();
 }
 
 void TFormMain::ActionRenameClearExecute(QObject *)
@@ -231,18 +193,6 @@ void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
     }
     if (!refused.empty())
         throw platform::Exception(std::move(refused));
-}
-
-void TFormMain::RefreshGridFile()
-{
-    if (ActionShowPendingOnly->isChecked()) {
-        FShownRows = PendingPositions(*FRenameFiles);
-        FGridModel->ResetRows(static_cast<int>(FShownRows.size()));
-    } else {
-        FShownRows.clear();
-        FGridModel->ResetRows(FRenameFiles->Count());
-    }
-    GridFile->viewport()->update();
 }
 
 void TFormMain::SetRunning(bool running)

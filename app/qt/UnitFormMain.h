@@ -74,6 +74,10 @@ private:
 
     // The grid asks while it paints: an error is reported once painting is over.
     void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
+    void GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept;
+    // What changes in the entry's name, spelled out, and its full path.
+    QString GridFileHint(const TRenameFile &entry) const;
+    void ActionShowChangeExecute(QObject *Sender);
     void AddPath(std::u16string path);
     // With "サブフォルダー" on, the paths are walked as whole trees off the
     // main thread; otherwise each becomes one entry now.
@@ -117,6 +121,7 @@ private:
     QAction *ActionRenameStop = nullptr;
     QAction *ActionIncludeSubfolders = nullptr;
     QAction *ActionShowPendingOnly = nullptr;
+    QAction *ActionShowChange = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     QToolButton *SpeedButton7 = nullptr;

@@ -1,12 +1,15 @@
 // Builds the window's controls once, with the sizes the window opens at.
 
 #include "FileGridModel.h"
+#include "ChangeMarkDelegate.h"
+#include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
 #include "UnitFormMain.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -59,13 +62,44 @@ QToolButton *MakeSpeedButton(const char *name, QWidget *toolBar, QAction *action
         button->setEnabled(action->isEnabled());
         button->setChecked(action->isChecked());
     });
-    if (action->isCheckable()) {
-        button->setCheckable(true);
-        button->setToolTip(action->toolTip());
-    }
+    button->setCheckable(action->isCheckable());
+    button->setToolTip(action->toolTip());
     button->setEnabled(action->isEnabled());
     toolBar->layout()->addWidget(button);
     return button;
+}
+
+// Widens the two name columns with the grid, as the window grows.
+class NameColumnsFollowWidth final : public QObject {
+public:
+    explicit NameColumnsFollowWidth(QTableView *grid) : QObject(grid), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == grid_->viewport()) {
+            const int width = NameColumnWidth(grid_->viewport()->width(), grid_->columnWidth(TFormMain::ColumnDifferent),
+                                              kPlannedNameWidth, kKeptFree);
+            grid_->setColumnWidth(TFormMain::ColumnSource, width);
+            grid_->setColumnWidth(TFormMain::ColumnDest, width);
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kPlannedNameWidth = 300;
+    // Room for the vertical scroll bar, so that a list that grows long does
+    // not push the second name column out of sight.
+    static constexpr int kKeptFree = 24;
+    QTableView *grid_;
+};
+
+// "ファイル選択 (Ctrl+O)": a button's tooltip names its shortcut.
+void NameShortcut(QAction *action, const QKeySequence &keys)
+{
+    action->setShortcut(keys);
+    const QString tip = action->isCheckable() ? action->toolTip() : action->text();
+    action->setToolTip(tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
 }
 
 } // namespace
@@ -92,6 +126,18 @@ void TFormMain::BuildLayout()
     ActionShowPendingOnly = Make<QAction>("ActionShowPendingOnly", tr("未処理のみ"), ActionList1);
     ActionShowPendingOnly->setCheckable(true);
     ActionShowPendingOnly->setToolTip(tr("まだリネームされていない項目だけを表示します"));
+    ActionShowChange = Make<QAction>("ActionShowChange", tr("変更内容を表示"), ActionList1);
+    NameShortcut(ActionSelectFile, QKeySequence::Open);
+    NameShortcut(ActionSelectDirectory, QKeySequence(tr("Ctrl+Shift+O")));
+    NameShortcut(ActionRenameStart, QKeySequence(tr("Ctrl+R")));
+    NameShortcut(ActionRenameClear, QKeySequence(tr("Ctrl+Shift+Del")));
+    NameShortcut(ActionRenameStop, QKeySequence(tr("Esc")));
+    NameShortcut(ActionIncludeSubfolders, QKeySequence(tr("Ctrl+Shift+S")));
+    NameShortcut(ActionShowPendingOnly, QKeySequence(tr("Ctrl+P")));
+    NameShortcut(ActionShowChange, QKeySequence(tr("Ctrl+I")));
+    // Shortcuts work anywhere in the window.
+    addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
+                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange});
 
     ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
     ToolBar1->setFixedHeight(kToolBarHeight);
@@ -127,7 +173,9 @@ void TFormMain::BuildLayout()
 
     FGridModel = new FileGridModel(
         {QString(), tr("変換元ファイル名"), tr("変換後ファイル名")},
-        [this](int column, int row, QVariant &value) { GridFileValueBinding(column, row, value); }, this);
+        [this](int column, int row, QVariant &value) { GridFileValueBinding(column, row, value); },
+        [this](int column, int row, int role, QVariant &value) { GridFileHintBinding(column, row, role, value); },
+        this);
     GridFile = Make<QTableView>("GridFile", Splitter1);
     GridFile->setModel(FGridModel);
     GridFile->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -149,6 +197,10 @@ void TFormMain::BuildLayout()
     GridFile->setColumnWidth(ColumnDifferent, 25);
     GridFile->setColumnWidth(ColumnSource, 300);
     GridFile->setColumnWidth(ColumnDest, 300);
+    auto *marks = new ChangeMarkDelegate(GridFile);
+    GridFile->setItemDelegateForColumn(ColumnSource, marks);
+    GridFile->setItemDelegateForColumn(ColumnDest, marks);
+    GridFile->viewport()->installEventFilter(new NameColumnsFollowWidth(GridFile));
 
     LayoutLog = Make<QWidget>("LayoutLog", Splitter1);
     LayoutLog->setMinimumHeight(kMinPanelHeight);

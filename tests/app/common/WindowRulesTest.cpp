@@ -2,6 +2,7 @@
 // box says, and how wide a tool-bar button is.
 
 #include "app/common/ErrorBoxText.h"
+#include "app/common/GridRules.h"
 #include "app/common/NameChange.h"
 #include "app/common/ToolBarRules.h"
 #include "platform/Exceptions.h"
@@ -52,6 +53,16 @@ TEST(ToolBarRules, ButtonsWidenOnlyForLabelsThatDoNotFit)
     };
     for (const Row row : {Row{80, 64, 80}, Row{80, 80, 80}, Row{80, 88, 88}, Row{105, 105, 105}, Row{104, 124, 124}})
         EXPECT_EQ(FittedButtonWidth(row.planned, row.needs), row.width) << row.planned << " " << row.needs;
+}
+
+TEST(GridRules, NameColumnsShareOnlyWhatTheWindowGains)
+{
+    struct Row {
+        int grid, width;
+    };
+    // 25 for the mark, 300 planned each, 24 kept free for a scroll bar.
+    for (const Row row : {Row{400, 300}, Row{646, 300}, Row{649, 300}, Row{651, 301}, Row{1049, 500}})
+        EXPECT_EQ(NameColumnWidth(row.grid, 25, 300, 24), row.width) << row.grid;
 }
 
 // What the user reads for an error, whatever was thrown.

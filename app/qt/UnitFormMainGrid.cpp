@@ -1,0 +1,145 @@
+// The grid: what each cell shows, its tooltip and its marks, and which rows
+// are shown.
+
+#include "FileGridModel.h"
+#include "HandlerBoundary.h"
+#include "QtText.h"
+#include "UnitFormMain.h"
+#include "app/common/NameChange.h"
+#include "model/Model.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/PathRules.h"
+
+#include <QAction>
+#include <QTableView>
+#include <QToolTip>
+
+namespace velmora {
+
+namespace {
+
+// Where the bytes that are not UTF-8 stand in the name as shown ("\xE9").
+QPoint UndecodedSpan(std::u16string_view name)
+{
+    std::size_t first = name.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (platform::IsEscapedByte(name[i])) {
+            first = std::min(first, i);
+            last = i + 1;
+        }
+    }
+    if (first >= last)
+        return {};
+    const auto start = platform::ForDisplay(name.substr(0, first)).size();
+    const auto end = platform::ForDisplay(name.substr(0, last)).size();
+    return QPoint(static_cast<int>(start), static_cast<int>(end - start));
+}
+
+} // namespace
+
+void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
+{
+    const TRenameFile &entry = FRenameFiles->Items(ARow);
+    const platform::PathRules &paths = platform::HostPathRules();
+    switch (ACol) {
+    case ColumnDifferent:
+        Value = entry.IsDifferent() ? QStringLiteral("\u2714") : QString();
+        break;
+    case ColumnSource:
+        Value = ToQString(platform::ForDisplay(paths.NamePart(entry.SourceName())));
+        break;
+    case ColumnDest:
+        // A name that is not UTF-8 has no NFC form; saying so beats showing
+        // the same name twice.
+        Value = entry.NameIsNotUtf8() ? tr("（UTF-8 ではない名前のため変換できません）")
+                                      : ToQString(paths.NamePart(entry.DestName()));
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMain::GridFileValueBinding(int column, int row, QVariant &value) noexcept
+{
+    try {
+        // While only pending entries are shown, grid rows stand for list positions.
+        if (ActionShowPendingOnly->isChecked())
+            row = static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
+        GridFileGetValue(GridFile, column, row, value);
+    } catch (...) {
+        ReportErrorLater(this, std::current_exception());
+    }
+}
+
+void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept
+{
+    try {
+        if (ActionShowPendingOnly->isChecked())
+            row = static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
+        const TRenameFile &entry = FRenameFiles->Items(row);
+        const platform::PathRules &paths = platform::HostPathRules();
+        const std::u16string_view source = paths.NamePart(entry.SourceName());
+        const std::u16string_view dest = paths.NamePart(entry.DestName());
+        if (role == Qt::ToolTipRole) {
+            value = GridFileHint(entry);
+            return;
+        }
+        if (entry.NameIsNotUtf8()) {
+            if (column == ColumnSource)
+                value = UndecodedSpan(source);
+            return;
+        }
+        const NameChange change = ChangeBetween(source, dest);
+        if (!change.Changes())
+            return;
+        if (column == ColumnSource)
+            value = QPoint(static_cast<int>(change.sourceStart), static_cast<int>(change.sourceLength));
+        else if (column == ColumnDest)
+            value = QPoint(static_cast<int>(change.destStart), static_cast<int>(change.destLength));
+    } catch (...) {
+        // A hint that cannot be had is no hint; the cell itself reports errors.
+    }
+}
+
+QString TFormMain::GridFileHint(const TRenameFile &entry) const
+{
+    const platform::PathRules &paths = platform::HostPathRules();
+    const std::u16string_view source = paths.NamePart(entry.SourceName());
+    std::u16string hint;
+    if (entry.NameIsNotUtf8())
+        hint = DescribeUndecodedName(source) + u'\n';
+    else if (const std::u16string change = DescribeChange(source, paths.NamePart(entry.DestName())); !change.empty())
+        hint = change + u'\n';
+    return ToQString(hint + platform::ForDisplay(entry.SourceName()));
+}
+
+// The tooltip of the selected row, for those who use the keyboard.
+void TFormMain::ActionShowChangeExecute(QObject *)
+{
+    const QModelIndex current = GridFile->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString hint = current.data(Qt::ToolTipRole).toString();
+    const QRect cell = GridFile->visualRect(current);
+    QToolTip::showText(GridFile->viewport()->mapToGlobal(cell.bottomLeft()), hint, GridFile->viewport(), cell);
+}
+
+void TFormMain::ActionShowPendingOnlyExecute(QObject *)
+{
+    RefreshGridFile();
+}
+
+void TFormMain::RefreshGridFile()
+{
+    if (ActionShowPendingOnly->isChecked()) {
+        FShownRows = PendingPositions(*FRenameFiles);
+        FGridModel->ResetRows(static_cast<int>(FShownRows.size()));
+    } else {
+        FShownRows.clear();
+        FGridModel->ResetRows(FRenameFiles->Count());
+    }
+    GridFile->viewport()->update();
+}
+
+} // namespace velmora

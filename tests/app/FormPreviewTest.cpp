@@ -1,0 +1,206 @@
+// The preview: the changed characters marked in both name columns, the
+// change spelled out on hovering or on a key, long names shortened where
+// nothing changes, the name columns sharing the window's width, and a
+// shortcut for every action.
+
+#include "app/qt/ChangeMarkDelegate.h"
+#include "app/qt/FileGridModel.h"
+#include "app/qt/FormDriver.h"
+#include "support/QtFiles.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace velmora::test::qt;
+
+namespace {
+
+const QString kKana = QString::fromUtf16(u"\u304B\u3099.txt");
+
+QVariant Data(const QWidget &form, int row, int column, int role)
+{
+    const QAbstractItemModel *model = Child<QTableView>(form, "GridFile")->model();
+    return model->data(model->index(row, column), role);
+}
+
+// Pixels of the mark's amber in a cell as painted.
+int MarkedPixels(QTableView &grid, int row, int column)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(row, column)) & image.rect();
+    int marked = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            marked += (c.red() > c.green() + 20 && c.green() > c.blue() + 40) ? 1 : 0;
+        }
+    }
+    return marked;
+}
+
+} // namespace
+
+class FormPreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changedCharactersAreMarkedInBothColumns();
+    void tooltipSpellsTheChangeOutWithThePath();
+    void longNamesKeepTheChangedPartInSight_data();
+    void longNamesKeepTheChangedPartInSight();
+    void nameColumnsShareTheWidthTheWindowGains();
+    void everyActionHasAShortcutNamedInItsTooltip();
+    void keyShowsTheChangeOfTheSelectedRow();
+};
+
+void FormPreviewTest::changedCharactersAreMarkedInBothColumns()
+{
+    QTemporaryDir dir;
+    QVERIFY(!MakeRawFile(dir, "caf\xE9").isEmpty());
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    std::unique_ptr<QMimeData> data(RawUriList({MakeFile(dir, kKana), MakeFile(dir, QStringLiteral("nfc.txt"))}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QMimeData raw;
+    raw.setData(QStringLiteral("text/uri-list"), "file://" + QFile::encodeName(dir.path()) + "/caf%E9\r\n");
+    QVERIFY(Drop(form, raw).dropAccepted);
+
+    const int span = FileGridModel::ChangeSpanRole;
+    QCOMPARE(Data(form, 0, TFormMain::ColumnSource, span).toPoint(), QPoint(0, 2));
+    QCOMPARE(Data(form, 0, TFormMain::ColumnDest, span).toPoint(), QPoint(0, 1));
+    QVERIFY(!Data(form, 1, TFormMain::ColumnSource, span).isValid());
+    QVERIFY(!Data(form, 1, TFormMain::ColumnDest, span).isValid());
+    // A name that is not UTF-8 has its bytes marked as such.
+    QCOMPARE(Data(form, 2, TFormMain::ColumnSource, span).toPoint(), QPoint(3, 4));
+
+    auto *grid = Child<QTableView>(form, "GridFile");
+    QTRY_VERIFY(MarkedPixels(*grid, 0, TFormMain::ColumnSource) > 20);
+    QVERIFY(MarkedPixels(*grid, 0, TFormMain::ColumnDest) > 20);
+    QCOMPARE(MarkedPixels(*grid, 1, TFormMain::ColumnSource), 0);
+    QCOMPARE(MarkedPixels(*grid, 1, TFormMain::ColumnDest), 0);
+}
+
+void FormPreviewTest::tooltipSpellsTheChangeOutWithThePath()
+{
+    QTemporaryDir dir;
+    const QString kana = MakeFile(dir, kKana);
+    const QString nfc = MakeFile(dir, QStringLiteral("nfc.txt"));
+    QVERIFY(!MakeRawFile(dir, "caf\xE9").isEmpty());
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(RawUriList({kana, nfc}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QMimeData raw;
+    raw.setData(QStringLiteral("text/uri-list"), "file://" + QFile::encodeName(dir.path()) + "/caf%E9\r\n");
+    QVERIFY(Drop(form, raw).dropAccepted);
+
+    for (const int column : {TFormMain::ColumnSource, TFormMain::ColumnDest}) {
+        QCOMPARE(Data(form, 0, column, Qt::ToolTipRole).toString(),
+                 QString::fromUtf16(u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n") + kana);
+        QCOMPARE(Data(form, 1, column, Qt::ToolTipRole).toString(), nfc);
+    }
+    QCOMPARE(Data(form, 2, TFormMain::ColumnSource, Qt::ToolTipRole).toString(),
+             QStringLiteral("UTF-8 ではないバイトを含む名前です: \\xE9\n") + dir.path() + QStringLiteral("/caf\\xE9"));
+}
+
+void FormPreviewTest::longNamesKeepTheChangedPartInSight_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("markStart");
+    QTest::addColumn<int>("markLength");
+    QTest::addColumn<QString>("kept");
+    const QString run(60, u'a');
+    QTest::newRow("change at the end") << run + QString::fromUtf16(u"e\u0301.txt") << 60 << 2
+                                       << QString::fromUtf16(u"e\u0301");
+    QTest::newRow("change at the start") << QString::fromUtf16(u"\u304B\u3099") + run << 0 << 2
+                                         << QString::fromUtf16(u"\u304B\u3099");
+    QTest::newRow("change in the middle") << run + QString::fromUtf16(u"\u1112\u1161\u11AB") + run << 60 << 3
+                                          << QString::fromUtf16(u"\u1112\u1161\u11AB");
+}
+
+void FormPreviewTest::longNamesKeepTheChangedPartInSight()
+{
+    QFETCH(QString, text);
+    QFETCH(int, markStart);
+    QFETCH(int, markLength);
+    QFETCH(QString, kept);
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(text) / 3;
+    const ChangeMarkDelegate::Fitted fitted = ChangeMarkDelegate::Fit(text, markStart, markLength, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(fitted.text) <= width, qPrintable(fitted.text));
+    QVERIFY(fitted.text.contains(QStringLiteral("\u2026")));
+    QCOMPARE(fitted.text.mid(fitted.markStart, fitted.markLength), kept);
+}
+
+void FormPreviewTest::nameColumnsShareTheWidthTheWindowGains()
+{
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *grid = Child<QTableView>(form, "GridFile");
+    QCOMPARE(grid->columnWidth(TFormMain::ColumnSource), 300);
+    form.resize(1048, 334);
+    QTRY_VERIFY(grid->columnWidth(TFormMain::ColumnSource) > 450);
+    QCOMPARE(grid->columnWidth(TFormMain::ColumnDest), grid->columnWidth(TFormMain::ColumnSource));
+    QCOMPARE(grid->columnWidth(TFormMain::ColumnDifferent), 25);
+    form.resize(648, 334);
+    QTRY_COMPARE(grid->columnWidth(TFormMain::ColumnSource), 300);
+}
+
+void FormPreviewTest::everyActionHasAShortcutNamedInItsTooltip()
+{
+    QTemporaryDir dir;
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QList<std::pair<const char *, QString>> tips{
+        {"SpeedButton3", QStringLiteral("ファイル選択 (Ctrl+O)")},
+        {"SpeedButton4", QStringLiteral("フォルダー選択 (Ctrl+Shift+O)")},
+        {"SpeedButton1", QStringLiteral("リネーム開始 (Ctrl+R)")},
+        {"SpeedButton2", QStringLiteral("クリア (Ctrl+Shift+Del)")},
+        {"SpeedButton6", QStringLiteral("中止 (Esc)")},
+    };
+    for (const auto &[name, tip] : tips)
+        QCOMPARE(Child<QToolButton>(form, name)->toolTip(), tip);
+    QVERIFY(Child<QToolButton>(form, "SpeedButton5")->toolTip().endsWith(QStringLiteral("(Ctrl+Shift+S)")));
+    QVERIFY(Child<QToolButton>(form, "SpeedButton7")->toolTip().endsWith(QStringLiteral("(Ctrl+P)")));
+
+    std::unique_ptr<QMimeData> data(RawUriList({MakeFile(dir, kKana)}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(completed.count() == 1 || completed.wait(30000));
+    QCOMPARE(Names(dir), QStringList{QString::fromUtf16(u"\u304C.txt")});
+
+    QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(Child<QAction>(form, "ActionShowPendingOnly")->isChecked());
+    QCOMPARE(Rows(form), 0);
+    QTest::keyClick(&form, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(Rows(form), 0);
+    QVERIFY(!Child<QAction>(form, "ActionShowPendingOnly")->isChecked());
+}
+
+void FormPreviewTest::keyShowsTheChangeOfTheSelectedRow()
+{
+    QTemporaryDir dir;
+    const QString kana = MakeFile(dir, kKana);
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    std::unique_ptr<QMimeData> data(RawUriList({kana}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    auto *grid = Child<QTableView>(form, "GridFile");
+    grid->setCurrentIndex(grid->model()->index(0, TFormMain::ColumnSource));
+    QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString::fromUtf16(u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n") + kana);
+}
+
+QTEST_MAIN(FormPreviewTest)
+#include "FormPreviewTest.moc"
