@@ -10,6 +10,9 @@
 
 #include <QApplication>
 
+#include <QElapsedTimer>
+#include <QTableView>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,6 +53,14 @@ void BM_DropIntoWindow(benchmark::State &state)
         QApplication::processEvents();
 
         state.PauseTiming();
+        // A full page of rows painted again, marks and all: what a scroll costs.
+        auto *grid = test::Child<QTableView>(*form, "GridFile");
+        grid->scrollTo(grid->model()->index(50000, 1));
+        QApplication::processEvents();
+        QElapsedTimer painting;
+        painting.start();
+        grid->viewport()->repaint();
+        state.counters["page_paint_ms"] = static_cast<double>(painting.nsecsElapsed()) / 1e6;
         const double entries = static_cast<double>(test::Rows(*form));
         state.counters["entries"] = entries;
         state.counters["heap_bytes_per_entry"] =
