@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Takes a PNG screenshot of Velmora's window under Xvfb: docs/screenshot.png,
-# or the path given. Builds the program first if needed.
+# Takes a PNG screenshot of Velmora's window under Xvfb as a user meets it:
+# a folder copied from a Mac (Japanese, Korean and accented Latin names
+# written decomposed) added with its subfolders, the changed characters
+# marked, and a run just finished with its summary and one logged failure.
+# Writes docs/screenshot.png, or the path given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs/screenshot.png}"
@@ -9,9 +12,29 @@ out="${1:-docs/screenshot.png}"
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 
+work=$(mktemp -d /tmp/velmora-shot-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+tree="$work/Mac-Export"
+mkdir -p "$tree"
+# Names as macOS writes them: NFD.
+python3 - "$tree" <<'PY'
+import os, sys, unicodedata
+root = sys.argv[1]
+names = ["がっこうの写真", "プレゼンテーション資料.key", "데이터 분석 보고서.pdf", "Café Résumé.docx",
+         "ぱぴぷぺぽ.txt", "Ångström measurements.csv", "한국어 노트.md", "北海道の旅/ゆきまつり.jpg",
+         "北海道の旅/だいせつざん.jpg", "Crème brûlée recipe.pages", "README.txt"]
+for name in names:
+    path = os.path.join(root, unicodedata.normalize("NFD", name))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    open(path, "w").close()
+# Already there under its NFC name: this one's rename is refused and logged.
+open(os.path.join(root, unicodedata.normalize("NFC", "ぱぴぷぺぽ.txt")), "w").close()
+PY
+
 xvfb-run --auto-servernum --server-args="-screen 0 1024x640x24" bash -c '
     set -euo pipefail
-    QT_QPA_PLATFORM=xcb ./build/release/bin/velmora &
+    # Started in the tree, so that the folder dialog opens on it.
+    (cd "$2" && exec env QT_QPA_PLATFORM=xcb "$3") &
     app=$!
     for _ in $(seq 50); do
         id=$(xwininfo -root -tree | awk "/\"Velmora\"/ && /648x334/ {print \$1; exit}")
@@ -19,7 +42,24 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x640x24" bash -c '
         sleep 0.2
     done
     sleep 1
+    # No window manager here: focus is given by hand.
+    xdotool windowfocus --sync "$id"
+    xdotool key --window "$id" ctrl+shift+s
+    xdotool key --window "$id" ctrl+shift+o
+    for _ in $(seq 50); do
+        dialog=$(xwininfo -root -tree | awk "/\"フォルダー選択\"/ {print \$1; exit}")
+        [ -n "$dialog" ] && break
+        sleep 0.2
+    done
+    sleep 0.5
+    # Nothing typed: the dialog chooses the folder it shows.
+    xdotool windowfocus --sync "$dialog"
+    xdotool key Return
+    sleep 2
+    xdotool windowfocus --sync "$id"
+    xdotool key --window "$id" ctrl+r
+    sleep 2
     import -window "$id" "$1"
     kill "$app"
-' _ "$out"
+' _ "$out" "$tree" "$PWD/build/release/bin/velmora"
 echo "wrote $out"

@@ -201,8 +201,12 @@ void TFormMain::SetRunning(bool running)
     for (QAction *action : {ActionRenameStart, ActionSelectFile, ActionSelectDirectory, ActionRenameClear})
         action->setEnabled(!running);
     ActionRenameStop->setEnabled(running);
-    SpeedButton1->setVisible(!running);
-    SpeedButton6->setVisible(running);
+    // One of the two is hidden before the other shows, so that the tool bar
+    // never asks for the width of both (a window widened once stays wide).
+    QToolButton *leaving = running ? SpeedButton1 : SpeedButton6;
+    QToolButton *coming = running ? SpeedButton6 : SpeedButton1;
+    leaving->hide();
+    coming->show();
 }
 
 void TFormMain::ActionRenameStopExecute(QObject *)

@@ -155,15 +155,6 @@ void TFormMain::BuildLayout()
     SpeedButton5 = MakeSpeedButton("SpeedButton5", ToolBar1, ActionIncludeSubfolders, ActionIncludeSubfolders->text(), 100);
     SpeedButton7 = MakeSpeedButton("SpeedButton7", ToolBar1, ActionShowPendingOnly, ActionShowPendingOnly->text(), 80);
     toolRow->addStretch(1);
-    // How the last run ended, where it is seen without scrolling the log.
-    LabelSummary = Make<QLabel>("LabelSummary", ToolBar1);
-    LabelSummary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LabelSummary->setContentsMargins(8, 0, 8, 0);
-    LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LabelSummary->setFocusPolicy(Qt::NoFocus);
-    // It gives way to the buttons when the window is narrow.
-    LabelSummary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    toolRow->addWidget(LabelSummary);
     mainColumn->addWidget(ToolBar1);
 
     Splitter1 = Make<QSplitter>("Splitter1", Qt::Vertical, LayoutMain);
@@ -219,6 +210,17 @@ void TFormMain::BuildLayout()
     ProgressBar1->setFixedHeight(kProgressHeight);
     ProgressBar1->hide();
     logColumn->addWidget(ProgressBar1);
+    // In the bar's place when no run goes on: how far a walk has got, and
+    // how the last run or walk ended, seen without scrolling the log.
+    LabelSummary = Make<QLabel>("LabelSummary", LayoutLog);
+    LabelSummary->setFixedHeight(kProgressHeight);
+    LabelSummary->setContentsMargins(4, 0, 4, 0);
+    LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelSummary->setFocusPolicy(Qt::NoFocus);
+    // A long text never widens the window.
+    LabelSummary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    LabelSummary->hide();
+    logColumn->addWidget(LabelSummary);
 
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);

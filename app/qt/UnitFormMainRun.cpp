@@ -27,8 +27,8 @@ void TFormMain::ActionRenameStartExecute(QObject *)
     SetRunning(true);
     ProgressBar1->setMaximum(FRenameFiles->Count());
     ProgressBar1->setValue(0);
+    LabelSummary->hide();
     ProgressBar1->show();
-    LabelSummary->clear();
 
     // Should the thread not start, the window is as it was before the click.
     auto restore = qScopeGuard([this] {
@@ -70,6 +70,7 @@ void TFormMain::CompletionProcedure(const RunSummary &summary)
     SetRunning(false);
     RefreshGridFile();
     LabelSummary->setText(ToQString(SummaryText(summary)));
+    LabelSummary->show();
     emit RenameRunCompleted();
     if (FCloseRequested)
         close();

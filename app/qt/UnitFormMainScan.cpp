@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScopeGuard>
 
 namespace velmora {
@@ -19,13 +18,12 @@ namespace velmora {
 void TFormMain::StartScan(std::vector<std::u16string> roots)
 {
     SetRunning(true);
-    // A walk cannot know its length: the bar shows that something goes on.
-    ProgressBar1->setRange(0, 0);
-    ProgressBar1->show();
+    // A walk cannot know its length: it shows its counts instead of a bar.
     LabelSummary->setText(ToQString(ScanProgressText(0, 0)));
+    LabelSummary->show();
     auto restore = qScopeGuard([this] {
         FScan.reset();
-        ProgressBar1->hide();
+        LabelSummary->hide();
         SetRunning(false);
     });
     FScan.reset();
@@ -50,7 +48,6 @@ void TFormMain::ScanCompletionProcedure(ScanResult &result)
     const auto listed = static_cast<std::int64_t>(result.entries.size());
     for (std::unique_ptr<TRenameFile> &entry : result.entries)
         FRenameFiles->Add(std::move(entry));
-    ProgressBar1->hide();
     SetRunning(false);
     RefreshGridFile();
     LabelSummary->setText(ToQString(ScanSummaryText(result.examined, listed, result.stopped)));

@@ -80,6 +80,8 @@ void FormTreeTest::folderWithItsContentsBecomesEveryNameThatChanges()
     QTemporaryDir dir;
     MakeTree(dir);
     TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     Child<QToolButton>(form, "SpeedButton5")->click();
     QVERIFY(Child<QAction>(form, "ActionIncludeSubfolders")->isChecked());
     QSignalSpy scanned(&form, &TFormMain::ScanCompleted);
@@ -101,6 +103,12 @@ void FormTreeTest::folderWithItsContentsBecomesEveryNameThatChanges()
     QCOMPARE(Content(dir, kComposed + u'/' + kComposed + QStringLiteral(".txt")), QByteArray("1"));
     QCOMPARE(Content(dir, kComposed + QStringLiteral("/a.txt")), QByteArray("a"));
     QCOMPARE(Summary(form), QStringLiteral("完了: 4 件リネーム、0 件失敗、0 件は変更不要"));
+    // Neither the walk nor the run nor a long summary widens the window, and
+    // the summary stands where the bar stood, under the log.
+    QCOMPARE(form.size(), QSize(648, 334));
+    auto *summary = Child<QLabel>(form, "LabelSummary");
+    QVERIFY(summary->isVisible());
+    QCOMPARE(summary->geometry(), QRect(0, 42, 648, 20));
 }
 
 void FormTreeTest::droppedFoldersAreWalkedAndFilesAdded()
