@@ -3,7 +3,6 @@
 #include "Model.h"
 #include "RenameFileList.h"
 #include "RenameOrder.h"
-#include "ThreadStart.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -31,21 +30,9 @@ RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, 
 {
 }
 
-RenameRun::~RenameRun()
-{
-    RequestStop();
-    if (thread_.joinable())
-        thread_.join();
-}
-
 void RenameRun::Start()
 {
-    thread_ = StartThread([this] { Work(); });
-}
-
-void RenameRun::RequestStop() noexcept
-{
-    stop_.store(true, std::memory_order_relaxed);
+    thread_.Start([this] { Work(); });
 }
 
 void RenameRun::Work() noexcept
@@ -58,7 +45,7 @@ void RenameRun::Work() noexcept
         std::unordered_set<std::u16string_view> renamed;
         std::size_t taken = 0;
         try {
-            for (; taken < order.size() && !stop_.load(std::memory_order_relaxed); ++taken) {
+            for (; taken < order.size() && !thread_.StopRequested(); ++taken) {
                 const TRenameFile *entry = nullptr;
                 try {
                     TRenameFile &item = list_.Items(order[taken]);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "MainThreadCaller.h"
+#include "OwnedThread.h"
 #include "RunReport.h"
 
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace velmora {
 
@@ -28,16 +27,15 @@ public:
     };
 
     RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures);
-    // Asks the run to stop and waits for its thread. The window closes its
-    // hand-over first, so that a waiting hand-over cannot hold this up.
-    ~RenameRun();
+    // Destroying the run asks it to stop and waits for its thread. The window
+    // closes its hand-over first, so that a waiting hand-over cannot hold this up.
     RenameRun(const RenameRun &) = delete;
     RenameRun &operator=(const RenameRun &) = delete;
 
     // Raises std::system_error when no thread can be started.
     void Start();
     // The run ends after the entry in hand; the rest count as not reached.
-    void RequestStop() noexcept;
+    void RequestStop() noexcept { thread_.RequestStop(); }
 
 private:
     void Work() noexcept;
@@ -45,8 +43,7 @@ private:
     const TRenameFileList &list_;
     MainThreadCaller &mainThread_;
     Procedures procedures_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    OwnedThread thread_;
 };
 
 } // namespace velmora

@@ -1,7 +1,6 @@
 #include "TreeScan.h"
 
 #include "RunReport.h"
-#include "ThreadStart.h"
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -108,21 +107,9 @@ TreeScan::TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThre
 {
 }
 
-TreeScan::~TreeScan()
-{
-    RequestStop();
-    if (thread_.joinable())
-        thread_.join();
-}
-
 void TreeScan::Start()
 {
-    thread_ = StartThread([this] { Work(); });
-}
-
-void TreeScan::RequestStop() noexcept
-{
-    stop_.store(true, std::memory_order_relaxed);
+    thread_.Start([this] { Work(); });
 }
 
 ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
@@ -141,7 +128,7 @@ void TreeScan::Work() noexcept
 {
     ScanResult result;
     try {
-        result = Walk(roots_, stop_, [this](std::int64_t examined, std::int64_t listed) {
+        result = Walk(roots_, thread_.StopFlag(), [this](std::int64_t examined, std::int64_t listed) {
             mainThread_.Synchronize([this, examined, listed] { procedures_.progress(examined, listed); });
         });
     } catch (const HandOverClosed &) {

@@ -2,13 +2,13 @@
 
 #include "MainThreadCaller.h"
 #include "Model.h"
+#include "OwnedThread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -35,15 +35,15 @@ public:
         std::function<void(ScanResult &result)> completion;
     };
 
+    // Destroying the walk asks it to stop and waits for its thread.
     TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures);
-    ~TreeScan();
     TreeScan(const TreeScan &) = delete;
     TreeScan &operator=(const TreeScan &) = delete;
 
     // Raises std::system_error when no thread can be started.
     void Start();
     // The walk ends at the next name; the completion gets `stopped` set.
-    void RequestStop() noexcept;
+    void RequestStop() noexcept { thread_.RequestStop(); }
 
     // The walk itself, on the calling thread; `progress` is called now and
     // then with the counts so far.
@@ -56,8 +56,7 @@ private:
     std::vector<std::u16string> roots_;
     MainThreadCaller &mainThread_;
     Procedures procedures_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    OwnedThread thread_;
 };
 
 } // namespace velmora
