@@ -123,18 +123,26 @@ std::string FreshName()
 void MoveFileByLink(const Place &source, const Place &target)
 {
     const int folder = source.folder->get();
-    // Claim a fresh name first, so that the move below replaces only our own
-    // empty placeholder.
+    // First a link of the file under a fresh name of ours. It proves that this
+    // file system makes links (else nothing has changed yet, and the
+    // file can always be linked back under its old name below), and it
+    // finds a name nobody uses.
     std::string own;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+    bool linked = false;
+    for (int attempt = 0; !linked && attempt < 8; ++attempt) {
         own = FreshName();
-        fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        linked = CurrentSystemCalls()->linkat(folder, source.name.c_str(), folder, own.c_str()) == 0;
+        if (!linked && errno != EEXIST)
             ThrowSystemError(errno);
     }
-    if (fd < 0)
+    if (!linked)
         ThrowSystemError(EEXIST);
+    // Then that name becomes an empty file of ours, so that the move below
+    // can replace only our own placeholder.
+    CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0);
+    const int fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        ThrowSystemError(errno);
     CurrentSystemCalls()->close(fd);
 
     if (CurrentSystemCalls()->renameat2(folder, source.name.c_str(), folder, own.c_str(), 0) != 0) {

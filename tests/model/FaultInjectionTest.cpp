@@ -37,6 +37,7 @@ enum class Call {
     FlagUnknownPlaceholder, // no RENAME_NOREPLACE: claiming a name of our own
     FlagUnknownSetAside,    // ...moving the file to that name
     FlagUnknownLink,        // ...linking it to the new name
+    FlagUnknownNoLinks,     // ...on a file system that makes no links at all
     FlagUnknownClaim,       // ...claiming the folder's new name
     FlagUnknownFolderMove,  // ...moving the folder onto that claim
 };
@@ -87,14 +88,17 @@ SystemCalls Failing(const FaultCase &c)
         break;
     case Call::FlagUnknownLink:
         calls.renameat2 = flagUnknown;
-        calls.linkat = [error, real = calls.linkat, first = true](int a, const char *b, int d,
-                                                                   const char *e) mutable {
-            // The first link makes the new name; the one after it puts the
-            // file back under its old name.
-            if (std::exchange(first, false))
+        calls.linkat = [error, real = calls.linkat](int a, const char *b, int d, const char *e) {
+            // Only the link to the new name fails: the file goes back under
+            // its old name by the next one.
+            if (test::IsLinkToNewName(e))
                 return Fail(error);
             return real(a, b, d, e);
         };
+        break;
+    case Call::FlagUnknownNoLinks:
+        calls.renameat2 = flagUnknown;
+        calls.linkat = [error](auto...) { return Fail(error); };
         break;
     case Call::FlagUnknownClaim:
         calls.renameat2 = flagUnknown;
@@ -155,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FlagUnknownSetAsideEBUSY", Call::FlagUnknownSetAside, EBUSY},
         FaultCase{"FlagUnknownLinkEPERM", Call::FlagUnknownLink, EPERM},
         FaultCase{"FlagUnknownLinkEXDEV", Call::FlagUnknownLink, EXDEV},
+        FaultCase{"FlagUnknownNoLinksEPERM", Call::FlagUnknownNoLinks, EPERM},
         FaultCase{"FolderFlagUnknownClaimEACCES", Call::FlagUnknownClaim, EACCES, true},
         FaultCase{"FolderFlagUnknownMoveEBUSY", Call::FlagUnknownFolderMove, EBUSY, true}),
     test::CaseName);

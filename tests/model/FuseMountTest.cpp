@@ -100,8 +100,10 @@ TEST_F(FuseMountTest, VersionSavedDuringTheMoveIsKept)
     auto entry = TRenameFile::Create(mnt(kDecomposed));
     platform::SystemCalls calls = platform::RealSystemCalls();
     calls.linkat = [&, real = calls.linkat](int a, const char *from, int b, const char *to) {
-        dir.MakeFile(u"mnt/save.tmp", "new version");
-        std::filesystem::rename(test::Fs(mnt(u"save.tmp")), test::Fs(mnt(kDecomposed)));
+        if (test::IsLinkToNewName(to)) {
+            dir.MakeFile(u"mnt/save.tmp", "new version");
+            std::filesystem::rename(test::Fs(mnt(u"save.tmp")), test::Fs(mnt(kDecomposed)));
+        }
         return real(a, from, b, to);
     };
     {

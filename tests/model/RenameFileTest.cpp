@@ -317,8 +317,10 @@ TEST_F(RenameFileTest, VersionSavedUnderTheOldNameDuringALinkMoveIsKept)
     auto entry = TRenameFile::Create(source);
     SystemCalls calls = WithoutNoReplace();
     calls.linkat = [&, real = calls.linkat](int a, const char *from, int b, const char *to) {
-        dir.MakeFile(u"save.tmp", "new version");
-        std::filesystem::rename(test::Fs(dir / u"save.tmp"), test::Fs(source));
+        if (test::IsLinkToNewName(to)) {
+            dir.MakeFile(u"save.tmp", "new version");
+            std::filesystem::rename(test::Fs(dir / u"save.tmp"), test::Fs(source));
+        }
         return real(a, from, b, to);
     };
     {
@@ -335,8 +337,8 @@ TEST_F(RenameFileTest, LinkMoveRefusedByANewcomerPutsTheFileBack)
     const std::u16string source = dir.MakeFile(kDecomposed, "source");
     auto entry = TRenameFile::Create(source);
     SystemCalls calls = WithoutNoReplace();
-    calls.linkat = [&, real = calls.linkat, first = true](int a, const char *from, int b, const char *to) mutable {
-        if (std::exchange(first, false))
+    calls.linkat = [&, real = calls.linkat](int a, const char *from, int b, const char *to) {
+        if (test::IsLinkToNewName(to))
             dir.MakeFile(kComposed, "newcomer");
         return real(a, from, b, to);
     };
@@ -357,8 +359,8 @@ TEST_F(RenameFileTest, FileThatCannotGoBackStaysUnderOurNameAndTheMessageSaysWhe
     const std::u16string source = dir.MakeFile(kDecomposed, "source");
     auto entry = TRenameFile::Create(source);
     SystemCalls calls = WithoutNoReplace();
-    calls.linkat = [&, real = calls.linkat, first = true](int a, const char *from, int b, const char *to) mutable {
-        if (std::exchange(first, false)) {
+    calls.linkat = [&, real = calls.linkat](int a, const char *from, int b, const char *to) {
+        if (test::IsLinkToNewName(to)) {
             dir.MakeFile(kComposed, "newcomer");
             dir.MakeFile(kDecomposed, "saved meanwhile");
         }

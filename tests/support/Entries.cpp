@@ -1,6 +1,7 @@
 #include "support/Entries.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -30,6 +31,11 @@ platform::SystemCalls WithoutNoReplace()
         return real(a, from, b, to, flags);
     };
     return calls;
+}
+
+bool IsLinkToNewName(const char *to)
+{
+    return platform::ToFileSystemPath(kComposed) == to;
 }
 
 } // namespace velmora::test

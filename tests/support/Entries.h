@@ -19,4 +19,8 @@ std::u16string RenameError(TRenameFile &entry);
 // NFS, sshfs and FUSE file systems do.
 platform::SystemCalls WithoutNoReplace();
 
+// Whether a link made by a move is the one to the new name (kComposed), not
+// one of the links the move makes under names of its own.
+bool IsLinkToNewName(const char *to);
+
 } // namespace velmora::test
