@@ -67,11 +67,16 @@ private:
             if (Stopped())
                 return;
             ++result_.examined;
+            // Most names are NFC already and no folder: they need no path.
+            const bool changes = rules_.IsUndecodedName(name) || NormalizeFileName(name) != name;
+            if (!isFolder && !changes) {
+                Report();
+                continue;
+            }
             const std::u16string path = rules_.Join(folder, name);
             if (isFolder)
                 Folder(path);
-            // Most names are NFC already: only those that change become entries.
-            if (rules_.IsUndecodedName(name) || NormalizeFileName(name) != name) {
+            if (changes) {
                 try {
                     result_.entries.push_back(TRenameFile::Create(path, rules_));
                 } catch (const platform::Exception &) {

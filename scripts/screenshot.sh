@@ -36,21 +36,21 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x640x24" bash -c '
     # Started in the tree, so that the folder dialog opens on it.
     (cd "$2" && exec env QT_QPA_PLATFORM=xcb "$3") &
     app=$!
-    for _ in $(seq 50); do
-        id=$(xwininfo -root -tree | awk "/\"Velmora\"/ && /648x334/ {print \$1; exit}")
-        [ -n "$id" ] && break
-        sleep 0.2
-    done
+    # The id of the first window whose line in the tree matches, once it is up.
+    window() {
+        for _ in $(seq 50); do
+            found=$(xwininfo -root -tree | awk "$1 {print \$1; exit}")
+            [ -n "$found" ] && { echo "$found"; return; }
+            sleep 0.2
+        done
+    }
+    id=$(window "/\"Velmora\"/ && /648x334/")
     sleep 1
     # No window manager here: focus is given by hand.
     xdotool windowfocus --sync "$id"
     xdotool key --window "$id" ctrl+shift+s
     xdotool key --window "$id" ctrl+shift+o
-    for _ in $(seq 50); do
-        dialog=$(xwininfo -root -tree | awk "/\"フォルダー選択\"/ {print \$1; exit}")
-        [ -n "$dialog" ] && break
-        sleep 0.2
-    done
+    dialog=$(window "/\"フォルダー選択\"/")
     sleep 0.5
     # Nothing typed: the dialog chooses the folder it shows.
     xdotool windowfocus --sync "$dialog"

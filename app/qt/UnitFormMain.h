@@ -75,6 +75,7 @@ private:
     // The grid asks while it paints: an error is reported once painting is over.
     void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
     void GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept;
+    int ListPosition(int row) const;
     // What changes in the entry's name, spelled out, and its full path.
     QString GridFileHint(const TRenameFile &entry) const;
     void ActionShowChangeExecute(QObject *Sender);

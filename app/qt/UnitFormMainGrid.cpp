@@ -63,21 +63,24 @@ void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
 void TFormMain::GridFileValueBinding(int column, int row, QVariant &value) noexcept
 {
     try {
-        // While only pending entries are shown, grid rows stand for list positions.
-        if (ActionShowPendingOnly->isChecked())
-            row = static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
-        GridFileGetValue(GridFile, column, row, value);
+        GridFileGetValue(GridFile, column, ListPosition(row), value);
     } catch (...) {
         ReportErrorLater(this, std::current_exception());
     }
 }
 
+// While only pending entries are shown, grid rows stand for list positions.
+int TFormMain::ListPosition(int row) const
+{
+    if (!ActionShowPendingOnly->isChecked())
+        return row;
+    return static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
+}
+
 void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept
 {
     try {
-        if (ActionShowPendingOnly->isChecked())
-            row = static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
-        const TRenameFile &entry = FRenameFiles->Items(row);
+        const TRenameFile &entry = FRenameFiles->Items(ListPosition(row));
         const platform::PathRules &paths = platform::HostPathRules();
         const std::u16string_view source = paths.NamePart(entry.SourceName());
         const std::u16string_view dest = paths.NamePart(entry.DestName());

@@ -43,12 +43,16 @@ void TFormMain::ScanProgressProcedure(std::int64_t examined, std::int64_t listed
 
 void TFormMain::ScanCompletionProcedure(ScanResult &result)
 {
+    // The window is given back first: should adding fail (memory, the
+    // list's limit), it is not left frozen.
+    SetRunning(false);
+    auto refresh = qScopeGuard([this] { RefreshGridFile(); });
     for (const std::u16string &line : result.errorLines)
         MemoLog->appendPlainText(ToQString(line));
     const auto listed = static_cast<std::int64_t>(result.entries.size());
     for (std::unique_ptr<TRenameFile> &entry : result.entries)
         FRenameFiles->Add(std::move(entry));
-    SetRunning(false);
+    refresh.dismiss();
     RefreshGridFile();
     LabelSummary->setText(ToQString(ScanSummaryText(result.examined, listed, result.stopped)));
     emit ScanCompleted();
