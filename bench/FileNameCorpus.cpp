@@ -1,6 +1,10 @@
 #include "FileNameCorpus.h"
 
+#include "normalize/TarvoUtils.h"
+
+#ifndef _WIN32
 #include <unicode/unorm2.h>
+#endif
 
 #include <array>
 #include <string_view>
@@ -9,15 +13,11 @@ namespace velmora::bench {
 
 namespace {
 
+// Through the host's own service: ICU on Linux, normaliz.dll on Windows.
 std::u16string Nfd(const std::u16string &text)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2 *nfd = unorm2_getNFDInstance(&status);
-    std::u16string out(text.size() * 4, u'\0');
-    const int32_t n = unorm2_normalize(nfd, text.data(), static_cast<int32_t>(text.size()),
-                                       out.data(), static_cast<int32_t>(out.size()), &status);
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(n) : 0U);
-    return out;
+    std::u16string out;
+    return NormalizeUnicodeText(text, out, 2) ? out : text;
 }
 
 std::u16string Number(std::size_t i)
@@ -67,6 +67,7 @@ std::vector<std::u16string> MakePathCorpus(std::size_t count, std::size_t length
     return paths;
 }
 
+#ifndef _WIN32
 std::u16string IcuNfc(const std::u16string &text)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -77,5 +78,6 @@ std::u16string IcuNfc(const std::u16string &text)
     out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(n) : 0U);
     return out;
 }
+#endif
 
 } // namespace velmora::bench

@@ -14,7 +14,9 @@ std::vector<std::u16string> MakeFileNameCorpus(std::size_t count);
 // names above, in a handful of folders.
 std::vector<std::u16string> MakePathCorpus(std::size_t count, std::size_t length);
 
+#ifndef _WIN32
 // The direct ICU call a program without our layers would make.
 std::u16string IcuNfc(const std::u16string &text);
+#endif
 
 } // namespace velmora::bench

@@ -4,6 +4,10 @@ function(velmora_set_compile_options target)
         target_compile_options(${target} PRIVATE
             -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
             -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            # GCC 12 warns about its own std::u16string at -O3 (GCC bug 105329).
+            target_compile_options(${target} PRIVATE -Wno-restrict)
+        endif()
         if(VELMORA_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()

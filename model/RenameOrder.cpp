@@ -8,12 +8,28 @@ namespace velmora {
 
 namespace {
 
+#ifdef _WIN32
+// Windows takes "\\" and "/" alike, and its names do not tell ASCII case apart.
+constexpr char16_t Canonical(char16_t c) noexcept
+{
+    if (c == u'\\')
+        return u'/';
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+#else
+constexpr char16_t Canonical(char16_t c) noexcept
+{
+    return c;
+}
+#endif
+
 // The path with repeated "/" collapsed and a trailing "/" dropped ("/" stays).
 std::u16string Key(std::u16string_view path)
 {
     std::u16string key;
     key.reserve(path.size());
-    for (const char16_t c : path) {
+    for (const char16_t original : path) {
+        const char16_t c = Canonical(original);
         if (c == u'/' && !key.empty() && key.back() == u'/')
             continue;
         key += c;

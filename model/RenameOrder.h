@@ -13,7 +13,8 @@ namespace velmora {
 // `sources` are the entries' paths in list order; the result holds each
 // position once. Paths are compared as text, repeated and trailing "/"
 // aside, and a path lies inside a folder when it begins with the folder's
-// path and a "/".
+// path and a "/". On Windows "\\" counts as "/" and ASCII case is ignored,
+// as the system ignores it.
 std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources);
 
 } // namespace velmora

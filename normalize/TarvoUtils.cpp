@@ -2,7 +2,7 @@
 
 #include "platform/DynamicLibrary.h"
 #include "platform/LastError.h"
-#include "platform/posix/NormalizationService.h"
+#include "platform/NormalizationService.h"
 
 #include <climits>
 
@@ -47,16 +47,20 @@ void CutAtFirstNul(WideString &text)
 }
 
 // The sizing call, the zero-filled buffer and the filling call, shared by the
-// service and the folding. Each call is judged by the last error alone.
+// service and the folding. Each call is judged by the last error alone, so
+// the code is cleared before it: Windows' FoldStringW leaves an earlier code
+// in place when it succeeds.
 template <typename Call>
 bool SizeAndFill(const Call &call, WideString &Dest)
 {
+    SetLastError(0);
     const int n = call(nullptr, 0);
     if (GetLastError() != 0)
         return false;
     if (n == 0)
         return true;
     Dest.assign(n > 0 ? static_cast<std::size_t>(n) : 0U, u'\0');
+    SetLastError(0);
     call(Dest.data(), static_cast<int>(Dest.size()));
     if (GetLastError() != 0)
         return false;

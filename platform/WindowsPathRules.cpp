@@ -125,4 +125,59 @@ std::u16string Join(std::u16string_view directory, std::u16string_view name)
                          [](char16_t c) { return IsSeparator(c) || c == u':'; });
 }
 
+namespace {
+
+std::u16string_view WithoutExtendedPrefix(std::u16string_view path) noexcept
+{
+    if (path.starts_with(u"\\\\?\\UNC\\"))
+        return path.substr(8);
+    if (path.starts_with(kExtendedPrefix))
+        return path.substr(kExtendedPrefix.size());
+    return path;
+}
+
+} // namespace
+
+void CheckMovePath(std::u16string_view fullPath, std::size_t limit)
+{
+    const std::u16string_view checked = WithoutExtendedPrefix(fullPath);
+    if (checked.size() == fullPath.size() && fullPath.size() >= limit)
+        throw EPathTooLongException(std::u16string(messages::kPathTooLong));
+    const std::size_t colon = checked.find(u':', IsDrivePath(checked) ? 2 : 0);
+    if (colon != std::u16string_view::npos)
+        throw ENotSupportedException(std::u16string(messages::kPathFormatNotSupported));
+    if (std::all_of(checked.begin(), checked.end(), IsBlank) || HasForbiddenCharacter(checked))
+        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+}
+
+std::u16string_view RootOf(std::u16string_view fullPath) noexcept
+{
+    const std::size_t prefix = fullPath.size() - WithoutExtendedPrefix(fullPath).size();
+    const std::u16string_view p = fullPath.substr(prefix);
+    if (IsDrivePath(p))
+        return fullPath.substr(0, prefix + (p.size() > 2 && IsSeparator(p[2]) ? 3 : 2));
+    const bool unc = prefix == 8 || IsUncPath(p);
+    if (!unc)
+        return {};
+    const std::size_t serverStart = prefix == 8 ? 0 : 2;
+    const std::size_t serverEnd = FindSeparator(p, serverStart);
+    if (serverEnd == std::u16string_view::npos)
+        return fullPath;
+    const std::size_t shareEnd = FindSeparator(p, serverEnd + 1);
+    return shareEnd == std::u16string_view::npos ? fullPath : fullPath.substr(0, prefix + shareEnd);
+}
+
+std::u16string_view ContainingFolder(std::u16string_view fullPath) noexcept
+{
+    const std::u16string_view root = RootOf(fullPath);
+    std::u16string_view rest = fullPath.substr(root.size());
+    // "C:\Data\Sub\" names Sub: its trailing separator is not where it is held.
+    while (!rest.empty() && IsSeparator(rest.back()))
+        rest.remove_suffix(1);
+    const std::size_t s = FindLastSeparator(rest);
+    if (s == std::u16string_view::npos)
+        return root.empty() ? rest.substr(0, 0) : fullPath.substr(0, root.size() + (IsSeparator(root.back()) ? 0 : 1));
+    return fullPath.substr(0, root.size() + s + 1);
+}
+
 } // namespace velmora::platform::windows

@@ -8,6 +8,8 @@
 namespace velmora::platform::windows {
 
 inline constexpr std::size_t kMaxPath = 260;
+// The longest folder a folder move takes is shorter: room for a file name.
+inline constexpr std::size_t kMaxFolderPath = 248;
 
 // U+0000 to U+001F, '"', '<', '>' and '|'.
 bool IsForbiddenCharacter(char16_t c) noexcept;
@@ -18,5 +20,17 @@ std::u16string_view DirectoryPart(std::u16string_view path);
 // The text after the last "\", "/" or ":".
 std::u16string_view NamePart(std::u16string_view path);
 std::u16string Join(std::u16string_view directory, std::u16string_view name);
+
+// The checks a move makes on a full path, in the system's order: `limit` or
+// more code units, a ":" other than the one after a drive letter, empty or
+// blank, a forbidden character. A path with the "\\?\" prefix is checked
+// after it and has no length limit.
+void CheckMovePath(std::u16string_view fullPath, std::size_t limit);
+// The root of a full path: its drive with the separator ("C:\"), or the
+// server and share of a network path ("\\server\share"); empty when it has none.
+std::u16string_view RootOf(std::u16string_view fullPath) noexcept;
+// The folder that holds what a full path names, with its separator kept
+// ("C:\Data\"), or the path itself when it names a root.
+std::u16string_view ContainingFolder(std::u16string_view fullPath) noexcept;
 
 } // namespace velmora::platform::windows

@@ -12,3 +12,13 @@ for benchmark in build/bench/bench/*_benchmark; do
     echo "== $(basename "$benchmark")"
     "$benchmark"
 done
+
+echo "== Windows, under wine"
+./scripts/build-windows.sh
+(
+    source scripts/wine-env.sh
+    for benchmark in build/windows/bench/*_benchmark.exe; do
+        echo "== $(basename "$benchmark")"
+        "$VELMORA_WINE" "$benchmark"
+    done
+)

@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages Velmora needs, and only the missing ones.
 #   setup-deps.sh run     building and running the window
 #   setup-deps.sh bench   that, and Google Benchmark
+#   setup-deps.sh windows the Windows build (mingw-w64) and wine to run it
 #   setup-deps.sh test    everything the test command uses (the default)
 set -euo pipefail
 
@@ -12,6 +13,12 @@ run_packages=(
   fonts-noto-cjk
 )
 bench_packages=(libbenchmark-dev)
+windows_packages=(
+  cmake ninja-build bzip2 unicode-data
+  g++-mingw-w64-x86-64-posix googletest
+  wine64 wine
+  nsis zip
+)
 test_packages=(
   unicode-data bzip2
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,14 +26,16 @@ test_packages=(
   xvfb xauth x11-utils xdotool imagemagick
   bindfs fuse3
   dpkg-dev file
+  "${windows_packages[@]}"
 )
 
 packages=("${run_packages[@]}")
 case "${1:-test}" in
   run) ;;
+  windows) packages=("${windows_packages[@]}") ;;
   bench) packages+=("${bench_packages[@]}") ;;
   test) packages+=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [run|bench|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|bench|windows|test]" >&2; exit 2 ;;
 esac
 
 missing=()

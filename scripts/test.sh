@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test three ways:
 #   1. a build with warnings as errors, and the whole test suite;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the libFuzzer targets, built with clang, each for a bounded time
+#   3. the Windows side, cross-built with mingw-w64, its tests run under wine;
+#   4. the libFuzzer targets, built with clang, each for a bounded time
 #      (VELMORA_FUZZ_SECONDS, 60 by default) from the seed corpus in fuzz/corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,13 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --preset asan --parallel "$jobs"
+
+echo "== Windows: cross build, tests under wine"
+./scripts/build-windows.sh
+(
+    source scripts/wine-env.sh
+    ctest --preset windows
+)
 
 echo "== fuzz"
 cmake --preset fuzz

@@ -1,51 +1,26 @@
-#include "platform/DynamicLibrary.h"
+#include "platform/SystemLibrary.h"
 
 #include "platform/LastError.h"
 #include "NormalizationService.h"
 
-#include <stdexcept>
-
 namespace velmora::platform {
 
 namespace {
-
-std::atomic<ScopedLibraryOverride *> gOverride{nullptr};
-
-// Library names compare as the Windows loader compares them: ASCII case does not matter.
-bool SameLibraryName(std::u16string_view a, std::u16string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    if (a == b)
-        return true;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 struct BuiltInLibrary {
     std::u16string_view fileName;
     const LoadableModule &(*module)();
 };
 
+// Linux has no such libraries; these stand in for them, built in.
 constexpr BuiltInLibrary kBuiltInLibraries[] = {
     {u"normaliz.dll", &NormalizationModule},
 };
 
 } // namespace
 
-HMODULE LoadLibraryW(std::u16string_view fileName) noexcept
+HMODULE LoadSystemLibrary(std::u16string_view fileName) noexcept
 {
-    if (ScopedLibraryOverride *override = gOverride.load(std::memory_order_acquire);
-        override && SameLibraryName(fileName, override->fileName_)) {
-        ++override->loads_;
-        if (!override->replacement_)
-            SetLastError(kErrorModNotFound);
-        return override->replacement_;
-    }
     for (const BuiltInLibrary &library : kBuiltInLibraries) {
         if (SameLibraryName(fileName, library.fileName))
             return &library.module();
@@ -54,36 +29,9 @@ HMODULE LoadLibraryW(std::u16string_view fileName) noexcept
     return nullptr;
 }
 
-ProcAddress GetProcAddress(HMODULE module, std::string_view procName) noexcept
+void ReleaseSystemLibrary(HMODULE) noexcept
 {
-    ProcAddress proc = module ? module->FindProc(procName) : nullptr;
-    if (!proc)
-        SetLastError(kErrorProcNotFound);
-    return proc;
-}
-
-bool FreeLibrary(HMODULE module) noexcept
-{
-    if (!module)
-        return false;
-    if (ScopedLibraryOverride *override = gOverride.load(std::memory_order_acquire);
-        override && override->replacement_ == module)
-        ++override->releases_;
-    return true;
-}
-
-ScopedLibraryOverride::ScopedLibraryOverride(std::u16string_view fileName,
-                                             const LoadableModule *replacement)
-    : fileName_(fileName), replacement_(replacement)
-{
-    ScopedLibraryOverride *expected = nullptr;
-    if (!gOverride.compare_exchange_strong(expected, this))
-        throw std::logic_error("a library override is already in place");
-}
-
-ScopedLibraryOverride::~ScopedLibraryOverride()
-{
-    gOverride.store(nullptr, std::memory_order_release);
+    // Built in: nothing to release.
 }
 
 } // namespace velmora::platform

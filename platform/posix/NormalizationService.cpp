@@ -91,16 +91,6 @@ int RunNormalizer(const UNormalizer2 *normalizer, const char16_t *src, int lengt
     return Succeed(written);
 }
 
-class NormalizDll final : public LoadableModule {
-public:
-    ProcAddress FindProc(std::string_view procName) const noexcept override
-    {
-        if (procName == "NormalizeString")
-            return reinterpret_cast<ProcAddress>(&NormalizeString);
-        return nullptr;
-    }
-};
-
 } // namespace
 
 int NormalizeString(int normForm, const char16_t *src, int srcLength, char16_t *dst,
@@ -155,12 +145,6 @@ int FoldStringW(std::uint32_t mapFlags, const char16_t *src, int srcLength, char
     const int form = compatibility ? (decompose ? kNormalizationKD : kNormalizationKC)
                                    : (decompose ? kNormalizationD : kNormalizationC);
     return RunNormalizer(InstanceFor(form), src, length, dst, dstLength);
-}
-
-const LoadableModule &NormalizationModule()
-{
-    static const NormalizDll module;
-    return module;
 }
 
 } // namespace velmora::platform

@@ -4,19 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <atomic>
-
 namespace velmora::platform {
-
-namespace {
-
-std::atomic<std::shared_ptr<const SystemCalls>> &Current()
-{
-    static std::atomic<std::shared_ptr<const SystemCalls>> calls{std::make_shared<const SystemCalls>(RealSystemCalls())};
-    return calls;
-}
-
-} // namespace
 
 SystemCalls RealSystemCalls()
 {
@@ -38,22 +26,6 @@ SystemCalls RealSystemCalls()
         return ::openat(folder, name, flags, mode);
     };
     return calls;
-}
-
-std::shared_ptr<const SystemCalls> CurrentSystemCalls()
-{
-    return Current().load(std::memory_order_acquire);
-}
-
-ScopedSystemCalls::ScopedSystemCalls(SystemCalls replacement)
-    : previous_(Current().exchange(std::make_shared<const SystemCalls>(std::move(replacement)),
-                                   std::memory_order_acq_rel))
-{
-}
-
-ScopedSystemCalls::~ScopedSystemCalls()
-{
-    Current().store(std::move(previous_), std::memory_order_release);
 }
 
 } // namespace velmora::platform

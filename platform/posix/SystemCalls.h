@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ReplaceableCalls.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -8,9 +10,7 @@
 
 namespace velmora::platform {
 
-// The system calls the POSIX file operations make, in one place, so that a
-// test can put another in the way of any of them (to fail it with a chosen
-// error number, or to change the file system between a check and a move).
+// The system calls the POSIX file operations make (see ReplaceableCalls).
 // Every call on a name goes through a descriptor of the folder that holds
 // it, so that the tests and the move see the same folder.
 struct SystemCalls {
@@ -26,21 +26,16 @@ struct SystemCalls {
 
 // The calls as the C library makes them.
 SystemCalls RealSystemCalls();
-// The calls in force now. Each use holds the table it got, so a test may
-// put other calls in place while a rename runs on another thread.
-std::shared_ptr<const SystemCalls> CurrentSystemCalls();
 
-// While an instance lives, its calls are in force; the previous ones come
-// back after.
-class ScopedSystemCalls {
-public:
-    explicit ScopedSystemCalls(SystemCalls replacement);
-    ~ScopedSystemCalls();
-    ScopedSystemCalls(const ScopedSystemCalls &) = delete;
-    ScopedSystemCalls &operator=(const ScopedSystemCalls &) = delete;
+using SystemCallTable = ReplaceableCalls<SystemCalls, &RealSystemCalls>;
 
-private:
-    std::shared_ptr<const SystemCalls> previous_;
-};
+// The calls in force now.
+inline std::shared_ptr<const SystemCalls> CurrentSystemCalls()
+{
+    return SystemCallTable::Current();
+}
+
+// While an instance lives, its calls are in force.
+using ScopedSystemCalls = SystemCallTable::Scoped;
 
 } // namespace velmora::platform

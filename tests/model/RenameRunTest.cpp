@@ -11,13 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <semaphore>
 #include <system_error>
 
 namespace velmora {
@@ -113,6 +114,8 @@ TEST_F(RenameRunTest, SecondEntryForTheSamePathIsDoneByTheFirst)
     EXPECT_EQ(ReadFile(dir / kComposed), "once");
 }
 
+#ifndef _WIN32
+// Linux names are bytes; Windows names are UTF-16 and have no such case.
 TEST_F(RenameRunTest, NameThatIsNotUtf8IsNamedInTheLog)
 {
     const std::u16string source = dir.MakeFile(u"caf\xDCE9" + kDecomposed, "latin-1");
@@ -123,6 +126,7 @@ TEST_F(RenameRunTest, NameThatIsNotUtf8IsNamedInTheLog)
                                                + u"/caf\\xE9" + kDecomposed});
     EXPECT_EQ(ReadFile(source), "latin-1");
 }
+#endif
 
 TEST_F(RenameRunTest, StopEndsAfterTheEntryInHandAndCountsTheRest)
 {
@@ -153,28 +157,32 @@ TEST_F(RenameRunTest, ClosedHandOverEndsTheRun)
 {
     for (int i = 0; i < 3; ++i)
         Add(dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(u'0' + i))));
-    std::binary_semaphore entered{0};
-    std::binary_semaphore go{0};
+    // Promises, not semaphores: GCC 12's semaphores can miss a wake-up where
+    // the system has no futex (bug 106183), as on Windows.
+    std::promise<void> entered;
+    std::promise<void> go;
+    std::shared_future<void> goSignal = go.get_future().share();
     bool completed = false;
     {
         RenameRun run(list, caller,
                       {[&](int done) {
                            if (done == 1) {
-                               entered.release();
-                               go.acquire();
+                               entered.set_value();
+                               goSignal.wait();
                            }
                        },
                        [](const std::u16string &) {}, [&](const RunSummary &) { completed = true; }});
         run.Start();
-        entered.acquire();
+        entered.get_future().wait();
         caller.closed = true;
-        go.release();
+        go.set_value();
     }
     EXPECT_FALSE(completed);
     EXPECT_FALSE(list.Items(0).IsDifferent());
     EXPECT_TRUE(list.Items(2).IsDifferent());
 }
 
+#ifndef _WIN32
 // A mount lazily unmounted during a run takes its files away: each entry
 // fails with a message naming it, none is shown as done.
 TEST_F(RenameRunTest, FilesOfAMountGoneMeanwhileAreAllReported)
@@ -195,6 +203,7 @@ TEST_F(RenameRunTest, FilesOfAMountGoneMeanwhileAreAllReported)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(list.Items(i).IsDifferent()) << i;
 }
+#endif
 
 TEST_F(RenameRunTest, ThreadThatCannotStartRaises)
 {

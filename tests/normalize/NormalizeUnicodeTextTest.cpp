@@ -1,6 +1,7 @@
 #include "normalize/TarvoUtils.h"
 #include "platform/DynamicLibrary.h"
-#include "platform/posix/NormalizationService.h"
+#include "platform/LastError.h"
+#include "platform/NormalizationService.h"
 #include "support/ScriptedNormalizationLibrary.h"
 #include "support/Utf.h"
 
@@ -120,8 +121,13 @@ TEST(NormalizeUnicodeText, OtherFormsReachTheServiceAndFoldWithNoFlags)
     }
     ScopedLibraryOverride missing(u"normaliz.dll", nullptr);
     std::u16string dest;
+#ifdef _WIN32
+    // What folding does without flags is the system's: Windows refuses it.
+    EXPECT_FALSE(NormalizeUnicodeText(u"e\u0301", dest, 3));
+#else
     EXPECT_TRUE(NormalizeUnicodeText(u"e\u0301", dest, 3));
     EXPECT_EQ(dest, u"e\u0301");
+#endif
 }
 
 // A replacement library that answers as scripted, and what the routine must
@@ -152,6 +158,8 @@ TEST_P(ScriptedService, RoutineActsOnWhatTheServiceAnswers)
     ScriptedNormalizationLibrary library(c.script);
     ScopedLibraryOverride replaced(u"normaliz.dll", &library);
     std::u16string dest = u"old";
+    // A code left over from an earlier call of the thread.
+    platform::SetLastError(5);
     EXPECT_EQ(NormalizeUnicodeText(c.source, dest, c.form), c.succeeds);
     if (c.dest) {
         EXPECT_EQ(dest, *c.dest) << Escaped(dest);
@@ -184,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptedCase{"OversizedCapacityIsCutToTheWrittenText", {.capacityOverride = 100}, u"e\u0301x", 1, true,
                      u"\u00E9x"},
         ScriptedCase{"ZeroCapacityGivesEmptyResult", {.capacityOverride = 0}, u"abc", 1, true, u"", -1, 0},
-        ScriptedCase{"ExactCapacityKeepsTheWholeBuffer", {.capacityOverride = 2}, u"\u00E9", 2, true, u"e\u0301"}),
+        ScriptedCase{"ExactCapacityKeepsTheWholeBuffer", {.capacityOverride = 2}, u"\u00E9", 2, true, u"e\u0301"},
+        ScriptedCase{"SuccessThatLeavesAnEarlierCodeIsASuccess", {.keepsEarlierCode = true}, u"e\u0301", 1, true,
+                     u"\u00E9", 1, 1}),
     test::CaseName);
 
 } // namespace

@@ -116,5 +116,68 @@ TEST(WindowsPathRules, JoinRefusesForbiddenCharactersAndAddsOneSeparator)
     }
 }
 
+// The checks of a move on a full path: which message, or none ("").
+struct MoveCheckCase {
+    const char *name;
+    std::u16string path;
+    std::size_t limit;
+    std::u16string_view message;
+};
+
+void PrintTo(const MoveCheckCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowsMoveChecks : public ::testing::TestWithParam<MoveCheckCase> {};
+
+TEST_P(WindowsMoveChecks, RaiseInTheSystemsOrder)
+{
+    const MoveCheckCase &c = GetParam();
+    std::u16string message;
+    try {
+        windows::CheckMovePath(c.path, c.limit);
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, c.message) << Escaped(message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsMoveChecks,
+    ::testing::Values(
+        MoveCheckCase{"Plain", u"C:\\Data\\file.txt", windows::kMaxPath, u""},
+        MoveCheckCase{"File259", u"C:\\" + std::u16string(256, u'a'), windows::kMaxPath, u""},
+        MoveCheckCase{"File260", u"C:\\" + std::u16string(257, u'a'), windows::kMaxPath, messages::kPathTooLong},
+        MoveCheckCase{"Folder247", u"C:\\" + std::u16string(244, u'a'), windows::kMaxFolderPath, u""},
+        MoveCheckCase{"Folder248", u"C:\\" + std::u16string(245, u'a'), windows::kMaxFolderPath,
+                      messages::kPathTooLong},
+        MoveCheckCase{"ExtendedHasNoLimit", u"\\\\?\\C:\\" + std::u16string(400, u'a'), windows::kMaxPath, u""},
+        MoveCheckCase{"ColonAfterTheDrive", u"C:\\Data\\a:b", windows::kMaxPath, messages::kPathFormatNotSupported},
+        MoveCheckCase{"ColonInAShare", u"\\\\server\\share\\a:b", windows::kMaxPath,
+                      messages::kPathFormatNotSupported},
+        MoveCheckCase{"LengthBeforeColon", u"C:\\a:" + std::u16string(300, u'a'), windows::kMaxPath,
+                      messages::kPathTooLong},
+        MoveCheckCase{"Blank", u"   ", windows::kMaxPath, messages::kInvalidPathChars},
+        MoveCheckCase{"Forbidden", u"C:\\a<b", windows::kMaxPath, messages::kInvalidPathChars},
+        MoveCheckCase{"WildcardsPass", u"C:\\a*?", windows::kMaxPath, u""}),
+    test::CaseName);
+
+TEST(WindowsMoveRules, RootsAndContainingFolders)
+{
+    EXPECT_EQ(windows::RootOf(u"C:\\Data\\file.txt"), u"C:\\");
+    EXPECT_EQ(windows::RootOf(u"c:\\"), u"c:\\");
+    EXPECT_EQ(windows::RootOf(u"\\\\server\\share\\dir\\file"), u"\\\\server\\share");
+    EXPECT_EQ(windows::RootOf(u"\\\\server\\share"), u"\\\\server\\share");
+    EXPECT_EQ(windows::RootOf(u"\\\\?\\C:\\Data"), u"\\\\?\\C:\\");
+    EXPECT_EQ(windows::RootOf(u"\\\\?\\UNC\\server\\share\\x"), u"\\\\?\\UNC\\server\\share");
+    EXPECT_EQ(windows::RootOf(u"relative\\file"), u"");
+
+    EXPECT_EQ(windows::ContainingFolder(u"C:\\Data\\file.txt"), u"C:\\Data\\");
+    EXPECT_EQ(windows::ContainingFolder(u"C:\\file.txt"), u"C:\\");
+    EXPECT_EQ(windows::ContainingFolder(u"C:\\Data\\Sub\\"), u"C:\\Data\\");
+    EXPECT_EQ(windows::ContainingFolder(u"\\\\server\\share\\file"), u"\\\\server\\share\\");
+}
+
 } // namespace
 } // namespace velmora::platform

@@ -3,10 +3,12 @@
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <stdio.h>
 
 #include <cerrno>
+#endif
 
 namespace velmora::test {
 
@@ -20,6 +22,7 @@ std::u16string RenameError(TRenameFile &entry)
     return {};
 }
 
+#ifndef _WIN32
 platform::SystemCalls WithoutNoReplace()
 {
     platform::SystemCalls calls = platform::RealSystemCalls();
@@ -37,5 +40,6 @@ bool IsLinkToNewName(const char *to)
 {
     return platform::ToFileSystemPath(kComposed) == to;
 }
+#endif
 
 } // namespace velmora::test

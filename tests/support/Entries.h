@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/Model.h"
+#ifndef _WIN32
 #include "platform/posix/SystemCalls.h"
+#endif
 
 #include <string>
 
@@ -15,6 +17,7 @@ inline const std::u16string kComposed = u"\u304C\u00E9";
 // The message of the error that Rename raises, or nothing when it succeeds.
 std::u16string RenameError(TRenameFile &entry);
 
+#ifndef _WIN32
 // The real calls, but renameat2 refuses RENAME_NOREPLACE with EINVAL, as
 // NFS, sshfs and FUSE file systems do.
 platform::SystemCalls WithoutNoReplace();
@@ -22,5 +25,6 @@ platform::SystemCalls WithoutNoReplace();
 // Whether a link made by a move is the one to the new name (kComposed), not
 // one of the links the move makes under names of its own.
 bool IsLinkToNewName(const char *to);
+#endif
 
 } // namespace velmora::test

@@ -1,7 +1,7 @@
 #include "support/ScriptedNormalizationLibrary.h"
 
 #include "platform/LastError.h"
-#include "platform/posix/NormalizationService.h"
+#include "platform/NormalizationService.h"
 
 #include <stdexcept>
 
@@ -38,7 +38,10 @@ int ScriptedNormalizationLibrary::Entry(int form, const char16_t *src, int srcLe
     self.lastForm_ = form;
     const bool sizing = dstLength == 0;
     (sizing ? self.sizingCalls_ : self.fillingCalls_)++;
+    const std::uint32_t earlierCode = platform::GetLastError();
     int result = platform::NormalizeString(form, src, srcLength, dst, dstLength);
+    if (self.script_.keepsEarlierCode && platform::GetLastError() == 0)
+        platform::SetLastError(earlierCode);
     if (sizing && self.script_.capacityOverride >= 0)
         result = self.script_.capacityOverride;
     const unsigned error = sizing ? self.script_.sizingError : self.script_.fillingError;

@@ -16,6 +16,7 @@ public:
         unsigned sizingError = 0;   // last error left by the sizing call
         unsigned fillingError = 0;  // last error left by the filling call
         int capacityOverride = -1;  // sizing result to report instead, if >= 0
+        bool keepsEarlierCode = false;  // a successful call leaves the last error as it found it
     };
 
     explicit ScriptedNormalizationLibrary(Script script);

@@ -1,6 +1,6 @@
 #include "support/Utf.h"
 
-#include <unicode/ustring.h>
+#include "platform/FileSystemEncoding.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -9,14 +9,10 @@ namespace velmora::test {
 
 std::u16string U16(std::string_view utf8)
 {
-    std::u16string out(utf8.size(), u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(),
-                  static_cast<int32_t>(utf8.size()), &status);
-    if (U_FAILURE(status))
+    // The strict decoder keeps each byte that is not UTF-8 as an escape.
+    std::u16string out = platform::FromFileSystemPath(utf8);
+    if (platform::HasEscapedBytes(out))
         throw std::invalid_argument("test data is not UTF-8");
-    out.resize(static_cast<std::size_t>(length));
     return out;
 }
 

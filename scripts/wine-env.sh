@@ -1,0 +1,16 @@
+# Sourced by the scripts that run Windows programs: a wine of our own in a
+# fresh prefix under a temporary folder, removed when the script ends.
+# Quiet, and without the Mono and Gecko installers.
+VELMORA_WINE=/usr/lib/wine/wine64
+WINEPREFIX="$(mktemp -d /tmp/velmora-wine.XXXXXX)"
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+export VELMORA_WINE WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+
+velmora_wine_cleanup() {
+    "${VELMORA_WINE%/*}/wineserver" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap velmora_wine_cleanup EXIT
+
+"$VELMORA_WINE" wineboot.exe -i >/dev/null 2>&1
