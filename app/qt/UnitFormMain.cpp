@@ -1,4 +1,5 @@
 #include "UnitFormMain.h"
+#include "app/common/GridCells.h"
 
 #include "FileGridModel.h"
 #include "HandlerBoundary.h"
@@ -51,15 +52,6 @@ std::string_view AsView(const QByteArray &bytes)
 }
 
 // One line of the report after a drop: why, and what.
-void AppendRefusal(std::u16string &report, std::u16string_view why, std::u16string_view what)
-{
-    if (!report.empty())
-        report += u'\n';
-    report += why;
-    report += u": ";
-    report += what;
-}
-
 } // namespace
 
 TFormMain::TFormMain(QWidget *parent) : QWidget(parent)

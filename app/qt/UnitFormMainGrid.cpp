@@ -5,6 +5,7 @@
 #include "HandlerBoundary.h"
 #include "QtText.h"
 #include "UnitFormMain.h"
+#include "app/common/GridCells.h"
 #include "app/common/NameChange.h"
 #include "model/Model.h"
 #include "platform/FileSystemEncoding.h"
@@ -41,19 +42,11 @@ QPoint UndecodedSpan(std::u16string_view name)
 void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
 {
     const TRenameFile &entry = FRenameFiles->Items(ARow);
-    const platform::PathRules &paths = platform::HostPathRules();
     switch (ACol) {
     case ColumnDifferent:
-        Value = entry.IsDifferent() ? QStringLiteral("\u2714") : QString();
-        break;
     case ColumnSource:
-        Value = ToQString(platform::ForDisplay(paths.NamePart(entry.SourceName())));
-        break;
     case ColumnDest:
-        // A name that is not UTF-8 has no NFC form; saying so beats showing
-        // the same name twice.
-        Value = entry.NameIsNotUtf8() ? tr("（UTF-8 ではない名前のため変換できません）")
-                                      : ToQString(paths.NamePart(entry.DestName()));
+        Value = ToQString(GridCellText(entry, static_cast<GridColumn>(ACol)));
         break;
     default:
         break;

@@ -1,0 +1,44 @@
+#include "GridCells.h"
+
+#include "platform/FileSystemEncoding.h"
+#include "platform/PathRules.h"
+
+namespace velmora {
+
+std::u16string_view GridColumnTitle(GridColumn column) noexcept
+{
+    switch (column) {
+    case kColumnSource: return u"変換元ファイル名";
+    case kColumnDest: return u"変換後ファイル名";
+    default: return u"";
+    }
+}
+
+std::u16string GridCellText(const TRenameFile &entry, GridColumn column)
+{
+    const platform::PathRules &paths = platform::HostPathRules();
+    switch (column) {
+    case kColumnDifferent:
+        return entry.IsDifferent() ? u"\u2714" : u"";
+    case kColumnSource:
+        return platform::ForDisplay(paths.NamePart(entry.SourceName()));
+    case kColumnDest:
+        // A name that is not UTF-8 has no NFC form; saying so beats showing
+        // the same name twice.
+        if (entry.NameIsNotUtf8())
+            return u"（UTF-8 ではない名前のため変換できません）";
+        return std::u16string(paths.NamePart(entry.DestName()));
+    }
+    return {};
+}
+
+void AppendRefusal(std::u16string &report, std::u16string_view why, std::u16string_view what)
+{
+    if (!report.empty())
+        report += u'\n';
+    report += why;
+    report += u": ";
+    report += what;
+}
+
+} // namespace velmora

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/Model.h"
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// The grid's three columns, in the order both windows show them.
+enum GridColumn { kColumnDifferent = 0, kColumnSource = 1, kColumnDest = 2 };
+
+// The column titles; the mark column has none.
+std::u16string_view GridColumnTitle(GridColumn column) noexcept;
+
+// What a cell of an entry's row shows: the check mark while a rename is
+// pending, the name part of the source as a user should read it, and the
+// name part of the destination.
+std::u16string GridCellText(const TRenameFile &entry, GridColumn column);
+
+// One refused path of a drop or a dialog, added to the report the window
+// shows once afterwards: "<message>: <path>", one line each.
+void AppendRefusal(std::u16string &report, std::u16string_view why, std::u16string_view what);
+
+} // namespace velmora

@@ -1,0 +1,381 @@
+// The window: its controls, their places at any DPI, the splitter, and the
+// window procedure that hands every message to its handler.
+
+#include "UnitFormMain.h"
+
+#include "DropTarget.h"
+#include "ErrorBox.h"
+#include "app/common/GridCells.h"
+#include "app/common/ToolBarRules.h"
+#include "platform/Exceptions.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"VelmoraMainWindow";
+
+// The layout in pixels at 96 DPI.
+constexpr int kClientWidth = 648;
+constexpr int kClientHeight = 334;
+constexpr int kToolBarHeight = 40;
+constexpr int kSplitterHeight = 8;
+constexpr int kLogMinHeight = 20;    // the splitter's MinSize
+constexpr int kGridMinHeight = 20;   // what the splitter leaves the grid
+constexpr int kProgressHeight = 20;
+constexpr int kMarkColumnWidth = 25;
+constexpr int kNameColumnWidth = 300;
+constexpr int kButtonPadding = 16;   // around a label, when it decides the width
+
+struct ButtonPlan {
+    HWND TFormMain::*control;
+    int command;
+    const wchar_t *text;
+    int width;
+};
+
+constexpr ButtonPlan kButtons[] = {
+    {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, L"ファイル選択", 80},
+    {&TFormMain::SpeedButton4, TFormMain::ActionSelectDirectory, L"フォルダー選択", 80},
+    {&TFormMain::SpeedButton1, TFormMain::ActionRenameStart, L"リネーム開始", 105},
+    {&TFormMain::SpeedButton2, TFormMain::ActionRenameClear, L"ファイル一覧クリア", 104},
+};
+
+HWND MakeChild(HWND parent, const wchar_t *className, const wchar_t *text, DWORD style, int id = 0,
+               DWORD exStyle = 0)
+{
+    return ::CreateWindowExW(exStyle, className, text, WS_CHILD | style, 0, 0, 0, 0, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+}
+
+void AddColumn(HWND grid, int index, GridColumn column, int width)
+{
+    const std::u16string_view title = GridColumnTitle(column);
+    std::wstring text(title.begin(), title.end());
+    LVCOLUMNW info{};
+    info.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    info.pszText = text.data();
+    info.cx = width;
+    info.iSubItem = index;
+    ListView_InsertColumn(grid, index, &info);
+}
+
+int TextWidth(HWND control, HFONT font)
+{
+    wchar_t text[128] = {};
+    const int length = ::GetWindowTextW(control, text, 128);
+    const HDC dc = ::GetDC(control);
+    const HGDIOBJ old = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text, length, &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return size.cx;
+}
+
+} // namespace
+
+std::unique_ptr<TFormMain> TFormMain::Create(HINSTANCE instance)
+{
+    static const ATOM registered = [instance] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &TFormMain::WindowProcedure;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+        windowClass.hIconSm = static_cast<HICON>(
+            ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                         ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kWindowClass;
+        return ::RegisterClassExW(&windowClass);
+    }();
+    if (!registered)
+        throw platform::Exception(u"ウィンドウを作れません");
+
+    std::unique_ptr<TFormMain> form(new TFormMain());
+    form->FormCreate();
+    const HWND window = ::CreateWindowExW(0, kWindowClass, L"Velmora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
+                                          nullptr, instance, form.get());
+    if (!window)
+        throw platform::Exception(u"ウィンドウを作れません");
+
+    // The client area is 648 × 334 at the window's DPI, centred in the work area.
+    RECT frame{0, 0, form->Scaled(kClientWidth), form->Scaled(kClientHeight)};
+    ::AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, form->FDpi);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT &work = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    ::SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    return form;
+}
+
+TFormMain::~TFormMain()
+{
+    if (FHandle)
+        ::DestroyWindow(FHandle);
+    // A run still going reads the list: it ends before the list goes.
+    FRun.reset();
+    FormDestroy();
+}
+
+void TFormMain::FormCreate()
+{
+    FRenameFiles = std::make_unique<TRenameFileList>();
+}
+
+void TFormMain::FormDestroy()
+{
+    FRenameFiles.reset();
+}
+
+IDropTarget *TFormMain::DropTargetOfWindow() const noexcept
+{
+    return FDropTarget;
+}
+
+int TFormMain::Scaled(int pixels) const noexcept
+{
+    return ::MulDiv(pixels, static_cast<int>(FDpi), 96);
+}
+
+void TFormMain::CreateControls()
+{
+    for (const ButtonPlan &plan : kButtons)
+        this->*plan.control = MakeChild(FHandle, WC_BUTTONW, plan.text, WS_VISIBLE | BS_PUSHBUTTON, plan.command);
+    SpeedButton6 = MakeChild(FHandle, WC_BUTTONW, L"中止", BS_PUSHBUTTON, ActionRenameStop);
+
+    GridFile = MakeChild(FHandle, WC_LISTVIEWW, L"",
+                         WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+                         0, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(GridFile, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER
+                                                    | LVS_EX_HEADERDRAGDROP);
+    AddColumn(GridFile, 0, kColumnDifferent, Scaled(kMarkColumnWidth));
+    AddColumn(GridFile, 1, kColumnSource, Scaled(kNameColumnWidth));
+    AddColumn(GridFile, 2, kColumnDest, Scaled(kNameColumnWidth));
+
+    MemoLog = MakeChild(FHandle, WC_EDITW, L"",
+                        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
+                        WS_EX_CLIENTEDGE);
+    // The log only ever grows: no limit but the control's largest.
+    ::SendMessageW(MemoLog, EM_SETLIMITTEXT, 0, 0);
+    ProgressBar1 = MakeChild(FHandle, PROGRESS_CLASSW, L"", 0);
+    LabelSummary = MakeChild(FHandle, WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE);
+}
+
+void TFormMain::ApplyDpi(UINT dpi)
+{
+    const int oldMark = ListView_GetColumnWidth(GridFile, 0);
+    const UINT oldDpi = FDpi;
+    FDpi = dpi;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    const HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    for (HWND control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6, GridFile, MemoLog,
+                         LabelSummary})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (FFont)
+        ::DeleteObject(FFont);
+    FFont = font;
+    if (oldMark > 0 && oldDpi != dpi) {
+        for (int column = 0; column < 3; ++column)
+            ListView_SetColumnWidth(GridFile, column,
+                                    ::MulDiv(ListView_GetColumnWidth(GridFile, column), static_cast<int>(dpi),
+                                             static_cast<int>(oldDpi)));
+    }
+    LayoutControls();
+}
+
+RECT TFormMain::SplitterRect() const
+{
+    RECT client{};
+    ::GetClientRect(FHandle, &client);
+    const int bottom = client.bottom - Scaled(FLogHeight);
+    return RECT{0, bottom - Scaled(kSplitterHeight), client.right, bottom};
+}
+
+void TFormMain::LayoutControls()
+{
+    RECT client{};
+    ::GetClientRect(FHandle, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+
+    // Buttons keep their planned width unless their label needs more.
+    int left = 0;
+    for (const ButtonPlan &plan : kButtons) {
+        const HWND button = this->*plan.control;
+        const int buttonWidth =
+            FittedButtonWidth(Scaled(plan.width), TextWidth(button, FFont) + Scaled(kButtonPadding));
+        ::MoveWindow(button, left, 0, buttonWidth, Scaled(kToolBarHeight), TRUE);
+        if (button == SpeedButton1)
+            ::MoveWindow(SpeedButton6, left, 0, buttonWidth, Scaled(kToolBarHeight), TRUE);
+        left += buttonWidth;
+    }
+
+    // Only the grid changes height with the window; the log panel keeps its own.
+    const int logTop = height - Scaled(FLogHeight);
+    const int gridTop = Scaled(kToolBarHeight);
+    const int gridBottom = logTop - Scaled(kSplitterHeight);
+    ::MoveWindow(GridFile, 0, gridTop, width, std::max(0, gridBottom - gridTop), TRUE);
+
+    const bool barShown = ::IsWindowVisible(ProgressBar1) || FSummaryShown;
+    const int stripHeight = barShown ? Scaled(kProgressHeight) : 0;
+    ::MoveWindow(MemoLog, 0, logTop, width, Scaled(FLogHeight) - stripHeight, TRUE);
+    ::MoveWindow(ProgressBar1, 0, height - Scaled(kProgressHeight), width, Scaled(kProgressHeight), TRUE);
+    ::MoveWindow(LabelSummary, 0, height - Scaled(kProgressHeight), width, Scaled(kProgressHeight), TRUE);
+    ::InvalidateRect(FHandle, nullptr, TRUE);
+}
+
+void TFormMain::MoveSplitterTo(int y)
+{
+    RECT client{};
+    ::GetClientRect(FHandle, &client);
+    // The log panel stays between 20 and what leaves the grid 20, at 96 DPI.
+    const int height = ::MulDiv(client.bottom, 96, static_cast<int>(FDpi));
+    const int wanted = height - ::MulDiv(y, 96, static_cast<int>(FDpi)) - kSplitterHeight / 2;
+    const int highest = height - kToolBarHeight - kSplitterHeight - kGridMinHeight;
+    FLogHeight = std::clamp(wanted, kLogMinHeight, std::max(kLogMinHeight, highest));
+    LayoutControls();
+}
+
+LRESULT CALLBACK TFormMain::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        auto *form = static_cast<TFormMain *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        form->FHandle = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto *form = reinterpret_cast<TFormMain *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    bool handled = false;
+    CallHandler(window, [&] {
+        result = form->Handle(message, wParam, lParam);
+        handled = true;
+    });
+    return handled ? result : 0;
+}
+
+LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        FDpi = ::GetDpiForWindow(FHandle);
+        CreateControls();
+        ApplyDpi(FDpi);
+        FHandOver = std::make_unique<WindowHandOver>(FHandle);
+        FDropTarget = new DropTarget(*this);
+        ::RegisterDragDrop(FHandle, FDropTarget);
+        return 0;
+    case WM_SIZE:
+        LayoutControls();
+        return 0;
+    case WM_DPICHANGED: {
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        ApplyDpi(HIWORD(wParam));
+        ::SetWindowPos(FHandle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_GETMINMAXINFO: {
+        auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
+        limits->ptMinTrackSize.y = Scaled(kToolBarHeight + kSplitterHeight + kGridMinHeight + kLogMinHeight) + 40;
+        return 0;
+    }
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED)
+            Execute(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY: {
+        auto *header = reinterpret_cast<NMHDR *>(lParam);
+        if (header->hwndFrom == GridFile && header->code == LVN_GETDISPINFOW)
+            GridFileGetValue(*reinterpret_cast<NMLVDISPINFOW *>(lParam));
+        return 0;
+    }
+    case WM_SETCURSOR: {
+        POINT at{};
+        ::GetCursorPos(&at);
+        ::ScreenToClient(FHandle, &at);
+        const RECT splitter = SplitterRect();
+        if (reinterpret_cast<HWND>(wParam) == FHandle && ::PtInRect(&splitter, at)) {
+            ::SetCursor(::LoadCursorW(nullptr, IDC_SIZENS));
+            return TRUE;
+        }
+        return ::DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+    case WM_LBUTTONDOWN: {
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const RECT splitter = SplitterRect();
+        if (::PtInRect(&splitter, at)) {
+            FSplitterDragged = true;
+            ::SetCapture(FHandle);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (FSplitterDragged)
+            MoveSplitterTo(GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (FSplitterDragged) {
+            FSplitterDragged = false;
+            if (message == WM_LBUTTONUP)
+                ::ReleaseCapture();
+        }
+        return 0;
+    case WindowHandOver::kMessage:
+        FHandOver->Drain();
+        return 0;
+    case DropTarget::kDroppedMessage:
+        DragDrop(DropTarget::TakeDropped(lParam));
+        return 0;
+    case WM_CLOSE:
+        // A run in progress ends after the entry in hand; the window closes
+        // once its completion has been shown.
+        if (FRun && FRunning) {
+            FCloseRequested = true;
+            FRun->RequestStop();
+            return 0;
+        }
+        ::DestroyWindow(FHandle);
+        return 0;
+    case WM_DESTROY:
+        ::RevokeDragDrop(FHandle);
+        if (FDropTarget) {
+            FDropTarget->Release();
+            FDropTarget = nullptr;
+        }
+        // A worker waiting on the window gives up instead of waiting forever.
+        FHandOver->Close();
+        FRun.reset();
+        if (FFont)
+            ::DeleteObject(FFont);
+        FFont = nullptr;
+        if (QuitOnDestroy)
+            ::PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        ::SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+        FHandle = nullptr;
+        return 0;
+    default:
+        return ::DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+}
+
+} // namespace velmora

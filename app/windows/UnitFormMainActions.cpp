@@ -1,0 +1,206 @@
+// What the buttons and a drop do: add entries from the dialogs and drops,
+// clear the list, show it in the grid, and run the shared rename run.
+
+#include "ErrorBox.h"
+#include "FileDialogs.h"
+#include "UnitFormMain.h"
+#include "app/common/GridCells.h"
+#include "platform/Exceptions.h"
+
+#include <commctrl.h>
+
+namespace velmora {
+
+namespace {
+
+// A few repaints of the grid a second during a run: one per entry would
+// cost more than the rename itself.
+constexpr ULONGLONG kGridRepaintIntervalMs = 100;
+
+std::wstring Wide(std::u16string_view text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace
+
+void TFormMain::Execute(int command)
+{
+    switch (command) {
+    case ActionSelectFile: return ActionSelectFileExecute();
+    case ActionSelectDirectory: return ActionSelectDirectoryExecute();
+    case ActionRenameStart: return ActionRenameStartExecute();
+    case ActionRenameClear: return ActionRenameClearExecute();
+    case ActionRenameStop: return ActionRenameStopExecute();
+    default: return;
+    }
+}
+
+void TFormMain::ActionSelectFileExecute()
+{
+    if (FRunning)
+        return;
+    const std::optional<std::u16string> chosen = ChooseFile(FHandle, FLastChosenFile);
+    if (!chosen)
+        return;
+    // Offered again the next time the dialog opens.
+    FLastChosenFile = *chosen;
+    AddChosenPaths({*chosen});
+}
+
+void TFormMain::ActionSelectDirectoryExecute()
+{
+    if (FRunning)
+        return;
+    if (const std::optional<std::u16string> chosen = ChooseFolder(FHandle, u"フォルダー選択"))
+        AddChosenPaths({*chosen});
+}
+
+void TFormMain::AddChosenPaths(const std::vector<std::u16string> &paths)
+{
+    struct Refresh {
+        TFormMain &form;
+        ~Refresh() { form.RefreshGridFile(); }
+    } refresh{*this};
+    for (const std::u16string &path : paths)
+        FRenameFiles->Add(TRenameFile::Create(path));
+}
+
+void TFormMain::DragDrop(const std::vector<std::u16string> &paths)
+{
+    if (FRunning)
+        return;
+    // Every path that can be an entry is added, in order; the refused ones
+    // are reported together afterwards, each named.
+    std::u16string refused;
+    {
+        struct Refresh {
+            TFormMain &form;
+            ~Refresh() { form.RefreshGridFile(); }
+        } refresh{*this};
+        for (const std::u16string &path : paths) {
+            try {
+                FRenameFiles->Add(TRenameFile::Create(path));
+            } catch (const platform::Exception &e) {
+                AppendRefusal(refused, e.Message(), path);
+            }
+        }
+    }
+    if (!refused.empty())
+        throw platform::Exception(std::move(refused));
+}
+
+void TFormMain::ActionRenameClearExecute()
+{
+    if (FRunning)
+        return;
+    FRenameFiles->Clear();
+    RefreshGridFile();
+}
+
+void TFormMain::RefreshGridFile()
+{
+    // The row count set anew makes the grid ask for every cell it shows.
+    ListView_SetItemCountEx(GridFile, 0, LVSICF_NOSCROLL);
+    ListView_SetItemCountEx(GridFile, FRenameFiles->Count(), LVSICF_NOSCROLL);
+    ::InvalidateRect(GridFile, nullptr, TRUE);
+}
+
+void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)
+{
+    if (!(info.item.mask & LVIF_TEXT) || info.item.iItem < 0 || info.item.iItem >= FRenameFiles->Count())
+        return;
+    const TRenameFile &entry = FRenameFiles->Items(info.item.iItem);
+    FCellText = Wide(GridCellText(entry, static_cast<GridColumn>(info.item.iSubItem)));
+    // The list view copies what fits into its own buffer.
+    if (info.item.pszText && info.item.cchTextMax > 0) {
+        const std::size_t room = static_cast<std::size_t>(info.item.cchTextMax) - 1;
+        const std::size_t length = std::min(room, FCellText.size());
+        FCellText.copy(info.item.pszText, length);
+        info.item.pszText[length] = L'\0';
+    }
+}
+
+void TFormMain::SetRunning(bool running)
+{
+    FRunning = running;
+    for (HWND button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
+        ::EnableWindow(button, !running);
+    ::ShowWindow(running ? SpeedButton1 : SpeedButton6, SW_HIDE);
+    ::ShowWindow(running ? SpeedButton6 : SpeedButton1, SW_SHOW);
+}
+
+void TFormMain::ActionRenameStartExecute()
+{
+    if (FRunning)
+        return;
+    // The run reads the list and its entries until its completion: until
+    // then nothing may add to the list or free what it holds.
+    SetRunning(true);
+    ::SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, FRenameFiles->Count());
+    ::SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
+    FSummaryShown = false;
+    ::ShowWindow(LabelSummary, SW_HIDE);
+    ::ShowWindow(ProgressBar1, SW_SHOW);
+    LayoutControls();
+    try {
+        // The previous run has ended; its thread is joined here.
+        FRun.reset();
+        FRun = std::make_unique<RenameRun>(
+            *FRenameFiles, *FHandOver,
+            RenameRun::Procedures{[this](int done) { ProgressProcedure(done); },
+                                  [this](const std::u16string &line) { ErrorProcedure(line); },
+                                  [this](const RunSummary &summary) { CompletionProcedure(summary); }});
+        FRun->Start();
+    } catch (...) {
+        // Should the thread not start, the window is as it was before the click.
+        FRun.reset();
+        ::ShowWindow(ProgressBar1, SW_HIDE);
+        SetRunning(false);
+        LayoutControls();
+        throw;
+    }
+}
+
+void TFormMain::ActionRenameStopExecute()
+{
+    if (FRun)
+        FRun->RequestStop();
+}
+
+void TFormMain::ProgressProcedure(int done)
+{
+    ::SendMessageW(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(done), 0);
+    const ULONGLONG now = ::GetTickCount64();
+    if (now - FLastGridRepaint >= kGridRepaintIntervalMs) {
+        ::InvalidateRect(GridFile, nullptr, FALSE);
+        FLastGridRepaint = now;
+    }
+}
+
+void TFormMain::ErrorProcedure(const std::u16string &line)
+{
+    // Appended at the end; what is there already stays as it is.
+    const std::wstring text = Wide(line) + L"\r\n";
+    const LRESULT end = ::SendMessageW(MemoLog, WM_GETTEXTLENGTH, 0, 0);
+    ::SendMessageW(MemoLog, EM_SETSEL, static_cast<WPARAM>(end), end);
+    ::SendMessageW(MemoLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TFormMain::CompletionProcedure(const RunSummary &summary)
+{
+    ::ShowWindow(ProgressBar1, SW_HIDE);
+    SetRunning(false);
+    RefreshGridFile();
+    const std::wstring text = Wide(SummaryText(summary));
+    ::SetWindowTextW(LabelSummary, text.c_str());
+    FSummaryShown = true;
+    ::ShowWindow(LabelSummary, SW_SHOW);
+    LayoutControls();
+    if (RenameRunCompleted)
+        RenameRunCompleted();
+    if (FCloseRequested)
+        ::PostMessageW(FHandle, WM_CLOSE, 0, 0);
+}
+
+} // namespace velmora

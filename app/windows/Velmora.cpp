@@ -1,0 +1,35 @@
+// The program's entry on Windows: OLE for the main thread (drag-and-drop and
+// the dialogs), the common controls, the one window and its message loop.
+
+#include "ErrorBox.h"
+#include "UnitFormMain.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
+{
+    if (FAILED(::OleInitialize(nullptr)))
+        return 1;
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                        ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+
+    int exitCode = 0;
+    velmora::CallHandler(nullptr, [&] {
+        const std::unique_ptr<velmora::TFormMain> form = velmora::TFormMain::Create(instance);
+        ::ShowWindow(form->Handle(), show);
+        ::UpdateWindow(form->Handle());
+        MSG message{};
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            // Tab moves between the grid and the log.
+            if (form->IsOpen() && ::IsDialogMessageW(form->Handle(), &message))
+                continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        exitCode = static_cast<int>(message.wParam);
+    });
+    ::OleUninitialize();
+    return exitCode;
+}
