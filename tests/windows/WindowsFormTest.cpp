@@ -1,0 +1,337 @@
+// The Windows window, driven by its own messages under wine: drops through
+// its drop target, clicks on its buttons, then the disk, the grid's texts
+// and the log. Every wait is for a message of the window, never a sleep.
+
+#include "app/windows/ErrorBox.h"
+#include "app/windows/UnitFormMain.h"
+#include "support/Entries.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+using test::Escaped;
+using test::kComposed;
+using test::kDecomposed;
+using test::Names;
+using test::ReadFile;
+using test::TempDir;
+
+class WindowEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                            ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&controls);
+    }
+    void TearDown() override { ::OleUninitialize(); }
+};
+const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+
+// What Explorer hands a drop target: a list of paths as CF_HDROP, or text alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class DraggedData final : public IDataObject {
+public:
+    static DraggedData *Files(const std::vector<std::u16string> &paths) { return new DraggedData(paths, true); }
+    static DraggedData *Text() { return new DraggedData({u"not a file"}, false); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) noexcept override
+    {
+        if (id == IID_IUnknown || id == IID_IDataObject) {
+            *object = static_cast<IDataObject *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() noexcept override
+    {
+        const ULONG left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC *format, STGMEDIUM *medium) noexcept override
+    {
+        if (QueryGetData(format) != S_OK)
+            return DV_E_FORMATETC;
+        // DROPFILES, then each path with its U+0000, then one more U+0000.
+        std::wstring list;
+        for (const std::u16string &path : paths_) {
+            list.append(path.begin(), path.end());
+            list += L'\0';
+        }
+        list += L'\0';
+        const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+        const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        auto *drop = static_cast<DROPFILES *>(::GlobalLock(memory));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+        ::GlobalUnlock(memory);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC *format) noexcept override
+    {
+        return files_ && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC *, STGMEDIUM *) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC *, FORMATETC *out) noexcept override
+    {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC *, STGMEDIUM *, BOOL) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC **) noexcept override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC *, DWORD, IAdviseSink *, DWORD *) noexcept override
+    {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) noexcept override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA **) noexcept override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    DraggedData(std::vector<std::u16string> paths, bool files) : paths_(std::move(paths)), files_(files) {}
+    ~DraggedData() = default;
+
+    std::vector<std::u16string> paths_;
+    bool files_;
+    std::atomic<ULONG> references_{1};
+};
+#pragma GCC diagnostic pop
+
+std::u16string TextOf(HWND control)
+{
+    const int length = ::GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return std::u16string(text.begin(), text.end());
+}
+
+class WindowsForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = TFormMain::Create(::GetModuleHandleW(nullptr));
+        form->QuitOnDestroy = false;
+        form->RenameRunCompleted = [this] { ++completedRuns; };
+        ::ShowWindow(form->Handle(), SW_SHOWNORMAL);
+        Pump();
+    }
+
+    // Runs what the window has been sent or posted so far.
+    static void Pump()
+    {
+        MSG message{};
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+
+    // Waits for the window's messages until `done` holds.
+    template <typename Condition>
+    static void PumpUntil(Condition done)
+    {
+        MSG message{};
+        while (!done() && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+
+    // A drag over the window and its drop, as the system's drag-and-drop
+    // makes them; the effects the target answered.
+    std::pair<DWORD, DWORD> DragAndDrop(IDataObject *data)
+    {
+        IDropTarget *target = form->DropTargetOfWindow();
+        DWORD entered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+        target->DragEnter(data, MK_LBUTTON, POINTL{100, 100}, &entered);
+        DWORD dropped = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+        target->Drop(data, 0, POINTL{100, 100}, &dropped);
+        data->Release();
+        Pump();
+        return {entered, dropped};
+    }
+
+    void Click(HWND button)
+    {
+        ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                       reinterpret_cast<LPARAM>(button));
+    }
+
+    void RunAndWait()
+    {
+        const int before = completedRuns;
+        Click(form->SpeedButton1);
+        PumpUntil([&] { return completedRuns > before; });
+    }
+
+    std::u16string Cell(int row, int column)
+    {
+        wchar_t text[512] = {};
+        ListView_GetItemText(form->GridFile, row, column, text, 512);
+        return std::u16string(text, text + std::wcslen(text));
+    }
+
+    TempDir dir;
+    std::unique_ptr<TFormMain> form;
+    int completedRuns = 0;
+};
+
+TEST_F(WindowsForm, OpensWithTheLayoutsTextsAndNothingListed)
+{
+    EXPECT_EQ(TextOf(form->Handle()), u"Velmora");
+    EXPECT_EQ(TextOf(form->SpeedButton3), u"ファイル選択");
+    EXPECT_EQ(TextOf(form->SpeedButton4), u"フォルダー選択");
+    EXPECT_EQ(TextOf(form->SpeedButton1), u"リネーム開始");
+    EXPECT_EQ(TextOf(form->SpeedButton2), u"ファイル一覧クリア");
+    EXPECT_FALSE(::IsWindowVisible(form->ProgressBar1));
+    EXPECT_FALSE(::IsWindowVisible(form->SpeedButton6));
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 0);
+    EXPECT_EQ(TextOf(form->MemoLog), u"");
+
+    wchar_t title[64] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = title;
+    column.cchTextMax = 64;
+    ASSERT_TRUE(ListView_GetColumn(form->GridFile, 1, &column));
+    EXPECT_EQ(std::u16string(title, title + std::wcslen(title)), u"変換元ファイル名");
+    ASSERT_TRUE(ListView_GetColumn(form->GridFile, 2, &column));
+    EXPECT_EQ(std::u16string(title, title + std::wcslen(title)), u"変換後ファイル名");
+
+    RECT client{};
+    ::GetClientRect(form->Handle(), &client);
+    const int dpi = static_cast<int>(::GetDpiForWindow(form->Handle()));
+    EXPECT_EQ(client.right, ::MulDiv(648, dpi, 96));
+    EXPECT_EQ(client.bottom, ::MulDiv(334, dpi, 96));
+}
+
+TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)
+{
+    const std::u16string file = dir.MakeFile(kDecomposed + u".txt", "file");
+    const std::u16string folder = dir.MakeDir(u"d" + kDecomposed);
+    dir.MakeFile(u"d" + kDecomposed + u"\\" + kDecomposed, "inside");
+    const std::u16string plain = dir.MakeFile(u"plain.txt", "plain");
+    const std::u16string taken = dir.MakeFile(u"t" + kDecomposed, "old");
+    dir.MakeFile(u"t" + kComposed, "taken");
+
+    const auto [entered, dropped] = DragAndDrop(DraggedData::Files({file, folder, plain, taken}));
+    EXPECT_EQ(entered, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(dropped, static_cast<DWORD>(DROPEFFECT_COPY));  // never a move: the source keeps its files
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 4);
+    EXPECT_EQ(Cell(0, 0), u"\u2714");
+    EXPECT_EQ(Cell(0, 1), kDecomposed + u".txt");
+    EXPECT_EQ(Cell(0, 2), kComposed + u".txt");
+    EXPECT_EQ(Cell(2, 0), u"");
+
+    RunAndWait();
+
+    EXPECT_EQ(ReadFile(dir / (kComposed + u".txt")), "file");
+    EXPECT_EQ(Names(dir / (u"d" + kComposed)), std::vector<std::u16string>{kDecomposed});
+    EXPECT_EQ(ReadFile(dir / (u"t" + kDecomposed)), "old");
+    EXPECT_EQ(ReadFile(dir / (u"t" + kComposed)), "taken");
+    EXPECT_EQ(TextOf(form->MemoLog), u"ERROR:指定されたファイルは既に存在します: " + taken + u"\r\n");
+    EXPECT_EQ(Cell(0, 0), u"");
+    EXPECT_EQ(Cell(1, 0), u"");
+    EXPECT_EQ(Cell(3, 0), u"\u2714");
+    EXPECT_EQ(TextOf(form->LabelSummary), u"完了: 2 件リネーム、1 件失敗、1 件は変更不要");
+    EXPECT_FALSE(::IsWindowVisible(form->ProgressBar1));
+    EXPECT_TRUE(::IsWindowEnabled(form->SpeedButton1));
+}
+
+TEST_F(WindowsForm, ADragWithoutFilesIsRefused)
+{
+    const auto [entered, dropped] = DragAndDrop(DraggedData::Text());
+    EXPECT_EQ(entered, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(dropped, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 0);
+}
+
+TEST_F(WindowsForm, RefusedPathsOfADropAreReportedOnceAndTheOthersAdded)
+{
+    std::vector<std::u16string> reports;
+    const ScopedErrorBoxHandler box([&](HWND, const std::u16string &message) { reports.push_back(message); });
+    const std::u16string good = dir.MakeFile(kDecomposed);
+    const std::u16string bad = dir.Path() + u"\\a|b";
+    DragAndDrop(DraggedData::Files({bad, good}));
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 1);
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports[0], u"ファイル名に無効な文字が含まれています: " + bad) << Escaped(reports[0]);
+}
+
+TEST_F(WindowsForm, ClearEmptiesTheList)
+{
+    DragAndDrop(DraggedData::Files({dir.MakeFile(kDecomposed)}));
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 1);
+    Click(form->SpeedButton2);
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 0);
+}
+
+TEST_F(WindowsForm, TheSplitterKeepsTheLogAndTheGridAtLeastTwentyHigh)
+{
+    const HWND window = form->Handle();
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const int dpi = static_cast<int>(::GetDpiForWindow(window));
+    const int splitterMiddle = client.bottom - ::MulDiv(62 + 4, dpi, 96);
+    ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, splitterMiddle));
+    ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, client.bottom));
+    EXPECT_EQ(form->LogPanelHeight(), 20);
+    ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 0));
+    EXPECT_EQ(form->LogPanelHeight(), ::MulDiv(client.bottom, 96, dpi) - 68);
+    ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 0));
+}
+
+// Closing during a run: the run stops after the entry in hand, the window
+// goes once the completion is shown, and nothing hangs.
+TEST_F(WindowsForm, ClosingDuringARunEndsItAndThenTheWindow)
+{
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < 200; ++i)
+        paths.push_back(dir.MakeFile(kDecomposed + std::u16string(u"-") + test::U16(std::to_string(i))));
+    DragAndDrop(DraggedData::Files(paths));
+    Click(form->SpeedButton1);
+    EXPECT_TRUE(form->IsRunning());
+    // Every drag is refused while the run goes on.
+    IDataObject *data = DraggedData::Files({dir.MakeFile(u"late")});
+    DWORD effect = DROPEFFECT_COPY;
+    form->DropTargetOfWindow()->DragEnter(data, MK_LBUTTON, POINTL{1, 1}, &effect);
+    form->DropTargetOfWindow()->DragLeave();
+    data->Release();
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+
+    ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    PumpUntil([&] { return !form->IsOpen(); });
+    EXPECT_EQ(completedRuns, 1);
+    int renamed = 0;
+    for (const std::u16string &name : Names(dir.Path()))
+        renamed += name.starts_with(kComposed) ? 1 : 0;
+    int pending = 0;
+    for (int i = 0; i < form->Entries().Count(); ++i)
+        pending += form->Entries().Items(i).IsDifferent() ? 1 : 0;
+    EXPECT_EQ(renamed + pending, 200);
+}
+
+} // namespace
+} // namespace velmora
