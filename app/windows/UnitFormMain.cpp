@@ -46,6 +46,19 @@ constexpr ButtonPlan kButtons[] = {
     {&TFormMain::SpeedButton2, TFormMain::ActionRenameClear, L"ファイル一覧クリア", 104},
 };
 
+// The shortcuts the Linux window has for the same buttons.
+HACCEL MakeShortcuts()
+{
+    ACCEL keys[] = {
+        {FCONTROL | FVIRTKEY, 'O', TFormMain::ActionSelectFile},
+        {FCONTROL | FSHIFT | FVIRTKEY, 'O', TFormMain::ActionSelectDirectory},
+        {FCONTROL | FVIRTKEY, 'R', TFormMain::ActionRenameStart},
+        {FCONTROL | FSHIFT | FVIRTKEY, VK_DELETE, TFormMain::ActionRenameClear},
+        {FVIRTKEY, VK_ESCAPE, TFormMain::ActionRenameStop},
+    };
+    return ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+}
+
 HWND MakeChild(HWND parent, const wchar_t *className, const wchar_t *text, DWORD style, int id = 0,
                DWORD exStyle = 0)
 {
@@ -278,6 +291,7 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         CreateControls();
         ApplyDpi(FDpi);
         FHandOver = std::make_unique<WindowHandOver>(FHandle);
+        FShortcuts = MakeShortcuts();
         FDropTarget = new DropTarget(*this);
         ::RegisterDragDrop(FHandle, FDropTarget);
         return 0;
@@ -297,7 +311,9 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED)
+        // A click (BN_CLICKED is 0) or a shortcut (1); a disabled button's
+        // shortcut does nothing, as the button would.
+        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1)
             Execute(LOWORD(wParam));
         return 0;
     case WM_NOTIFY: {
@@ -366,6 +382,9 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (FFont)
             ::DeleteObject(FFont);
         FFont = nullptr;
+        if (FShortcuts)
+            ::DestroyAcceleratorTable(FShortcuts);
+        FShortcuts = nullptr;
         if (QuitOnDestroy)
             ::PostQuitMessage(0);
         return 0;

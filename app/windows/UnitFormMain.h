@@ -39,6 +39,9 @@ public:
     TFormMain &operator=(const TFormMain &) = delete;
 
     HWND Handle() const noexcept { return FHandle; }
+    // The window's keyboard shortcuts (Ctrl+O, Ctrl+Shift+O, Ctrl+R, Esc,
+    // Ctrl+Shift+Del), for the message loop's TranslateAcceleratorW.
+    HACCEL Shortcuts() const noexcept { return FShortcuts; }
     // False once the window has been destroyed (closed by the user).
     bool IsOpen() const noexcept { return FHandle != nullptr; }
 
@@ -99,6 +102,7 @@ private:
 
     HWND FHandle = nullptr;
     HFONT FFont = nullptr;
+    HACCEL FShortcuts = nullptr;
     UINT FDpi = 96;
     int FLogHeight = 62;  // at 96 DPI
     bool FSplitterDragged = false;

@@ -22,6 +22,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         ::UpdateWindow(form->Handle());
         MSG message{};
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (form->IsOpen() && ::TranslateAcceleratorW(form->Handle(), form->Shortcuts(), &message))
+                continue;
             // Tab moves between the grid and the log.
             if (form->IsOpen() && ::IsDialogMessageW(form->Handle(), &message))
                 continue;

@@ -4,6 +4,7 @@
 
 #include "app/windows/ErrorBox.h"
 #include "app/windows/UnitFormMain.h"
+#include "model/ThreadStart.h"
 #include "support/Entries.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <system_error>
 
 namespace velmora {
 namespace {
@@ -331,6 +333,68 @@ TEST_F(WindowsForm, ClosingDuringARunEndsItAndThenTheWindow)
     for (int i = 0; i < form->Entries().Count(); ++i)
         pending += form->Entries().Items(i).IsDifferent() ? 1 : 0;
     EXPECT_EQ(renamed + pending, 200);
+}
+
+TEST_F(WindowsForm, EscStopsARunAfterTheEntryInHand)
+{
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < 50; ++i)
+        paths.push_back(dir.MakeFile(kDecomposed + std::u16string(u"-") + test::U16(std::to_string(i))));
+    DragAndDrop(DraggedData::Files(paths));
+    Click(form->SpeedButton1);
+    ASSERT_TRUE(::IsWindowVisible(form->SpeedButton6));
+    // The key as the message loop meets it, through the window's shortcuts.
+    MSG escape{form->GridFile, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(::TranslateAcceleratorW(form->Handle(), form->Shortcuts(), &escape));
+    PumpUntil([&] { return completedRuns == 1; });
+    int pending = 0;
+    for (int i = 0; i < form->Entries().Count(); ++i)
+        pending += form->Entries().Items(i).IsDifferent() ? 1 : 0;
+    // The worker waits for the window after each entry, so at most the
+    // first was done before the stop.
+    EXPECT_GE(pending, 49);
+    EXPECT_TRUE(::IsWindowVisible(form->SpeedButton1));
+    EXPECT_FALSE(::IsWindowVisible(form->SpeedButton6));
+}
+
+TEST_F(WindowsForm, AThreadThatCannotStartIsReportedAndLeavesTheWindowAsItWas)
+{
+    std::vector<std::u16string> reports;
+    const ScopedErrorBoxHandler box([&](HWND, const std::u16string &message) { reports.push_back(message); });
+    const ScopedThreadStarter failing([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    DragAndDrop(DraggedData::Files({dir.MakeFile(kDecomposed)}));
+    Click(form->SpeedButton1);
+    ASSERT_EQ(reports.size(), 1U);
+    EXPECT_FALSE(reports[0].empty());
+    EXPECT_FALSE(form->IsRunning());
+    EXPECT_TRUE(::IsWindowEnabled(form->SpeedButton1));
+    EXPECT_TRUE(::IsWindowVisible(form->SpeedButton1));
+    EXPECT_FALSE(::IsWindowVisible(form->ProgressBar1));
+    EXPECT_TRUE(form->Entries().Items(0).IsDifferent());
+}
+
+// Moved to a monitor of twice the DPI: every size doubles, the log panel
+// keeps its height in 96-DPI pixels.
+TEST_F(WindowsForm, AChangeOfMonitorScalesTheLayout)
+{
+    const HWND window = form->Handle();
+    const int dpi = static_cast<int>(::GetDpiForWindow(window));
+    const int markBefore = ListView_GetColumnWidth(form->GridFile, 0);
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    RECT suggested{frame.left, frame.top, frame.left + 2 * (frame.right - frame.left),
+                   frame.top + 2 * (frame.bottom - frame.top)};
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(ListView_GetColumnWidth(form->GridFile, 0), 2 * markBefore);
+    RECT button{};
+    ::GetWindowRect(form->SpeedButton1, &button);
+    EXPECT_EQ(button.bottom - button.top, ::MulDiv(40, 2 * dpi, 96));
+    RECT memo{};
+    ::GetWindowRect(form->MemoLog, &memo);
+    EXPECT_EQ(memo.bottom - memo.top, ::MulDiv(62, 2 * dpi, 96));
+    EXPECT_EQ(form->LogPanelHeight(), 62);
 }
 
 } // namespace
