@@ -32,6 +32,10 @@ echo "== Windows: cross build, tests under wine"
 (
     source scripts/wine-env.sh
     ctest --preset windows
+    # A drag from an X program (built with the Linux tests above) onto the
+    # Windows window under wine.
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        tests/xdnd/wine-drop-test.sh build/test/tests/drag_source build/windows/tests/windows_drop_window.exe
 )
 
 echo "== fuzz"

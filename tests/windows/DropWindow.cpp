@@ -1,0 +1,51 @@
+// The Windows window as the target of a drag from an X program, for
+// tests/xdnd/wine-drop-test.sh: it prints where to drop ("ready X Y"), waits
+// until the given number of entries has been dropped on it (or its own
+// deadline passes), prints each entry's path and exits.
+
+#include "app/windows/UnitFormMain.h"
+#include "platform/Utf16.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 2 || FAILED(::OleInitialize(nullptr)))
+        return 2;
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                        ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    const int expected = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
+
+    auto form = velmora::TFormMain::Create(::GetModuleHandleW(nullptr));
+    form->QuitOnDestroy = false;
+    ::SetWindowPos(form->Handle(), HWND_TOP, 40, 60, 0, 0, SWP_NOSIZE);
+    ::ShowWindow(form->Handle(), SW_SHOWNORMAL);
+    ::UpdateWindow(form->Handle());
+    RECT client{};
+    ::GetClientRect(form->Handle(), &client);
+    POINT centre{client.right / 2, client.bottom / 2};
+    ::ClientToScreen(form->Handle(), &centre);
+    std::printf("ready %ld %ld\n", centre.x, centre.y);
+    std::fflush(stdout);
+
+    const ULONGLONG deadline = ::GetTickCount64() + 60000;
+    MSG message{};
+    while (form->IsOpen() && form->Entries().Count() < expected && ::GetTickCount64() < deadline) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT);
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    for (int i = 0; i < form->Entries().Count(); ++i)
+        std::printf("entry %s\n", velmora::platform::Utf16ToUtf8Lossy(form->Entries().Items(i).SourceName()).c_str());
+    std::fflush(stdout);
+    form.reset();
+    ::OleUninitialize();
+    return 0;
+}
