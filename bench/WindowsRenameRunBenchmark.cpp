@@ -1,0 +1,98 @@
+// A rename run of the Windows window over decomposed names in one folder,
+// from the click to the completion, against a plain loop of MoveFileW over
+// as many names with their NFC form. Under wine these are wine's figures,
+// not Windows'. Wine looks a name up by reading the whole folder, so each
+// call costs in proportion to the folder's size and 100,000 names would take
+// hours under wine: 10,000 by default, the count as the first argument.
+//   windows_rename_run_benchmark [count] [folder]
+
+#include "app/windows/UnitFormMain.h"
+#include "normalize/Velmorize.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::wstring> MakeFiles(const std::wstring &folder, int count)
+{
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    std::vector<std::wstring> paths;
+    paths.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        // か + U+3099, e + U+0301: two changes in every name.
+        const std::wstring path = folder + L"\\\u304B\u3099e\u0301-" + std::to_wstring(i) + L".txt";
+        const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ::CloseHandle(file);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    const int count = argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 10000;
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = argc > 2 ? std::wstring(argv[2]) : std::wstring(temp) + L"velmora-bench";
+    ::CreateDirectoryW(root.c_str(), nullptr);
+    if (FAILED(::OleInitialize(nullptr)))
+        return 2;
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    ::InitCommonControlsEx(&controls);
+
+    // The baseline: what a program with no window, checks or log would do.
+    const std::vector<std::wstring> plain = MakeFiles(root + L"\\plain", count);
+    auto started = std::chrono::steady_clock::now();
+    for (const std::wstring &path : plain) {
+        const std::size_t slash = path.rfind(L'\\');
+        const std::u16string name(path.begin() + static_cast<std::ptrdiff_t>(slash) + 1, path.end());
+        const std::u16string composed = velmora::NormalizeFileName(name);
+        const std::wstring target = path.substr(0, slash + 1) + std::wstring(composed.begin(), composed.end());
+        ::MoveFileW(path.c_str(), target.c_str());
+    }
+    const double baseline = Seconds(started);
+
+    const std::vector<std::wstring> listed = MakeFiles(root + L"\\window", count);
+    std::vector<std::u16string> paths;
+    for (const std::wstring &path : listed)
+        paths.emplace_back(path.begin(), path.end());
+    auto form = velmora::TFormMain::Create(::GetModuleHandleW(nullptr));
+    form->QuitOnDestroy = false;
+    bool completed = false;
+    form->RenameRunCompleted = [&] { completed = true; };
+    ::ShowWindow(form->Handle(), SW_SHOWNORMAL);
+    form->DragDrop(paths);
+    started = std::chrono::steady_clock::now();
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(velmora::TFormMain::ActionRenameStart, BN_CLICKED), 0);
+    MSG message{};
+    while (!completed && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    const double run = Seconds(started);
+    int pending = 0;
+    for (int i = 0; i < form->Entries().Count(); ++i)
+        pending += form->Entries().Items(i).IsDifferent() ? 1 : 0;
+    form.reset();
+
+    std::printf("MoveFileW loop:   %8.2f s for %d names\n", baseline, count);
+    std::printf("the window's run: %8.2f s for %d names (%d left pending)\n", run, count, pending);
+    std::printf("ratio: %.2f (goal: at most 3)\n", run / baseline);
+    std::printf("(under wine: wine is not Windows, and these are wine's figures)\n");
+    ::OleUninitialize();
+    return pending == 0 ? 0 : 1;
+}
