@@ -6,6 +6,7 @@
 #include "DropTarget.h"
 #include "ErrorBox.h"
 #include "app/common/GridCells.h"
+#include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
 #include "platform/Exceptions.h"
 
@@ -44,6 +45,8 @@ constexpr ButtonPlan kButtons[] = {
     {&TFormMain::SpeedButton4, TFormMain::ActionSelectDirectory, L"フォルダー選択", 80},
     {&TFormMain::SpeedButton1, TFormMain::ActionRenameStart, L"リネーム開始", 105},
     {&TFormMain::SpeedButton2, TFormMain::ActionRenameClear, L"ファイル一覧クリア", 104},
+    {&TFormMain::SpeedButton5, TFormMain::ActionIncludeSubfolders, L"サブフォルダー", 100},
+    {&TFormMain::SpeedButton7, TFormMain::ActionShowPendingOnly, L"未処理のみ", 80},
 };
 
 // The shortcuts the Linux window has for the same buttons.
@@ -55,6 +58,8 @@ HACCEL MakeShortcuts()
         {FCONTROL | FVIRTKEY, 'R', TFormMain::ActionRenameStart},
         {FCONTROL | FSHIFT | FVIRTKEY, VK_DELETE, TFormMain::ActionRenameClear},
         {FVIRTKEY, VK_ESCAPE, TFormMain::ActionRenameStop},
+        {FCONTROL | FSHIFT | FVIRTKEY, 'S', TFormMain::ActionIncludeSubfolders},
+        {FCONTROL | FVIRTKEY, 'P', TFormMain::ActionShowPendingOnly},
     };
     return ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 }
@@ -165,8 +170,13 @@ int TFormMain::Scaled(int pixels) const noexcept
 
 void TFormMain::CreateControls()
 {
-    for (const ButtonPlan &plan : kButtons)
-        this->*plan.control = MakeChild(FHandle, WC_BUTTONW, plan.text, WS_VISIBLE | BS_PUSHBUTTON, plan.command);
+    for (const ButtonPlan &plan : kButtons) {
+        // The two switches stay pressed while on.
+        const bool isSwitch = plan.command == ActionIncludeSubfolders || plan.command == ActionShowPendingOnly;
+        this->*plan.control = MakeChild(FHandle, WC_BUTTONW, plan.text,
+                                        WS_VISIBLE | (isSwitch ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON),
+                                        plan.command);
+    }
     SpeedButton6 = MakeChild(FHandle, WC_BUTTONW, L"中止", BS_PUSHBUTTON, ActionRenameStop);
 
     GridFile = MakeChild(FHandle, WC_LISTVIEWW, L"",
@@ -196,8 +206,8 @@ void TFormMain::ApplyDpi(UINT dpi)
     metrics.cbSize = sizeof metrics;
     ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     const HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    for (HWND control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6, GridFile, MemoLog,
-                         LabelSummary})
+    for (HWND control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6,
+                         SpeedButton7, GridFile, MemoLog, LabelSummary})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (FFont)
         ::DeleteObject(FFont);
@@ -243,6 +253,13 @@ void TFormMain::LayoutControls()
     const int gridTop = Scaled(kToolBarHeight);
     const int gridBottom = logTop - Scaled(kSplitterHeight);
     ::MoveWindow(GridFile, 0, gridTop, width, std::max(0, gridBottom - gridTop), TRUE);
+    // The name columns share what the window gains beyond the planned widths.
+    RECT gridClient{};
+    ::GetClientRect(GridFile, &gridClient);
+    const int nameWidth = NameColumnWidth(gridClient.right, ListView_GetColumnWidth(GridFile, 0),
+                                          Scaled(kNameColumnWidth), ::GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi));
+    ListView_SetColumnWidth(GridFile, 1, nameWidth);
+    ListView_SetColumnWidth(GridFile, 2, nameWidth);
 
     const bool barShown = ::IsWindowVisible(ProgressBar1) || FSummaryShown;
     const int stripHeight = barShown ? Scaled(kProgressHeight) : 0;
@@ -314,7 +331,7 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // A click (BN_CLICKED is 0) or a shortcut (1); a disabled button's
         // shortcut does nothing, as the button would.
         if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1)
-            Execute(LOWORD(wParam));
+            Execute(LOWORD(wParam), HIWORD(wParam) == 1);
         return 0;
     case WM_NOTIFY: {
         auto *header = reinterpret_cast<NMHDR *>(lParam);
@@ -363,9 +380,9 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         // A run in progress ends after the entry in hand; the window closes
         // once its completion has been shown.
-        if (FRun && FRunning) {
+        if (FRunning) {
             FCloseRequested = true;
-            FRun->RequestStop();
+            ActionRenameStopExecute();
             return 0;
         }
         ::DestroyWindow(FHandle);
@@ -378,6 +395,7 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         // A worker waiting on the window gives up instead of waiting forever.
         FHandOver->Close();
+        FScan.reset();
         FRun.reset();
         if (FFont)
             ::DeleteObject(FFont);

@@ -3,6 +3,7 @@
 #include "WindowHandOver.h"
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
+#include "model/TreeScan.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -30,6 +31,8 @@ public:
         ActionRenameStart = 103,
         ActionRenameClear = 104,
         ActionRenameStop = 105,
+        ActionIncludeSubfolders = 106,
+        ActionShowPendingOnly = 107,
     };
 
     // Builds the window and its controls, hidden; FormCreate has run.
@@ -54,14 +57,16 @@ public:
     HWND SpeedButton2 = nullptr;  // ファイル一覧クリア
     HWND SpeedButton3 = nullptr;  // ファイル選択
     HWND SpeedButton4 = nullptr;  // フォルダー選択
-    HWND SpeedButton6 = nullptr;  // 中止, shown in place of SpeedButton1 during a run
+    HWND SpeedButton5 = nullptr;  // サブフォルダー, on or off
+    HWND SpeedButton6 = nullptr;  // 中止, shown in place of SpeedButton1 during a run or walk
+    HWND SpeedButton7 = nullptr;  // 未処理のみ, on or off
 
     // What the system's drag-and-drop calls; the tests drop through it too.
     IDropTarget *DropTargetOfWindow() const noexcept;
     // Whether the window ends the message loop when it goes (the program's
     // one window does; a window a test makes does not).
     bool QuitOnDestroy = true;
-    // Called after each run's completion procedure, on the window's thread.
+    // Called after each run's or walk's completion procedure, on the window's thread.
     std::function<void()> RenameRunCompleted;
 
     const TRenameFileList &Entries() const noexcept { return *FRenameFiles; }
@@ -85,13 +90,22 @@ private:
     RECT SplitterRect() const;
     void MoveSplitterTo(int y);
 
-    void Execute(int command);
+    void Execute(int command, bool fromShortcut);
     void ActionSelectFileExecute();
     void ActionSelectDirectoryExecute();
     void ActionRenameStartExecute();
     void ActionRenameClearExecute();
     void ActionRenameStopExecute();
     void AddChosenPaths(const std::vector<std::u16string> &paths);
+    void StartScan(std::vector<std::u16string> roots);
+    void ScanProgressProcedure(std::int64_t examined, std::int64_t listed);
+    void ScanCompletionProcedure(ScanResult &result);
+    void ActionShowPendingOnlyExecute();
+    bool IsChecked(HWND button) const noexcept;
+    void ShowSummary(const std::u16string &text);
+    // The list position a grid row stands for (rows are positions unless
+    // only pending entries are shown).
+    int ListPosition(int row) const noexcept;
     void RefreshGridFile();
     void GridFileGetValue(NMLVDISPINFOW &info);
     void SetRunning(bool running);
@@ -112,11 +126,13 @@ private:
     ULONGLONG FLastGridRepaint = 0;
     std::wstring FCellText;  // what the grid was last told to show
     std::u16string FLastChosenFile;
+    std::vector<int> FShownRows;
 
     std::unique_ptr<TRenameFileList> FRenameFiles;
     std::unique_ptr<WindowHandOver> FHandOver;
     DropTarget *FDropTarget = nullptr;
-    // Declared last: its thread is joined before anything above goes.
+    // Declared last: their threads are joined before anything above goes.
+    std::unique_ptr<TreeScan> FScan;
     std::unique_ptr<RenameRun> FRun;
 };
 

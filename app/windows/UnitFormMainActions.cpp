@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "UnitFormMain.h"
 #include "app/common/GridCells.h"
+#include "model/RunReport.h"
 #include "platform/Exceptions.h"
 
 #include <commctrl.h>
@@ -24,9 +25,17 @@ std::wstring Wide(std::u16string_view text)
 
 } // namespace
 
-void TFormMain::Execute(int command)
+void TFormMain::Execute(int command, bool fromShortcut)
 {
+    // A shortcut of a switch turns it over, as a click on it would.
+    if (fromShortcut && (command == ActionIncludeSubfolders || command == ActionShowPendingOnly)) {
+        const HWND button = command == ActionIncludeSubfolders ? SpeedButton5 : SpeedButton7;
+        if (!::IsWindowEnabled(button))
+            return;
+        ::SendMessageW(button, BM_SETCHECK, IsChecked(button) ? BST_UNCHECKED : BST_CHECKED, 0);
+    }
     switch (command) {
+    case ActionShowPendingOnly: return ActionShowPendingOnlyExecute();
     case ActionSelectFile: return ActionSelectFileExecute();
     case ActionSelectDirectory: return ActionSelectDirectoryExecute();
     case ActionRenameStart: return ActionRenameStartExecute();
@@ -56,8 +65,15 @@ void TFormMain::ActionSelectDirectoryExecute()
         AddChosenPaths({*chosen});
 }
 
+bool TFormMain::IsChecked(HWND button) const noexcept
+{
+    return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void TFormMain::AddChosenPaths(const std::vector<std::u16string> &paths)
 {
+    if (IsChecked(SpeedButton5))
+        return StartScan(paths);
     struct Refresh {
         TFormMain &form;
         ~Refresh() { form.RefreshGridFile(); }
@@ -70,6 +86,8 @@ void TFormMain::DragDrop(const std::vector<std::u16string> &paths)
 {
     if (FRunning)
         return;
+    if (IsChecked(SpeedButton5))
+        return StartScan(paths);
     // Every path that can be an entry is added, in order; the refused ones
     // are reported together afterwards, each named.
     std::u16string refused;
@@ -100,17 +118,37 @@ void TFormMain::ActionRenameClearExecute()
 
 void TFormMain::RefreshGridFile()
 {
+    const bool pendingOnly = IsChecked(SpeedButton7);
+    if (pendingOnly)
+        FShownRows = PendingPositions(*FRenameFiles);
+    else
+        FShownRows.clear();
+    const int rows = pendingOnly ? static_cast<int>(FShownRows.size()) : FRenameFiles->Count();
     // The row count set anew makes the grid ask for every cell it shows.
     ListView_SetItemCountEx(GridFile, 0, LVSICF_NOSCROLL);
-    ListView_SetItemCountEx(GridFile, FRenameFiles->Count(), LVSICF_NOSCROLL);
+    ListView_SetItemCountEx(GridFile, rows, LVSICF_NOSCROLL);
     ::InvalidateRect(GridFile, nullptr, TRUE);
+}
+
+void TFormMain::ActionShowPendingOnlyExecute()
+{
+    RefreshGridFile();
+}
+
+int TFormMain::ListPosition(int row) const noexcept
+{
+    if (!IsChecked(SpeedButton7))
+        return row;
+    return row >= 0 && static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)]
+                                                                           : -1;
 }
 
 void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)
 {
-    if (!(info.item.mask & LVIF_TEXT) || info.item.iItem < 0 || info.item.iItem >= FRenameFiles->Count())
+    const int position = ListPosition(info.item.iItem);
+    if (!(info.item.mask & LVIF_TEXT) || position < 0 || position >= FRenameFiles->Count())
         return;
-    const TRenameFile &entry = FRenameFiles->Items(info.item.iItem);
+    const TRenameFile &entry = FRenameFiles->Items(position);
     FCellText = Wide(GridCellText(entry, static_cast<GridColumn>(info.item.iSubItem)));
     // The list view copies what fits into its own buffer.
     if (info.item.pszText && info.item.cchTextMax > 0) {
@@ -124,7 +162,7 @@ void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)
 void TFormMain::SetRunning(bool running)
 {
     FRunning = running;
-    for (HWND button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
+    for (HWND button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5})
         ::EnableWindow(button, !running);
     ::ShowWindow(running ? SpeedButton1 : SpeedButton6, SW_HIDE);
     ::ShowWindow(running ? SpeedButton6 : SpeedButton1, SW_SHOW);
@@ -144,8 +182,9 @@ void TFormMain::ActionRenameStartExecute()
     ::ShowWindow(ProgressBar1, SW_SHOW);
     LayoutControls();
     try {
-        // The previous run has ended; its thread is joined here.
+        // The previous run and walk have ended; their threads are joined here.
         FRun.reset();
+        FScan.reset();
         FRun = std::make_unique<RenameRun>(
             *FRenameFiles, *FHandOver,
             RenameRun::Procedures{[this](int done) { ProgressProcedure(done); },
@@ -164,8 +203,63 @@ void TFormMain::ActionRenameStartExecute()
 
 void TFormMain::ActionRenameStopExecute()
 {
+    if (FScan)
+        FScan->RequestStop();
     if (FRun)
         FRun->RequestStop();
+}
+
+void TFormMain::ShowSummary(const std::u16string &text)
+{
+    ::SetWindowTextW(LabelSummary, Wide(text).c_str());
+    FSummaryShown = true;
+    ::ShowWindow(LabelSummary, SW_SHOW);
+    LayoutControls();
+}
+
+void TFormMain::StartScan(std::vector<std::u16string> roots)
+{
+    SetRunning(true);
+    // A walk cannot know its length: it shows its counts instead of a bar.
+    ShowSummary(ScanProgressText(0, 0));
+    try {
+        FScan.reset();
+        FScan = std::make_unique<TreeScan>(
+            std::move(roots), *FHandOver,
+            TreeScan::Procedures{
+                [this](std::int64_t examined, std::int64_t listed) { ScanProgressProcedure(examined, listed); },
+                [this](ScanResult &result) { ScanCompletionProcedure(result); }});
+        FScan->Start();
+    } catch (...) {
+        FScan.reset();
+        SetRunning(false);
+        throw;
+    }
+}
+
+void TFormMain::ScanProgressProcedure(std::int64_t examined, std::int64_t listed)
+{
+    ::SetWindowTextW(LabelSummary, Wide(ScanProgressText(examined, listed)).c_str());
+}
+
+void TFormMain::ScanCompletionProcedure(ScanResult &result)
+{
+    // The window is given back first: should adding fail, it is not left frozen.
+    SetRunning(false);
+    struct Refresh {
+        TFormMain &form;
+        ~Refresh() { form.RefreshGridFile(); }
+    } refresh{*this};
+    for (const std::u16string &line : result.errorLines)
+        ErrorProcedure(line);
+    const auto listed = static_cast<std::int64_t>(result.entries.size());
+    for (std::unique_ptr<TRenameFile> &entry : result.entries)
+        FRenameFiles->Add(std::move(entry));
+    ShowSummary(ScanSummaryText(result.examined, listed, result.stopped));
+    if (RenameRunCompleted)
+        RenameRunCompleted();
+    if (FCloseRequested)
+        ::PostMessageW(FHandle, WM_CLOSE, 0, 0);
 }
 
 void TFormMain::ProgressProcedure(int done)
@@ -192,11 +286,7 @@ void TFormMain::CompletionProcedure(const RunSummary &summary)
     ::ShowWindow(ProgressBar1, SW_HIDE);
     SetRunning(false);
     RefreshGridFile();
-    const std::wstring text = Wide(SummaryText(summary));
-    ::SetWindowTextW(LabelSummary, text.c_str());
-    FSummaryShown = true;
-    ::ShowWindow(LabelSummary, SW_SHOW);
-    LayoutControls();
+    ShowSummary(SummaryText(summary));
     if (RenameRunCompleted)
         RenameRunCompleted();
     if (FCloseRequested)

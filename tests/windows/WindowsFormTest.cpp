@@ -335,6 +335,36 @@ TEST_F(WindowsForm, ClosingDuringARunEndsItAndThenTheWindow)
     EXPECT_EQ(renamed + pending, 200);
 }
 
+TEST_F(WindowsForm, WithSubfoldersADroppedFolderBringsWhatChangesInside)
+{
+    dir.MakeFile(u"root\\" + kDecomposed + u"\\" + kDecomposed + u".txt", "deep");
+    dir.MakeFile(u"root\\plain.txt");
+    ::SendMessageW(form->SpeedButton5, BM_CLICK, 0, 0);
+    ASSERT_EQ(::SendMessageW(form->SpeedButton5, BM_GETCHECK, 0, 0), BST_CHECKED);
+    DragAndDrop(DraggedData::Files({dir / u"root"}));
+    PumpUntil([&] { return completedRuns == 1; });
+    // Deepest first, then the folder itself; the NFC file is left out.
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 3);
+    EXPECT_EQ(Cell(0, 1), kDecomposed + u".txt");
+    EXPECT_EQ(Cell(1, 1), kDecomposed);
+    EXPECT_EQ(Cell(2, 1), u"root");
+    EXPECT_EQ(TextOf(form->LabelSummary).substr(0, 2), u"4 ");
+
+    RunAndWait();
+    EXPECT_EQ(ReadFile(dir / (u"root\\" + kComposed + u"\\" + kComposed + u".txt")), "deep");
+}
+
+TEST_F(WindowsForm, PendingOnlyShowsTheEntriesStillToBeRenamed)
+{
+    DragAndDrop(DraggedData::Files({dir.MakeFile(u"plain"), dir.MakeFile(kDecomposed)}));
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 2);
+    ::SendMessageW(form->SpeedButton7, BM_CLICK, 0, 0);
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 1);
+    EXPECT_EQ(Cell(0, 1), kDecomposed);
+    ::SendMessageW(form->SpeedButton7, BM_CLICK, 0, 0);
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 2);
+}
+
 TEST_F(WindowsForm, EscStopsARunAfterTheEntryInHand)
 {
     std::vector<std::u16string> paths;
