@@ -1,5 +1,6 @@
 #include "GridCells.h"
 
+#include "NameChange.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/PathRules.h"
 
@@ -30,6 +31,18 @@ std::u16string GridCellText(const TRenameFile &entry, GridColumn column)
         return std::u16string(paths.NamePart(entry.DestName()));
     }
     return {};
+}
+
+std::u16string GridHintText(const TRenameFile &entry)
+{
+    const platform::PathRules &paths = platform::HostPathRules();
+    const std::u16string_view source = paths.NamePart(entry.SourceName());
+    std::u16string hint;
+    if (entry.NameIsNotUtf8())
+        hint = DescribeUndecodedName(source) + u'\n';
+    else if (const std::u16string change = DescribeChange(source, paths.NamePart(entry.DestName())); !change.empty())
+        hint = change + u'\n';
+    return hint + platform::ForDisplay(entry.SourceName());
 }
 
 void AppendRefusal(std::u16string &report, std::u16string_view why, std::u16string_view what)

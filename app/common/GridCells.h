@@ -18,6 +18,10 @@ std::u16string_view GridColumnTitle(GridColumn column) noexcept;
 // name part of the destination.
 std::u16string GridCellText(const TRenameFile &entry, GridColumn column);
 
+// The tooltip of an entry's row: what normalization changes, spelled out
+// (or why a name that is not UTF-8 stays), then the entry's full path.
+std::u16string GridHintText(const TRenameFile &entry);
+
 // One refused path of a drop or a dialog, added to the report the window
 // shows once afterwards: "<message>: <path>", one line each.
 void AppendRefusal(std::u16string &report, std::u16string_view why, std::u16string_view what);

@@ -1,9 +1,7 @@
 #include "NameChange.h"
 
+#include "platform/CharacterKinds.h"
 #include "platform/FileSystemEncoding.h"
-
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
 
 namespace velmora {
 
@@ -19,7 +17,7 @@ char32_t CodePointAt(std::u16string_view text, std::size_t at)
 {
     const char16_t c = text[at];
     if ((c & 0xFC00U) == 0xD800U && at + 1 < text.size() && IsTrail(text[at + 1]))
-        return static_cast<char32_t>(U16_GET_SUPPLEMENTARY(c, text[at + 1]));
+        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (static_cast<char32_t>(text[at + 1]) - 0xDC00);
     return c;
 }
 
@@ -33,9 +31,7 @@ bool Attaches(std::u16string_view text, std::size_t at)
     const char32_t c = CodePointAt(text, at);
     // Combining marks, and Hangul vowels and final consonants (jamo that
     // compose with the syllable before them).
-    return u_getCombiningClass(static_cast<UChar32>(c)) != 0 || u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK
-           || u_charType(static_cast<UChar32>(c)) == U_COMBINING_SPACING_MARK
-           || (c >= 0x1160 && c <= 0x11FF);
+    return platform::IsCombiningMark(c) || (c >= 0x1160 && c <= 0x11FF);
 }
 
 std::u16string Hex(char32_t c)

@@ -100,14 +100,7 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
 
 QString TFormMain::GridFileHint(const TRenameFile &entry) const
 {
-    const platform::PathRules &paths = platform::HostPathRules();
-    const std::u16string_view source = paths.NamePart(entry.SourceName());
-    std::u16string hint;
-    if (entry.NameIsNotUtf8())
-        hint = DescribeUndecodedName(source) + u'\n';
-    else if (const std::u16string change = DescribeChange(source, paths.NamePart(entry.DestName())); !change.empty())
-        hint = change + u'\n';
-    return ToQString(hint + platform::ForDisplay(entry.SourceName()));
+    return ToQString(GridHintText(entry));
 }
 
 // The tooltip of the selected row, for those who use the keyboard.

@@ -183,7 +183,7 @@ void TFormMain::CreateControls()
                          WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
                          0, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(GridFile, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER
-                                                    | LVS_EX_HEADERDRAGDROP);
+                                                    | LVS_EX_HEADERDRAGDROP | LVS_EX_INFOTIP);
     AddColumn(GridFile, 0, kColumnDifferent, Scaled(kMarkColumnWidth));
     AddColumn(GridFile, 1, kColumnSource, Scaled(kNameColumnWidth));
     AddColumn(GridFile, 2, kColumnDest, Scaled(kNameColumnWidth));
@@ -337,6 +337,8 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         auto *header = reinterpret_cast<NMHDR *>(lParam);
         if (header->hwndFrom == GridFile && header->code == LVN_GETDISPINFOW)
             GridFileGetValue(*reinterpret_cast<NMLVDISPINFOW *>(lParam));
+        else if (header->hwndFrom == GridFile && header->code == LVN_GETINFOTIPW)
+            GridFileGetHint(*reinterpret_cast<NMLVGETINFOTIPW *>(lParam));
         return 0;
     }
     case WM_SETCURSOR: {

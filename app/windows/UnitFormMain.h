@@ -108,6 +108,7 @@ private:
     int ListPosition(int row) const noexcept;
     void RefreshGridFile();
     void GridFileGetValue(NMLVDISPINFOW &info);
+    void GridFileGetHint(NMLVGETINFOTIPW &tip);
     void SetRunning(bool running);
 
     void ProgressProcedure(int done);

@@ -159,6 +159,18 @@ void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)
     }
 }
 
+// Hovering a row spells out what normalization changes, and the full path.
+void TFormMain::GridFileGetHint(NMLVGETINFOTIPW &tip)
+{
+    const int position = ListPosition(tip.iItem);
+    if (position < 0 || position >= FRenameFiles->Count() || !tip.pszText || tip.cchTextMax <= 0)
+        return;
+    const std::wstring hint = Wide(GridHintText(FRenameFiles->Items(position)));
+    const std::size_t length = std::min(static_cast<std::size_t>(tip.cchTextMax) - 1, hint.size());
+    hint.copy(tip.pszText, length);
+    tip.pszText[length] = L'\0';
+}
+
 void TFormMain::SetRunning(bool running)
 {
     FRunning = running;

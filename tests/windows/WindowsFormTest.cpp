@@ -365,6 +365,24 @@ TEST_F(WindowsForm, PendingOnlyShowsTheEntriesStillToBeRenamed)
     EXPECT_EQ(ListView_GetItemCount(form->GridFile), 2);
 }
 
+// What the list view asks when the pointer rests on a row.
+TEST_F(WindowsForm, ARowsTipSpellsOutTheChangeAndThePath)
+{
+    const std::u16string file = dir.MakeFile(u"\u304B\u3099.txt");
+    DragAndDrop(DraggedData::Files({file}));
+    wchar_t text[INFOTIPSIZE] = {};
+    NMLVGETINFOTIPW tip{};
+    tip.hdr.hwndFrom = form->GridFile;
+    tip.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(form->GridFile));
+    tip.hdr.code = LVN_GETINFOTIPW;
+    tip.pszText = text;
+    tip.cchTextMax = INFOTIPSIZE;
+    tip.iItem = 0;
+    ::SendMessageW(form->Handle(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    const std::u16string shown(text, text + std::wcslen(text));
+    EXPECT_EQ(shown, u"か U+304B + \u3099 U+3099 → が U+304C\n" + file) << Escaped(shown);
+}
+
 TEST_F(WindowsForm, EscStopsARunAfterTheEntryInHand)
 {
     std::vector<std::u16string> paths;

@@ -3,6 +3,7 @@
 // service, all real.
 
 #include "normalize/TarvoUtils.h"
+#include "platform/CharacterKinds.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/LastError.h"
 #include "platform/NormalizationService.h"
@@ -102,6 +103,14 @@ TEST(WindowsErrorText, IsTheSystemsMessageWithoutItsEnd)
         EXPECT_EQ(text.find(u'\r'), std::u16string::npos) << Escaped(text);
     }
     EXPECT_NE(SystemErrorText(ERROR_FILE_NOT_FOUND), SystemErrorText(ERROR_ACCESS_DENIED));
+}
+
+TEST(WindowsCharacterKinds, MarksAreTheNonspacingCharacters)
+{
+    for (const char32_t mark : {U'\u0301', U'\u0323', U'\u3099', U'\u309A'})
+        EXPECT_TRUE(IsCombiningMark(mark)) << std::hex << static_cast<unsigned>(mark);
+    for (const char32_t other : {U'e', U'r', U'\u304B', U'\u309B', U'\u00E9', U'\U0001F600'})
+        EXPECT_FALSE(IsCombiningMark(other)) << std::hex << static_cast<unsigned>(other);
 }
 
 TEST(WindowsErrorText, AnUnknownCodeIsStillNamed)
