@@ -339,6 +339,8 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             GridFileGetValue(*reinterpret_cast<NMLVDISPINFOW *>(lParam));
         else if (header->hwndFrom == GridFile && header->code == LVN_GETINFOTIPW)
             GridFileGetHint(*reinterpret_cast<NMLVGETINFOTIPW *>(lParam));
+        else if (header->hwndFrom == GridFile && header->code == NM_CUSTOMDRAW)
+            return GridFileCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW *>(lParam));
         return 0;
     }
     case WM_SETCURSOR: {

@@ -109,6 +109,7 @@ private:
     void RefreshGridFile();
     void GridFileGetValue(NMLVDISPINFOW &info);
     void GridFileGetHint(NMLVGETINFOTIPW &tip);
+    LRESULT GridFileCustomDraw(NMLVCUSTOMDRAW &draw);
     void SetRunning(bool running);
 
     void ProgressProcedure(int done);

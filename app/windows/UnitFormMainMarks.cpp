@@ -1,0 +1,80 @@
+// The change marks: in both name columns, the characters that normalization
+// changes are drawn on a highlighter's colour, as the Linux window marks them.
+
+#include "UnitFormMain.h"
+#include "app/common/GridCells.h"
+#include "app/common/NameChange.h"
+#include "platform/PathRules.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// The Linux window's mark colour (255, 170, 0 at 43 %) over a white cell.
+constexpr COLORREF kMarkColor = RGB(255, 222, 159);
+// Where the list view starts a cell's text, at 96 DPI.
+constexpr int kTextIndent = 6;
+
+int WidthOf(HDC dc, const std::wstring &text, std::size_t length)
+{
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(length), &size);
+    return size.cx;
+}
+
+} // namespace
+
+LRESULT TFormMain::GridFileCustomDraw(NMLVCUSTOMDRAW &draw)
+{
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        break;
+    default:
+        return CDRF_DODEFAULT;
+    }
+    const int column = draw.iSubItem;
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+    const int position = ListPosition(row);
+    if ((column != kColumnSource && column != kColumnDest) || position < 0 || position >= FRenameFiles->Count())
+        return CDRF_DODEFAULT;
+    const TRenameFile &entry = FRenameFiles->Items(position);
+    const platform::PathRules &paths = platform::HostPathRules();
+    const NameChange change = ChangeBetween(paths.NamePart(entry.SourceName()), paths.NamePart(entry.DestName()));
+    if (entry.NameIsNotUtf8() || !change.Changes())
+        return CDRF_DODEFAULT;
+
+    const std::u16string cell = GridCellText(entry, static_cast<GridColumn>(column));
+    const std::wstring text(cell.begin(), cell.end());
+    const std::size_t start = column == kColumnSource ? change.sourceStart : change.destStart;
+    const std::size_t length = column == kColumnSource ? change.sourceLength : change.destLength;
+    RECT area{};
+    ListView_GetSubItemRect(GridFile, row, column, LVIR_LABEL, &area);
+    const HDC dc = draw.nmcd.hdc;
+    const bool selected = (ListView_GetItemState(GridFile, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    ::FillRect(dc, &area, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+
+    const int left = area.left + Scaled(kTextIndent);
+    RECT mark{left + WidthOf(dc, text, start), area.top + 1, 0, area.bottom - 1};
+    mark.right = std::max<LONG>(mark.left + 2, left + WidthOf(dc, text, start + length));
+    mark.right = std::min<LONG>(mark.right, area.right);
+    const HBRUSH brush = ::CreateSolidBrush(kMarkColor);
+    ::FillRect(dc, &mark, brush);
+    ::DeleteObject(brush);
+
+    RECT textArea{left, area.top, area.right, area.bottom};
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    return CDRF_SKIPDEFAULT;
+}
+
+} // namespace velmora
