@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -381,6 +382,95 @@ TEST_F(WindowsForm, ARowsTipSpellsOutTheChangeAndThePath)
     ::SendMessageW(form->Handle(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
     const std::u16string shown(text, text + std::wcslen(text));
     EXPECT_EQ(shown, u"か U+304B + \u3099 U+3099 → が U+304C\n" + file) << Escaped(shown);
+}
+
+// Another thread plays the user of a file or folder dialog: it waits for the
+// dialog, notes what its name box offers, types `typed` there (unless it is
+// empty) and presses the dialog's OK button.
+class DialogUser {
+public:
+    explicit DialogUser(std::wstring typed)
+        : thread_([this, typed = std::move(typed)] {
+              for (int attempt = 0; attempt < 300; ++attempt) {
+                  HWND dialog = nullptr;
+                  ::EnumWindows(
+                      [](HWND window, LPARAM found) -> BOOL {
+                          wchar_t name[16] = {};
+                          ::GetClassNameW(window, name, 16);
+                          if (!::IsWindowVisible(window) || std::wcscmp(name, L"#32770") != 0)
+                              return TRUE;
+                          *reinterpret_cast<HWND *>(found) = window;
+                          return FALSE;
+                      },
+                      reinterpret_cast<LPARAM>(&dialog));
+                  const HWND edit = dialog ? ::FindWindowExW(dialog, nullptr, L"Edit", nullptr) : nullptr;
+                  if (edit && ::GetDlgItem(dialog, IDOK)) {
+                      wchar_t offered[MAX_PATH] = {};
+                      ::SendMessageW(edit, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(offered));
+                      offered_ = offered;
+                      if (!typed.empty())
+                          ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+                      ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                      return;
+                  }
+                  ::Sleep(50);  // the dialog comes up in its own time
+              }
+          })
+    {
+    }
+    ~DialogUser()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    DialogUser(const DialogUser &) = delete;
+    DialogUser &operator=(const DialogUser &) = delete;
+    // What the name box held when the dialog came up.
+    std::wstring Offered()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return offered_;
+    }
+
+private:
+    std::wstring offered_;
+    std::thread thread_;
+};
+
+std::wstring WideOf(const std::u16string &text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+TEST_F(WindowsForm, TheFileDialogAddsTheChosenFileAndOffersItAgain)
+{
+    const std::u16string file = dir.MakeFile(kDecomposed + u".txt");
+    {
+        DialogUser user(WideOf(file));
+        Click(form->SpeedButton3);
+        EXPECT_EQ(user.Offered(), L"");
+    }
+    ASSERT_EQ(form->Entries().Count(), 1);
+    EXPECT_EQ(form->Entries().Items(0).SourceName(), file);
+    {
+        DialogUser user(L"");
+        Click(form->SpeedButton3);
+        EXPECT_EQ(user.Offered(), WideOf(kDecomposed + u".txt"));
+    }
+    ASSERT_EQ(form->Entries().Count(), 2);
+    EXPECT_EQ(form->Entries().Items(1).SourceName(), file);
+    EXPECT_EQ(Cell(1, 2), kComposed + u".txt");
+}
+
+TEST_F(WindowsForm, TheFolderDialogAddsTheChosenFolder)
+{
+    const std::u16string folder = dir.MakeDir(kDecomposed);
+    DialogUser user(WideOf(folder));
+    Click(form->SpeedButton4);
+    (void)user.Offered();
+    ASSERT_EQ(form->Entries().Count(), 1);
+    EXPECT_EQ(form->Entries().Items(0).SourceName(), folder);
 }
 
 TEST_F(WindowsForm, EscStopsARunAfterTheEntryInHand)
