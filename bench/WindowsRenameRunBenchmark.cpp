@@ -7,10 +7,9 @@
 //   windows_rename_run_benchmark [count] [folder]
 
 #include "app/windows/UnitFormMain.h"
+#include "app/windows/Windowing.h"
 #include "normalize/Velmorize.h"
 
-#include <commctrl.h>
-#include <ole2.h>
 
 #include <chrono>
 #include <cstdio>
@@ -49,10 +48,8 @@ int wmain(int argc, wchar_t **argv)
     ::GetTempPathW(MAX_PATH, temp);
     const std::wstring root = argc > 2 ? std::wstring(argv[2]) : std::wstring(temp) + L"velmora-bench";
     ::CreateDirectoryW(root.c_str(), nullptr);
-    if (FAILED(::OleInitialize(nullptr)))
+    if (!velmora::StartWindowing())
         return 2;
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
-    ::InitCommonControlsEx(&controls);
 
     // The baseline: what a program with no window, checks or log would do.
     const std::vector<std::wstring> plain = MakeFiles(root + L"\\plain", count);
@@ -93,6 +90,6 @@ int wmain(int argc, wchar_t **argv)
     std::printf("the window's run: %8.2f s for %d names (%d left pending)\n", run, count, pending);
     std::printf("ratio: %.2f (goal: at most 3)\n", run / baseline);
     std::printf("(under wine: wine is not Windows, and these are wine's figures)\n");
-    ::OleUninitialize();
+    velmora::EndWindowing();
     return pending == 0 ? 0 : 1;
 }

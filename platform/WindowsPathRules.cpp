@@ -65,14 +65,20 @@ std::u16string_view Trimmed(std::u16string_view p) noexcept
     return p;
 }
 
+std::u16string_view WithoutExtendedPrefix(std::u16string_view path) noexcept
+{
+    if (path.starts_with(u"\\\\?\\UNC\\"))
+        return path.substr(8);
+    if (path.starts_with(kExtendedPrefix))
+        return path.substr(kExtendedPrefix.size());
+    return path;
+}
+
 void CheckPath(std::u16string_view path)
 {
-    const bool extended = path.starts_with(kExtendedPrefix);
-    if (path.size() >= kMaxPath && !extended)
+    const std::u16string_view checked = WithoutExtendedPrefix(path);
+    if (path.size() >= kMaxPath && checked.size() == path.size())
         throw EPathTooLongException(std::u16string(messages::kPathTooLong));
-    std::u16string_view checked = path;
-    if (extended)
-        checked.remove_prefix(path.starts_with(u"\\\\?\\UNC\\") ? 8 : kExtendedPrefix.size());
     if (std::all_of(checked.begin(), checked.end(), IsBlank))
         throw EArgumentException(std::u16string(messages::kInvalidFileNameChars));
     if (HasForbiddenCharacter(checked))
@@ -125,19 +131,6 @@ std::u16string Join(std::u16string_view directory, std::u16string_view name)
                          [](char16_t c) { return IsSeparator(c) || c == u':'; });
 }
 
-namespace {
-
-std::u16string_view WithoutExtendedPrefix(std::u16string_view path) noexcept
-{
-    if (path.starts_with(u"\\\\?\\UNC\\"))
-        return path.substr(8);
-    if (path.starts_with(kExtendedPrefix))
-        return path.substr(kExtendedPrefix.size());
-    return path;
-}
-
-} // namespace
-
 void CheckMovePath(std::u16string_view fullPath, std::size_t limit)
 {
     const std::u16string_view checked = WithoutExtendedPrefix(fullPath);
@@ -176,7 +169,7 @@ std::u16string_view ContainingFolder(std::u16string_view fullPath) noexcept
         rest.remove_suffix(1);
     const std::size_t s = FindLastSeparator(rest);
     if (s == std::u16string_view::npos)
-        return root.empty() ? rest.substr(0, 0) : fullPath.substr(0, root.size() + (IsSeparator(root.back()) ? 0 : 1));
+        return root.empty() ? std::u16string_view() : fullPath.substr(0, root.size() + (IsSeparator(root.back()) ? 0 : 1));
     return fullPath.substr(0, root.size() + s + 1);
 }
 

@@ -25,7 +25,7 @@ test_packages=(
   clang libclang-rt-dev llvm
   xvfb xauth x11-utils xdotool imagemagick
   bindfs fuse3
-  dpkg-dev file
+  dpkg-dev file python3
   "${windows_packages[@]}"
 )
 

@@ -11,16 +11,6 @@
 
 namespace velmora {
 
-namespace {
-
-ErrorBoxHandler &CurrentHandler()
-{
-    static ErrorBoxHandler handler = &ShowErrorBox;
-    return handler;
-}
-
-} // namespace
-
 QString MessageOf(std::exception_ptr error)
 {
     return ToQString(platform::MessageOf(std::move(error)));
@@ -32,21 +22,6 @@ void ShowErrorBox(QWidget *owner, const QString &message)
                     QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
-}
-
-void ReportError(QWidget *owner, const QString &message)
-{
-    CurrentHandler()(owner, message);
-}
-
-ScopedErrorBoxHandler::ScopedErrorBoxHandler(ErrorBoxHandler handler)
-    : previous_(std::exchange(CurrentHandler(), std::move(handler)))
-{
-}
-
-ScopedErrorBoxHandler::~ScopedErrorBoxHandler()
-{
-    CurrentHandler() = std::move(previous_);
 }
 
 } // namespace velmora

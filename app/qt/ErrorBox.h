@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/common/ErrorBoxRoute.h"
+
 #include <QString>
 
 #include <exception>
@@ -17,20 +19,15 @@ void ShowErrorBox(QWidget *owner, const QString &message);
 
 // Where errors that leave a handler go: the box, unless a test has put
 // something else in its place.
-using ErrorBoxHandler = std::function<void(QWidget *owner, const QString &message)>;
-void ReportError(QWidget *owner, const QString &message);
+using ErrorBoxRouteOfQt = ErrorBoxRoute<QWidget *, QString, &ShowErrorBox>;
+using ErrorBoxHandler = ErrorBoxRouteOfQt::Handler;
+inline void ReportError(QWidget *owner, const QString &message)
+{
+    ErrorBoxRouteOfQt::Report(owner, message);
+}
 
 // For tests: while an instance lives, errors that leave a handler go to the
 // handler it was given instead of the box; the previous one comes back after.
-class ScopedErrorBoxHandler {
-public:
-    explicit ScopedErrorBoxHandler(ErrorBoxHandler handler);
-    ~ScopedErrorBoxHandler();
-    ScopedErrorBoxHandler(const ScopedErrorBoxHandler &) = delete;
-    ScopedErrorBoxHandler &operator=(const ScopedErrorBoxHandler &) = delete;
-
-private:
-    ErrorBoxHandler previous_;
-};
+using ScopedErrorBoxHandler = ErrorBoxRouteOfQt::Scoped;
 
 } // namespace velmora

@@ -7,16 +7,6 @@
 
 namespace velmora {
 
-namespace {
-
-ErrorBoxHandler &CurrentHandler()
-{
-    static ErrorBoxHandler handler = &ShowErrorBox;
-    return handler;
-}
-
-} // namespace
-
 void ShowErrorBox(HWND owner, const std::u16string &message)
 {
     const std::u16string text = ErrorBoxText(message);
@@ -32,20 +22,10 @@ void ShowErrorBox(HWND owner, const std::u16string &message)
 void ReportError(HWND owner, std::exception_ptr error) noexcept
 {
     try {
-        CurrentHandler()(owner, platform::MessageOf(std::move(error)));
+        ErrorBoxRouteOfWindows::Report(owner, platform::MessageOf(std::move(error)));
     } catch (...) {
         // The box itself could not be shown; the window goes on.
     }
-}
-
-ScopedErrorBoxHandler::ScopedErrorBoxHandler(ErrorBoxHandler handler)
-    : previous_(std::exchange(CurrentHandler(), std::move(handler)))
-{
-}
-
-ScopedErrorBoxHandler::~ScopedErrorBoxHandler()
-{
-    CurrentHandler() = std::move(previous_);
 }
 
 } // namespace velmora

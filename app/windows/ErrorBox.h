@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/common/ErrorBoxRoute.h"
+
 #include <windows.h>
 
 #include <exception>
@@ -13,23 +15,14 @@ namespace velmora {
 // letter).
 void ShowErrorBox(HWND owner, const std::u16string &message);
 
-// Where errors that leave a handler go: the box, unless a test has put
-// something else in its place.
-using ErrorBoxHandler = std::function<void(HWND owner, const std::u16string &message)>;
+using ErrorBoxRouteOfWindows = ErrorBoxRoute<HWND, std::u16string, &ShowErrorBox>;
+using ErrorBoxHandler = ErrorBoxRouteOfWindows::Handler;
+// Errors that leave a handler go to the box, or to what a test put in its place.
 void ReportError(HWND owner, std::exception_ptr error) noexcept;
 
 // For tests: while an instance lives, errors that leave a handler go to the
 // handler it was given instead of the box; the previous one comes back after.
-class ScopedErrorBoxHandler {
-public:
-    explicit ScopedErrorBoxHandler(ErrorBoxHandler handler);
-    ~ScopedErrorBoxHandler();
-    ScopedErrorBoxHandler(const ScopedErrorBoxHandler &) = delete;
-    ScopedErrorBoxHandler &operator=(const ScopedErrorBoxHandler &) = delete;
-
-private:
-    ErrorBoxHandler previous_;
-};
+using ScopedErrorBoxHandler = ErrorBoxRouteOfWindows::Scoped;
 
 // The one place where an error that leaves a window handler is caught: it
 // goes to the error box, and the handler stays abandoned where it failed.

@@ -126,7 +126,6 @@ private:
     bool FCloseRequested = false;
     bool FSummaryShown = false;
     ULONGLONG FLastGridRepaint = 0;
-    std::wstring FCellText;  // what the grid was last told to show
     std::u16string FLastChosenFile;
     std::vector<int> FShownRows;
 

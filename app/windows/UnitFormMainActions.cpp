@@ -10,6 +10,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -21,6 +23,16 @@ constexpr ULONGLONG kGridRepaintIntervalMs = 100;
 std::wstring Wide(std::u16string_view text)
 {
     return std::wstring(text.begin(), text.end());
+}
+
+// Into a buffer the list view lends, as much as fits, terminated.
+void CopyInto(std::u16string_view text, wchar_t *buffer, int capacity)
+{
+    if (!buffer || capacity <= 0)
+        return;
+    const std::size_t length = std::min(static_cast<std::size_t>(capacity) - 1, text.size());
+    std::copy_n(text.begin(), length, buffer);
+    buffer[length] = L'\0';
 }
 
 } // namespace
@@ -149,26 +161,16 @@ void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)
     if (!(info.item.mask & LVIF_TEXT) || position < 0 || position >= FRenameFiles->Count())
         return;
     const TRenameFile &entry = FRenameFiles->Items(position);
-    FCellText = Wide(GridCellText(entry, static_cast<GridColumn>(info.item.iSubItem)));
-    // The list view copies what fits into its own buffer.
-    if (info.item.pszText && info.item.cchTextMax > 0) {
-        const std::size_t room = static_cast<std::size_t>(info.item.cchTextMax) - 1;
-        const std::size_t length = std::min(room, FCellText.size());
-        FCellText.copy(info.item.pszText, length);
-        info.item.pszText[length] = L'\0';
-    }
+    CopyInto(GridCellText(entry, static_cast<GridColumn>(info.item.iSubItem)), info.item.pszText,
+             info.item.cchTextMax);
 }
 
 // Hovering a row spells out what normalization changes, and the full path.
 void TFormMain::GridFileGetHint(NMLVGETINFOTIPW &tip)
 {
     const int position = ListPosition(tip.iItem);
-    if (position < 0 || position >= FRenameFiles->Count() || !tip.pszText || tip.cchTextMax <= 0)
-        return;
-    const std::wstring hint = Wide(GridHintText(FRenameFiles->Items(position)));
-    const std::size_t length = std::min(static_cast<std::size_t>(tip.cchTextMax) - 1, hint.size());
-    hint.copy(tip.pszText, length);
-    tip.pszText[length] = L'\0';
+    if (position >= 0 && position < FRenameFiles->Count())
+        CopyInto(GridHintText(FRenameFiles->Items(position)), tip.pszText, tip.cchTextMax);
 }
 
 void TFormMain::SetRunning(bool running)

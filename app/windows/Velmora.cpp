@@ -3,17 +3,12 @@
 
 #include "ErrorBox.h"
 #include "UnitFormMain.h"
-
-#include <commctrl.h>
-#include <ole2.h>
+#include "Windowing.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
-    if (FAILED(::OleInitialize(nullptr)))
+    if (!velmora::StartWindowing())
         return 1;
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                        ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&controls);
 
     int exitCode = 0;
     velmora::CallHandler(nullptr, [&] {
@@ -32,6 +27,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         }
         exitCode = static_cast<int>(message.wParam);
     });
-    ::OleUninitialize();
+    velmora::EndWindowing();
     return exitCode;
 }

@@ -87,7 +87,7 @@ void Move(const std::wstring &source, const std::wstring &target)
         ThrowLastError();
 }
 
-void MoveFile(const std::wstring &source, const std::wstring &target)
+void MoveFileEntry(const std::wstring &source, const std::wstring &target)
 {
     const std::u16string s = FromWide(source);
     const std::u16string t = FromWide(target);
@@ -108,7 +108,7 @@ void MoveFile(const std::wstring &source, const std::wstring &target)
     Move(source, target);
 }
 
-void MoveFolder(const std::wstring &source, const std::wstring &target)
+void MoveFolderEntry(const std::wstring &source, const std::wstring &target)
 {
     const std::u16string s = FromWide(source);
     const std::u16string t = FromWide(target);
@@ -134,9 +134,9 @@ void MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath)
     // A link is taken as itself: its attributes are its own, and MoveFileW
     // renames the link, never what it points to.
     if (IsFolder(Attributes(source)))
-        MoveFolder(source, target);
+        MoveFolderEntry(source, target);
     else
-        MoveFile(source, target);
+        MoveFileEntry(source, target);
 }
 
 std::u16string ExactPathOf(std::u16string_view shownPath)

@@ -4,21 +4,17 @@
 // deadline passes), prints each entry's path and exits.
 
 #include "app/windows/UnitFormMain.h"
+#include "app/windows/Windowing.h"
 #include "platform/Utf16.h"
 
-#include <commctrl.h>
-#include <ole2.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc < 2 || FAILED(::OleInitialize(nullptr)))
+    if (argc < 2 || !velmora::StartWindowing())
         return 2;
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                        ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&controls);
     const int expected = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
 
     auto form = velmora::TFormMain::Create(::GetModuleHandleW(nullptr));
@@ -46,6 +42,6 @@ int wmain(int argc, wchar_t **argv)
         std::printf("entry %s\n", velmora::platform::Utf16ToUtf8Lossy(form->Entries().Items(i).SourceName()).c_str());
     std::fflush(stdout);
     form.reset();
-    ::OleUninitialize();
+    velmora::EndWindowing();
     return 0;
 }

@@ -3,9 +3,8 @@
 // window left open until the file named by the first argument exists.
 
 #include "app/windows/UnitFormMain.h"
+#include "app/windows/Windowing.h"
 
-#include <commctrl.h>
-#include <ole2.h>
 
 #include <cstdio>
 #include <string>
@@ -13,11 +12,8 @@
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc < 2 || FAILED(::OleInitialize(nullptr)))
+    if (argc < 2 || !velmora::StartWindowing())
         return 2;
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                        ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&controls);
     const std::wstring doneFile = argv[1];
     std::vector<std::u16string> paths;
     for (int i = 2; i < argc; ++i)
@@ -45,6 +41,6 @@ int wmain(int argc, wchar_t **argv)
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     }
     form.reset();
-    ::OleUninitialize();
+    velmora::EndWindowing();
     return 0;
 }

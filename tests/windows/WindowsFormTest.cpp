@@ -4,6 +4,7 @@
 
 #include "app/windows/ErrorBox.h"
 #include "app/windows/UnitFormMain.h"
+#include "app/windows/Windowing.h"
 #include "model/ThreadStart.h"
 #include "support/Entries.h"
 #include "support/TempDir.h"
@@ -34,12 +35,9 @@ class WindowEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
-        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                            ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-        ::InitCommonControlsEx(&controls);
+        ASSERT_TRUE(StartWindowing());
     }
-    void TearDown() override { ::OleUninitialize(); }
+    void TearDown() override { EndWindowing(); }
 };
 const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
