@@ -212,12 +212,10 @@ void TFormMain::ApplyDpi(UINT dpi)
     if (FFont)
         ::DeleteObject(FFont);
     FFont = font;
-    if (oldMark > 0 && oldDpi != dpi) {
-        for (int column = 0; column < 3; ++column)
-            ListView_SetColumnWidth(GridFile, column,
-                                    ::MulDiv(ListView_GetColumnWidth(GridFile, column), static_cast<int>(dpi),
-                                             static_cast<int>(oldDpi)));
-    }
+    // The mark column keeps its width at the new DPI (the user may have
+    // changed it); the name columns follow the grid's width in the layout.
+    if (oldMark > 0 && oldDpi != dpi)
+        ListView_SetColumnWidth(GridFile, 0, ::MulDiv(oldMark, static_cast<int>(dpi), static_cast<int>(oldDpi)));
     LayoutControls();
 }
 
