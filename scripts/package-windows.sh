@@ -25,6 +25,6 @@ makensis -V2 -DVERSION="$version" -DEXE="$PWD/$out/zip/Velmora.exe" -DLICENSE="$
     packaging/windows/velmora.nsi
 
 # The program needs only what Windows ships.
-x86_64-w64-mingw32-objdump -p "$out/zip/Velmora.exe" | sed -n 's/^\tDLL Name: /needs /p'
+tests/windows/check-imports.sh x86_64-w64-mingw32-objdump "$out/zip/Velmora.exe"
 
 ls -l "$out"/*.zip "$out"/*.exe
