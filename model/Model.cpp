@@ -15,6 +15,18 @@ std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath, const pla
 {
     std::unique_ptr<TRenameFile> entry(new TRenameFile(std::move(APath)));
     entry->BuildDestName(rules);
+    // Only a pending entry is ever moved, and only this host's paths can be asked.
+    if (entry->IsDifferent() && &rules == &platform::HostPathRules())
+        entry->FListed = platform::IdentityOf(entry->FSourceName);
+    return entry;
+}
+
+std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath, const platform::PathRules &rules,
+                                                 const platform::ListedIdentity &listed)
+{
+    std::unique_ptr<TRenameFile> entry(new TRenameFile(std::move(APath)));
+    entry->BuildDestName(rules);
+    entry->FListed = listed;
     return entry;
 }
 
@@ -38,14 +50,15 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
     FIsDifferent.store(different, std::memory_order_release);
 }
 
-void TRenameFile::Rename()
+std::u16string TRenameFile::Rename()
 {
     if (!IsDifferent())
-        return;
+        return {};
     if (FNameIsNotUtf8)
         throw platform::EArgumentException(std::u16string(platform::messages::kNameNotUtf8));
-    platform::MoveEntry(FSourceName, FDestName);
+    std::u16string note = platform::MoveEntry(FSourceName, FDestName, FListed ? &*FListed : nullptr);
     FIsDifferent.store(false, std::memory_order_release);
+    return note;
 }
 
 } // namespace velmora

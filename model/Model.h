@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/ObjectIdentity.h"
 #include "platform/PathRules.h"
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -13,8 +15,12 @@ namespace velmora {
 class TRenameFile {
 public:
     // Raises the path rules' errors for a path they refuse; no entry exists then.
+    // A pending entry on this host's rules remembers what its path names now.
     static std::unique_ptr<TRenameFile> Create(std::u16string APath);
     static std::unique_ptr<TRenameFile> Create(std::u16string APath, const platform::PathRules &rules);
+    // For a name a walk has just listed: what it named then, as the walk saw it.
+    static std::unique_ptr<TRenameFile> Create(std::u16string APath, const platform::PathRules &rules,
+                                               const platform::ListedIdentity &listed);
 
     TRenameFile(const TRenameFile &) = delete;
     TRenameFile &operator=(const TRenameFile &) = delete;
@@ -27,10 +33,15 @@ public:
     // pending and every rename reports it instead of guessing.
     bool NameIsNotUtf8() const noexcept { return FNameIsNotUtf8; }
 
-    // Moves the file, folder or link to DestName when a rename is pending. A
+    // What the path named when the entry was made, when it named anything.
+    const std::optional<platform::ListedIdentity> &Listed() const noexcept { return FListed; }
+
+    // Moves the file, folder or link to DestName when a rename is pending,
+    // and only while the path still names what it named when listed. A
     // failed move raises and leaves the entry pending, as does a source that
-    // cannot be found.
-    void Rename();
+    // cannot be found. Returns a note for the log when the move succeeded
+    // but left something of ours behind.
+    std::u16string Rename();
 
     // Another entry for the same path has just been renamed, to the same
     // destination: this entry's rename is done as well.
@@ -47,6 +58,7 @@ private:
     bool FDestIsSource = false;
     bool FNameIsNotUtf8 = false;
     std::atomic<bool> FIsDifferent{false};
+    std::optional<platform::ListedIdentity> FListed;
 };
 
 } // namespace velmora

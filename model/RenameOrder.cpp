@@ -1,8 +1,10 @@
 #include "RenameOrder.h"
 
 #include <algorithm>
-#include <numeric>
-#include <string>
+#include <climits>
+#include <span>
+#include <unordered_map>
+#include <utility>
 
 namespace velmora {
 
@@ -39,71 +41,267 @@ std::u16string Key(std::u16string_view path)
     return key;
 }
 
+// The folder part of a key ("" for a bare name, "/" for a name at the root)
+// and its name ("" for "/" itself).
+std::pair<std::u16string_view, std::u16string_view> Split(std::u16string_view key)
+{
+    const std::size_t s = key.rfind(u'/');
+    if (s == std::u16string_view::npos)
+        return {std::u16string_view(), key};
+    if (s == 0)
+        return {key.substr(0, 1), key.substr(1)};
+    return {key.substr(0, s), key.substr(s + 1)};
+}
+
+// Every folder the entries name, as a tree of names: each entry sits at the
+// node of its path, and what lies inside a listed folder is the subtree below
+// its node.
+class NameTree {
+public:
+    static constexpr int kRelativeRoot = 0;
+    static constexpr int kAbsoluteRoot = 1;
+
+    NameTree() : parent_{-1, -1} {}
+
+    int Child(int node, std::u16string_view name)
+    {
+        std::pair<int, std::u16string> edge{node, std::u16string(name)};
+        const auto found = edges_.find(edge);
+        if (found != edges_.end())
+            return found->second;
+        const int child = static_cast<int>(parent_.size());
+        parent_.push_back(node);
+        edges_.emplace(std::move(edge), child);
+        return child;
+    }
+
+    // The node of a path (a key), made as needed.
+    int NodeOf(std::u16string_view path)
+    {
+        int node = path.starts_with(u'/') ? kAbsoluteRoot : kRelativeRoot;
+        std::size_t at = 0;
+        while (at < path.size()) {
+            std::size_t end = path.find(u'/', at);
+            if (end == std::u16string_view::npos)
+                end = path.size();
+            if (end > at)
+                node = Child(node, path.substr(at, end - at));
+            at = end + 1;
+        }
+        return node;
+    }
+
+    int Count() const { return static_cast<int>(parent_.size()); }
+    int Parent(int node) const { return parent_[static_cast<std::size_t>(node)]; }
+
+private:
+    struct EdgeHash {
+        std::size_t operator()(const std::pair<int, std::u16string> &edge) const noexcept
+        {
+            return std::hash<std::u16string>()(edge.second) * 31U + static_cast<std::size_t>(edge.first);
+        }
+    };
+
+    std::vector<int> parent_;
+    std::unordered_map<std::pair<int, std::u16string>, int, EdgeHash> edges_;
+};
+
+// The smallest list position still to be taken within a range of tree
+// positions, with each one taken out as it goes.
+class PendingMinimum {
+public:
+    explicit PendingMinimum(const std::vector<int> &valueAt)
+    {
+        size_ = 1;
+        while (size_ < valueAt.size())
+            size_ *= 2;
+        tree_.assign(2 * size_, INT_MAX);
+        for (std::size_t i = 0; i < valueAt.size(); ++i)
+            tree_[size_ + i] = valueAt[i];
+        for (std::size_t i = size_ - 1; i > 0; --i)
+            tree_[i] = std::min(tree_[2 * i], tree_[2 * i + 1]);
+    }
+
+    void Remove(std::size_t at)
+    {
+        at += size_;
+        tree_[at] = INT_MAX;
+        for (at /= 2; at > 0; at /= 2)
+            tree_[at] = std::min(tree_[2 * at], tree_[2 * at + 1]);
+    }
+
+    // Over [from, to); INT_MAX when nothing is left there.
+    int Minimum(std::size_t from, std::size_t to) const
+    {
+        int best = INT_MAX;
+        for (from += size_, to += size_; from < to; from /= 2, to /= 2) {
+            if (from & 1U)
+                best = std::min(best, tree_[from++]);
+            if (to & 1U)
+                best = std::min(best, tree_[--to]);
+        }
+        return best;
+    }
+
+private:
+    std::size_t size_;
+    std::vector<int> tree_;
+};
+
 class Orderer {
 public:
-    explicit Orderer(const std::vector<std::u16string_view> &sources) : visited_(sources.size(), false)
+    Orderer(const std::vector<std::u16string_view> &sources, const FolderResolver *resolve,
+            const std::atomic<bool> &stop)
+        : count_(sources.size()), resolve_(resolve), stop_(stop)
     {
-        keys_.reserve(sources.size());
-        for (const std::u16string_view source : sources)
-            keys_.push_back(Key(source));
-        byKey_.resize(sources.size());
-        std::iota(byKey_.begin(), byKey_.end(), 0);
-        std::stable_sort(byKey_.begin(), byKey_.end(), [this](int a, int b) { return Of(a) < Of(b); });
-        order_.reserve(sources.size());
+        nodeOf_.reserve(count_);
+        // Entries listed together mostly share their folder: it is looked
+        // up once for each run of them.
+        std::u16string lastFolder;
+        int lastFolderNode = -1;
+        std::unordered_map<std::u16string, int> folderNodes;
+        for (const std::u16string_view source : sources) {
+            if (Stopped())
+                return;
+            const std::u16string key = Key(source);
+            const auto [folder, name] = Split(key);
+            if (lastFolderNode < 0 || folder != lastFolder) {
+                lastFolder.assign(folder);
+                const auto known = folderNodes.find(lastFolder);
+                if (known != folderNodes.end()) {
+                    lastFolderNode = known->second;
+                } else {
+                    lastFolderNode = tree_.NodeOf(resolve_ ? Key((*resolve_)(folder)) : lastFolder);
+                    folderNodes.emplace(lastFolder, lastFolderNode);
+                }
+            }
+            nodeOf_.push_back(name.empty() ? lastFolderNode : tree_.Child(lastFolderNode, name));
+        }
+        LayOut();
     }
 
     std::vector<int> Take() &&
     {
-        for (int i = 0; i < static_cast<int>(keys_.size()); ++i) {
-            if (!visited_[Index(i)])
-                Emit(i);
+        if (Stopped())
+            return {};
+        std::vector<int> valueAt(count_);
+        for (std::size_t i = 0; i < count_; ++i)
+            valueAt[position_[i]] = static_cast<int>(i);
+        PendingMinimum pending(valueAt);
+        std::vector<int> order;
+        order.reserve(count_);
+        // Each entry, in list order, unless taken already: first whatever
+        // lies inside it, in list order and by the same rule, then itself.
+        std::vector<int> stack;
+        for (std::size_t first = 0; first < count_; ++first) {
+            if (taken_[first])
+                continue;
+            Mark(static_cast<int>(first), pending, stack);
+            while (!stack.empty()) {
+                if ((order.size() & 0x3FFU) == 0 && Stopped())
+                    return {};
+                const auto top = static_cast<std::size_t>(stack.back());
+                const int inner = pending.Minimum(insideFrom_[top], insideTo_[top]);
+                if (inner == INT_MAX) {
+                    order.push_back(stack.back());
+                    stack.pop_back();
+                } else {
+                    Mark(inner, pending, stack);
+                }
+            }
         }
-        return std::move(order_);
+        return order;
     }
 
 private:
-    const std::u16string &Of(int i) const { return keys_[Index(i)]; }
-    static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+    bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
 
-    // The entries inside the folder at `i`, not yet taken, in list order.
-    std::vector<int> Inside(int i) const
+    void Mark(int entry, PendingMinimum &pending, std::vector<int> &stack)
     {
-        std::u16string prefix = Of(i);
-        if (prefix != u"/")
-            prefix += u'/';
-        auto it = std::lower_bound(byKey_.begin(), byKey_.end(), prefix,
-                                   [this](int a, const std::u16string &p) { return Of(a) < p; });
-        std::vector<int> inside;
-        for (; it != byKey_.end() && Of(*it).starts_with(prefix); ++it) {
-            if (!visited_[Index(*it)] && Of(*it) != prefix)
-                inside.push_back(*it);
-        }
-        std::sort(inside.begin(), inside.end());
-        return inside;
+        const auto i = static_cast<std::size_t>(entry);
+        taken_[i] = true;
+        pending.Remove(position_[i]);
+        stack.push_back(entry);
     }
 
-    // Depth is bounded by the path length, so the recursion is too.
-    void Emit(int i)
+    // Numbers the entries so that the entries inside each node's folder
+    // have consecutive positions: a node's own entries, then its subtree.
+    void LayOut()
     {
-        visited_[Index(i)] = true;
-        for (const int inner : Inside(i)) {
-            if (!visited_[Index(inner)])
-                Emit(inner);
+        const auto nodes = static_cast<std::size_t>(tree_.Count());
+        // Children of each node, as ranges into one array.
+        std::vector<int> childStart(nodes + 1, 0);
+        for (std::size_t n = 2; n < nodes; ++n)
+            ++childStart[static_cast<std::size_t>(tree_.Parent(static_cast<int>(n))) + 1];
+        for (std::size_t n = 0; n < nodes; ++n)
+            childStart[n + 1] += childStart[n];
+        std::vector<int> children(nodes, 0);
+        std::vector<int> fill(childStart.begin(), childStart.end() - 1);
+        for (std::size_t n = 2; n < nodes; ++n)
+            children[static_cast<std::size_t>(fill[static_cast<std::size_t>(tree_.Parent(static_cast<int>(n)))]++)] =
+                static_cast<int>(n);
+        // The entries at each node.
+        std::vector<int> entryStart(nodes + 1, 0);
+        for (const int node : nodeOf_)
+            ++entryStart[static_cast<std::size_t>(node) + 1];
+        for (std::size_t n = 0; n < nodes; ++n)
+            entryStart[n + 1] += entryStart[n];
+        std::vector<int> entries(count_);
+        fill.assign(entryStart.begin(), entryStart.end() - 1);
+        for (std::size_t i = 0; i < count_; ++i)
+            entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(nodeOf_[i])]++)] = static_cast<int>(i);
+
+        position_.assign(count_, 0);
+        insideFrom_.assign(count_, 0);
+        insideTo_.assign(count_, 0);
+        taken_.assign(count_, false);
+        std::size_t next = 0;
+        // Depth first without recursion: a path may be thousands of folders deep.
+        std::vector<std::pair<int, bool>> walk{{NameTree::kAbsoluteRoot, false}, {NameTree::kRelativeRoot, false}};
+        while (!walk.empty()) {
+            const auto [node, done] = walk.back();
+            walk.pop_back();
+            const auto n = static_cast<std::size_t>(node);
+            const auto own = std::span(entries).subspan(static_cast<std::size_t>(entryStart[n]),
+                                                        static_cast<std::size_t>(entryStart[n + 1] - entryStart[n]));
+            if (done) {
+                for (const int entry : own)
+                    insideTo_[static_cast<std::size_t>(entry)] = next;
+                continue;
+            }
+            for (const int entry : own)
+                position_[static_cast<std::size_t>(entry)] = next++;
+            for (const int entry : own)
+                insideFrom_[static_cast<std::size_t>(entry)] = next;
+            walk.emplace_back(node, true);
+            for (int c = childStart[n]; c < childStart[n + 1]; ++c)
+                walk.emplace_back(children[static_cast<std::size_t>(c)], false);
         }
-        order_.push_back(i);
     }
 
-    std::vector<std::u16string> keys_;
-    std::vector<int> byKey_;
-    std::vector<bool> visited_;
-    std::vector<int> order_;
+    std::size_t count_;
+    const FolderResolver *resolve_;
+    const std::atomic<bool> &stop_;
+    NameTree tree_;
+    std::vector<int> nodeOf_;
+    std::vector<std::size_t> position_;
+    std::vector<std::size_t> insideFrom_;
+    std::vector<std::size_t> insideTo_;
+    std::vector<bool> taken_;
 };
 
 } // namespace
 
+std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources, const FolderResolver &resolve,
+                             const std::atomic<bool> &stop)
+{
+    return Orderer(sources, &resolve, stop).Take();
+}
+
 std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources)
 {
-    return Orderer(sources).Take();
+    const std::atomic<bool> never{false};
+    return Orderer(sources, nullptr, never).Take();
 }
 
 } // namespace velmora

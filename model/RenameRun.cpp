@@ -3,6 +3,7 @@
 #include "Model.h"
 #include "RenameFileList.h"
 #include "RenameOrder.h"
+#include "ResolvedFolders.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -14,13 +15,17 @@ namespace velmora {
 
 namespace {
 
-std::vector<int> Order(const TRenameFileList &list)
+// The folders are compared as the system reaches them, so that a folder
+// listed by one path and its contents listed through a link to it are
+// still taken contents first.
+std::vector<int> Order(const TRenameFileList &list, const std::atomic<bool> &stop)
 {
     std::vector<std::u16string_view> sources;
     sources.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i)
         sources.emplace_back(list.Items(i).SourceName());
-    return RenameOrder(sources);
+    ResolvedFolders folders;
+    return RenameOrder(sources, [&folders](std::u16string_view folder) { return folders.Of(folder); }, stop);
 }
 
 } // namespace
@@ -39,7 +44,7 @@ void RenameRun::Work() noexcept
 {
     RunSummary summary;
     try {
-        const std::vector<int> order = Order(list_);
+        const std::vector<int> order = Order(list_, thread_.StopFlag());
         // Sources renamed in this run: a second entry for the same path has
         // had its rename done by the first.
         std::unordered_set<std::u16string_view> renamed;
@@ -51,14 +56,19 @@ void RenameRun::Work() noexcept
                     TRenameFile &item = list_.Items(order[taken]);
                     entry = &item;
                     const bool pending = item.IsDifferent();
+                    std::u16string note;
                     if (pending && renamed.contains(item.SourceName()))
                         item.SettleAsTwinOfRenamed();
                     else
-                        item.Rename();
+                        note = item.Rename();
                     if (pending)
                         renamed.insert(item.SourceName());
                     const int done = static_cast<int>(taken) + 1;
                     mainThread_.Synchronize([this, done] { procedures_.progress(done); });
+                    if (!note.empty()) {
+                        const std::u16string line = WarningLine(note, item.SourceName());
+                        mainThread_.Synchronize([this, &line] { procedures_.error(line); });
+                    }
                     ++(pending ? summary.renamed : summary.unchanged);
                 } catch (const std::exception &) {
                     ++summary.failed;
@@ -70,7 +80,9 @@ void RenameRun::Work() noexcept
         } catch (...) {
             // An error of another kind, or one raised while logging, ends the loop.
         }
-        summary.notReached = static_cast<int>(order.size() - std::min(taken, order.size()));
+        // A stop during the ordering leaves it empty: nothing was taken.
+        summary.notReached = order.empty() ? list_.Count()
+                                           : static_cast<int>(order.size() - std::min(taken, order.size()));
     } catch (...) {
         // Not even the order could be made: nothing was taken.
         summary.notReached = list_.Count();

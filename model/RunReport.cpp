@@ -14,17 +14,29 @@ std::u16string Number(std::int64_t value)
     return text;
 }
 
-} // namespace
-
-std::u16string ErrorLine(std::u16string_view message, std::u16string_view path)
+// One entry, one line: the message and the path are written as
+// ForDisplay writes them, so no line break of a name can split the line.
+std::u16string LogLine(std::u16string_view prefix, std::u16string_view message, std::u16string_view path)
 {
-    std::u16string line = u"ERROR:";
-    line += message;
+    std::u16string line(prefix);
+    line += platform::ForDisplay(message);
     if (!path.empty()) {
         line += u": ";
         line += platform::ForDisplay(path);
     }
     return line;
+}
+
+} // namespace
+
+std::u16string ErrorLine(std::u16string_view message, std::u16string_view path)
+{
+    return LogLine(u"ERROR:", message, path);
+}
+
+std::u16string WarningLine(std::u16string_view note, std::u16string_view path)
+{
+    return LogLine(u"WARNING:", note, path);
 }
 
 std::u16string SummaryText(const RunSummary &summary)

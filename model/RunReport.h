@@ -19,6 +19,10 @@ struct RunSummary {
 // line names its file at a glance and can be copied.
 std::u16string ErrorLine(std::u16string_view message, std::u16string_view path);
 
+// The log's line for an entry renamed with something to say, such as a name
+// of ours left behind: "WARNING:", the note, and the path.
+std::u16string WarningLine(std::u16string_view note, std::u16string_view path);
+
 // What the window shows after a run, for example
 // "完了: 3 件リネーム、1 件失敗、2 件は変更不要".
 std::u16string SummaryText(const RunSummary &summary);

@@ -4,6 +4,7 @@
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "platform/OpenFolder.h"
 #include "platform/PathRules.h"
 
 #include <chrono>
@@ -28,8 +29,13 @@ public:
         try {
             // A refused path raises here, before anything is walked.
             auto entry = TRenameFile::Create(path, rules_);
-            if (platform::IsFolderItself(path))
-                Folder(path);
+            if (platform::IsFolderItself(path)) {
+                const platform::OpenFolder folder = platform::OpenFolder::Open(path);
+                // The folder opened must be the one the entry names.
+                if (entry->Listed() && entry->Listed()->object != folder.Identity())
+                    throw platform::EInOutError(std::u16string(platform::messages::kReplacedSinceListed));
+                Folder(folder, path);
+            }
             if (!Stopped())
                 result_.entries.push_back(std::move(entry));
         } catch (const platform::Exception &) {
@@ -51,16 +57,19 @@ private:
     bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
 
     // Everything inside `folder`, deepest first; the folder itself is its
-    // caller's to list.
-    void Folder(const std::u16string &folder)
+    // caller's to list. Each folder below is opened from the one that holds
+    // it, never by its path, so a folder swapped for a link meanwhile is
+    // refused instead of followed; each entry remembers the object it named
+    // and the folder it was found in.
+    void Folder(const platform::OpenFolder &folder, const std::u16string &folderPath)
     {
         std::vector<std::pair<std::u16string, bool>> items;
         try {
-            platform::ListFolder(folder, [&](std::u16string_view name, bool isFolder) {
+            folder.List([&](std::u16string_view name, bool isFolder) {
                 items.emplace_back(std::u16string(name), isFolder);
             });
         } catch (const platform::Exception &) {
-            result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), folder));
+            result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), folderPath));
             return;
         }
         for (auto &[name, isFolder] : items) {
@@ -73,15 +82,23 @@ private:
                 Report();
                 continue;
             }
-            const std::u16string path = rules_.Join(folder, name);
-            if (isFolder)
-                Folder(path);
-            if (changes) {
-                try {
-                    result_.entries.push_back(TRenameFile::Create(path, rules_));
-                } catch (const platform::Exception &) {
-                    result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), path));
+            const std::u16string path = rules_.Join(folderPath, name);
+            try {
+                std::optional<platform::ObjectIdentity> identity;
+                if (isFolder) {
+                    const platform::OpenFolder inner = folder.Child(name);
+                    identity = inner.Identity();
+                    Folder(inner, path);
+                } else {
+                    identity = folder.IdentityOf(name);
+                    if (!identity)
+                        throw platform::EFileNotFoundException(std::u16string(platform::messages::kFileNotFound));
                 }
+                if (changes)
+                    result_.entries.push_back(
+                        TRenameFile::Create(path, rules_, platform::ListedIdentity{*identity, folder.Identity()}));
+            } catch (const platform::Exception &) {
+                result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), path));
             }
             Report();
         }

@@ -49,4 +49,12 @@ std::u16string MessageOf(std::exception_ptr error)
     return OwnMessage(error);
 }
 
+std::u16string Filled(std::u16string_view pattern, std::u16string_view argument)
+{
+    std::u16string text(pattern);
+    if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos)
+        text.replace(at, 2, argument);
+    return text;
+}
+
 } // namespace velmora::platform

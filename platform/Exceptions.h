@@ -40,6 +40,9 @@ VELMORA_EXCEPTION_KIND(EInOutError, Exception)
 // standard exception's what() read as UTF-8); empty for anything else.
 std::u16string MessageOf(std::exception_ptr error);
 
+// `pattern` with its "%1" replaced by `argument`.
+std::u16string Filled(std::u16string_view pattern, std::u16string_view argument);
+
 // The run-time library's texts, exactly as the user reads them.
 namespace messages {
 inline constexpr std::u16string_view kPathTooLong = u"指定されたパスが長すぎます";
@@ -57,6 +60,24 @@ inline constexpr std::u16string_view kDriveNotFound = u"ドライブが見つか
 inline constexpr std::u16string_view kArgumentOutOfRange = u"引数が範囲外です";
 // Velmora's own: a name whose bytes are not UTF-8 has no NFC form to guess.
 inline constexpr std::u16string_view kNameNotUtf8 = u"名前が UTF-8 ではないため変換できません";
+// What a path names changed after it was listed: another file, folder or
+// link stands at its name, or the path now leads to another folder.
+inline constexpr std::u16string_view kReplacedSinceListed =
+    u"一覧に追加した後で別のファイルやフォルダーに置き換えられたため、リネームしません";
+inline constexpr std::u16string_view kFolderBecameLink =
+    u"フォルダーがリンクに置き換えられたため、中を調べません";
+// Where a file system refuses the kernel's no-replace rename, a move goes by
+// steps through names of Velmora's own; a step that fails is named, and so
+// is every name of ours it could not remove. "%1" stands for a path.
+inline constexpr std::u16string_view kStepLinkAside = u"一時的なリンク %1 を作れませんでした";
+inline constexpr std::u16string_view kStepRemoveAside = u"一時的な名前 %1 を削除できませんでした";
+inline constexpr std::u16string_view kStepPlaceholder = u"一時的なファイル %1 を作れませんでした";
+inline constexpr std::u16string_view kStepSetAside = u"ファイルを一時的な名前 %1 に移せませんでした";
+inline constexpr std::u16string_view kStepLinkNewName = u"新しい名前のリンクを作れませんでした";
+inline constexpr std::u16string_view kStepClaimNewName = u"新しい名前 %1 を確保できませんでした";
+inline constexpr std::u16string_view kStepClaimFolder = u"新しい名前のフォルダー %1 を確保できませんでした";
+inline constexpr std::u16string_view kLeftBehind = u"%1 が残っています";
+inline constexpr std::u16string_view kKeptUnder = u"ファイルは %1 にあります";
 inline constexpr std::u16string_view kAmbiguousName = u"同じように表示される名前が複数あるため、ファイルを特定できません";
 } // namespace messages
 

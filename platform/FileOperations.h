@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ObjectIdentity.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +16,27 @@ namespace velmora::platform {
 // changed; it never replaces what stands at the target, also when something
 // appears there while the move is under way. A source that cannot be found
 // is an error too.
-void MoveEntry(std::u16string_view source, std::u16string_view target);
+//
+// `listed`, when given, is what the source named when it was listed: the
+// move is made only while the source path still reaches that folder and
+// names that object in it; otherwise it raises EInOutError
+// (messages::kReplacedSinceListed) and nothing changes.
+//
+// Returns a note for the log when the move succeeded but left a name of its
+// own behind, naming it; empty otherwise.
+std::u16string MoveEntry(std::u16string_view source, std::u16string_view target,
+                         const ListedIdentity *listed = nullptr);
+
+// What `path` names now (a link as the link) and the folder that holds it;
+// nothing when the path names nothing.
+std::optional<ListedIdentity> IdentityOf(std::u16string_view path);
+
+// The path of the folder `path` as the system reaches it, every link and
+// "." or ".." resolved; nothing when it cannot be reached.
+std::optional<std::u16string> ResolvedFolderPath(std::u16string_view path);
+
+// True when `path` itself is a link (a symbolic link, or a junction on Windows).
+bool IsLink(std::u16string_view path);
 
 // A file dialog shows names decoded for display, each run of bytes that is
 // not UTF-8 turned into U+FFFD, and hands back the path as shown. This
@@ -26,11 +49,5 @@ std::u16string ExactPathOf(std::u16string_view shownPath);
 // True when `path` names a folder itself, not a link to one: a folder whose
 // contents a walk may list.
 bool IsFolderItself(std::u16string_view path);
-
-// Calls `visit` for every name in `folder` ("." and ".." aside), in the
-// order the system lists them, with whether it is a folder itself (a link
-// to a folder is not). Raises an Exception with the system's text when the
-// folder cannot be listed.
-void ListFolder(std::u16string_view folder, const std::function<void(std::u16string_view name, bool isFolder)> &visit);
 
 } // namespace velmora::platform

@@ -170,6 +170,38 @@ bool HasEscapedBytes(std::u16string_view text) noexcept
     return false;
 }
 
+namespace {
+
+// Characters that would end a line, move the cursor or go unseen: C0
+// controls, DELETE, C1 controls and the Unicode line and paragraph
+// separators. Each is written out so that one name stays one line.
+bool IsControl(char16_t c) noexcept
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+void AppendEscapedControl(std::u16string &out, char16_t c)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    switch (c) {
+    case u'\n': out += u"\\n"; return;
+    case u'\r': out += u"\\r"; return;
+    case u'\t': out += u"\\t"; return;
+    default: break;
+    }
+    if (c < 0x80) {
+        out += u"\\x";
+    } else {
+        out += u"\\u";
+        out += kHex[c >> 12];
+        out += kHex[(c >> 8) & 0xFU];
+    }
+    out += kHex[(c >> 4) & 0xFU];
+    out += kHex[c & 0xFU];
+}
+
+} // namespace
+
 std::u16string ForDisplay(std::u16string_view text)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
@@ -187,6 +219,8 @@ std::u16string ForDisplay(std::u16string_view text)
             out += kHex[byte & 0xFU];
         } else if (IsLead(c) || IsTrail(c)) {
             out += u'\uFFFD';
+        } else if (IsControl(c)) {
+            AppendEscapedControl(out, c);
         } else {
             out += c;
         }

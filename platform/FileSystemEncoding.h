@@ -34,7 +34,9 @@ std::size_t FileSystemPathLength(std::u16string_view path) noexcept;
 bool HasEscapedBytes(std::u16string_view text) noexcept;
 
 // The text as a user should read it: each byte that was not UTF-8 is
-// written "\xE9", so that such a name never looks like a name it is not.
+// written "\xE9", so that such a name never looks like a name it is not,
+// and each control character is written out ("\n", "\r", "\t", "\x1B",
+// "\u0085", "\u2028"), so that a name is always one line.
 std::u16string ForDisplay(std::u16string_view text);
 
 } // namespace velmora::platform

@@ -28,7 +28,7 @@ std::u16string GridCellText(const TRenameFile &entry, GridColumn column)
         // the same name twice.
         if (entry.NameIsNotUtf8())
             return u"（UTF-8 ではない名前のため変換できません）";
-        return std::u16string(paths.NamePart(entry.DestName()));
+        return platform::ForDisplay(paths.NamePart(entry.DestName()));
     }
     return {};
 }
@@ -49,9 +49,9 @@ void AppendRefusal(std::u16string &report, std::u16string_view why, std::u16stri
 {
     if (!report.empty())
         report += u'\n';
-    report += why;
+    report += platform::ForDisplay(why);
     report += u": ";
-    report += what;
+    report += platform::ForDisplay(what);
 }
 
 } // namespace velmora

@@ -3,6 +3,9 @@
 #include "platform/CharacterKinds.h"
 #include "platform/FileSystemEncoding.h"
 
+#include <tuple>
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -81,6 +84,19 @@ NameChange ChangeBetween(std::u16string_view source, std::u16string_view dest)
         --suffix;
 
     return {prefix, source.size() - prefix - suffix, prefix, dest.size() - prefix - suffix};
+}
+
+NameChange ShownChangeBetween(std::u16string_view source, std::u16string_view dest)
+{
+    const NameChange change = ChangeBetween(source, dest);
+    const auto shown = [](std::u16string_view name, std::size_t start, std::size_t length) {
+        const std::size_t before = platform::ForDisplay(name.substr(0, start)).size();
+        return std::pair{before, platform::ForDisplay(name.substr(0, start + length)).size() - before};
+    };
+    NameChange result;
+    std::tie(result.sourceStart, result.sourceLength) = shown(source, change.sourceStart, change.sourceLength);
+    std::tie(result.destStart, result.destLength) = shown(dest, change.destStart, change.destLength);
+    return result;
 }
 
 std::u16string DescribeChange(std::u16string_view source, std::u16string_view dest)

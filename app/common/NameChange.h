@@ -21,6 +21,10 @@ struct NameChange {
 
 NameChange ChangeBetween(std::u16string_view source, std::u16string_view dest);
 
+// The same spans, counted in the names as the grid shows them (ForDisplay),
+// where a control character or a byte that is not UTF-8 takes several units.
+NameChange ShownChangeBetween(std::u16string_view source, std::u16string_view dest);
+
 // The changed part spelled out as characters and code points, for example
 // "か U+304B + ゙ U+3099 → が U+304C". Empty when nothing changes.
 std::u16string DescribeChange(std::u16string_view source, std::u16string_view dest);

@@ -86,7 +86,7 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
                 value = UndecodedSpan(source);
             return;
         }
-        const NameChange change = ChangeBetween(source, dest);
+        const NameChange change = ShownChangeBetween(source, dest);
         if (!change.Changes())
             return;
         if (column == ColumnSource)

@@ -47,7 +47,8 @@ LRESULT TFormMain::GridFileCustomDraw(NMLVCUSTOMDRAW &draw)
         return CDRF_DODEFAULT;
     const TRenameFile &entry = FRenameFiles->Items(position);
     const platform::PathRules &paths = platform::HostPathRules();
-    const NameChange change = ChangeBetween(paths.NamePart(entry.SourceName()), paths.NamePart(entry.DestName()));
+    const NameChange change =
+        ShownChangeBetween(paths.NamePart(entry.SourceName()), paths.NamePart(entry.DestName()));
     if (entry.NameIsNotUtf8() || !change.Changes())
         return CDRF_DODEFAULT;
 

@@ -115,12 +115,94 @@ std::string FreshName()
     return name + ".tmp";
 }
 
+ObjectIdentity IdentityOfStat(const struct stat &info) noexcept
+{
+    return ObjectIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// The folder a place was opened in, as the system identifies it.
+ObjectIdentity FolderIdentity(const Place &place)
+{
+    struct stat info {};
+    if (CurrentSystemCalls()->fstatat(place.folder->get(), "", &info, AT_EMPTY_PATH) != 0)
+        ThrowSystemError(errno);
+    return IdentityOfStat(info);
+}
+
+// A name of ours in the place's folder, as the user reads it.
+std::u16string OwnPath(const Place &place, const std::string &name)
+{
+    return ForDisplay(std::u16string(FolderText(place.path)) + u'/' + FromFileSystemPath(name));
+}
+
+// The system's text for a step that failed, with the step named.
+std::u16string StepText(int error, std::u16string_view step)
+{
+    return SystemErrorText(error) + u" (" + std::u16string(step) + u")";
+}
+
+// Removes a name of ours; when that fails, the text that tells the user it
+// is left. A claimed folder that another program has put something into is
+// theirs now, and stays without a word.
+std::u16string RemoveOwn(int folder, const std::string &name, const std::u16string &shown, int flags = 0)
+{
+    if (CurrentSystemCalls()->unlinkat(folder, name.c_str(), flags) == 0)
+        return {};
+    if ((flags & AT_REMOVEDIR) != 0 && (errno == ENOTEMPTY || errno == EEXIST))
+        return {};
+    return u" " + Filled(messages::kLeftBehind, shown);
+}
+
+bool NoLinksHere(int error) noexcept
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Where the file system makes no links either (exFAT and FAT through FUSE),
+// an empty file of ours claims the new name; just before the move it must
+// still be that empty file, and the move may then replace only it.
+std::u16string MoveFileOntoClaim(const Place &source, const Place &target)
+{
+    const int into = target.folder->get();
+    const std::u16string shown = ForDisplay(target.path);
+    const int fd = CurrentSystemCalls()->openat(into, target.name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            Throw<EInOutError>(messages::kFileAlreadyExists);
+        throw EInOutError(StepText(errno, Filled(messages::kStepClaimNewName, shown)));
+    }
+    struct stat claim {};
+    const bool known = CurrentSystemCalls()->fstatat(fd, "", &claim, AT_EMPTY_PATH) == 0;
+    const int statError = errno;
+    CurrentSystemCalls()->close(fd);
+    const auto stillOurs = [&] {
+        struct stat now {};
+        return CurrentSystemCalls()->fstatat(into, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0
+               && S_ISREG(now.st_mode) && now.st_size == 0 && IdentityOfStat(now) == IdentityOfStat(claim);
+    };
+    if (!known)
+        throw EInOutError(StepText(statError, Filled(messages::kStepClaimNewName, shown))
+                          + RemoveOwn(into, target.name, shown));
+    // Something else stands at the new name now: it is not ours to replace or remove.
+    if (!stillOurs())
+        Throw<EInOutError>(messages::kFileAlreadyExists);
+    if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
+        const int error = errno;
+        std::u16string left;
+        if (stillOurs())
+            left = RemoveOwn(into, target.name, shown);
+        throw EInOutError(SystemErrorText(error) + left);
+    }
+    return {};
+}
+
 // Where RENAME_NOREPLACE is refused (NFS, sshfs and other FUSE mounts), a
 // hard link still refuses to replace. The file is first moved out of the
 // way to a name of our own, so that nothing but this file can be removed in
 // the end: another program that saves under the old name meanwhile keeps
-// its new file.
-void MoveFileByLink(const Place &source, const Place &target)
+// its new file. Each step that fails is named, and so is every name of
+// ours that could not be removed; what is on disk decides the outcome.
+std::u16string MoveFileByLink(const Place &source, const Place &target)
 {
     const int folder = source.folder->get();
     // First a link of the file under a fresh name of ours. It proves that this
@@ -128,76 +210,86 @@ void MoveFileByLink(const Place &source, const Place &target)
     // file can always be linked back under its old name below), and it
     // finds a name nobody uses.
     std::string own;
-    bool linked = false;
-    for (int attempt = 0; !linked && attempt < 8; ++attempt) {
+    int error = EEXIST;
+    for (int attempt = 0; error == EEXIST && attempt < 8; ++attempt) {
         own = FreshName();
-        linked = CurrentSystemCalls()->linkat(folder, source.name.c_str(), folder, own.c_str()) == 0;
-        if (!linked && errno != EEXIST)
-            ThrowSystemError(errno);
+        error = CurrentSystemCalls()->linkat(folder, source.name.c_str(), folder, own.c_str()) == 0 ? 0 : errno;
     }
-    if (!linked)
-        ThrowSystemError(EEXIST);
+    if (NoLinksHere(error))
+        return MoveFileOntoClaim(source, target);
+    const std::u16string shown = OwnPath(source, own);
+    if (error != 0)
+        throw EInOutError(StepText(error, Filled(messages::kStepLinkAside, shown)));
     // Then that name becomes an empty file of ours, so that the move below
     // can replace only our own placeholder.
-    CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0);
+    if (CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0) != 0) {
+        error = errno;
+        throw EInOutError(StepText(error, Filled(messages::kStepRemoveAside, shown)) + u" "
+                          + Filled(messages::kLeftBehind, shown));
+    }
     const int fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
-        ThrowSystemError(errno);
+        throw EInOutError(StepText(errno, Filled(messages::kStepPlaceholder, shown)));
     CurrentSystemCalls()->close(fd);
 
     if (CurrentSystemCalls()->renameat2(folder, source.name.c_str(), folder, own.c_str(), 0) != 0) {
-        const int error = errno;
-        CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0);
-        ThrowSystemError(error);
+        error = errno;
+        throw EInOutError(StepText(error, Filled(messages::kStepSetAside, shown)) + RemoveOwn(folder, own, shown));
     }
     if (CurrentSystemCalls()->linkat(folder, own.c_str(), target.folder->get(), target.name.c_str()) != 0) {
-        const int error = errno;
+        error = errno;
         // Back under the old name, never over what may have appeared there.
         if (CurrentSystemCalls()->linkat(folder, own.c_str(), folder, source.name.c_str()) == 0) {
-            CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0);
+            const std::u16string left = RemoveOwn(folder, own, shown);
             if (error == EEXIST)
-                Throw<EInOutError>(messages::kFileAlreadyExists);
-            ThrowSystemError(error);
+                throw EInOutError(std::u16string(messages::kFileAlreadyExists) + left);
+            throw EInOutError(StepText(error, messages::kStepLinkNewName) + left);
         }
-        std::u16string kept = std::u16string(FolderText(source.path)) + u'/' + FromFileSystemPath(own);
-        throw EInOutError(SystemErrorText(error) + u" (" + ForDisplay(kept) + u" に残しました)");
+        throw EInOutError(StepText(error, messages::kStepLinkNewName) + u" " + Filled(messages::kKeptUnder, shown));
     }
-    if (CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0) != 0) {
-        const int error = errno;
-        std::u16string extra = std::u16string(FolderText(source.path)) + u'/' + FromFileSystemPath(own);
-        throw EInOutError(SystemErrorText(error) + u" (" + ForDisplay(extra) + u" が残っています)");
-    }
+    // The file has its new name now: a name of ours that stays is worth a
+    // word to the user, not a failure.
+    if (CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0) != 0)
+        return StepText(errno, Filled(messages::kStepRemoveAside, shown)) + u" " + Filled(messages::kLeftBehind, shown);
+    return {};
 }
 
 // The same for a folder: an empty folder of ours claims the target, and the
 // rename may then replace only that empty folder. Anything put into it
 // meanwhile makes the rename fail, and our folder goes again only if empty.
-void MoveFolderOntoClaim(const Place &source, const Place &target)
+std::u16string MoveFolderOntoClaim(const Place &source, const Place &target)
 {
     const int into = target.folder->get();
+    const std::u16string shown = ForDisplay(target.path);
     if (CurrentSystemCalls()->mkdirat(into, target.name.c_str(), 0700) != 0) {
         if (errno == EEXIST)
             Throw<EInOutError>(messages::kDirectoryAlreadyExists);
-        ThrowSystemError(errno);
+        throw EInOutError(StepText(errno, Filled(messages::kStepClaimFolder, shown)));
     }
     if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
         const int error = errno;
-        CurrentSystemCalls()->unlinkat(into, target.name.c_str(), AT_REMOVEDIR);
+        const std::u16string left = RemoveOwn(into, target.name, shown, AT_REMOVEDIR);
         if (error == ENOTEMPTY || error == EEXIST)
-            Throw<EInOutError>(messages::kDirectoryAlreadyExists);
-        ThrowSystemError(error);
+            throw EInOutError(std::u16string(messages::kDirectoryAlreadyExists) + left);
+        throw EInOutError(SystemErrorText(error) + left);
     }
+    return {};
 }
 
 } // namespace
 
-void MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath)
+std::u16string MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath, const ListedIdentity *listed)
 {
     CheckMovePath(sourcePath);
     const Place source = Open(sourcePath);
     struct stat what {};
     if (!StatAt(source, what))
         Throw<EFileNotFoundException>(messages::kFileNotFound);
+    // The path must still lead to the folder it led to when it was listed,
+    // and name the same object there: a folder swapped for a link, or a
+    // name given to another file meanwhile, is not what the user chose.
+    if (listed && (IdentityOfStat(what) != listed->object || FolderIdentity(source) != listed->folder))
+        Throw<EInOutError>(messages::kReplacedSinceListed);
     const bool isFolder = S_ISDIR(what.st_mode);
 
     CheckMovePath(targetPath);
@@ -217,14 +309,26 @@ void MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath)
     if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), target.folder->get(), target.name.c_str(),
                         RENAME_NOREPLACE)
         == 0)
-        return;
+        return {};
     const int error = errno;
     if (error != EINVAL && error != ENOSYS)
         ThrowSystemError(error);
     if (isFolder)
-        MoveFolderOntoClaim(source, target);
-    else
-        MoveFileByLink(source, target);
+        return MoveFolderOntoClaim(source, target);
+    return MoveFileByLink(source, target);
+}
+
+std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
+{
+    try {
+        const Place place = Open(path);
+        struct stat object {};
+        if (!StatAt(place, object))
+            return std::nullopt;
+        return ListedIdentity{IdentityOfStat(object), FolderIdentity(place)};
+    } catch (const Exception &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace velmora::platform

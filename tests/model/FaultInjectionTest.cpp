@@ -1,5 +1,6 @@
 // Every system call a move makes, failed on purpose: the entry stays pending,
-// the message is the system's, and nothing on disk changes.
+// the message is the system's (with the step named where a move goes by
+// steps), and nothing on disk changes.
 
 #include "model/Model.h"
 #include "platform/Exceptions.h"
@@ -37,7 +38,6 @@ enum class Call {
     FlagUnknownPlaceholder, // no RENAME_NOREPLACE: claiming a name of our own
     FlagUnknownSetAside,    // ...moving the file to that name
     FlagUnknownLink,        // ...linking it to the new name
-    FlagUnknownNoLinks,     // ...on a file system that makes no links at all
     FlagUnknownClaim,       // ...claiming the folder's new name
     FlagUnknownFolderMove,  // ...moving the folder onto that claim
 };
@@ -47,6 +47,7 @@ struct FaultCase {
     Call call;
     int error;
     bool folder = false;
+    std::u16string_view step = {};  // the step the message names, if any
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os)
@@ -96,10 +97,6 @@ SystemCalls Failing(const FaultCase &c)
             return real(a, b, d, e);
         };
         break;
-    case Call::FlagUnknownNoLinks:
-        calls.renameat2 = flagUnknown;
-        calls.linkat = [error](auto...) { return Fail(error); };
-        break;
     case Call::FlagUnknownClaim:
         calls.renameat2 = flagUnknown;
         calls.mkdirat = [error](auto...) { return Fail(error); };
@@ -129,7 +126,16 @@ TEST_P(FaultInjection, EntryStaysPendingWithTheSystemTextAndNothingChanges)
         }
     }
 
-    EXPECT_EQ(message, platform::SystemErrorText(c.error)) << test::Escaped(message);
+    if (c.step.empty()) {
+        EXPECT_EQ(message, platform::SystemErrorText(c.error)) << test::Escaped(message);
+    } else {
+        // "<system text> (<the step>)", the step's own words up to the path it names.
+        const std::u16string_view words = c.step.substr(0, c.step.find(u"%1"));
+        EXPECT_TRUE(message.starts_with(platform::SystemErrorText(c.error) + u" (")) << test::Escaped(message);
+        EXPECT_NE(message.find(words), std::u16string::npos) << test::Escaped(message);
+        EXPECT_EQ(message.find(platform::messages::kLeftBehind.substr(3)), std::u16string::npos)
+            << test::Escaped(message);
+    }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u"bystander", kDecomposed}));
     if (!c.folder) {
@@ -155,12 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StatEACCES", Call::Stat, EACCES},
         FaultCase{"StatELOOP", Call::Stat, ELOOP},
         FaultCase{"FolderStatEIO", Call::Stat, EIO, true},
-        FaultCase{"FlagUnknownPlaceholderEACCES", Call::FlagUnknownPlaceholder, EACCES},
-        FaultCase{"FlagUnknownSetAsideEBUSY", Call::FlagUnknownSetAside, EBUSY},
-        FaultCase{"FlagUnknownLinkEPERM", Call::FlagUnknownLink, EPERM},
-        FaultCase{"FlagUnknownLinkEXDEV", Call::FlagUnknownLink, EXDEV},
-        FaultCase{"FlagUnknownNoLinksEPERM", Call::FlagUnknownNoLinks, EPERM},
-        FaultCase{"FolderFlagUnknownClaimEACCES", Call::FlagUnknownClaim, EACCES, true},
+        FaultCase{"FlagUnknownPlaceholderEACCES", Call::FlagUnknownPlaceholder, EACCES, false,
+                  platform::messages::kStepPlaceholder},
+        FaultCase{"FlagUnknownSetAsideEBUSY", Call::FlagUnknownSetAside, EBUSY, false,
+                  platform::messages::kStepSetAside},
+        FaultCase{"FlagUnknownLinkEPERM", Call::FlagUnknownLink, EPERM, false, platform::messages::kStepLinkNewName},
+        FaultCase{"FlagUnknownLinkEXDEV", Call::FlagUnknownLink, EXDEV, false, platform::messages::kStepLinkNewName},
+        FaultCase{"FolderFlagUnknownClaimEACCES", Call::FlagUnknownClaim, EACCES, true,
+                  platform::messages::kStepClaimFolder},
         FaultCase{"FolderFlagUnknownMoveEBUSY", Call::FlagUnknownFolderMove, EBUSY, true}),
     test::CaseName);
 
