@@ -4,6 +4,7 @@
 #include "PathJoin.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora::platform::windows {
 
@@ -171,6 +172,81 @@ std::u16string_view ContainingFolder(std::u16string_view fullPath) noexcept
     if (s == std::u16string_view::npos)
         return root.empty() ? std::u16string_view() : fullPath.substr(0, root.size() + (IsSeparator(root.back()) ? 0 : 1));
     return fullPath.substr(0, root.size() + s + 1);
+}
+
+namespace {
+
+// The names after a root, "." and ".." resolved, joined by "\".
+std::u16string ResolvedNames(std::u16string_view rest)
+{
+    std::vector<std::u16string_view> names;
+    std::size_t at = 0;
+    while (at <= rest.size()) {
+        std::size_t end = FindSeparator(rest, at);
+        if (end == std::u16string_view::npos)
+            end = rest.size();
+        const std::u16string_view name = rest.substr(at, end - at);
+        if (name == u"..") {
+            if (!names.empty())
+                names.pop_back();
+        } else if (!name.empty() && name != u".") {
+            names.push_back(name);
+        }
+        at = end + 1;
+    }
+    std::u16string joined;
+    for (const std::u16string_view name : names) {
+        if (!joined.empty())
+            joined += u'\\';
+        joined += name;
+    }
+    // "C:\Data\Sub\" keeps its separator, as the system keeps it.
+    if (!joined.empty() && IsSeparator(rest.back()))
+        joined += u'\\';
+    return joined;
+}
+
+} // namespace
+
+std::u16string FullPathOf(std::u16string_view path,
+                          const std::function<std::u16string(std::u16string_view)> &expand)
+{
+    if (path.starts_with(kExtendedPrefix) || path.starts_with(u"\\\\.\\"))
+        return std::u16string(path);
+    std::u16string root;
+    std::u16string_view rest;
+    if (IsUncPath(path) || (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))) {
+        // "\\server\share": the root is the server and the share.
+        const std::size_t serverEnd = FindSeparator(path, 2);
+        const std::size_t shareEnd = serverEnd == std::u16string_view::npos ? serverEnd : FindSeparator(path, serverEnd + 1);
+        const std::size_t rootEnd = shareEnd == std::u16string_view::npos ? path.size() : shareEnd;
+        root = u"\\\\";
+        for (const char16_t c : path.substr(2, rootEnd - 2))
+            root += IsSeparator(c) ? u'\\' : c;
+        rest = path.substr(rootEnd);
+        const std::u16string names = ResolvedNames(rest);
+        return names.empty() ? root : root + u'\\' + names;
+    }
+    if (IsDrivePath(path) && path.size() >= 3 && IsSeparator(path[2])) {
+        root.assign(path.substr(0, 2));
+        rest = path.substr(3);
+        return root + u'\\' + ResolvedNames(rest);
+    }
+    if (IsDrivePath(path))  // "C:name": against the current folder of that drive
+        return FullPathOf(expand(path.substr(0, 2)) + u'\\' + std::u16string(path.substr(2)), expand);
+    const std::u16string current = expand(u".");
+    if (!path.empty() && IsSeparator(path[0]))  // "\name": against the current drive's root
+        return FullPathOf(std::u16string(RootOf(current)) + u'\\' + std::u16string(path.substr(1)), expand);
+    return FullPathOf(current + u'\\' + std::u16string(path), expand);
+}
+
+std::u16string ExtendedPath(std::u16string_view fullPath)
+{
+    if (fullPath.starts_with(kExtendedPrefix) || fullPath.starts_with(u"\\\\.\\"))
+        return std::u16string(fullPath);
+    if (fullPath.size() >= 2 && IsSeparator(fullPath[0]) && IsSeparator(fullPath[1]))
+        return u"\\\\?\\UNC\\" + std::u16string(fullPath.substr(2));
+    return std::u16string(kExtendedPrefix) + std::u16string(fullPath);
 }
 
 } // namespace velmora::platform::windows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,20 @@ std::u16string_view RootOf(std::u16string_view fullPath) noexcept;
 // The folder that holds what a full path names, with its separator kept
 // ("C:\Data\"), or the path itself when it names a root.
 std::u16string_view ContainingFolder(std::u16string_view fullPath) noexcept;
+
+// The full path of `path` as the system expands it, but with every name
+// kept exactly: "/" becomes "\", repeated separators collapse, "." and ".."
+// are resolved, and a trailing dot or blank stays, where the system's own
+// expansion would trim it and so name another file. What a relative path
+// leaves open (the current folder, or that of a drive) comes from `expand`,
+// the system's expansion of "." or of "C:". A path already in the extended
+// form, or a device path ("\\.\"), is kept as it is.
+std::u16string FullPathOf(std::u16string_view path,
+                          const std::function<std::u16string(std::u16string_view)> &expand);
+
+// The extended form of a full path ("\\?\C:\dir\name",
+// "\\?\UNC\server\share\name"): the system takes the name exactly as
+// written, trims nothing, and takes no "NUL" or "AUX" for a device.
+std::u16string ExtendedPath(std::u16string_view fullPath);
 
 } // namespace velmora::platform::windows

@@ -5,10 +5,18 @@
 #include "platform/WindowsPathRules.h"
 #include "SystemCalls.h"
 #include "WidePath.h"
+#include "WindowsPaths.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
+
 namespace velmora::platform {
+
+using windows::Extended;
+using windows::FullPath;
+using windows::IdentityAt;
 
 namespace {
 
@@ -18,32 +26,25 @@ template <typename Kind>
     throw Kind(std::u16string(message));
 }
 
-// The path as the system expands it, a relative one against the current
-// folder. Judged by the last error, which is cleared first: the call does
-// not clear it when it succeeds. "Not found" is no failure of the
-// expansion; the checks after it say what is missing.
-std::wstring FullPath(std::u16string_view path)
+DWORD Attributes(std::u16string_view fullPath)
 {
-    const std::wstring wide = WidePath(path);
-    const auto calls = CurrentSystemCalls();
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        ::SetLastError(ERROR_SUCCESS);
-        const DWORD length = calls->getFullPathName(wide.c_str(), static_cast<DWORD>(full.size()), full.data());
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
-            throw ENotSupportedException(SystemErrorText(static_cast<int>(error)));
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.assign(length, L'\0');  // too small: length is the size it needs
-    }
+    return CurrentSystemCalls()->getFileAttributes(Extended(fullPath).c_str());
 }
 
-DWORD Attributes(const std::wstring &path)
+std::optional<ListedIdentity> ListedAt(std::u16string_view fullPath)
 {
-    return CurrentSystemCalls()->getFileAttributes(path.c_str());
+    const auto object = IdentityAt(Extended(fullPath), false);
+    const auto folder = IdentityAt(Extended(windows::ContainingFolder(fullPath)), true);
+    if (!object || !folder)
+        return std::nullopt;
+    return ListedIdentity{*object, *folder};
+}
+
+// The source must still be what it was when listed, in the folder it was in.
+void CheckStillListed(std::u16string_view source, const ListedIdentity *listed)
+{
+    if (listed && ListedAt(source) != *listed)
+        throw EInOutError(std::u16string(messages::kReplacedSinceListed));
 }
 
 bool IsFolder(DWORD attributes) noexcept
@@ -79,42 +80,39 @@ bool DriveIsPresent(std::u16string_view fullPath) noexcept
     throw EInOutError(SystemErrorText(static_cast<int>(::GetLastError())));
 }
 
-void Move(const std::wstring &source, const std::wstring &target)
+void Move(std::u16string_view source, std::u16string_view target)
 {
     // Without MOVEFILE_REPLACE_EXISTING: what appears at the target after
     // the checks makes the move fail instead of being replaced.
-    if (!CurrentSystemCalls()->moveFile(source.c_str(), target.c_str()))
+    if (!CurrentSystemCalls()->moveFile(Extended(source).c_str(), Extended(target).c_str()))
         ThrowLastError();
 }
 
-void MoveFileEntry(const std::wstring &source, const std::wstring &target)
+void MoveFileEntry(const std::u16string &s, const std::u16string &t, const ListedIdentity *listed)
 {
-    const std::u16string s = FromWide(source);
-    const std::u16string t = FromWide(target);
     windows::CheckMovePath(s, windows::kMaxPath);
-    if (!IsFolder(Attributes(WidePath(windows::ContainingFolder(s)))))
+    if (!IsFolder(Attributes(windows::ContainingFolder(s))))
         Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
-    if (!IsFile(Attributes(source)))
+    if (!IsFile(Attributes(s)))
         Throw<EFileNotFoundException>(messages::kFileNotFound);
     windows::CheckMovePath(t, windows::kMaxPath);
-    if (!IsFolder(Attributes(WidePath(windows::ContainingFolder(t)))))
+    if (!IsFolder(Attributes(windows::ContainingFolder(t))))
         Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
-    if (IsFile(Attributes(target)))
+    if (IsFile(Attributes(t)))
         Throw<EInOutError>(messages::kFileAlreadyExists);
     // An entry's new name lies in its own folder. A move to another root
     // would be a copy and a delete; that is not a rename, and is refused.
     if (windows::RootOf(s) != windows::RootOf(t))
         Throw<EInOutError>(messages::kDifferentRoots);
-    Move(source, target);
+    CheckStillListed(s, listed);
+    Move(s, t);
 }
 
-void MoveFolderEntry(const std::wstring &source, const std::wstring &target)
+void MoveFolderEntry(const std::u16string &s, const std::u16string &t, const ListedIdentity *listed)
 {
-    const std::u16string s = FromWide(source);
-    const std::u16string t = FromWide(target);
     windows::CheckMovePath(s, windows::kMaxFolderPath);
     windows::CheckMovePath(t, windows::kMaxFolderPath);
-    if (IsFolder(Attributes(target)))
+    if (IsFolder(Attributes(t)))
         Throw<EInOutError>(messages::kDirectoryAlreadyExists);
     if (Lowered(windows::RootOf(s)) != Lowered(windows::RootOf(t)))
         Throw<EInOutError>(messages::kDifferentRoots);
@@ -122,21 +120,66 @@ void MoveFolderEntry(const std::wstring &source, const std::wstring &target)
         Throw<EInOutError>(messages::kSameDirectory);
     if (!DriveIsPresent(t))
         Throw<EDirectoryNotFoundException>(messages::kDriveNotFound);
-    Move(source, target);
+    CheckStillListed(s, listed);
+    Move(s, t);
 }
 
 } // namespace
 
-void MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath)
+std::u16string MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath, const ListedIdentity *listed)
 {
-    const std::wstring source = FullPath(sourcePath);
-    const std::wstring target = FullPath(targetPath);
+    const std::u16string source = FullPath(sourcePath);
+    const std::u16string target = FullPath(targetPath);
     // A link is taken as itself: its attributes are its own, and MoveFileW
     // renames the link, never what it points to.
     if (IsFolder(Attributes(source)))
-        MoveFolderEntry(source, target);
+        MoveFolderEntry(source, target, listed);
     else
-        MoveFileEntry(source, target);
+        MoveFileEntry(source, target, listed);
+    return {};
+}
+
+std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
+{
+    try {
+        return ListedAt(FullPath(path));
+    } catch (const Exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::u16string> ResolvedFolderPath(std::u16string_view path)
+{
+    try {
+        const HANDLE handle = ::CreateFileW(Extended(FullPath(path.empty() ? u"." : path)).c_str(), 0,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        std::wstring resolved(MAX_PATH, L'\0');
+        DWORD length = ::GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
+        if (length >= resolved.size()) {
+            resolved.assign(length + 1, L'\0');
+            length = ::GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
+        }
+        ::CloseHandle(handle);
+        if (length == 0 || length >= resolved.size())
+            return std::nullopt;
+        resolved.resize(length);
+        return FromWide(resolved);
+    } catch (const Exception &) {
+        return std::nullopt;
+    }
+}
+
+bool IsLink(std::u16string_view path)
+{
+    try {
+        const DWORD attributes = Attributes(FullPath(path));
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    } catch (const Exception &) {
+        return false;
+    }
 }
 
 std::u16string ExactPathOf(std::u16string_view shownPath)
@@ -147,7 +190,7 @@ std::u16string ExactPathOf(std::u16string_view shownPath)
 
 bool IsFolderItself(std::u16string_view path)
 {
-    const DWORD attributes = Attributes(WidePath(path));
+    const DWORD attributes = Attributes(FullPath(path));
     return IsFolder(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 

@@ -179,5 +179,59 @@ TEST(WindowsMoveRules, RootsAndContainingFolders)
     EXPECT_EQ(windows::ContainingFolder(u"\\\\server\\share\\file"), u"\\\\server\\share\\");
 }
 
+// The full path every Windows file call is given: each name exactly as
+// chosen, only separators and "." / ".." worked out; what a relative path
+// leaves open comes from the system (here a fixed current folder).
+struct FullPathCase {
+    const char *name;
+    std::u16string path;
+    std::u16string full;
+    std::u16string extended;
+};
+
+void PrintTo(const FullPathCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WindowsFullPaths : public ::testing::TestWithParam<FullPathCase> {};
+
+TEST_P(WindowsFullPaths, KeepEveryNameAsChosen)
+{
+    const FullPathCase &c = GetParam();
+    const auto expand = [](std::u16string_view base) -> std::u16string {
+        if (base == u"D:")
+            return u"D:\\on d";
+        EXPECT_EQ(base, u".");
+        return u"C:\\Users\\me";
+    };
+    const std::u16string full = windows::FullPathOf(c.path, expand);
+    EXPECT_EQ(full, c.full) << Escaped(full);
+    EXPECT_EQ(windows::ExtendedPath(full), c.extended) << Escaped(windows::ExtendedPath(full));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsFullPaths,
+    ::testing::Values(
+        FullPathCase{"TrailingDotKept", u"C:\\Data\\cafe\u0301.", u"C:\\Data\\cafe\u0301.",
+                     u"\\\\?\\C:\\Data\\cafe\u0301."},
+        FullPathCase{"TrailingBlankKept", u"C:\\Data\\name ", u"C:\\Data\\name ", u"\\\\?\\C:\\Data\\name "},
+        FullPathCase{"FolderEndingInADotKept", u"C:\\dir.\\f", u"C:\\dir.\\f", u"\\\\?\\C:\\dir.\\f"},
+        FullPathCase{"DeviceNameIsAName", u"C:\\x\\NUL.e\u0301", u"C:\\x\\NUL.e\u0301", u"\\\\?\\C:\\x\\NUL.e\u0301"},
+        FullPathCase{"SlashesAndRepeats", u"C:/Data//Sub/f", u"C:\\Data\\Sub\\f", u"\\\\?\\C:\\Data\\Sub\\f"},
+        FullPathCase{"DotAndDotDot", u"C:\\a\\.\\b\\..\\c", u"C:\\a\\c", u"\\\\?\\C:\\a\\c"},
+        FullPathCase{"DotDotStopsAtTheRoot", u"C:\\..\\a", u"C:\\a", u"\\\\?\\C:\\a"},
+        FullPathCase{"TrailingSeparatorKept", u"C:\\Data\\Sub\\", u"C:\\Data\\Sub\\", u"\\\\?\\C:\\Data\\Sub\\"},
+        FullPathCase{"DriveRoot", u"C:\\", u"C:\\", u"\\\\?\\C:\\"},
+        FullPathCase{"Relative", u"f.", u"C:\\Users\\me\\f.", u"\\\\?\\C:\\Users\\me\\f."},
+        FullPathCase{"RelativeUp", u"..\\f", u"C:\\Users\\f", u"\\\\?\\C:\\Users\\f"},
+        FullPathCase{"RootRelative", u"\\top\\f", u"C:\\top\\f", u"\\\\?\\C:\\top\\f"},
+        FullPathCase{"DriveRelative", u"D:f", u"D:\\on d\\f", u"\\\\?\\D:\\on d\\f"},
+        FullPathCase{"Unc", u"\\\\server\\share\\dir.\\f", u"\\\\server\\share\\dir.\\f",
+                     u"\\\\?\\UNC\\server\\share\\dir.\\f"},
+        FullPathCase{"UncShareOnly", u"\\\\server\\share", u"\\\\server\\share", u"\\\\?\\UNC\\server\\share"},
+        FullPathCase{"AlreadyExtended", u"\\\\?\\C:\\x.", u"\\\\?\\C:\\x.", u"\\\\?\\C:\\x."}),
+    test::CaseName);
+
 } // namespace
 } // namespace velmora::platform

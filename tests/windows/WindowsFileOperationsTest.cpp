@@ -4,6 +4,7 @@
 #include "model/Model.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "platform/OpenFolder.h"
 #include "platform/SystemErrorText.h"
 #include "platform/windows/SystemCalls.h"
 #include "support/Entries.h"
@@ -229,14 +230,14 @@ TEST(WindowsFolderListing, ListsNamesAndTellsFoldersFromFiles)
     dir.MakeFile(kDecomposed + u".txt");
     dir.MakeDir(u"sub");
     std::vector<std::pair<std::u16string, bool>> seen;
-    platform::ListFolder(dir.Path(), [&](std::u16string_view name, bool isFolder) {
+    platform::OpenFolder::Open(dir.Path()).List([&](std::u16string_view name, bool isFolder) {
         seen.emplace_back(std::u16string(name), isFolder);
     });
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::pair<std::u16string, bool>>{{u"sub", true}, {kDecomposed + u".txt", false}}));
     EXPECT_TRUE(platform::IsFolderItself(dir / u"sub"));
     EXPECT_FALSE(platform::IsFolderItself(dir / (kDecomposed + u".txt")));
-    EXPECT_THROW(platform::ListFolder(dir / u"missing", [](std::u16string_view, bool) {}), platform::EInOutError);
+    EXPECT_THROW(platform::OpenFolder::Open(dir / u"missing"), platform::EInOutError);
 }
 
 } // namespace
