@@ -24,7 +24,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev llvm
   xvfb xauth x11-utils xdotool imagemagick
-  bindfs fuse3
+  bindfs fuse3 exfat-fuse exfatprogs
   dpkg-dev file python3
   "${windows_packages[@]}"
 )

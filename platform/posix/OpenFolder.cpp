@@ -42,10 +42,13 @@ void AllowEveryDescriptor() noexcept
     });
 }
 
-[[noreturn]] void ThrowOpenError(int error)
+// O_NOFOLLOW with O_DIRECTORY meets a link with ENOTDIR (ELOOP without
+// O_DIRECTORY): when a link stands at the name now, that is what the user hears.
+[[noreturn]] void ThrowOpenError(int error, int folder, const std::string &name)
 {
-    // O_NOFOLLOW meets a link with ELOOP.
-    if (error == ELOOP)
+    struct stat info {};
+    if ((error == ENOTDIR || error == ELOOP)
+        && CurrentSystemCalls()->fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
         throw EInOutError(std::u16string(messages::kFolderBecameLink));
     throw EInOutError(SystemErrorText(error));
 }
@@ -88,10 +91,10 @@ void OpenFolder::Close() noexcept
 OpenFolder OpenFolder::Open(std::u16string_view path)
 {
     AllowEveryDescriptor();
-    const int fd = CurrentSystemCalls()->openat(AT_FDCWD, ToFileSystemPath(path).c_str(),
-                                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    const std::string bytes = ToFileSystemPath(path);
+    const int fd = CurrentSystemCalls()->openat(AT_FDCWD, bytes.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0)
-        ThrowOpenError(errno);
+        ThrowOpenError(errno, AT_FDCWD, bytes);
     OpenFolder folder(fd, {}, {});
     struct stat info {};
     if (CurrentSystemCalls()->fstatat(fd, "", &info, AT_EMPTY_PATH) != 0)
@@ -102,10 +105,11 @@ OpenFolder OpenFolder::Open(std::u16string_view path)
 
 OpenFolder OpenFolder::Child(std::u16string_view name) const
 {
-    const int fd = CurrentSystemCalls()->openat(static_cast<int>(handle_), ToFileSystemPath(name).c_str(),
+    const std::string bytes = ToFileSystemPath(name);
+    const int fd = CurrentSystemCalls()->openat(static_cast<int>(handle_), bytes.c_str(),
                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0)
-        ThrowOpenError(errno);
+        ThrowOpenError(errno, static_cast<int>(handle_), bytes);
     OpenFolder child(fd, {}, {});
     struct stat info {};
     if (CurrentSystemCalls()->fstatat(fd, "", &info, AT_EMPTY_PATH) != 0)

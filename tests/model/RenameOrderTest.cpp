@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <random>
+
 namespace velmora {
 namespace {
 
@@ -57,6 +61,79 @@ TEST(RenameOrder, ADeepTreeListedTopDownComesOutBottomUp)
     ASSERT_EQ(order.size(), paths.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(order[i], static_cast<int>(order.size() - 1 - i));
+}
+
+// The rule, written the plain way: each entry in list order, unless taken,
+// after whatever not yet taken lies inside it (by the same rule).
+std::vector<int> ReferenceOrder(const std::vector<std::u16string> &paths)
+{
+    std::vector<bool> taken(paths.size(), false);
+    std::vector<int> order;
+    std::function<void(std::size_t)> emit = [&](std::size_t i) {
+        taken[i] = true;
+        for (std::size_t j = 0; j < paths.size(); ++j) {
+            if (!taken[j] && paths[j].starts_with(paths[i] + u"/"))
+                emit(j);
+        }
+        order.push_back(static_cast<int>(i));
+    };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!taken[i])
+            emit(i);
+    }
+    return order;
+}
+
+TEST(RenameOrder, AgreesWithThePlainRuleOnRandomTrees)
+{
+    std::mt19937 random(20261215);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::u16string> paths;
+        const int count = 1 + static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) {
+            std::u16string path;
+            const int depth = 1 + static_cast<int>(random() % 4);
+            for (int level = 0; level < depth; ++level)
+                path += u"/" + std::u16string(1, static_cast<char16_t>(u'a' + random() % 3));
+            paths.push_back(path);
+        }
+        const std::vector<std::u16string_view> sources(paths.begin(), paths.end());
+        ASSERT_EQ(RenameOrder(sources), ReferenceOrder(paths)) << "round " << round;
+    }
+}
+
+// A folder listed by its own path and a file listed through a link to it:
+// the folders are compared as the system reaches them.
+TEST(RenameOrder, FoldersAreComparedAsTheyResolve)
+{
+    const std::vector<std::u16string_view> sources{u"/tree/D", u"/link/D/f", u"/link/other"};
+    const FolderResolver resolve = [](std::u16string_view folder) -> std::u16string {
+        if (folder.starts_with(u"/link"))
+            return u"/tree" + std::u16string(folder.substr(5));
+        return std::u16string(folder);
+    };
+    const std::atomic<bool> stop{false};
+    EXPECT_EQ(RenameOrder(sources, resolve, stop), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(RenameOrder(sources), (std::vector<int>{0, 1, 2}));  // by text alone they are unrelated
+}
+
+// A stop asked for while the order is worked out ends it at once: nothing
+// is given back, and not one folder more is resolved.
+TEST(RenameOrder, AStopEndsTheWorkAtOnce)
+{
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < 1000; ++i)
+        paths.push_back(u"/f" + std::u16string(1, static_cast<char16_t>(0x4E00 + i)) + u"/x");
+    const std::vector<std::u16string_view> sources(paths.begin(), paths.end());
+    std::atomic<bool> stop{false};
+    int resolved = 0;
+    const FolderResolver resolve = [&](std::u16string_view folder) {
+        if (++resolved == 10)
+            stop = true;
+        return std::u16string(folder);
+    };
+    EXPECT_TRUE(RenameOrder(sources, resolve, stop).empty());
+    EXPECT_EQ(resolved, 10);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/Exceptions.h"
 #include "support/Entries.h"
 #include "support/TempDir.h"
+#include "support/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,22 @@ TEST_F(RenameRunTest, NameThatIsNotUtf8IsNamedInTheLog)
 }
 #endif
 
+#ifndef _WIN32
+// A name with a line break fails: its log line stays one line, and its
+// second half cannot pass for an "ERROR:" line of another file.
+TEST_F(RenameRunTest, NameWithALineBreakFailsOnOneLogLine)
+{
+    Add(dir.MakeFile(kDecomposed + u"\nERROR:other", "chosen"));
+    dir.MakeFile(kComposed + u"\nERROR:other", "taken");
+    const RunSummary summary = RunAll();
+    EXPECT_EQ(summary.failed, 1);
+    ASSERT_EQ(log.size(), 1U);
+    EXPECT_EQ(log[0].find(u'\n'), std::u16string::npos) << test::Escaped(log[0]);
+    EXPECT_EQ(log[0], u"ERROR:" + std::u16string(messages::kFileAlreadyExists) + u": " + dir.Path() + u"/"
+                          + kDecomposed + u"\\nERROR:other");
+}
+#endif
+
 TEST_F(RenameRunTest, StopEndsAfterTheEntryInHandAndCountsTheRest)
 {
     for (int i = 0; i < 5; ++i)
@@ -150,6 +167,30 @@ TEST_F(RenameRunTest, StopEndsAfterTheEntryInHandAndCountsTheRest)
     EXPECT_EQ(progress, (std::vector<int>{1, 2}));
     EXPECT_TRUE(list.Items(4).IsDifferent());
 }
+
+#ifndef _WIN32
+// A stop asked for before the order is even worked out: nothing is renamed
+// and every entry is counted as not reached.
+TEST_F(RenameRunTest, StopBeforeTheOrderRenamesNothing)
+{
+    std::u16string folder = dir.Path();
+    for (int level = 0; level < 200; ++level) {
+        folder += u"/" + kDecomposed;
+        Add(dir.MakeDir(folder.substr(dir.Path().size() + 1)));
+    }
+    for (int i = 0; i < 200; ++i)
+        Add(dir.MakeFile(folder.substr(dir.Path().size() + 1) + u"/f" + std::u16string(1, static_cast<char16_t>(0x4E00 + i)) + kDecomposed));
+    std::promise<RunSummary> completed;
+    RenameRun run(list, caller, Recording(completed));
+    run.RequestStop();
+    run.Start();
+    const RunSummary summary = completed.get_future().get();
+    EXPECT_EQ(summary.renamed, 0);
+    EXPECT_EQ(summary.notReached, list.Count());
+    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kDecomposed});
+}
+#endif
 
 // The window goes while the run waits on it: the run ends instead of
 // hanging, and the destructor returns.

@@ -75,5 +75,40 @@ TEST(FileSystemEncoding, RandomBytesComeBackExactly)
     }
 }
 
+// One name, one line: every character that would break a line, move the
+// cursor or go unseen is written out, wherever a name is shown.
+struct ShownCase {
+    const char *name;
+    std::u16string text;
+    std::u16string shown;
+};
+
+void PrintTo(const ShownCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ShownControls : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownControls, AreWrittenOut)
+{
+    const ShownCase &c = GetParam();
+    const std::u16string shown = ForDisplay(c.text);
+    EXPECT_EQ(shown, c.shown) << Escaped(shown);
+    EXPECT_EQ(ForDisplay(shown), shown);  // shown text stays as it is
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShownControls,
+    ::testing::Values(ShownCase{"Newline", u"a\nERROR:b", u"a\\nERROR:b"},
+                      ShownCase{"CarriageReturnAndTab", u"a\r\tb", u"a\\r\\tb"},
+                      ShownCase{"Escape", u"a\x1B[2Jb", u"a\\x1B[2Jb"},
+                      ShownCase{"Delete", u"a\x7F", u"a\\x7F"},
+                      ShownCase{"NextLineC1", u"a\u0085b", u"a\\u0085b"},
+                      ShownCase{"LineAndParagraphSeparators", u"a\u2028b\u2029", u"a\\u2028b\\u2029"},
+                      ShownCase{"OtherC0", u"\x01\x1F", u"\\x01\\x1F"},
+                      ShownCase{"PrintableKept", u"e\u0301 \u00A0~", u"e\u0301 \u00A0~"}),
+    test::CaseName);
+
 } // namespace
 } // namespace velmora::platform

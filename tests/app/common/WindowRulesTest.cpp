@@ -2,10 +2,12 @@
 // box says, and how wide a tool-bar button is.
 
 #include "app/common/ErrorBoxText.h"
+#include "app/common/GridCells.h"
 #include "app/common/GridRules.h"
 #include "app/common/NameChange.h"
 #include "app/common/ToolBarRules.h"
 #include "platform/Exceptions.h"
+#include "platform/PathRules.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NameChanges, UndecodedNameSaysWhyAndShowsItsBytes)
 {
     EXPECT_EQ(DescribeUndecodedName(u"caf\xDCE9-\xDCFF"), u"UTF-8 ではないバイトを含む名前です: \\xE9 \\xFF");
+}
+
+// A name with a line break or an escape character is shown written out in
+// both name columns, and the change is marked where it stands in what is shown.
+TEST(GridCells, ControlCharactersAreShownWrittenOutAndMarksFollowThem)
+{
+    const auto entry = TRenameFile::Create(u"/nowhere/a\nb\x1B" u"e\u0301", platform::PosixPathRules());
+    EXPECT_EQ(GridCellText(*entry, kColumnSource), u"a\\nb\\x1Be\u0301");
+    EXPECT_EQ(GridCellText(*entry, kColumnDest), u"a\\nb\\x1B\u00E9");
+    const NameChange shown = ShownChangeBetween(u"a\nb\x1B" u"e\u0301", u"a\nb\x1B\u00E9");
+    EXPECT_EQ(shown.sourceStart, 8U);
+    EXPECT_EQ(shown.sourceLength, 2U);
+    EXPECT_EQ(shown.destStart, 8U);
+    EXPECT_EQ(shown.destLength, 1U);
+    std::u16string report;
+    AppendRefusal(report, u"why", u"/x/a\nERROR:b");
+    EXPECT_EQ(report, u"why: /x/a\\nERROR:b");
 }
 
 } // namespace
