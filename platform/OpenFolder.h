@@ -40,8 +40,14 @@ public:
     std::optional<ObjectIdentity> IdentityOf(std::u16string_view name) const;
 
 private:
+    // A descriptor of -1 on Linux, INVALID_HANDLE_VALUE on Windows.
+    static constexpr std::intptr_t kNoHandle = -1;
+
     OpenFolder(std::intptr_t handle, std::u16string path, ObjectIdentity identity) noexcept;
-    void Close() noexcept;
+    void Close() noexcept;  // the host's own
+#ifndef _WIN32
+    static OpenFolder At(int parent, const std::string &name);
+#endif
 
     std::intptr_t handle_;
     // Windows lists a folder by its path (in its extended form); Linux by the descriptor.

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <utility>
 
 namespace velmora::platform {
 
@@ -55,67 +54,36 @@ void AllowEveryDescriptor() noexcept
 
 } // namespace
 
-OpenFolder::OpenFolder(std::intptr_t handle, std::u16string path, ObjectIdentity identity) noexcept
-    : handle_(handle), path_(std::move(path)), identity_(identity)
-{
-}
-
-OpenFolder::OpenFolder(OpenFolder &&other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)), identity_(other.identity_)
-{
-}
-
-OpenFolder &OpenFolder::operator=(OpenFolder &&other) noexcept
-{
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, -1);
-        path_ = std::move(other.path_);
-        identity_ = other.identity_;
-    }
-    return *this;
-}
-
-OpenFolder::~OpenFolder()
-{
-    Close();
-}
-
 void OpenFolder::Close() noexcept
 {
-    if (handle_ >= 0)
+    if (handle_ != kNoHandle)
         CurrentSystemCalls()->close(static_cast<int>(handle_));
-    handle_ = -1;
+    handle_ = kNoHandle;
 }
 
 OpenFolder OpenFolder::Open(std::u16string_view path)
 {
     AllowEveryDescriptor();
-    const std::string bytes = ToFileSystemPath(path);
-    const int fd = CurrentSystemCalls()->openat(AT_FDCWD, bytes.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    return At(AT_FDCWD, ToFileSystemPath(path));
+}
+
+OpenFolder OpenFolder::Child(std::u16string_view name) const
+{
+    return At(static_cast<int>(handle_), ToFileSystemPath(name));
+}
+
+// The folder `name` in the folder `parent`, itself: no link is followed.
+OpenFolder OpenFolder::At(int parent, const std::string &name)
+{
+    const int fd = CurrentSystemCalls()->openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0)
-        ThrowOpenError(errno, AT_FDCWD, bytes);
+        ThrowOpenError(errno, parent, name);
     OpenFolder folder(fd, {}, {});
     struct stat info {};
     if (CurrentSystemCalls()->fstatat(fd, "", &info, AT_EMPTY_PATH) != 0)
         throw EInOutError(SystemErrorText(errno));
     folder.identity_ = IdentityOfStat(info);
     return folder;
-}
-
-OpenFolder OpenFolder::Child(std::u16string_view name) const
-{
-    const std::string bytes = ToFileSystemPath(name);
-    const int fd = CurrentSystemCalls()->openat(static_cast<int>(handle_), bytes.c_str(),
-                                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0)
-        ThrowOpenError(errno, static_cast<int>(handle_), bytes);
-    OpenFolder child(fd, {}, {});
-    struct stat info {};
-    if (CurrentSystemCalls()->fstatat(fd, "", &info, AT_EMPTY_PATH) != 0)
-        throw EInOutError(SystemErrorText(errno));
-    child.identity_ = IdentityOfStat(info);
-    return child;
 }
 
 void OpenFolder::List(const std::function<void(std::u16string_view name, bool isFolder)> &visit) const

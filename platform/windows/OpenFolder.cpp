@@ -61,37 +61,11 @@ std::u16string Inside(const std::u16string &folder, std::u16string_view name)
 
 } // namespace
 
-OpenFolder::OpenFolder(std::intptr_t handle, std::u16string path, ObjectIdentity identity) noexcept
-    : handle_(handle), path_(std::move(path)), identity_(identity)
-{
-}
-
-OpenFolder::OpenFolder(OpenFolder &&other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)), identity_(other.identity_)
-{
-}
-
-OpenFolder &OpenFolder::operator=(OpenFolder &&other) noexcept
-{
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, -1);
-        path_ = std::move(other.path_);
-        identity_ = other.identity_;
-    }
-    return *this;
-}
-
-OpenFolder::~OpenFolder()
-{
-    Close();
-}
-
 void OpenFolder::Close() noexcept
 {
-    if (handle_ != -1)
+    if (handle_ != kNoHandle)
         ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-    handle_ = -1;
+    handle_ = kNoHandle;
 }
 
 OpenFolder OpenFolder::Open(std::u16string_view path)
