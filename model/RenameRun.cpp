@@ -50,8 +50,10 @@ void RenameRun::Work() noexcept
         std::unordered_set<std::u16string_view> renamed;
         std::size_t taken = 0;
         try {
-            for (; taken < order.size() && !thread_.StopRequested(); ++taken) {
+            while (taken < order.size() && !thread_.StopRequested()) {
                 const TRenameFile *entry = nullptr;
+                bool failed = false;
+                std::u16string line;  // the entry's failure, or a warning about it
                 try {
                     TRenameFile &item = list_.Items(order[taken]);
                     entry = &item;
@@ -63,19 +65,24 @@ void RenameRun::Work() noexcept
                         note = item.Rename();
                     if (pending)
                         renamed.insert(item.SourceName());
-                    const int done = static_cast<int>(taken) + 1;
-                    mainThread_.Synchronize([this, done] { procedures_.progress(done); });
-                    if (!note.empty()) {
-                        const std::u16string line = WarningLine(note, item.SourceName());
-                        mainThread_.Synchronize([this, &line] { procedures_.error(line); });
-                    }
                     ++(pending ? summary.renamed : summary.unchanged);
+                    if (!note.empty())
+                        line = WarningLine(note, item.SourceName());
                 } catch (const std::exception &) {
+                    failed = true;
                     ++summary.failed;
-                    const std::u16string line =
-                        ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
-                    mainThread_.Synchronize([this, &line] { procedures_.error(line); });
+                    line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
                 }
+                ++taken;
+                // Telling the window is no part of the entry's outcome: an
+                // error raised there ends the run, as one raised while
+                // logging does, and the entry keeps the outcome it had.
+                if (!failed) {
+                    const int done = static_cast<int>(taken);
+                    mainThread_.Synchronize([this, done] { procedures_.progress(done); });
+                }
+                if (!line.empty())
+                    mainThread_.Synchronize([this, &line] { procedures_.error(line); });
             }
         } catch (...) {
             // An error of another kind, or one raised while logging, ends the loop.

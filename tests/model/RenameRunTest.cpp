@@ -192,6 +192,27 @@ TEST_F(RenameRunTest, StopBeforeTheOrderRenamesNothing)
 }
 #endif
 
+// The window fails while it is told of progress: the file it was told of
+// is renamed and counted so, never logged as a failure; the run ends there.
+TEST_F(RenameRunTest, AFailureToShowProgressIsNoFailureOfTheEntry)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "first");
+    Add(first);
+    Add(dir.MakeFile(kDecomposed + u"2", "second"));
+    std::promise<RunSummary> completed;
+    RenameRun::Procedures procedures = Recording(completed);
+    procedures.progress = [](int) { throw platform::EInOutError(u"the window could not be painted"); };
+    RenameRun run(list, caller, procedures);
+    run.Start();
+    const RunSummary summary = completed.get_future().get();
+    EXPECT_EQ(summary.renamed, 1);
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_EQ(summary.notReached, 1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(list.Items(0).IsDifferent());
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "first");
+}
+
 // The window goes while the run waits on it: the run ends instead of
 // hanging, and the destructor returns.
 TEST_F(RenameRunTest, ClosedHandOverEndsTheRun)
