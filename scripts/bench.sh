@@ -15,10 +15,13 @@ done
 
 echo "== Windows, under wine"
 ./scripts/build-windows.sh
-(
+# The window's benchmark makes windows: wine needs an X server, and a
+# machine without a display gets a virtual one, as the tests do.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -euo pipefail
     source scripts/wine-env.sh
     for benchmark in build/windows/bench/*_benchmark.exe; do
         echo "== $(basename "$benchmark")"
         "$VELMORA_WINE" "$benchmark"
     done
-)
+'

@@ -23,6 +23,8 @@ open(os.path.join(root, unicodedata.normalize("NFC", "ぱぴぷぺぽ.txt")), "w
 PY
 
 source scripts/wine-env.sh
+# wine-env.sh sets its own clean-up on exit: ours runs with it.
+trap 'velmora_wine_cleanup; rm -rf "$work"' EXIT
 
 paths=()
 while IFS= read -r -d '' name; do

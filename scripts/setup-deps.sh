@@ -12,13 +12,13 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   fonts-noto-cjk
 )
-bench_packages=(libbenchmark-dev)
 windows_packages=(
   cmake ninja-build bzip2 unicode-data
   g++-mingw-w64-x86-64-posix googletest
   wine64 wine
   nsis zip
 )
+bench_packages=(libbenchmark-dev xvfb xauth "${windows_packages[@]}")
 test_packages=(
   unicode-data bzip2
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -51,7 +51,6 @@ std::string_view AsView(const QByteArray &bytes)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// One line of the report after a drop: why, and what.
 } // namespace
 
 TFormMain::TFormMain(QWidget *parent) : QWidget(parent)

@@ -389,12 +389,16 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         ::DestroyWindow(FHandle);
         return 0;
-    case WM_DESTROY:
+    case WM_DESTROY: {
         ::RevokeDragDrop(FHandle);
         if (FDropTarget) {
             FDropTarget->Release();
             FDropTarget = nullptr;
         }
+        // A drop posted but not yet taken owns its path list: it goes with the window.
+        MSG pending{};
+        while (::PeekMessageW(&pending, FHandle, DropTarget::kDroppedMessage, DropTarget::kDroppedMessage, PM_REMOVE))
+            DropTarget::TakeDropped(pending.lParam);
         // A worker waiting on the window gives up instead of waiting forever.
         FHandOver->Close();
         FScan.reset();
@@ -408,6 +412,7 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (QuitOnDestroy)
             ::PostQuitMessage(0);
         return 0;
+    }
     case WM_NCDESTROY:
         ::SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
         FHandle = nullptr;
