@@ -69,7 +69,7 @@ double Median(std::vector<double> values)
 
 class Direct final : public MainThreadCaller {
 public:
-    void Synchronize(const std::function<void()> &procedure) override { procedure(); }
+    void Post(std::function<void()> procedure) override { procedure(); }
 };
 
 } // namespace

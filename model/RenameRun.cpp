@@ -43,6 +43,10 @@ void RenameRun::Start()
 void RenameRun::Work() noexcept
 {
     RunSummary summary;
+    PostedLatest<int> progress(mainThread_, procedures_.progress);
+    const auto log = [this](std::u16string line) {
+        mainThread_.Post([error = procedures_.error, line = std::move(line)] { error(line); });
+    };
     try {
         const std::vector<int> order = Order(list_, thread_.StopFlag());
         // Sources renamed in this run: a second entry for the same path has
@@ -74,18 +78,15 @@ void RenameRun::Work() noexcept
                     line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
                 }
                 ++taken;
-                // Telling the window is no part of the entry's outcome: an
-                // error raised there ends the run, as one raised while
-                // logging does, and the entry keeps the outcome it had.
-                if (!failed) {
-                    const int done = static_cast<int>(taken);
-                    mainThread_.Synchronize([this, done] { procedures_.progress(done); });
-                }
+                // The window is told and the worker goes on: it never waits
+                // for the window to show anything.
+                if (!failed)
+                    progress.Update(static_cast<int>(taken));
                 if (!line.empty())
-                    mainThread_.Synchronize([this, &line] { procedures_.error(line); });
+                    log(std::move(line));
             }
         } catch (...) {
-            // An error of another kind, or one raised while logging, ends the loop.
+            // An error of another kind (memory, say) ends the loop.
         }
         // A stop during the ordering leaves it empty: nothing was taken.
         summary.notReached = order.empty() ? list_.Count()
@@ -95,9 +96,10 @@ void RenameRun::Work() noexcept
         summary.notReached = list_.Count();
     }
     try {
-        mainThread_.Synchronize([this, &summary] { procedures_.completion(summary); });
+        // Posted last: it runs after everything the run has posted before.
+        mainThread_.Post([completion = procedures_.completion, summary] { completion(summary); });
     } catch (...) {
-        // The window has gone or the completion failed; the run just ends.
+        // Not even the completion could be queued (memory): the run just ends.
     }
 }
 

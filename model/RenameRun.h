@@ -12,9 +12,11 @@ namespace velmora {
 class TRenameFileList;
 
 // One pass over the entry list on a thread of its own: every entry is
-// renamed in the order RenameOrder gives, and after each one a procedure
-// runs on the window's main thread (progress or error), and at the end the
-// completion. The run owns its thread: it is joined, never detached.
+// renamed in the order RenameOrder gives. The window is told through its
+// main thread, without the run ever waiting for it: how far the run has got
+// (the latest count, as often as the window takes it), each log line in its
+// order, and last the completion. The run owns its thread: it is joined,
+// never detached.
 //
 // The list must stay as it is, and alive, until the run is destroyed; the
 // window freezes it while the run lasts.
@@ -27,8 +29,8 @@ public:
     };
 
     RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures);
-    // Destroying the run asks it to stop and waits for its thread. The window
-    // closes its hand-over first, so that a waiting hand-over cannot hold this up.
+    // Destroying the run asks it to stop and waits for its thread, which
+    // never waits for the window: nothing needs closing first.
     RenameRun(const RenameRun &) = delete;
     RenameRun &operator=(const RenameRun &) = delete;
 

@@ -8,6 +8,8 @@
 #include "platform/PathRules.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace velmora {
 
@@ -148,23 +150,25 @@ ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::a
 
 void TreeScan::Work() noexcept
 {
-    ScanResult result;
-    try {
-        result = Walk(roots_, thread_.StopFlag(), [this](std::int64_t examined, std::int64_t listed) {
-            mainThread_.Synchronize([this, examined, listed] { procedures_.progress(examined, listed); });
+    PostedLatest<std::pair<std::int64_t, std::int64_t>> progress(
+        mainThread_, [show = procedures_.progress](const std::pair<std::int64_t, std::int64_t> &counts) {
+            show(counts.first, counts.second);
         });
-    } catch (const HandOverClosed &) {
-        return;  // The window has gone; nobody waits for the result.
+    auto result = std::make_shared<ScanResult>();
+    try {
+        *result = Walk(roots_, thread_.StopFlag(), [&progress](std::int64_t examined, std::int64_t listed) {
+            progress.Update({examined, listed});
+        });
     } catch (...) {
         // Out of memory, say: nothing is added, and the window is told why.
-        result = ScanResult{};
-        result.stopped = true;
-        result.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), u""));
+        *result = ScanResult{};
+        result->stopped = true;
+        result->errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), u""));
     }
     try {
-        mainThread_.Synchronize([this, &result] { procedures_.completion(result); });
+        mainThread_.Post([completion = procedures_.completion, result] { completion(*result); });
     } catch (...) {
-        // The window has gone or its completion failed; the walk just ends.
+        // Not even the completion could be queued (memory): the walk just ends.
     }
 }
 

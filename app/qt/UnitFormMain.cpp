@@ -64,10 +64,9 @@ TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
 
 TFormMain::~TFormMain()
 {
-    // A run still going (the window destroyed other than by closing it)
-    // meets a closed hand-over and ends; its thread is joined before the
-    // list it reads goes.
-    FHandOver->Close();
+    // A run still going (the window destroyed other than by closing it) is
+    // stopped and joined before the list it reads goes; what it posted and
+    // the window has not run goes with the hand-over.
     FScan.reset();
     FRun.reset();
     FormDestroy(this);

@@ -399,8 +399,8 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         MSG pending{};
         while (::PeekMessageW(&pending, FHandle, DropTarget::kDroppedMessage, DropTarget::kDroppedMessage, PM_REMOVE))
             DropTarget::TakeDropped(pending.lParam);
-        // A worker waiting on the window gives up instead of waiting forever.
-        FHandOver->Close();
+        // A worker still going is stopped and joined; it never waits for the
+        // window, and what it posted goes with the hand-over.
         FScan.reset();
         FRun.reset();
         if (FFont)

@@ -1,71 +1,42 @@
 #include "WindowHandOver.h"
 
+#include "ErrorBox.h"
+
 #include <utility>
 
 namespace velmora {
 
-WindowHandOver::~WindowHandOver()
+void WindowHandOver::Post(std::function<void()> procedure)
 {
-    Close();
-}
-
-void WindowHandOver::Synchronize(const std::function<void()> &procedure)
-{
-    auto call = std::make_shared<PendingCall>();
-    call->procedure = &procedure;
-    std::unique_lock lock(mutex_);
-    if (closed_)
-        throw HandOverClosed{};
-    queue_.push_back(call);
-    if (!std::exchange(posted_, true) && !::PostMessageW(window_, kMessage, 0, 0)) {
-        // The window is gone or its queue is full: nobody will run this.
-        queue_.pop_back();
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(procedure));
+    // One message wakes the window for everything queued until it runs. A
+    // window already gone takes no message: what is queued is dropped with it.
+    if (!std::exchange(posted_, true) && !::PostMessageW(window_, kMessage, 0, 0))
         posted_ = false;
-        throw HandOverClosed{};
-    }
-    doneChanged_.wait(lock, [&] { return call->done; });
-    if (call->error)
-        std::rethrow_exception(call->error);
 }
 
 void WindowHandOver::Drain()
 {
-    for (;;) {
-        std::shared_ptr<PendingCall> call;
-        {
-            const std::lock_guard lock(mutex_);
-            if (queue_.empty()) {
-                posted_ = false;
-                return;
-            }
-            call = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        try {
-            (*call->procedure)();
-        } catch (...) {
-            call->error = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            call->done = true;
-        }
-        doneChanged_.notify_all();
-    }
-}
-
-void WindowHandOver::Close()
-{
+    std::deque<std::function<void()>> ready;
     {
         const std::lock_guard lock(mutex_);
-        closed_ = true;
-        for (const std::shared_ptr<PendingCall> &call : queue_) {
-            call->error = std::make_exception_ptr(HandOverClosed{});
-            call->done = true;
-        }
-        queue_.clear();
+        ready.swap(queue_);
+        posted_ = false;
     }
-    doneChanged_.notify_all();
+    // A box shown here runs a modal loop that may drain again: later
+    // procedures would run before the rest of these, so it is shown after.
+    std::exception_ptr firstError;
+    for (const std::function<void()> &procedure : ready) {
+        try {
+            procedure();
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    if (firstError)
+        ReportError(window_, firstError);
 }
 
 } // namespace velmora

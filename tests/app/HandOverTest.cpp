@@ -1,13 +1,17 @@
-// The synchronous hand-over from a worker thread to the main thread.
+// The hand-over from a worker thread to the main thread: the worker never
+// waits, the procedures run on the main thread in their order, an error goes
+// to the error box, and what the window never ran goes with it.
 
+#include "app/qt/ErrorBox.h"
 #include "app/qt/MainThreadHandOver.h"
 #include "platform/Exceptions.h"
 
-#include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using velmora::MainThreadHandOver;
@@ -16,53 +20,60 @@ class HandOverTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void runsEachProcedureOnTheMainThreadInOrderAndWaits();
-    void errorOnTheMainThreadIsRaisedAgainOnTheWorker();
+    void workerNeverWaitsAndProceduresRunOnTheMainThreadInOrder();
+    void errorOnTheMainThreadGoesToTheBoxAndTheRestStillRuns();
+    void whatWasNeverRunGoesWithTheHandOver();
 };
 
-void HandOverTest::runsEachProcedureOnTheMainThreadInOrderAndWaits()
+void HandOverTest::workerNeverWaitsAndProceduresRunOnTheMainThreadInOrder()
 {
-    MainThreadHandOver handOver;
+    QWidget window;
+    MainThreadHandOver handOver(&window);
     QThread *const mainThread = QThread::currentThread();
     std::vector<int> order;
-    std::atomic<bool> allOnMain{true};
-    std::atomic<bool> finished{false};
+    bool allOnMain = true;
+    // The main thread runs no event loop while the worker posts: a worker
+    // that waited for it would never finish.
     std::thread worker([&] {
-        for (int i = 0; i < 1000; ++i) {
-            handOver.Synchronize([&, i] {
+        for (int i = 0; i < 1000; ++i)
+            handOver.Post([&, i] {
                 allOnMain = allOnMain && QThread::currentThread() == mainThread;
                 order.push_back(i);
             });
-            // Synchronous: the procedure has run by the time the call returns.
-            if (order.size() != static_cast<std::size_t>(i + 1))
-                allOnMain = false;
-        }
-        finished = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     worker.join();
-    QVERIFY(allOnMain.load());
-    QCOMPARE(order.size(), 1000U);
+    QVERIFY(order.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 1000U, 30000);
+    QVERIFY(allOnMain);
     QVERIFY(std::is_sorted(order.begin(), order.end()));
 }
 
-void HandOverTest::errorOnTheMainThreadIsRaisedAgainOnTheWorker()
+void HandOverTest::errorOnTheMainThreadGoesToTheBoxAndTheRestStillRuns()
 {
-    MainThreadHandOver handOver;
-    std::u16string caught;
-    std::atomic<bool> finished{false};
+    QWidget window;
+    MainThreadHandOver handOver(&window);
+    QString shown;
+    velmora::ScopedErrorBoxHandler box([&](QWidget *, const QString &message) { shown = message; });
+    bool after = false;
     std::thread worker([&] {
-        try {
-            handOver.Synchronize([] { throw velmora::platform::EInOutError(u"装置が使用中です"); });
-        } catch (const velmora::platform::EInOutError &e) {
-            caught = e.Message();
-        }
-        finished = true;
+        handOver.Post([] { throw velmora::platform::EInOutError(u"装置が使用中です"); });
+        handOver.Post([&] { after = true; });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     worker.join();
-    QCOMPARE(caught, std::u16string(u"装置が使用中です"));
+    QTRY_VERIFY_WITH_TIMEOUT(after, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown, QStringLiteral("装置が使用中です"), 30000);
 }
 
-QTEST_GUILESS_MAIN(HandOverTest)
+void HandOverTest::whatWasNeverRunGoesWithTheHandOver()
+{
+    QWidget window;
+    auto handOver = std::make_unique<MainThreadHandOver>(&window);
+    auto ran = std::make_shared<bool>(false);
+    handOver->Post([ran] { *ran = true; });
+    handOver.reset();
+    QTest::qWait(50);
+    QVERIFY(!*ran);
+}
+
+QTEST_MAIN(HandOverTest)
 #include "HandOverTest.moc"

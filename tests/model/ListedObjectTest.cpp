@@ -54,7 +54,7 @@ protected:
         for (auto &entry : entries)
             list.Add(std::move(entry));
         struct Direct final : MainThreadCaller {
-            void Synchronize(const std::function<void()> &procedure) override { procedure(); }
+            void Post(std::function<void()> procedure) override { procedure(); }
         } caller;
         std::promise<RunSummary> done;
         RenameRun run(list, caller,

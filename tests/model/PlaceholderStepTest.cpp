@@ -207,7 +207,7 @@ TEST_F(PlaceholderSteps, ARunCountsItRenamedAndWarns)
     platform::ScopedSystemCalls seam(Failing(fault, counts));
 
     struct Direct final : MainThreadCaller {
-        void Synchronize(const std::function<void()> &procedure) override { procedure(); }
+        void Post(std::function<void()> procedure) override { procedure(); }
     } caller;
     std::vector<std::u16string> log;
     std::promise<RunSummary> completed;

@@ -33,13 +33,14 @@ namespace messages = platform::messages;
 using test::kComposed;
 using test::kDecomposed;
 
+// Runs each procedure at once, on the run's thread; once the window is
+// "gone", drops them, as a window's hand-over drops what it never ran.
 class DirectCaller final : public MainThreadCaller {
 public:
-    void Synchronize(const std::function<void()> &procedure) override
+    void Post(std::function<void()> procedure) override
     {
-        if (closed)
-            throw HandOverClosed{};
-        procedure();
+        if (!closed)
+            procedure();
     }
     std::atomic<bool> closed{false};
 };
@@ -213,9 +214,10 @@ TEST_F(RenameRunTest, AFailureToShowProgressIsNoFailureOfTheEntry)
     EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "first");
 }
 
-// The window goes while the run waits on it: the run ends instead of
-// hanging, and the destructor returns.
-TEST_F(RenameRunTest, ClosedHandOverEndsTheRun)
+// The window goes during the run: destroying the run stops and joins it
+// without waiting for the window, the entry in hand is finished, and
+// nothing after is renamed or shown.
+TEST_F(RenameRunTest, DestroyedDuringTheRunStopsAfterTheEntryInHand)
 {
     for (int i = 0; i < 3; ++i)
         Add(dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(u'0' + i))));
@@ -236,11 +238,16 @@ TEST_F(RenameRunTest, ClosedHandOverEndsTheRun)
                        [](const std::u16string &) {}, [&](const RunSummary &) { completed = true; }});
         run.Start();
         entered.get_future().wait();
+        // The window goes: its hand-over drops what comes, and destroying
+        // the run asks it to stop (here before the entry in hand is let go,
+        // so that the test does not depend on which thread is faster).
         caller.closed = true;
+        run.RequestStop();
         go.set_value();
     }
     EXPECT_FALSE(completed);
     EXPECT_FALSE(list.Items(0).IsDifferent());
+    EXPECT_TRUE(list.Items(1).IsDifferent());
     EXPECT_TRUE(list.Items(2).IsDifferent());
 }
 

@@ -85,7 +85,7 @@ TEST_F(TreeScanTest, ARunOverTheListLeavesEveryNameNfc)
         list.Add(std::move(entry));
     std::promise<RunSummary> done;
     struct Direct final : MainThreadCaller {
-        void Synchronize(const std::function<void()> &procedure) override { procedure(); }
+        void Post(std::function<void()> procedure) override { procedure(); }
     } caller;
     RenameRun run(list, caller, {[](int) {}, [](const std::u16string &) {}, [&](const RunSummary &s) { done.set_value(s); }});
     run.Start();
