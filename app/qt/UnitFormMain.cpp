@@ -65,10 +65,8 @@ TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
 TFormMain::~TFormMain()
 {
     // A run still going (the window destroyed other than by closing it) is
-    // stopped and joined before the list it reads goes; what it posted and
-    // the window has not run goes with the hand-over.
-    FScan.reset();
-    FRun.reset();
+    // stopped and joined with the session; what it posted and the window
+    // has not run goes with the hand-over.
     FormDestroy(this);
 }
 
@@ -89,17 +87,13 @@ void TFormMain::BindHandlers()
 
 void TFormMain::FormCreate(QObject *)
 {
-    FRenameFiles = std::make_unique<TRenameFileList>();
+    SessionView &view = *this;
+    FSession = std::make_unique<RenameSession>(*FHandOver, view);
 }
 
 void TFormMain::FormDestroy(QObject *)
 {
-    FRenameFiles.reset();
-}
-
-void TFormMain::AddPath(std::u16string path)
-{
-    FRenameFiles->Add(TRenameFile::Create(std::move(path)));
+    FSession.reset();
 }
 
 void TFormMain::ActionSelectFileExecute(QObject *)
@@ -127,24 +121,19 @@ void TFormMain::ActionSelectDirectoryExecute(QObject *)
 
 void TFormMain::AddChosenPaths(std::vector<std::u16string> paths)
 {
-    if (ActionIncludeSubfolders->isChecked())
-        return StartScan(std::move(paths));
-    auto refresh = qScopeGuard([this] { RefreshGridFile(); });
-    for (std::u16string &path : paths)
-        AddPath(std::move(path));
+    FSession->AddChosen(paths, ActionIncludeSubfolders->isChecked());
 }
 
 void TFormMain::ActionRenameClearExecute(QObject *)
 {
-    FRenameFiles->Clear();
-    RefreshGridFile();
+    FSession->Clear();
 }
 
 void TFormMain::DragOver(const QMimeData *Data, const QPoint &, Qt::DropAction &Operation)
 {
     // No control of the window takes a drag of its own.
     Operation = Qt::IgnoreAction;
-    if (!FRunning && Data && platform::CarriesFileUri(AsView(FDraggedUris)))
+    if (!FSession->Running() && Data && platform::CarriesFileUri(AsView(FDraggedUris)))
         Operation = Qt::CopyAction;
 }
 
@@ -159,35 +148,24 @@ void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
     // paths is then read once.
     const QByteArray list = FDraggedUris.isEmpty() ? Data->data(kUriListFormat) : FDraggedUris;
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    if (ActionIncludeSubfolders->isChecked()) {
-        // The walk names what it refuses in the log, as it goes.
-        std::vector<std::u16string> roots;
-        platform::ForEachDroppedUri(AsView(list), AsView(host), [&](platform::DroppedUri &item) {
-            if (!item.refusal.empty())
-                return AppendRefusal(refused, item.refusal, platform::FromFileSystemPath(item.uri));
-            roots.push_back(std::move(item.path));
-        });
-        if (!roots.empty())
-            StartScan(std::move(roots));
-    } else {
-        auto refresh = qScopeGuard([this] { RefreshGridFile(); });
-        platform::ForEachDroppedUri(AsView(list), AsView(host), [&](platform::DroppedUri &item) {
-            if (!item.refusal.empty())
-                return AppendRefusal(refused, item.refusal, platform::FromFileSystemPath(item.uri));
-            try {
-                AddPath(item.path);
-            } catch (const platform::Exception &e) {
-                AppendRefusal(refused, e.Message(), platform::ForDisplay(item.path));
-            }
-        });
-    }
+    std::vector<DroppedItem> items;
+    platform::ForEachDroppedUri(AsView(list), AsView(host), [&](platform::DroppedUri &item) {
+        DroppedItem dropped;
+        if (item.refusal.empty()) {
+            dropped.path = std::move(item.path);
+        } else {
+            dropped.refusal = std::u16string(item.refusal);
+            dropped.what = platform::FromFileSystemPath(item.uri);
+        }
+        items.push_back(std::move(dropped));
+    });
+    refused = FSession->AddDropped(items, ActionIncludeSubfolders->isChecked());
     if (!refused.empty())
         throw platform::Exception(std::move(refused));
 }
 
-void TFormMain::SetRunning(bool running)
+void TFormMain::ShowRunning(bool running)
 {
-    FRunning = running;
     for (QAction *action : {ActionRenameStart, ActionSelectFile, ActionSelectDirectory, ActionRenameClear})
         action->setEnabled(!running);
     ActionRenameStop->setEnabled(running);
@@ -201,10 +179,7 @@ void TFormMain::SetRunning(bool running)
 
 void TFormMain::ActionRenameStopExecute(QObject *)
 {
-    if (FScan)
-        FScan->RequestStop();
-    if (FRun)
-        FRun->RequestStop();
+    FSession->Stop();
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent *event)
@@ -237,7 +212,7 @@ void TFormMain::dragMoveEvent(QDragMoveEvent *event)
 
 void TFormMain::dropEvent(QDropEvent *event)
 {
-    if (FRunning || !event->mimeData() || !event->mimeData()->hasUrls()) {
+    if (FSession->Running() || !event->mimeData() || !event->mimeData()->hasUrls()) {
         event->ignore();
         return;
     }
@@ -256,9 +231,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
 {
     // A run or a walk is stopped after the name in hand; its completion
     // closes the window then.
-    if (FRunning) {
-        FCloseRequested = true;
-        ActionRenameStopExecute(this);
+    if (!FSession->RequestClose()) {
         event->ignore();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/RenameFileList.h"
-#include "model/RunReport.h"
+#include "app/common/RenameSession.h"
+#include "app/common/SessionView.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -26,13 +26,12 @@ namespace velmora {
 
 class FileGridModel;
 class MainThreadHandOver;
-class RenameRun;
-class TreeScan;
-struct ScanResult;
 
 // The main window: tool bar, the grid of entries, the log with its progress
-// bar. Its handlers throw; the bindings around them report what they throw.
-class TFormMain final : public QWidget {
+// bar. What happens to the entries is its session's; the window holds the
+// widgets, hands the session what the user did and shows what it is told.
+// Its handlers throw; the bindings around them report what they throw.
+class TFormMain final : public QWidget, private SessionView {
     Q_OBJECT
 
 public:
@@ -40,7 +39,7 @@ public:
     ~TFormMain() override;
 
     // Between the start of a rename run and its completion.
-    bool IsRunning() const noexcept { return FRunning; }
+    bool IsRunning() const noexcept { return FSession->Running(); }
 
 signals:
     // Emitted by the completion procedure of a rename run, after the refresh.
@@ -70,30 +69,27 @@ private:
     void ActionShowPendingOnlyExecute(QObject *Sender);
     void DragOver(const QMimeData *Data, const QPoint &Point, Qt::DropAction &Operation);
     void DragDrop(const QMimeData *Data, const QPoint &Point);
-    void RefreshGridFile();
 
     // The grid asks while it paints: an error is reported once painting is over.
     void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
     void GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept;
-    int ListPosition(int row) const;
     // What changes in the entry's name, spelled out, and its full path.
     QString GridFileHint(const TRenameFile &entry) const;
     void ActionShowChangeExecute(QObject *Sender);
-    void AddPath(std::u16string path);
     // With "サブフォルダー" on, the paths are walked as whole trees off the
     // main thread; otherwise each becomes one entry now.
     void AddChosenPaths(std::vector<std::u16string> paths);
-    void StartScan(std::vector<std::u16string> roots);
-    void ScanProgressProcedure(std::int64_t examined, std::int64_t listed);
-    void ScanCompletionProcedure(ScanResult &result);
-    // The one switch for "a run is going": the tool bar, the list and drops
-    // all follow it.
-    void SetRunning(bool running);
 
-    // The three procedures the rename run hands to the main thread.
-    void ProgressProcedure(int done);
-    void ErrorProcedure(const QString &line);
-    void CompletionProcedure(const RunSummary &summary);
+    // What the session tells the window.
+    void ShowRunning(bool running) override;
+    void ShowRows(int rows) override;
+    void ShowRunStarted(int total) override;
+    void ShowProgress(int done) override;
+    void ShowRunEnded() override;
+    void AppendLogLine(const std::u16string &line) override;
+    void ShowStatus(const std::u16string &text) override;
+    void HideStatus() override;
+    void Completed(Work work) override;
 
 public:
     static constexpr int ColumnDifferent = 0;
@@ -127,19 +123,12 @@ private:
     QToolButton *SpeedButton6 = nullptr;
     QToolButton *SpeedButton7 = nullptr;
 
-    std::unique_ptr<TRenameFileList> FRenameFiles;
-
     FileGridModel *FGridModel = nullptr;
     MainThreadHandOver *FHandOver = nullptr;
-    std::unique_ptr<RenameRun> FRun;
-    std::unique_ptr<TreeScan> FScan;
-    // The list positions the grid shows while only pending entries are shown.
-    std::vector<int> FShownRows;
+    std::unique_ptr<RenameSession> FSession;
     // The "text/uri-list" of the drag over the window, read as it entered.
     QByteArray FDraggedUris;
     QElapsedTimer FGridRepaint;
-    bool FRunning = false;
-    bool FCloseRequested = false;
 };
 
 } // namespace velmora

@@ -41,12 +41,11 @@ QPoint UndecodedSpan(std::u16string_view name)
 
 void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
 {
-    const TRenameFile &entry = FRenameFiles->Items(ARow);
     switch (ACol) {
     case ColumnDifferent:
     case ColumnSource:
     case ColumnDest:
-        Value = ToQString(GridCellText(entry, static_cast<GridColumn>(ACol)));
+        Value = ToQString(FSession->Cell(ARow, static_cast<GridColumn>(ACol)));
         break;
     default:
         break;
@@ -56,24 +55,19 @@ void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
 void TFormMain::GridFileValueBinding(int column, int row, QVariant &value) noexcept
 {
     try {
-        GridFileGetValue(GridFile, column, ListPosition(row), value);
+        GridFileGetValue(GridFile, column, row, value);
     } catch (...) {
         ReportErrorLater(this, std::current_exception());
     }
 }
 
-// While only pending entries are shown, grid rows stand for list positions.
-int TFormMain::ListPosition(int row) const
-{
-    if (!ActionShowPendingOnly->isChecked())
-        return row;
-    return static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)] : -1;
-}
-
 void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept
 {
     try {
-        const TRenameFile &entry = FRenameFiles->Items(ListPosition(row));
+        const TRenameFile *shown = FSession->EntryAt(row);
+        if (!shown)
+            return;
+        const TRenameFile &entry = *shown;
         const platform::PathRules &paths = platform::HostPathRules();
         const std::u16string_view source = paths.NamePart(entry.SourceName());
         const std::u16string_view dest = paths.NamePart(entry.DestName());
@@ -116,18 +110,13 @@ void TFormMain::ActionShowChangeExecute(QObject *)
 
 void TFormMain::ActionShowPendingOnlyExecute(QObject *)
 {
-    RefreshGridFile();
+    FSession->SetPendingOnly(ActionShowPendingOnly->isChecked());
 }
 
-void TFormMain::RefreshGridFile()
+// The row count set anew makes the grid read every cell it shows again.
+void TFormMain::ShowRows(int rows)
 {
-    if (ActionShowPendingOnly->isChecked()) {
-        FShownRows = PendingPositions(*FRenameFiles);
-        FGridModel->ResetRows(static_cast<int>(FShownRows.size()));
-    } else {
-        FShownRows.clear();
-        FGridModel->ResetRows(FRenameFiles->Count());
-    }
+    FGridModel->ResetRows(rows);
     GridFile->viewport()->update();
 }
 

@@ -1,17 +1,13 @@
-// The rename run as the window shows it: the run itself, with its thread,
-// is shared code; the window gives it three procedures for the main thread.
+// What the session tells the window, shown on its widgets: the run's bar
+// and the log, the strip of counts and summaries, the completion.
 
-#include "MainThreadHandOver.h"
 #include "QtText.h"
 #include "UnitFormMain.h"
-#include "model/RenameRun.h"
-#include "model/TreeScan.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QTableView>
 
 namespace velmora {
@@ -22,33 +18,17 @@ constexpr qint64 kGridRepaintIntervalMs = 100;
 
 void TFormMain::ActionRenameStartExecute(QObject *)
 {
-    // The run reads the list and its entries until its completion: until
-    // then nothing may add to the list or free what it holds.
-    SetRunning(true);
-    ProgressBar1->setMaximum(FRenameFiles->Count());
-    ProgressBar1->setValue(0);
-    LabelSummary->hide();
-    ProgressBar1->show();
-
-    // Should the thread not start, the window is as it was before the click.
-    auto restore = qScopeGuard([this] {
-        FRun.reset();
-        ProgressBar1->hide();
-        SetRunning(false);
-    });
-    // The previous run has ended; its thread is joined here.
-    FRun.reset();
-    FScan.reset();
-    FRun = std::make_unique<RenameRun>(
-        *FRenameFiles, *FHandOver,
-        RenameRun::Procedures{[this](int done) { ProgressProcedure(done); },
-                              [this](const std::u16string &line) { ErrorProcedure(ToQString(line)); },
-                              [this](const RunSummary &summary) { CompletionProcedure(summary); }});
-    FRun->Start();
-    restore.dismiss();
+    FSession->Start();
 }
 
-void TFormMain::ProgressProcedure(int done)
+void TFormMain::ShowRunStarted(int total)
+{
+    ProgressBar1->setMaximum(total);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+}
+
+void TFormMain::ShowProgress(int done)
 {
     ProgressBar1->setValue(done);
     // A repaint of the grid per entry would cost more than the rename
@@ -59,20 +39,34 @@ void TFormMain::ProgressProcedure(int done)
     }
 }
 
-void TFormMain::ErrorProcedure(const QString &line)
-{
-    MemoLog->appendPlainText(line);
-}
-
-void TFormMain::CompletionProcedure(const RunSummary &summary)
+void TFormMain::ShowRunEnded()
 {
     ProgressBar1->hide();
-    SetRunning(false);
-    RefreshGridFile();
-    LabelSummary->setText(ToQString(SummaryText(summary)));
+}
+
+void TFormMain::AppendLogLine(const std::u16string &line)
+{
+    MemoLog->appendPlainText(ToQString(line));
+}
+
+void TFormMain::ShowStatus(const std::u16string &text)
+{
+    LabelSummary->setText(ToQString(text));
     LabelSummary->show();
-    emit RenameRunCompleted();
-    if (FCloseRequested)
+}
+
+void TFormMain::HideStatus()
+{
+    LabelSummary->hide();
+}
+
+void TFormMain::Completed(Work work)
+{
+    if (work == Work::Run)
+        emit RenameRunCompleted();
+    else
+        emit ScanCompleted();
+    if (FSession->CloseRequested())
         close();
 }
 

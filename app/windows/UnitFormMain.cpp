@@ -118,7 +118,6 @@ std::unique_ptr<TFormMain> TFormMain::Create(HINSTANCE instance)
         throw platform::Exception(u"ウィンドウを作れません");
 
     std::unique_ptr<TFormMain> form(new TFormMain());
-    form->FormCreate();
     const HWND window = ::CreateWindowExW(0, kWindowClass, L"Velmora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                           CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
                                           nullptr, instance, form.get());
@@ -143,19 +142,20 @@ TFormMain::~TFormMain()
 {
     if (FHandle)
         ::DestroyWindow(FHandle);
-    // A run still going reads the list: it ends before the list goes.
-    FRun.reset();
     FormDestroy();
 }
 
+// The session needs the window's hand-over, and so the window: it is made
+// once the window exists.
 void TFormMain::FormCreate()
 {
-    FRenameFiles = std::make_unique<TRenameFileList>();
+    SessionView &view = *this;
+    FSession = std::make_unique<RenameSession>(*FHandOver, view);
 }
 
 void TFormMain::FormDestroy()
 {
-    FRenameFiles.reset();
+    FSession.reset();
 }
 
 IDropTarget *TFormMain::DropTargetOfWindow() const noexcept
@@ -306,6 +306,7 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         CreateControls();
         ApplyDpi(FDpi);
         FHandOver = std::make_unique<WindowHandOver>(FHandle);
+        FormCreate();
         FShortcuts = MakeShortcuts();
         FDropTarget = new DropTarget(*this);
         ::RegisterDragDrop(FHandle, FDropTarget);
@@ -382,11 +383,8 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         // A run in progress ends after the entry in hand; the window closes
         // once its completion has been shown.
-        if (FRunning) {
-            FCloseRequested = true;
-            ActionRenameStopExecute();
+        if (!FSession->RequestClose())
             return 0;
-        }
         ::DestroyWindow(FHandle);
         return 0;
     case WM_DESTROY: {
@@ -400,9 +398,10 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         while (::PeekMessageW(&pending, FHandle, DropTarget::kDroppedMessage, DropTarget::kDroppedMessage, PM_REMOVE))
             DropTarget::TakeDropped(pending.lParam);
         // A worker still going is stopped and joined; it never waits for the
-        // window, and what it posted goes with the hand-over.
-        FScan.reset();
-        FRun.reset();
+        // window, and what it posted goes with the hand-over. The list stays
+        // until the window object goes.
+        if (FSession)
+            FSession->StopAndWait();
         if (FFont)
             ::DeleteObject(FFont);
         FFont = nullptr;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "WindowHandOver.h"
-#include "model/RenameFileList.h"
-#include "model/RenameRun.h"
-#include "model/TreeScan.h"
+#include "app/common/RenameSession.h"
+#include "app/common/SessionView.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -21,8 +20,9 @@ class DropTarget;
 
 // The main window on the Windows API: a tool bar of buttons, the grid (a
 // virtual list view), a splitter, the log and the progress bar, laid out
-// in pixels of 96 DPI and scaled to the monitor the window is on.
-class TFormMain {
+// in pixels of 96 DPI and scaled to the monitor the window is on. What
+// happens to the entries is its session's; the window shows what it is told.
+class TFormMain final : private SessionView {
 public:
     // The command of each tool-bar button.
     enum Command : int {
@@ -37,7 +37,7 @@ public:
 
     // Builds the window and its controls, hidden; FormCreate has run.
     static std::unique_ptr<TFormMain> Create(HINSTANCE instance);
-    ~TFormMain();
+    ~TFormMain() override;
     TFormMain(const TFormMain &) = delete;
     TFormMain &operator=(const TFormMain &) = delete;
 
@@ -69,8 +69,8 @@ public:
     // Called after each run's or walk's completion procedure, on the window's thread.
     std::function<void()> RenameRunCompleted;
 
-    const TRenameFileList &Entries() const noexcept { return *FRenameFiles; }
-    bool IsRunning() const noexcept { return FRunning; }
+    const TRenameFileList &Entries() const noexcept { return FSession->Entries(); }
+    bool IsRunning() const noexcept { return FSession->Running(); }
     int LogPanelHeight() const noexcept { return FLogHeight; }
 
     // The drop's paths, as the drop target hands them over.
@@ -97,24 +97,22 @@ private:
     void ActionRenameClearExecute();
     void ActionRenameStopExecute();
     void AddChosenPaths(const std::vector<std::u16string> &paths);
-    void StartScan(std::vector<std::u16string> roots);
-    void ScanProgressProcedure(std::int64_t examined, std::int64_t listed);
-    void ScanCompletionProcedure(ScanResult &result);
     void ActionShowPendingOnlyExecute();
     bool IsChecked(HWND button) const noexcept;
-    void ShowSummary(const std::u16string &text);
-    // The list position a grid row stands for (rows are positions unless
-    // only pending entries are shown).
-    int ListPosition(int row) const noexcept;
-    void RefreshGridFile();
     void GridFileGetValue(NMLVDISPINFOW &info);
     void GridFileGetHint(NMLVGETINFOTIPW &tip);
     LRESULT GridFileCustomDraw(NMLVCUSTOMDRAW &draw);
-    void SetRunning(bool running);
 
-    void ProgressProcedure(int done);
-    void ErrorProcedure(const std::u16string &line);
-    void CompletionProcedure(const RunSummary &summary);
+    // What the session tells the window.
+    void ShowRunning(bool running) override;
+    void ShowRows(int rows) override;
+    void ShowRunStarted(int total) override;
+    void ShowProgress(int done) override;
+    void ShowRunEnded() override;
+    void AppendLogLine(const std::u16string &line) override;
+    void ShowStatus(const std::u16string &text) override;
+    void HideStatus() override;
+    void Completed(Work work) override;
 
     HWND FHandle = nullptr;
     HFONT FFont = nullptr;
@@ -122,19 +120,14 @@ private:
     UINT FDpi = 96;
     int FLogHeight = 62;  // at 96 DPI
     bool FSplitterDragged = false;
-    bool FRunning = false;
-    bool FCloseRequested = false;
     bool FSummaryShown = false;
     ULONGLONG FLastGridRepaint = 0;
     std::u16string FLastChosenFile;
-    std::vector<int> FShownRows;
 
-    std::unique_ptr<TRenameFileList> FRenameFiles;
     std::unique_ptr<WindowHandOver> FHandOver;
     DropTarget *FDropTarget = nullptr;
-    // Declared last: their threads are joined before anything above goes.
-    std::unique_ptr<TreeScan> FScan;
-    std::unique_ptr<RenameRun> FRun;
+    // Declared last: its threads are joined before anything above goes.
+    std::unique_ptr<RenameSession> FSession;
 };
 
 } // namespace velmora

@@ -5,7 +5,6 @@
 #include "FileDialogs.h"
 #include "UnitFormMain.h"
 #include "app/common/GridCells.h"
-#include "model/RunReport.h"
 #include "platform/Exceptions.h"
 
 #include <commctrl.h>
@@ -59,7 +58,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
 
 void TFormMain::ActionSelectFileExecute()
 {
-    if (FRunning)
+    if (FSession->Running())
         return;
     const std::optional<std::u16string> chosen = ChooseFile(FHandle, FLastChosenFile);
     if (!chosen)
@@ -71,7 +70,7 @@ void TFormMain::ActionSelectFileExecute()
 
 void TFormMain::ActionSelectDirectoryExecute()
 {
-    if (FRunning)
+    if (FSession->Running())
         return;
     if (const std::optional<std::u16string> chosen = ChooseFolder(FHandle, u"フォルダー選択"))
         AddChosenPaths({*chosen});
@@ -84,58 +83,26 @@ bool TFormMain::IsChecked(HWND button) const noexcept
 
 void TFormMain::AddChosenPaths(const std::vector<std::u16string> &paths)
 {
-    if (IsChecked(SpeedButton5))
-        return StartScan(paths);
-    struct Refresh {
-        TFormMain &form;
-        ~Refresh() { form.RefreshGridFile(); }
-    } refresh{*this};
-    for (const std::u16string &path : paths)
-        FRenameFiles->Add(TRenameFile::Create(path));
+    FSession->AddChosen(paths, IsChecked(SpeedButton5));
 }
 
 void TFormMain::DragDrop(const std::vector<std::u16string> &paths)
 {
-    if (FRunning)
-        return;
-    if (IsChecked(SpeedButton5))
-        return StartScan(paths);
-    // Every path that can be an entry is added, in order; the refused ones
-    // are reported together afterwards, each named.
-    std::u16string refused;
-    {
-        struct Refresh {
-            TFormMain &form;
-            ~Refresh() { form.RefreshGridFile(); }
-        } refresh{*this};
-        for (const std::u16string &path : paths) {
-            try {
-                FRenameFiles->Add(TRenameFile::Create(path));
-            } catch (const platform::Exception &e) {
-                AppendRefusal(refused, e.Message(), path);
-            }
-        }
-    }
+    std::vector<DroppedItem> items;
+    for (const std::u16string &path : paths)
+        items.push_back({path});
+    std::u16string refused = FSession->AddDropped(items, IsChecked(SpeedButton5));
     if (!refused.empty())
         throw platform::Exception(std::move(refused));
 }
 
 void TFormMain::ActionRenameClearExecute()
 {
-    if (FRunning)
-        return;
-    FRenameFiles->Clear();
-    RefreshGridFile();
+    FSession->Clear();
 }
 
-void TFormMain::RefreshGridFile()
+void TFormMain::ShowRows(int rows)
 {
-    const bool pendingOnly = IsChecked(SpeedButton7);
-    if (pendingOnly)
-        FShownRows = PendingPositions(*FRenameFiles);
-    else
-        FShownRows.clear();
-    const int rows = pendingOnly ? static_cast<int>(FShownRows.size()) : FRenameFiles->Count();
     // The row count set anew makes the grid ask for every cell it shows.
     ListView_SetItemCountEx(GridFile, 0, LVSICF_NOSCROLL);
     ListView_SetItemCountEx(GridFile, rows, LVSICF_NOSCROLL);
@@ -144,38 +111,24 @@ void TFormMain::RefreshGridFile()
 
 void TFormMain::ActionShowPendingOnlyExecute()
 {
-    RefreshGridFile();
-}
-
-int TFormMain::ListPosition(int row) const noexcept
-{
-    if (!IsChecked(SpeedButton7))
-        return row;
-    return row >= 0 && static_cast<std::size_t>(row) < FShownRows.size() ? FShownRows[static_cast<std::size_t>(row)]
-                                                                           : -1;
+    FSession->SetPendingOnly(IsChecked(SpeedButton7));
 }
 
 void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)
 {
-    const int position = ListPosition(info.item.iItem);
-    if (!(info.item.mask & LVIF_TEXT) || position < 0 || position >= FRenameFiles->Count())
-        return;
-    const TRenameFile &entry = FRenameFiles->Items(position);
-    CopyInto(GridCellText(entry, static_cast<GridColumn>(info.item.iSubItem)), info.item.pszText,
-             info.item.cchTextMax);
+    if (info.item.mask & LVIF_TEXT)
+        CopyInto(FSession->Cell(info.item.iItem, static_cast<GridColumn>(info.item.iSubItem)), info.item.pszText,
+                 info.item.cchTextMax);
 }
 
 // Hovering a row spells out what normalization changes, and the full path.
 void TFormMain::GridFileGetHint(NMLVGETINFOTIPW &tip)
 {
-    const int position = ListPosition(tip.iItem);
-    if (position >= 0 && position < FRenameFiles->Count())
-        CopyInto(GridHintText(FRenameFiles->Items(position)), tip.pszText, tip.cchTextMax);
+    CopyInto(FSession->Hint(tip.iItem), tip.pszText, tip.cchTextMax);
 }
 
-void TFormMain::SetRunning(bool running)
+void TFormMain::ShowRunning(bool running)
 {
-    FRunning = running;
     for (HWND button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5})
         ::EnableWindow(button, !running);
     ::ShowWindow(running ? SpeedButton1 : SpeedButton6, SW_HIDE);
@@ -184,99 +137,23 @@ void TFormMain::SetRunning(bool running)
 
 void TFormMain::ActionRenameStartExecute()
 {
-    if (FRunning)
-        return;
-    // The run reads the list and its entries until its completion: until
-    // then nothing may add to the list or free what it holds.
-    SetRunning(true);
-    ::SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, FRenameFiles->Count());
-    ::SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
-    FSummaryShown = false;
-    ::ShowWindow(LabelSummary, SW_HIDE);
-    ::ShowWindow(ProgressBar1, SW_SHOW);
-    LayoutControls();
-    try {
-        // The previous run and walk have ended; their threads are joined here.
-        FRun.reset();
-        FScan.reset();
-        FRun = std::make_unique<RenameRun>(
-            *FRenameFiles, *FHandOver,
-            RenameRun::Procedures{[this](int done) { ProgressProcedure(done); },
-                                  [this](const std::u16string &line) { ErrorProcedure(line); },
-                                  [this](const RunSummary &summary) { CompletionProcedure(summary); }});
-        FRun->Start();
-    } catch (...) {
-        // Should the thread not start, the window is as it was before the click.
-        FRun.reset();
-        ::ShowWindow(ProgressBar1, SW_HIDE);
-        SetRunning(false);
-        LayoutControls();
-        throw;
-    }
+    FSession->Start();
 }
 
 void TFormMain::ActionRenameStopExecute()
 {
-    if (FScan)
-        FScan->RequestStop();
-    if (FRun)
-        FRun->RequestStop();
+    FSession->Stop();
 }
 
-void TFormMain::ShowSummary(const std::u16string &text)
+void TFormMain::ShowRunStarted(int total)
 {
-    ::SetWindowTextW(LabelSummary, Wide(text).c_str());
-    FSummaryShown = true;
-    ::ShowWindow(LabelSummary, SW_SHOW);
+    ::SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, total);
+    ::SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
+    ::ShowWindow(ProgressBar1, SW_SHOW);
     LayoutControls();
 }
 
-void TFormMain::StartScan(std::vector<std::u16string> roots)
-{
-    SetRunning(true);
-    // A walk cannot know its length: it shows its counts instead of a bar.
-    ShowSummary(ScanProgressText(0, 0));
-    try {
-        FScan.reset();
-        FScan = std::make_unique<TreeScan>(
-            std::move(roots), *FHandOver,
-            TreeScan::Procedures{
-                [this](std::int64_t examined, std::int64_t listed) { ScanProgressProcedure(examined, listed); },
-                [this](ScanResult &result) { ScanCompletionProcedure(result); }});
-        FScan->Start();
-    } catch (...) {
-        FScan.reset();
-        SetRunning(false);
-        throw;
-    }
-}
-
-void TFormMain::ScanProgressProcedure(std::int64_t examined, std::int64_t listed)
-{
-    ::SetWindowTextW(LabelSummary, Wide(ScanProgressText(examined, listed)).c_str());
-}
-
-void TFormMain::ScanCompletionProcedure(ScanResult &result)
-{
-    // The window is given back first: should adding fail, it is not left frozen.
-    SetRunning(false);
-    struct Refresh {
-        TFormMain &form;
-        ~Refresh() { form.RefreshGridFile(); }
-    } refresh{*this};
-    for (const std::u16string &line : result.errorLines)
-        ErrorProcedure(line);
-    const auto listed = static_cast<std::int64_t>(result.entries.size());
-    for (std::unique_ptr<TRenameFile> &entry : result.entries)
-        FRenameFiles->Add(std::move(entry));
-    ShowSummary(ScanSummaryText(result.examined, listed, result.stopped));
-    if (RenameRunCompleted)
-        RenameRunCompleted();
-    if (FCloseRequested)
-        ::PostMessageW(FHandle, WM_CLOSE, 0, 0);
-}
-
-void TFormMain::ProgressProcedure(int done)
+void TFormMain::ShowProgress(int done)
 {
     ::SendMessageW(ProgressBar1, PBM_SETPOS, static_cast<WPARAM>(done), 0);
     const ULONGLONG now = ::GetTickCount64();
@@ -286,7 +163,13 @@ void TFormMain::ProgressProcedure(int done)
     }
 }
 
-void TFormMain::ErrorProcedure(const std::u16string &line)
+void TFormMain::ShowRunEnded()
+{
+    ::ShowWindow(ProgressBar1, SW_HIDE);
+    LayoutControls();
+}
+
+void TFormMain::AppendLogLine(const std::u16string &line)
 {
     // Appended at the end; what is there already stays as it is.
     const std::wstring text = Wide(line) + L"\r\n";
@@ -295,15 +178,26 @@ void TFormMain::ErrorProcedure(const std::u16string &line)
     ::SendMessageW(MemoLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void TFormMain::CompletionProcedure(const RunSummary &summary)
+void TFormMain::ShowStatus(const std::u16string &text)
 {
-    ::ShowWindow(ProgressBar1, SW_HIDE);
-    SetRunning(false);
-    RefreshGridFile();
-    ShowSummary(SummaryText(summary));
+    ::SetWindowTextW(LabelSummary, Wide(text).c_str());
+    FSummaryShown = true;
+    ::ShowWindow(LabelSummary, SW_SHOW);
+    LayoutControls();
+}
+
+void TFormMain::HideStatus()
+{
+    FSummaryShown = false;
+    ::ShowWindow(LabelSummary, SW_HIDE);
+    LayoutControls();
+}
+
+void TFormMain::Completed(Work)
+{
     if (RenameRunCompleted)
         RenameRunCompleted();
-    if (FCloseRequested)
+    if (FSession->CloseRequested())
         ::PostMessageW(FHandle, WM_CLOSE, 0, 0);
 }
 

@@ -42,10 +42,10 @@ LRESULT TFormMain::GridFileCustomDraw(NMLVCUSTOMDRAW &draw)
     }
     const int column = draw.iSubItem;
     const int row = static_cast<int>(draw.nmcd.dwItemSpec);
-    const int position = ListPosition(row);
-    if ((column != kColumnSource && column != kColumnDest) || position < 0 || position >= FRenameFiles->Count())
+    const TRenameFile *shown = FSession->EntryAt(row);
+    if ((column != kColumnSource && column != kColumnDest) || !shown)
         return CDRF_DODEFAULT;
-    const TRenameFile &entry = FRenameFiles->Items(position);
+    const TRenameFile &entry = *shown;
     const platform::PathRules &paths = platform::HostPathRules();
     const NameChange change =
         ShownChangeBetween(paths.NamePart(entry.SourceName()), paths.NamePart(entry.DestName()));

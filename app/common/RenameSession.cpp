@@ -1,0 +1,243 @@
+#include "RenameSession.h"
+
+#include "model/RenameRun.h"
+#include "model/RunReport.h"
+#include "model/TreeScan.h"
+#include "platform/Exceptions.h"
+
+#include <functional>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+// The rows are read again however the change ends, an error included.
+class RowsShownAfter {
+public:
+    explicit RowsShownAfter(std::function<void()> show) : show_(std::move(show)) {}
+    ~RowsShownAfter()
+    {
+        try {
+            show_();
+        } catch (...) {
+            // The error that ended the change is the one to report.
+        }
+    }
+    RowsShownAfter(const RowsShownAfter &) = delete;
+    RowsShownAfter &operator=(const RowsShownAfter &) = delete;
+
+private:
+    std::function<void()> show_;
+};
+
+} // namespace
+
+RenameSession::RenameSession(MainThreadCaller &mainThread, SessionView &view) : mainThread_(mainThread), view_(view) {}
+
+RenameSession::~RenameSession()
+{
+    StopAndWait();
+}
+
+void RenameSession::StopAndWait() noexcept
+{
+    scan_.reset();
+    run_.reset();
+}
+
+void RenameSession::SetRunning(bool running)
+{
+    running_ = running;
+    view_.ShowRunning(running);
+}
+
+void RenameSession::ShowRows()
+{
+    if (pendingOnly_)
+        shownRows_ = PendingPositions(list_);
+    else
+        shownRows_.clear();
+    view_.ShowRows(RowCount());
+}
+
+void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool walk)
+{
+    if (running_)
+        return;
+    if (walk)
+        return StartWalk(paths);
+    const RowsShownAfter rows([this] { ShowRows(); });
+    for (const std::u16string &path : paths)
+        list_.Add(TRenameFile::Create(path));
+}
+
+std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, bool walk)
+{
+    if (running_)
+        return {};
+    std::u16string refused;
+    if (walk) {
+        // The walk names what it refuses in the log, as it goes.
+        std::vector<std::u16string> roots;
+        for (const DroppedItem &item : items) {
+            if (!item.refusal.empty())
+                AppendRefusal(refused, item.refusal, item.what);
+            else
+                roots.push_back(item.path);
+        }
+        if (!roots.empty())
+            StartWalk(std::move(roots));
+        return refused;
+    }
+    const RowsShownAfter rows([this] { ShowRows(); });
+    for (const DroppedItem &item : items) {
+        if (!item.refusal.empty()) {
+            AppendRefusal(refused, item.refusal, item.what);
+            continue;
+        }
+        try {
+            list_.Add(TRenameFile::Create(item.path));
+        } catch (const platform::Exception &e) {
+            AppendRefusal(refused, e.Message(), item.path);
+        }
+    }
+    return refused;
+}
+
+void RenameSession::Clear()
+{
+    if (running_)
+        return;
+    list_.Clear();
+    ShowRows();
+}
+
+void RenameSession::StartWalk(std::vector<std::u16string> roots)
+{
+    SetRunning(true);
+    // A walk cannot know its length: it shows its counts instead of a bar.
+    view_.ShowStatus(ScanProgressText(0, 0));
+    try {
+        scan_.reset();
+        scan_ = std::make_unique<TreeScan>(
+            std::move(roots), mainThread_,
+            TreeScan::Procedures{[this](std::int64_t examined, std::int64_t listed) {
+                                     view_.ShowStatus(ScanProgressText(examined, listed));
+                                 },
+                                 [this](ScanResult &result) { WalkCompleted(result); }});
+        scan_->Start();
+    } catch (...) {
+        scan_.reset();
+        view_.HideStatus();
+        SetRunning(false);
+        throw;
+    }
+}
+
+void RenameSession::WalkCompleted(ScanResult &result)
+{
+    // The window is given back first: should adding fail (memory, the
+    // list's limit), it is not left frozen.
+    SetRunning(false);
+    {
+        const RowsShownAfter rows([this] { ShowRows(); });
+        for (const std::u16string &line : result.errorLines)
+            view_.AppendLogLine(line);
+        for (std::unique_ptr<TRenameFile> &entry : result.entries)
+            list_.Add(std::move(entry));
+    }
+    view_.ShowStatus(ScanSummaryText(result.examined, static_cast<std::int64_t>(result.entries.size()), result.stopped));
+    view_.Completed(SessionView::Work::Walk);
+}
+
+void RenameSession::Start()
+{
+    if (running_)
+        return;
+    // The run reads the list and its entries until its completion: until
+    // then nothing may add to the list or free what it holds.
+    SetRunning(true);
+    view_.HideStatus();
+    view_.ShowRunStarted(list_.Count());
+    try {
+        // The previous run and walk have ended; their threads are joined here.
+        run_.reset();
+        scan_.reset();
+        run_ = std::make_unique<RenameRun>(
+            list_, mainThread_,
+            RenameRun::Procedures{[this](int done) { view_.ShowProgress(done); },
+                                  [this](const std::u16string &line) { view_.AppendLogLine(line); },
+                                  [this](const RunSummary &summary) { RunCompleted(summary); }});
+        run_->Start();
+    } catch (...) {
+        // Should the thread not start, the window is as it was before.
+        run_.reset();
+        view_.ShowRunEnded();
+        SetRunning(false);
+        throw;
+    }
+}
+
+void RenameSession::RunCompleted(const RunSummary &summary)
+{
+    view_.ShowRunEnded();
+    SetRunning(false);
+    ShowRows();
+    view_.ShowStatus(SummaryText(summary));
+    view_.Completed(SessionView::Work::Run);
+}
+
+void RenameSession::Stop() noexcept
+{
+    if (scan_)
+        scan_->RequestStop();
+    if (run_)
+        run_->RequestStop();
+}
+
+bool RenameSession::RequestClose() noexcept
+{
+    if (!running_)
+        return true;
+    closeRequested_ = true;
+    Stop();
+    return false;
+}
+
+void RenameSession::SetPendingOnly(bool pendingOnly)
+{
+    pendingOnly_ = pendingOnly;
+    ShowRows();
+}
+
+int RenameSession::RowCount() const noexcept
+{
+    return pendingOnly_ ? static_cast<int>(shownRows_.size()) : list_.Count();
+}
+
+const TRenameFile *RenameSession::EntryAt(int row) const
+{
+    int position = row;
+    if (pendingOnly_)
+        position = row >= 0 && static_cast<std::size_t>(row) < shownRows_.size()
+                       ? shownRows_[static_cast<std::size_t>(row)]
+                       : -1;
+    if (position < 0 || position >= list_.Count())
+        return nullptr;
+    return &list_.Items(position);
+}
+
+std::u16string RenameSession::Cell(int row, GridColumn column) const
+{
+    const TRenameFile *entry = EntryAt(row);
+    return entry ? GridCellText(*entry, column) : std::u16string();
+}
+
+std::u16string RenameSession::Hint(int row) const
+{
+    const TRenameFile *entry = EntryAt(row);
+    return entry ? GridHintText(*entry) : std::u16string();
+}
+
+} // namespace velmora

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "GridCells.h"
+#include "SessionView.h"
+#include "model/RenameFileList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class MainThreadCaller;
+class RenameRun;
+class TreeScan;
+struct RunSummary;
+struct ScanResult;
+
+// One path of a drop, or why the window refused it already (a URI of
+// another machine, say: `refusal` and the text it names, `what`).
+struct DroppedItem {
+    std::u16string path;
+    std::u16string refusal = {};
+    std::u16string what = {};
+};
+
+// Everything a window's session is, whatever the window: the list of
+// entries, the run and the walk on their threads, the rows shown, and the
+// switch for "a run is going". Only the session touches the run and the
+// walk; the window hands it what the user did and shows what it is told
+// through its SessionView. Everything here is called on the window's
+// thread. Destroying the session stops and joins its threads.
+class RenameSession {
+public:
+    RenameSession(MainThreadCaller &mainThread, SessionView &view);
+    ~RenameSession();
+    RenameSession(const RenameSession &) = delete;
+    RenameSession &operator=(const RenameSession &) = delete;
+
+    bool Running() const noexcept { return running_; }
+
+    // Paths chosen in a dialog: walked as whole trees when `walk`, else one
+    // entry each now. The first path refused raises its error.
+    void AddChosen(const std::vector<std::u16string> &paths, bool walk);
+    // A drop: every path that can be an entry is added (or, when `walk`,
+    // walked), in order; the refused ones come back as one report, a line
+    // each, in the drop's order. Nothing is added while a run or a walk is going.
+    std::u16string AddDropped(const std::vector<DroppedItem> &items, bool walk);
+    void Clear();
+
+    // Raises std::system_error when no thread can be started; the window is
+    // then told it is as before.
+    void Start();
+    // A run or a walk ends after the name in hand.
+    void Stop() noexcept;
+    // Stops and waits for a run or a walk still going, as destroying the
+    // session does, but keeps the list: for a window that goes before its
+    // session. What they post is never shown.
+    void StopAndWait() noexcept;
+    // The window is asked to close: true when it may now; otherwise what is
+    // going is stopped and CloseRequested() says to close at its completion.
+    bool RequestClose() noexcept;
+    bool CloseRequested() const noexcept { return closeRequested_; }
+
+    // The rows: every entry, or only those still to be renamed.
+    void SetPendingOnly(bool pendingOnly);
+    int RowCount() const noexcept;
+    // The entry a row shows; nothing for a row outside.
+    const TRenameFile *EntryAt(int row) const;
+    std::u16string Cell(int row, GridColumn column) const;
+    std::u16string Hint(int row) const;
+    const TRenameFileList &Entries() const noexcept { return list_; }
+
+private:
+    void SetRunning(bool running);
+    void ShowRows();
+    void StartWalk(std::vector<std::u16string> roots);
+    void WalkCompleted(ScanResult &result);
+    void RunCompleted(const RunSummary &summary);
+
+    MainThreadCaller &mainThread_;
+    SessionView &view_;
+    TRenameFileList list_;
+    std::vector<int> shownRows_;  // list positions, while only pending entries are shown
+    bool pendingOnly_ = false;
+    bool running_ = false;
+    bool closeRequested_ = false;
+    // Declared after the list they read: they go, and are joined, first.
+    std::unique_ptr<TreeScan> scan_;
+    std::unique_ptr<RenameRun> run_;
+};
+
+} // namespace velmora

@@ -1,0 +1,194 @@
+// The session both windows share, with a view that records what it is told
+// and a hand-over the test drains itself, on real files.
+
+#include "app/common/RenameSession.h"
+#include "model/MainThreadCaller.h"
+#include "platform/Exceptions.h"
+#include "support/Entries.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+using test::kComposed;
+using test::kDecomposed;
+using test::ReadFile;
+using test::TempDir;
+
+// The "main thread" is the test's own: it runs what was posted when it drains.
+class QueuedCaller final : public MainThreadCaller {
+public:
+    void Post(std::function<void()> procedure) override
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(procedure));
+    }
+    // Runs what is queued until `done` holds, or a few seconds have passed.
+    bool DrainUntil(const std::function<bool()> &done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            std::deque<std::function<void()>> ready;
+            {
+                const std::lock_guard lock(mutex_);
+                ready.swap(queue_);
+            }
+            for (auto &procedure : ready)
+                procedure();
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> queue_;
+};
+
+class RecordingView final : public SessionView {
+public:
+    void ShowRunning(bool on) override { running.push_back(on); }
+    void ShowRows(int count) override { rows = count; }
+    void ShowRunStarted(int count) override
+    {
+        barShown = true;
+        total = count;
+    }
+    void ShowProgress(int value) override { done = value; }
+    void ShowRunEnded() override { barShown = false; }
+    void AppendLogLine(const std::u16string &line) override { log.push_back(line); }
+    void ShowStatus(const std::u16string &text) override { status = text; }
+    void HideStatus() override { status.clear(); }
+    void Completed(Work work) override { completed.push_back(work); }
+
+    std::vector<bool> running;
+    int rows = 0;
+    bool barShown = false;
+    int total = -1;
+    int done = 0;
+    std::vector<std::u16string> log;
+    std::u16string status;
+    std::vector<Work> completed;
+};
+
+class RenameSessionTest : public ::testing::Test {
+protected:
+    bool WaitForCompletion(std::size_t count)
+    {
+        return caller.DrainUntil([&] { return view.completed.size() >= count; });
+    }
+
+    TempDir dir;
+    QueuedCaller caller;
+    RecordingView view;
+    RenameSession session{caller, view};
+};
+
+TEST_F(RenameSessionTest, ARunRenamesTellsAndEndsWithTheSummary)
+{
+    session.AddChosen({dir.MakeFile(kDecomposed + u"1", "one"), dir.MakeFile(u"nfc", "n")}, false);
+    session.AddDropped({{dir.MakeFile(kDecomposed + u"2", "two")}}, false);
+    EXPECT_EQ(view.rows, 3);
+    session.Start();
+    EXPECT_TRUE(session.Running());
+    EXPECT_TRUE(view.barShown);
+    EXPECT_EQ(view.total, 3);
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_FALSE(session.Running());
+    EXPECT_EQ(view.running, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(view.barShown);
+    EXPECT_EQ(view.done, 3);
+    EXPECT_EQ(view.status, u"完了: 2 件リネーム、0 件失敗、1 件は変更不要");
+    EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Run});
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+}
+
+// Refusals come back in the drop's order, those the window decided and
+// those the entries raise alike; the rest is added.
+TEST_F(RenameSessionTest, ADropReportsEveryRefusalInItsOrder)
+{
+    const std::u16string file = dir.MakeFile(u"a", "a");
+    const std::u16string report = session.AddDropped(
+        {{file}, {std::u16string(u"/a\0b", 4)}, {{}, u"ほかのコンピューター上のファイルは扱えません", u"file://elsewhere/x"}},
+        false);
+    EXPECT_EQ(report, std::u16string(platform::messages::kInvalidFileNameChars) + u": /a\\x00b\n"
+                          + u"ほかのコンピューター上のファイルは扱えません: file://elsewhere/x")
+        << test::Escaped(report);
+    EXPECT_EQ(session.RowCount(), 1);
+    EXPECT_EQ(session.Cell(0, kColumnSource), u"a");
+}
+
+TEST_F(RenameSessionTest, PendingOnlyShowsTheRowsStillToDo)
+{
+    session.AddChosen({dir.MakeFile(u"nfc"), dir.MakeFile(kDecomposed)}, false);
+    session.SetPendingOnly(true);
+    EXPECT_EQ(view.rows, 1);
+    EXPECT_EQ(session.Cell(0, kColumnSource), kDecomposed);
+    EXPECT_EQ(session.Cell(0, kColumnDifferent), u"\u2714");
+    EXPECT_EQ(session.EntryAt(1), nullptr);
+    EXPECT_EQ(session.Cell(5, kColumnSource), u"");
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(view.rows, 0);
+    session.SetPendingOnly(false);
+    EXPECT_EQ(view.rows, 2);
+}
+
+// Nothing is added or cleared while a run goes; a close asked for then
+// stops it, and the window is told to close at the completion.
+TEST_F(RenameSessionTest, DuringARunTheListStaysAndACloseWaitsForTheCompletion)
+{
+    for (int i = 0; i < 50; ++i)
+        session.AddChosen({dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(0x4E00 + i)))}, false);
+    session.Start();
+    session.AddChosen({dir.MakeFile(u"late" + kDecomposed)}, false);
+    EXPECT_EQ(session.AddDropped({{dir / (u"late" + kDecomposed)}}, false), u"");
+    session.Clear();
+    EXPECT_EQ(session.Entries().Count(), 50);
+    EXPECT_FALSE(session.RequestClose());
+    EXPECT_TRUE(session.CloseRequested());
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_TRUE(session.RequestClose());
+}
+
+TEST_F(RenameSessionTest, AWalkListsWhatItFoundAndSaysSo)
+{
+    dir.MakeFile(u"tree/" + kDecomposed, "inner");
+    session.AddChosen({dir / u"tree"}, true);
+    EXPECT_TRUE(session.Running());
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Walk});
+    EXPECT_EQ(session.RowCount(), 2);
+    EXPECT_EQ(view.status, u"2 件を調べ、2 件が変更対象です");
+}
+
+// The session goes while its run is going: it stops and joins, and never
+// waits for a window that no longer drains.
+TEST(RenameSession, DestroyedDuringARunStopsAndJoins)
+{
+    TempDir dir;
+    QueuedCaller caller;
+    RecordingView view;
+    {
+        RenameSession session(caller, view);
+        for (int i = 0; i < 200; ++i)
+            session.AddChosen({dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(0x4E00 + i)))},
+                              false);
+        session.Start();
+    }
+    EXPECT_TRUE(view.completed.empty());
+}
+
+} // namespace
+} // namespace velmora
