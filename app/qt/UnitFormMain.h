@@ -91,11 +91,6 @@ private:
     void HideStatus() override;
     void Completed(Work work) override;
 
-public:
-    static constexpr int ColumnDifferent = 0;
-    static constexpr int ColumnSource = 1;
-    static constexpr int ColumnDest = 2;
-
 private:
     QWidget *ToolBar1 = nullptr;
     QObject *ActionList1 = nullptr;

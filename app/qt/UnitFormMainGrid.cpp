@@ -42,9 +42,9 @@ QPoint UndecodedSpan(std::u16string_view name)
 void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
 {
     switch (ACol) {
-    case ColumnDifferent:
-    case ColumnSource:
-    case ColumnDest:
+    case kColumnDifferent:
+    case kColumnSource:
+    case kColumnDest:
         Value = ToQString(FSession->Cell(ARow, static_cast<GridColumn>(ACol)));
         break;
     default:
@@ -76,16 +76,16 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
             return;
         }
         if (entry.NameIsNotUtf8()) {
-            if (column == ColumnSource)
+            if (column == kColumnSource)
                 value = UndecodedSpan(source);
             return;
         }
         const NameChange change = ShownChangeBetween(source, dest);
         if (!change.Changes())
             return;
-        if (column == ColumnSource)
+        if (column == kColumnSource)
             value = QPoint(static_cast<int>(change.sourceStart), static_cast<int>(change.sourceLength));
-        else if (column == ColumnDest)
+        else if (column == kColumnDest)
             value = QPoint(static_cast<int>(change.destStart), static_cast<int>(change.destLength));
     } catch (...) {
         // A hint that cannot be had is no hint; the cell itself reports errors.

@@ -5,6 +5,7 @@
 #include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
 #include "UnitFormMain.h"
+#include "app/common/WindowPlan.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -23,13 +24,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kClientWidth = 648;
-constexpr int kClientHeight = 334;
-constexpr int kToolBarHeight = 40;
-constexpr int kSplitterHandle = 8;
-constexpr int kLogHeight = 62;
-constexpr int kMinPanelHeight = 20;
-constexpr int kProgressHeight = 20;
+using namespace plan;
 
 template <typename Widget, typename... Args>
 Widget *Make(const char *name, Args &&...args)
@@ -78,10 +73,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize && watched == grid_->viewport()) {
-            const int width = NameColumnWidth(grid_->viewport()->width(), grid_->columnWidth(TFormMain::ColumnDifferent),
+            const int width = NameColumnWidth(grid_->viewport()->width(), grid_->columnWidth(kColumnDifferent),
                                               kPlannedNameWidth, kKeptFree);
-            grid_->setColumnWidth(TFormMain::ColumnSource, width);
-            grid_->setColumnWidth(TFormMain::ColumnDest, width);
+            grid_->setColumnWidth(kColumnSource, width);
+            grid_->setColumnWidth(kColumnDest, width);
         }
         return false;
     }
@@ -158,7 +153,7 @@ void TFormMain::BuildLayout()
     mainColumn->addWidget(ToolBar1);
 
     Splitter1 = Make<QSplitter>("Splitter1", Qt::Vertical, LayoutMain);
-    Splitter1->setHandleWidth(kSplitterHandle);
+    Splitter1->setHandleWidth(kSplitterHeight);
     Splitter1->setChildrenCollapsible(false);
     mainColumn->addWidget(Splitter1, 1);
 
@@ -185,12 +180,12 @@ void TFormMain::BuildLayout()
     GridFile->horizontalHeader()->setStretchLastSection(false);
     // The check-mark column is narrower than the style's usual minimum.
     GridFile->horizontalHeader()->setMinimumSectionSize(16);
-    GridFile->setColumnWidth(ColumnDifferent, 25);
-    GridFile->setColumnWidth(ColumnSource, 300);
-    GridFile->setColumnWidth(ColumnDest, 300);
+    GridFile->setColumnWidth(kColumnDifferent, kMarkColumnWidth);
+    GridFile->setColumnWidth(kColumnSource, kNameColumnWidth);
+    GridFile->setColumnWidth(kColumnDest, kNameColumnWidth);
     auto *marks = new ChangeMarkDelegate(GridFile);
-    GridFile->setItemDelegateForColumn(ColumnSource, marks);
-    GridFile->setItemDelegateForColumn(ColumnDest, marks);
+    GridFile->setItemDelegateForColumn(kColumnSource, marks);
+    GridFile->setItemDelegateForColumn(kColumnDest, marks);
     GridFile->viewport()->installEventFilter(new NameColumnsFollowWidth(GridFile));
 
     LayoutLog = Make<QWidget>("LayoutLog", Splitter1);
@@ -233,7 +228,7 @@ void TFormMain::BuildLayout()
 
     resize(kClientWidth, kClientHeight);
     layout()->activate();
-    const int splitterHeight = kClientHeight - kToolBarHeight - kSplitterHandle;
+    const int splitterHeight = kClientHeight - kToolBarHeight - kSplitterHeight;
     Splitter1->setSizes({splitterHeight - kLogHeight, kLogHeight});
 }
 

@@ -2,6 +2,7 @@
 // window procedure that hands every message to its handler.
 
 #include "UnitFormMain.h"
+#include "app/common/WindowPlan.h"
 
 #include "DropTarget.h"
 #include "ErrorBox.h"
@@ -21,16 +22,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"VelmoraMainWindow";
 
-// The layout in pixels at 96 DPI.
-constexpr int kClientWidth = 648;
-constexpr int kClientHeight = 334;
-constexpr int kToolBarHeight = 40;
-constexpr int kSplitterHeight = 8;
-constexpr int kLogMinHeight = 20;    // the splitter's MinSize
-constexpr int kGridMinHeight = 20;   // what the splitter leaves the grid
-constexpr int kProgressHeight = 20;
-constexpr int kMarkColumnWidth = 25;
-constexpr int kNameColumnWidth = 300;
+using namespace plan;
 constexpr int kButtonPadding = 16;   // around a label, when it decides the width
 
 struct ButtonPlan {
@@ -274,8 +266,8 @@ void TFormMain::MoveSplitterTo(int y)
     // The log panel stays between 20 and what leaves the grid 20, at 96 DPI.
     const int height = ::MulDiv(client.bottom, 96, static_cast<int>(FDpi));
     const int wanted = height - ::MulDiv(y, 96, static_cast<int>(FDpi)) - kSplitterHeight / 2;
-    const int highest = height - kToolBarHeight - kSplitterHeight - kGridMinHeight;
-    FLogHeight = std::clamp(wanted, kLogMinHeight, std::max(kLogMinHeight, highest));
+    const int highest = height - kToolBarHeight - kSplitterHeight - kMinPanelHeight;
+    FLogHeight = std::clamp(wanted, kMinPanelHeight, std::max(kMinPanelHeight, highest));
     LayoutControls();
 }
 
@@ -323,7 +315,7 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETMINMAXINFO: {
         auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
-        limits->ptMinTrackSize.y = Scaled(kToolBarHeight + kSplitterHeight + kGridMinHeight + kLogMinHeight) + 40;
+        limits->ptMinTrackSize.y = Scaled(kToolBarHeight + kSplitterHeight + kMinPanelHeight + kMinPanelHeight) + 40;
         return 0;
     }
     case WM_COMMAND:

@@ -3,6 +3,7 @@
 #include "WindowHandOver.h"
 #include "app/common/RenameSession.h"
 #include "app/common/SessionView.h"
+#include "app/common/WindowPlan.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -118,7 +119,7 @@ private:
     HFONT FFont = nullptr;
     HACCEL FShortcuts = nullptr;
     UINT FDpi = 96;
-    int FLogHeight = 62;  // at 96 DPI
+    int FLogHeight = plan::kLogHeight;  // at 96 DPI
     bool FSplitterDragged = false;
     bool FSummaryShown = false;
     ULONGLONG FLastGridRepaint = 0;

@@ -72,18 +72,18 @@ void FormPreviewTest::changedCharactersAreMarkedInBothColumns()
     QVERIFY(Drop(form, raw).dropAccepted);
 
     const int span = FileGridModel::ChangeSpanRole;
-    QCOMPARE(Data(form, 0, TFormMain::ColumnSource, span).toPoint(), QPoint(0, 2));
-    QCOMPARE(Data(form, 0, TFormMain::ColumnDest, span).toPoint(), QPoint(0, 1));
-    QVERIFY(!Data(form, 1, TFormMain::ColumnSource, span).isValid());
-    QVERIFY(!Data(form, 1, TFormMain::ColumnDest, span).isValid());
+    QCOMPARE(Data(form, 0, velmora::kColumnSource, span).toPoint(), QPoint(0, 2));
+    QCOMPARE(Data(form, 0, velmora::kColumnDest, span).toPoint(), QPoint(0, 1));
+    QVERIFY(!Data(form, 1, velmora::kColumnSource, span).isValid());
+    QVERIFY(!Data(form, 1, velmora::kColumnDest, span).isValid());
     // A name that is not UTF-8 has its bytes marked as such.
-    QCOMPARE(Data(form, 2, TFormMain::ColumnSource, span).toPoint(), QPoint(3, 4));
+    QCOMPARE(Data(form, 2, velmora::kColumnSource, span).toPoint(), QPoint(3, 4));
 
     auto *grid = Child<QTableView>(form, "GridFile");
-    QTRY_VERIFY(MarkedPixels(*grid, 0, TFormMain::ColumnSource) > 20);
-    QVERIFY(MarkedPixels(*grid, 0, TFormMain::ColumnDest) > 20);
-    QCOMPARE(MarkedPixels(*grid, 1, TFormMain::ColumnSource), 0);
-    QCOMPARE(MarkedPixels(*grid, 1, TFormMain::ColumnDest), 0);
+    QTRY_VERIFY(MarkedPixels(*grid, 0, velmora::kColumnSource) > 20);
+    QVERIFY(MarkedPixels(*grid, 0, velmora::kColumnDest) > 20);
+    QCOMPARE(MarkedPixels(*grid, 1, velmora::kColumnSource), 0);
+    QCOMPARE(MarkedPixels(*grid, 1, velmora::kColumnDest), 0);
 }
 
 void FormPreviewTest::tooltipSpellsTheChangeOutWithThePath()
@@ -99,12 +99,12 @@ void FormPreviewTest::tooltipSpellsTheChangeOutWithThePath()
     raw.setData(QStringLiteral("text/uri-list"), "file://" + QFile::encodeName(dir.path()) + "/caf%E9\r\n");
     QVERIFY(Drop(form, raw).dropAccepted);
 
-    for (const int column : {TFormMain::ColumnSource, TFormMain::ColumnDest}) {
+    for (const int column : {velmora::kColumnSource, velmora::kColumnDest}) {
         QCOMPARE(Data(form, 0, column, Qt::ToolTipRole).toString(),
                  QString::fromUtf16(u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n") + kana);
         QCOMPARE(Data(form, 1, column, Qt::ToolTipRole).toString(), nfc);
     }
-    QCOMPARE(Data(form, 2, TFormMain::ColumnSource, Qt::ToolTipRole).toString(),
+    QCOMPARE(Data(form, 2, velmora::kColumnSource, Qt::ToolTipRole).toString(),
              QStringLiteral("UTF-8 ではないバイトを含む名前です: \\xE9\n") + dir.path() + QStringLiteral("/caf\\xE9"));
 }
 
@@ -143,13 +143,13 @@ void FormPreviewTest::nameColumnsShareTheWidthTheWindowGains()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *grid = Child<QTableView>(form, "GridFile");
-    QCOMPARE(grid->columnWidth(TFormMain::ColumnSource), 300);
+    QCOMPARE(grid->columnWidth(velmora::kColumnSource), 300);
     form.resize(1048, 334);
-    QTRY_VERIFY(grid->columnWidth(TFormMain::ColumnSource) > 450);
-    QCOMPARE(grid->columnWidth(TFormMain::ColumnDest), grid->columnWidth(TFormMain::ColumnSource));
-    QCOMPARE(grid->columnWidth(TFormMain::ColumnDifferent), 25);
+    QTRY_VERIFY(grid->columnWidth(velmora::kColumnSource) > 450);
+    QCOMPARE(grid->columnWidth(velmora::kColumnDest), grid->columnWidth(velmora::kColumnSource));
+    QCOMPARE(grid->columnWidth(velmora::kColumnDifferent), 25);
     form.resize(648, 334);
-    QTRY_COMPARE(grid->columnWidth(TFormMain::ColumnSource), 300);
+    QTRY_COMPARE(grid->columnWidth(velmora::kColumnSource), 300);
 }
 
 void FormPreviewTest::everyActionHasAShortcutNamedInItsTooltip()
@@ -196,7 +196,7 @@ void FormPreviewTest::keyShowsTheChangeOfTheSelectedRow()
     std::unique_ptr<QMimeData> data(RawUriList({kana}));
     QVERIFY(Drop(form, *data).dropAccepted);
     auto *grid = Child<QTableView>(form, "GridFile");
-    grid->setCurrentIndex(grid->model()->index(0, TFormMain::ColumnSource));
+    grid->setCurrentIndex(grid->model()->index(0, velmora::kColumnSource));
     QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString::fromUtf16(u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n") + kana);

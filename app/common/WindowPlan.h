@@ -1,0 +1,20 @@
+#pragma once
+
+// The main window's plan, the same for every window: sizes in pixels at
+// 96 DPI, which a window scales to its monitor.
+namespace velmora::plan {
+
+inline constexpr int kClientWidth = 648;
+inline constexpr int kClientHeight = 334;
+inline constexpr int kToolBarHeight = 40;
+inline constexpr int kSplitterHeight = 8;
+// The log panel's height at the start, and the least the splitter leaves
+// the log and the grid.
+inline constexpr int kLogHeight = 62;
+inline constexpr int kMinPanelHeight = 20;
+// The progress bar, and the summary strip in its place between runs.
+inline constexpr int kProgressHeight = 20;
+inline constexpr int kMarkColumnWidth = 25;
+inline constexpr int kNameColumnWidth = 300;
+
+} // namespace velmora::plan
