@@ -4,28 +4,14 @@
 
 namespace velmora {
 
-namespace {
-
-ScopedThreadStarter::Starter &Current()
+ThreadStarter SystemThreadStarter()
 {
-    static ScopedThreadStarter::Starter starter = [](std::function<void()> work) {
-        return std::thread(std::move(work));
-    };
-    return starter;
+    return [](std::function<void()> work) { return std::thread(std::move(work)); };
 }
-
-} // namespace
 
 std::thread StartThread(std::function<void()> work)
 {
-    return Current()(std::move(work));
-}
-
-ScopedThreadStarter::ScopedThreadStarter(Starter starter) : previous_(std::exchange(Current(), std::move(starter))) {}
-
-ScopedThreadStarter::~ScopedThreadStarter()
-{
-    Current() = std::move(previous_);
+    return (*ThreadStarters::Current())(std::move(work));
 }
 
 } // namespace velmora

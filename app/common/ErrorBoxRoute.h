@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Replaceable.h"
+
 #include <functional>
-#include <utility>
 
 namespace velmora {
 
@@ -13,26 +14,13 @@ class ErrorBoxRoute {
 public:
     using Handler = std::function<void(Owner owner, const Message &message)>;
 
-    static void Report(Owner owner, const Message &message) { Current()(owner, message); }
+    static Handler TheBox() { return ShowBox; }
+    using Handlers = platform::Replaceable<Handler, &ErrorBoxRoute::TheBox>;
+
+    static void Report(Owner owner, const Message &message) { (*Handlers::Current())(owner, message); }
 
     // While an instance lives, errors go to its handler; the previous one comes back after.
-    class Scoped {
-    public:
-        explicit Scoped(Handler handler) : previous_(std::exchange(Current(), std::move(handler))) {}
-        ~Scoped() { Current() = std::move(previous_); }
-        Scoped(const Scoped &) = delete;
-        Scoped &operator=(const Scoped &) = delete;
-
-    private:
-        Handler previous_;
-    };
-
-private:
-    static Handler &Current()
-    {
-        static Handler handler = ShowBox;
-        return handler;
-    }
+    using Scoped = typename Handlers::Scoped;
 };
 
 } // namespace velmora

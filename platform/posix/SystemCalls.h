@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ReplaceableCalls.h"
+#include "platform/Replaceable.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -10,7 +10,7 @@
 
 namespace velmora::platform {
 
-// The system calls the POSIX file operations make (see ReplaceableCalls).
+// The system calls the POSIX file operations make (see Replaceable).
 // Every call on a name goes through a descriptor of the folder that holds
 // it, so that the tests and the move see the same folder.
 struct SystemCalls {
@@ -27,7 +27,7 @@ struct SystemCalls {
 // The calls as the C library makes them.
 SystemCalls RealSystemCalls();
 
-using SystemCallTable = ReplaceableCalls<SystemCalls, &RealSystemCalls>;
+using SystemCallTable = Replaceable<SystemCalls, &RealSystemCalls>;
 
 // The calls in force now.
 inline std::shared_ptr<const SystemCalls> CurrentSystemCalls()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ReplaceableCalls.h"
+#include "platform/Replaceable.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 
 namespace velmora::platform {
 
-// The Windows calls the file operations make (see ReplaceableCalls).
+// The Windows calls the file operations make (see Replaceable).
 struct SystemCalls {
     std::function<DWORD(const wchar_t *path, DWORD capacity, wchar_t *buffer)> getFullPathName;
     std::function<DWORD(const wchar_t *path)> getFileAttributes;
@@ -19,7 +19,7 @@ struct SystemCalls {
 // The calls as Windows makes them.
 SystemCalls RealSystemCalls();
 
-using SystemCallTable = ReplaceableCalls<SystemCalls, &RealSystemCalls>;
+using SystemCallTable = Replaceable<SystemCalls, &RealSystemCalls>;
 
 inline std::shared_ptr<const SystemCalls> CurrentSystemCalls()
 {

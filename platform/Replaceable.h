@@ -6,12 +6,13 @@
 
 namespace velmora::platform {
 
-// A table of the system calls a service makes, in one place, so that a test
-// can put another in the way of any of them: to fail it, or to change the
-// file system between a check and a move. Each use holds the table it got,
-// so a test may swap tables while a rename runs on another thread.
+// The one way a test puts something in the place of a service the program
+// uses: the system calls of the file operations (to fail one, or to change
+// the file system between a check and a move), the start of a thread, the
+// error box. `Real` makes the program's own. Each use holds what it got, so
+// a test may replace it while another thread uses it.
 template <typename Calls, Calls (*Real)()>
-class ReplaceableCalls {
+class Replaceable {
 public:
     static std::shared_ptr<const Calls> Current()
     {
