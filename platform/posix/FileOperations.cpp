@@ -320,15 +320,30 @@ std::u16string MoveEntry(std::u16string_view sourcePath, std::u16string_view tar
 
 std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
 {
+    // Asked for every pending entry as it is listed, also of paths that name
+    // nothing: the same folder and name as a move's, without an exception.
+    std::string folder;
+    std::string name;
     try {
-        const Place place = Open(path);
-        struct stat object {};
-        if (!StatAt(place, object))
-            return std::nullopt;
-        return ListedIdentity{IdentityOfStat(object), FolderIdentity(place)};
+        folder = ToFileSystemPath(FolderText(path));
+        const std::size_t s = path.rfind(u'/');
+        name = ToFileSystemPath(s == std::u16string_view::npos ? path : path.substr(s + 1));
     } catch (const Exception &) {
         return std::nullopt;
     }
+    const auto calls = CurrentSystemCalls();
+    const int fd = calls->open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat object {};
+    struct stat holder {};
+    const bool known =
+        calls->fstatat(fd, name.c_str(), &object, AT_SYMLINK_NOFOLLOW | (name.empty() ? AT_EMPTY_PATH : 0)) == 0
+        && calls->fstatat(fd, "", &holder, AT_EMPTY_PATH) == 0;
+    calls->close(fd);
+    if (!known)
+        return std::nullopt;
+    return ListedIdentity{IdentityOfStat(object), IdentityOfStat(holder)};
 }
 
 } // namespace velmora::platform
