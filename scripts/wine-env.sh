@@ -13,4 +13,8 @@ velmora_wine_cleanup() {
 }
 trap velmora_wine_cleanup EXIT
 
+# One wineserver for the whole script, kept until the clean-up: left to
+# itself it exits a few seconds after its last program, and a program that
+# starts in that moment loses its connection ("recvmsg: Connection reset").
+"${VELMORA_WINE%/*}/wineserver" -p
 "$VELMORA_WINE" wineboot.exe -i >/dev/null 2>&1
