@@ -321,29 +321,23 @@ std::u16string MoveEntry(std::u16string_view sourcePath, std::u16string_view tar
 std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
 {
     // Asked for every pending entry as it is listed, also of paths that name
-    // nothing: the same folder and name as a move's, without an exception.
+    // nothing: the object as a move finds it (its folder's links followed,
+    // its own not) and that folder, by two look-ups and no exception.
+    std::string object;
     std::string folder;
-    std::string name;
     try {
+        object = ToFileSystemPath(path);
         folder = ToFileSystemPath(FolderText(path));
-        const std::size_t s = path.rfind(u'/');
-        name = ToFileSystemPath(s == std::u16string_view::npos ? path : path.substr(s + 1));
     } catch (const Exception &) {
         return std::nullopt;
     }
     const auto calls = CurrentSystemCalls();
-    const int fd = calls->open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat objectInfo {};
+    struct stat folderInfo {};
+    if (calls->fstatat(AT_FDCWD, object.c_str(), &objectInfo, AT_SYMLINK_NOFOLLOW) != 0
+        || calls->fstatat(AT_FDCWD, folder.c_str(), &folderInfo, 0) != 0)
         return std::nullopt;
-    struct stat object {};
-    struct stat holder {};
-    const bool known =
-        calls->fstatat(fd, name.c_str(), &object, AT_SYMLINK_NOFOLLOW | (name.empty() ? AT_EMPTY_PATH : 0)) == 0
-        && calls->fstatat(fd, "", &holder, AT_EMPTY_PATH) == 0;
-    calls->close(fd);
-    if (!known)
-        return std::nullopt;
-    return ListedIdentity{IdentityOfStat(object), IdentityOfStat(holder)};
+    return ListedIdentity{IdentityOfStat(objectInfo), IdentityOfStat(folderInfo)};
 }
 
 } // namespace velmora::platform
