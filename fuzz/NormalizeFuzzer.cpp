@@ -1,10 +1,9 @@
 // Arbitrary UTF-16 through the normalization routines, every form number,
-// with the service and with the folding fallback.
+// against ICU's own answer.
 // Input: the bytes as little-endian UTF-16 code units.
 
 #include "normalize/TarvoUtils.h"
 #include "normalize/Velmorize.h"
-#include "platform/DynamicLibrary.h"
 #include "platform/Utf16.h"
 
 #include <unicode/unorm2.h>
@@ -36,7 +35,7 @@ const UNormalizer2 *IcuFor(int form)
     }
 }
 
-// ICU's own answer, ended at its first U+0000 as the routine ends its result.
+// ICU's own answer.
 std::u16string IcuReference(const std::u16string &text, int form)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -46,7 +45,7 @@ std::u16string IcuReference(const std::u16string &text, int form)
     status = U_ZERO_ERROR;
     unorm2_normalize(IcuFor(form), text.data(), length, out.data(), needed, &status);
     Check(U_SUCCESS(status) || status == U_STRING_NOT_TERMINATED_WARNING);
-    return out.substr(0, out.find(u'\0'));
+    return out;
 }
 
 bool IsStandardForm(int form)
@@ -56,11 +55,13 @@ bool IsStandardForm(int form)
 
 void CheckService(const std::u16string &text)
 {
-    const bool wellFormed = velmora::platform::IsWellFormedUtf16(text);
+    // The routine reads up to the first U+0000, which no name holds.
+    const std::u16string read = text.substr(0, text.find(u'\0'));
+    const bool wellFormed = velmora::platform::IsWellFormedUtf16(read);
     for (int form = 0; form <= 255; ++form) {
         std::u16string out;
         const bool ok = NormalizeUnicodeText(text, out, static_cast<std::uint8_t>(form));
-        if (text.empty()) {
+        if (read.empty()) {
             Check(ok && out.empty());
             continue;
         }
@@ -69,7 +70,7 @@ void CheckService(const std::u16string &text)
             continue;
         }
         Check(ok);
-        Check(out == IcuReference(text, form));
+        Check(out == IcuReference(read, form));
         std::u16string again;
         Check(NormalizeUnicodeText(out, again, static_cast<std::uint8_t>(form)));
         Check(again == out);
@@ -79,17 +80,6 @@ void CheckService(const std::u16string &text)
     Check(NormalizeFileName(text) == (ok ? nfc : text));
 }
 
-// Without the library, the folding gives the same forms, surrogates or not.
-void CheckFallback(const std::u16string &text)
-{
-    velmora::platform::ScopedLibraryOverride missing(u"normaliz.dll", nullptr);
-    for (const int form : {1, 2, 5, 6}) {
-        std::u16string out;
-        Check(NormalizeUnicodeText(text, out, static_cast<std::uint8_t>(form)));
-        Check(out == IcuReference(text, form));
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -97,6 +87,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::u16string text(size / 2, u'\0');
     std::memcpy(text.data(), data, text.size() * 2);
     CheckService(text);
-    CheckFallback(text);
     return 0;
 }

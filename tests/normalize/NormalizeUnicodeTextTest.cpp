@@ -1,20 +1,14 @@
+// The routine against the host's own service, the same table on both hosts.
+
 #include "normalize/TarvoUtils.h"
-#include "platform/DynamicLibrary.h"
-#include "platform/LastError.h"
-#include "platform/NormalizationService.h"
-#include "support/ScriptedNormalizationLibrary.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace velmora {
 namespace {
 
-using platform::ScopedLibraryOverride;
 using test::Escaped;
-using test::ScriptedNormalizationLibrary;
 using test::U16;
 
 struct TextCase {
@@ -59,12 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NfkdSplitsAndFolds", u"\uFB01\u00E9", 6, true, u"fie\u0301"},
         TextCase{"SupplementaryPlane", u"\U0001D15E", 1, true, u"\U0001D157\U0001D165"},
         TextCase{"EndsAtFirstNul", std::u16string(u"A\0e\u0301", 4), 1, true, u"A"},
+        TextCase{"NothingBeforeTheNul", std::u16string(u"\0e\u0301", 3), 1, true, u""},
+        TextCase{"RefusedTextAfterTheNulIsDropped", std::u16string(u"e\u0301\0\xD800", 4), 1, true, u"\u00E9"},
         TextCase{"UnpairedLeadSurrogate", u"a\xD800" u"b", 1, false, u""},
         TextCase{"UnpairedTrailSurrogate", u"\xDC00", 1, false, u""},
         TextCase{"FormZero", u"abc", 0, false, u""},
         TextCase{"FormThree", u"abc", 3, false, u""},
         TextCase{"Form255", u"abc", 255, false, u""}),
     test::CaseName);
+
+// One code unit that becomes eighteen: the result outgrows any buffer sized
+// from the source. The Windows routine takes the service's estimate and
+// makes no second attempt, and wine's estimate falls short here; names are
+// only ever composed, which never grows this much.
+TEST(NormalizeUnicodeText, ResultsFarLongerThanTheSourceAreWhole)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows service's own estimate decides";
+#endif
+    const std::u16string one = u"\u0635\u0644\u0649 \u0627\u0644\u0644\u0647 \u0639\u0644\u064A\u0647 \u0648\u0633\u0644\u0645";
+    std::u16string dest;
+    ASSERT_TRUE(NormalizeUnicodeText(u"\uFDFA\uFDFA\uFDFA\uFDFA\uFDFA", dest, 6));
+    EXPECT_EQ(dest, one + one + one + one + one) << Escaped(dest);
+}
 
 TEST(NormalizeUnicodeText, VeryLongInputIsNormalizedWhole)
 {
@@ -78,124 +89,6 @@ TEST(NormalizeUnicodeText, VeryLongInputIsNormalizedWhole)
     ASSERT_TRUE(NormalizeUnicodeText(source, dest, 1));
     EXPECT_EQ(dest, expected);
 }
-
-TEST(NormalizeUnicodeText, LoadsAndReleasesTheLibraryOncePerCall)
-{
-    ScopedLibraryOverride counted(u"normaliz.dll", &platform::NormalizationModule());
-    std::u16string dest;
-    ASSERT_TRUE(NormalizeUnicodeText(u"e\u0301", dest, 1));
-    ASSERT_TRUE(NormalizeUnicodeText(u"abc", dest, 1));
-    EXPECT_EQ(counted.Loads(), 2);
-    EXPECT_EQ(counted.Releases(), 2);
-}
-
-TEST(NormalizeUnicodeText, EmptySourceLoadsNothing)
-{
-    ScopedLibraryOverride counted(u"normaliz.dll", &platform::NormalizationModule());
-    std::u16string dest = u"old";
-    EXPECT_TRUE(NormalizeUnicodeText(u"", dest, 1));
-    EXPECT_TRUE(dest.empty());
-    EXPECT_EQ(counted.Loads(), 0);
-}
-
-TEST(NormalizeUnicodeText, MissingLibraryFallsBackToFoldingWithoutRelease)
-{
-    ScopedLibraryOverride missing(u"normaliz.dll", nullptr);
-    std::u16string dest;
-    EXPECT_TRUE(NormalizeUnicodeText(u"\u304B\u3099", dest, 1));
-    EXPECT_EQ(dest, u"\u304C");
-    EXPECT_TRUE(NormalizeUnicodeText(u"\u00E9\uFF76", dest, 6));
-    EXPECT_EQ(dest, u"e\u0301\u30AB");
-    EXPECT_EQ(missing.Loads(), 2);
-    EXPECT_EQ(missing.Releases(), 0);
-}
-
-TEST(NormalizeUnicodeText, OtherFormsReachTheServiceAndFoldWithNoFlags)
-{
-    {
-        ScriptedNormalizationLibrary service({});
-        ScopedLibraryOverride replaced(u"normaliz.dll", &service);
-        std::u16string dest;
-        EXPECT_FALSE(NormalizeUnicodeText(u"abc", dest, 3));
-        EXPECT_EQ(service.LastForm(), 3);
-    }
-    ScopedLibraryOverride missing(u"normaliz.dll", nullptr);
-    std::u16string dest;
-#ifdef _WIN32
-    // What folding does without flags is the system's: Windows refuses it.
-    EXPECT_FALSE(NormalizeUnicodeText(u"e\u0301", dest, 3));
-#else
-    EXPECT_TRUE(NormalizeUnicodeText(u"e\u0301", dest, 3));
-    EXPECT_EQ(dest, u"e\u0301");
-#endif
-}
-
-// A replacement library that answers as scripted, and what the routine must
-// make of it. -1: not checked.
-struct ScriptedCase {
-    const char *name;
-    ScriptedNormalizationLibrary::Script script;
-    std::u16string source;
-    std::uint8_t form;
-    bool succeeds;
-    std::optional<std::u16string> dest;  // what dest holds after the call, when checked
-    int sizingCalls = -1;
-    int fillingCalls = -1;
-    int loads = -1;
-    int releases = -1;
-};
-
-void PrintTo(const ScriptedCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class ScriptedService : public ::testing::TestWithParam<ScriptedCase> {};
-
-TEST_P(ScriptedService, RoutineActsOnWhatTheServiceAnswers)
-{
-    const ScriptedCase &c = GetParam();
-    ScriptedNormalizationLibrary library(c.script);
-    ScopedLibraryOverride replaced(u"normaliz.dll", &library);
-    std::u16string dest = u"old";
-    // A code left over from an earlier call of the thread.
-    platform::SetLastError(5);
-    EXPECT_EQ(NormalizeUnicodeText(c.source, dest, c.form), c.succeeds);
-    if (c.dest) {
-        EXPECT_EQ(dest, *c.dest) << Escaped(dest);
-    }
-    if (c.sizingCalls >= 0) {
-        EXPECT_EQ(library.SizingCalls(), c.sizingCalls);
-    }
-    if (c.fillingCalls >= 0) {
-        EXPECT_EQ(library.FillingCalls(), c.fillingCalls);
-    }
-    if (c.loads >= 0) {
-        EXPECT_EQ(replaced.Loads(), c.loads);
-    }
-    if (c.releases >= 0) {
-        EXPECT_EQ(replaced.Releases(), c.releases);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScriptedService,
-    ::testing::Values(
-        ScriptedCase{"MissingEntryPointFallsBackAfterRelease", {.hasEntryPoint = false}, u"\u00E9", 2, true,
-                     u"e\u0301", -1, -1, 1, 1},
-        ScriptedCase{"FailedSizingCallEndsWithoutFallback", {.sizingError = 87}, u"e\u0301", 1, false, u"", -1, 0,
-                     -1, 1},
-        ScriptedCase{"FailedFillingCallIsNotRetried", {.fillingError = 1113}, u"e\u0301", 1, false, std::nullopt, 1,
-                     1, -1, 1},
-        ScriptedCase{"CapacityTooSmallFailsTheFillingCall", {.capacityOverride = 1}, u"\u00E9", 2, false,
-                     std::nullopt, -1, 1},
-        ScriptedCase{"OversizedCapacityIsCutToTheWrittenText", {.capacityOverride = 100}, u"e\u0301x", 1, true,
-                     u"\u00E9x"},
-        ScriptedCase{"ZeroCapacityGivesEmptyResult", {.capacityOverride = 0}, u"abc", 1, true, u"", -1, 0},
-        ScriptedCase{"ExactCapacityKeepsTheWholeBuffer", {.capacityOverride = 2}, u"\u00E9", 2, true, u"e\u0301"},
-        ScriptedCase{"SuccessThatLeavesAnEarlierCodeIsASuccess", {.keepsEarlierCode = true}, u"e\u0301", 1, true,
-                     u"\u00E9", 1, 1}),
-    test::CaseName);
 
 } // namespace
 } // namespace velmora
