@@ -48,7 +48,7 @@ void CheckBytes(std::string_view bytes)
 void CheckUriList(std::string_view bytes)
 {
     platform::ForEachDroppedUri(bytes, "host", [](platform::DroppedUri &item) {
-        if (item.refusal.empty())
+        if (item.refusal == platform::MessageId::Verbatim)
             Check(!platform::ToFileSystemPath(item.path).empty());
         else
             Check(item.path.empty());

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace velmora;
-namespace messages = platform::messages;
+using platform::MessageId;
 
 void Check(bool condition)
 {
@@ -39,8 +39,10 @@ void CheckEntry(const std::u16string &path, const platform::PathRules &rules)
         entry = TRenameFile::Create(path, rules);
     } catch (const platform::Exception &e) {
         // A refusal carries one of the rules' own messages, nothing else.
-        Check(e.Message() == messages::kPathTooLong || e.Message() == messages::kInvalidFileNameChars
-              || e.Message() == messages::kInvalidPathChars);
+        const platform::Message &told = e.Text();
+        Check(told.args.empty()
+              && (told.id == MessageId::PathTooLong || told.id == MessageId::InvalidFileNameChars
+                  || told.id == MessageId::InvalidPathChars));
         return;
     }
     Check(entry->SourceName() == path);

@@ -50,13 +50,13 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
     FIsDifferent.store(different, std::memory_order_release);
 }
 
-std::u16string TRenameFile::Rename()
+platform::Message TRenameFile::Rename()
 {
     if (!IsDifferent())
         return {};
     if (FNameIsNotUtf8)
-        throw platform::EArgumentException(std::u16string(platform::messages::kNameNotUtf8));
-    std::u16string note = platform::MoveEntry(FSourceName, FDestName, FListed ? &*FListed : nullptr);
+        throw platform::EArgumentException(platform::MessageId::NameNotUtf8);
+    platform::Message note = platform::MoveEntry(FSourceName, FDestName, FListed ? &*FListed : nullptr);
     FIsDifferent.store(false, std::memory_order_release);
     return note;
 }

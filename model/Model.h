@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Message.h"
 #include "platform/ObjectIdentity.h"
 #include "platform/PathRules.h"
 
@@ -41,7 +42,7 @@ public:
     // failed move raises and leaves the entry pending, as does a source that
     // cannot be found. Returns a note for the log when the move succeeded
     // but left something of ours behind.
-    std::u16string Rename();
+    platform::Message Rename();
 
     // Another entry for the same path has just been renamed, to the same
     // destination: this entry's rename is done as well.

@@ -27,7 +27,7 @@ int TRenameFileList::Count() const noexcept
 TRenameFile &TRenameFileList::Items(int index) const
 {
     if (index < 0 || index >= Count())
-        throw platform::EArgumentOutOfRangeException(std::u16string(platform::messages::kArgumentOutOfRange));
+        throw platform::EArgumentOutOfRangeException(platform::MessageId::ArgumentOutOfRange);
     return *entries_[static_cast<std::size_t>(index)];
 }
 

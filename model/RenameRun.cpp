@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -44,7 +45,7 @@ void RenameRun::Work() noexcept
 {
     RunSummary summary;
     PostedLatest<int> progress(mainThread_, procedures_.progress);
-    const auto log = [this](std::u16string line) {
+    const auto log = [this](LogLine line) {
         mainThread_.Post([error = procedures_.error, line = std::move(line)] { error(line); });
     };
     try {
@@ -57,12 +58,12 @@ void RenameRun::Work() noexcept
             while (taken < order.size() && !thread_.StopRequested()) {
                 const TRenameFile *entry = nullptr;
                 bool failed = false;
-                std::u16string line;  // the entry's failure, or a warning about it
+                std::optional<LogLine> line;  // the entry's failure, or a warning about it
                 try {
                     TRenameFile &item = list_.Items(order[taken]);
                     entry = &item;
                     const bool pending = item.IsDifferent();
-                    std::u16string note;
+                    platform::Message note;
                     if (pending && renamed.contains(item.SourceName()))
                         item.SettleAsTwinOfRenamed();
                     else
@@ -70,7 +71,7 @@ void RenameRun::Work() noexcept
                     if (pending)
                         renamed.insert(item.SourceName());
                     ++(pending ? summary.renamed : summary.unchanged);
-                    if (!note.empty())
+                    if (!note.Empty())
                         line = WarningLine(note, item.SourceName());
                 } catch (const std::exception &) {
                     failed = true;
@@ -82,8 +83,8 @@ void RenameRun::Work() noexcept
                 // for the window to show anything.
                 if (!failed)
                     progress.Update(static_cast<int>(taken));
-                if (!line.empty())
-                    log(std::move(line));
+                if (line)
+                    log(std::move(*line));
             }
         } catch (...) {
             // An error of another kind (memory, say) ends the loop.

@@ -24,7 +24,7 @@ class RenameRun {
 public:
     struct Procedures {
         std::function<void(int done)> progress;                 // entries taken so far
-        std::function<void(const std::u16string &line)> error;   // a log line: a failure, or a warning
+        std::function<void(const LogLine &line)> error;          // a failure, or a warning
         std::function<void(const RunSummary &summary)> completion;
     };
 

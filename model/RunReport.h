@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Message.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,22 +16,39 @@ struct RunSummary {
     int notReached = 0; // the run ended before them
 };
 
-// The log's line for a failed entry: "ERROR:", the message, and the path
-// the user chose (bytes that are not UTF-8 written as "\xE9"), so that a
-// line names its file at a glance and can be copied.
-std::u16string ErrorLine(std::u16string_view message, std::u16string_view path);
+// One line of the log: an entry that failed, or one renamed with something
+// to say (a name of ours left behind, say), and the path the user chose.
+struct LogLine {
+    enum class Kind { Error, Warning };
+    Kind kind = Kind::Error;
+    platform::Message message;
+    std::u16string path;
 
-// The log's line for an entry renamed with something to say, such as a name
-// of ours left behind: "WARNING:", the note, and the path.
-std::u16string WarningLine(std::u16string_view note, std::u16string_view path);
+    bool operator==(const LogLine &) const = default;
+};
 
-// What the window shows after a run, for example
-// "完了: 3 件リネーム、1 件失敗、2 件は変更不要".
-std::u16string SummaryText(const RunSummary &summary);
+inline LogLine ErrorLine(platform::Message message, std::u16string_view path)
+{
+    return LogLine{LogLine::Kind::Error, std::move(message), std::u16string(path)};
+}
 
-// While a walk of whole folders goes on, and after it:
-// "調査中: 1200 件 (変更対象 35 件)", "1200 件を調べ、35 件が変更対象です".
-std::u16string ScanProgressText(std::int64_t examined, std::int64_t listed);
-std::u16string ScanSummaryText(std::int64_t examined, std::int64_t listed, bool stopped);
+inline LogLine WarningLine(platform::Message note, std::u16string_view path)
+{
+    return LogLine{LogLine::Kind::Warning, std::move(note), std::u16string(path)};
+}
+
+// The line as the log shows it: "ERROR:" or "WARNING:" (the same in every
+// language, for those who search for them), the message, and the path
+// (bytes that are not UTF-8 written as "\xE9"), so that a line names its
+// file at a glance and can be copied. No line break of a name splits it.
+std::u16string Rendered(const LogLine &line, const platform::Catalogue &catalogue);
+
+// What the window shows after a run: renamed, failed and unchanged, and
+// those not reached when there are any.
+platform::Message SummaryText(const RunSummary &summary);
+
+// While a walk of whole folders goes on (examined, listed), and after it.
+platform::Message ScanProgressText(std::int64_t examined, std::int64_t listed);
+platform::Message ScanSummaryText(std::int64_t examined, std::int64_t listed, bool stopped);
 
 } // namespace velmora

@@ -35,7 +35,7 @@ public:
                 const platform::OpenFolder folder = platform::OpenFolder::Open(path);
                 // The folder opened must be the one the entry names.
                 if (entry->Listed() && entry->Listed()->object != folder.Identity())
-                    throw platform::EInOutError(std::u16string(platform::messages::kReplacedSinceListed));
+                    throw platform::EInOutError(platform::MessageId::ReplacedSinceListed);
                 Folder(folder, path);
             }
             if (!Stopped())
@@ -94,7 +94,7 @@ private:
                 } else {
                     identity = folder.IdentityOf(name);
                     if (!identity)
-                        throw platform::EFileNotFoundException(std::u16string(platform::messages::kFileNotFound));
+                        throw platform::EFileNotFoundException(platform::MessageId::FileNotFound);
                 }
                 if (changes)
                     result_.entries.push_back(

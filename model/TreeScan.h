@@ -3,6 +3,7 @@
 #include "MainThreadCaller.h"
 #include "Model.h"
 #include "OwnedThread.h"
+#include "RunReport.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace velmora {
 // log line for every folder it could not read.
 struct ScanResult {
     std::vector<std::unique_ptr<TRenameFile>> entries;
-    std::vector<std::u16string> errorLines;
+    std::vector<LogLine> errorLines;
     std::int64_t examined = 0;
     bool stopped = false;
 };

@@ -2,23 +2,27 @@
 
 #include "Utf16.h"
 
+#include <string>
+
 namespace velmora::platform {
 
-Exception::Exception(std::u16string message)
-    : message_(std::move(message)), utf8_(Utf16ToUtf8Lossy(message_))
+Exception::Exception(Message message)
+    : message_(std::move(message)),
+      what_(message_.id == MessageId::Verbatim ? Utf16ToUtf8Lossy(message_.text)
+                                               : "message " + std::to_string(static_cast<int>(message_.id)))
 {
 }
 
 namespace {
 
-std::u16string OwnMessage(const std::exception_ptr &error)
+Message OwnMessage(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const Exception &e) {
-        return e.Message();
+        return e.Text();
     } catch (const std::exception &e) {
-        return Utf8ToUtf16Lossy(e.what());
+        return Verbatim(Utf8ToUtf16Lossy(e.what()));
     } catch (...) {
         return {};
     }
@@ -37,24 +41,16 @@ std::exception_ptr NestedOf(const std::exception_ptr &error)
 
 } // namespace
 
-std::u16string MessageOf(std::exception_ptr error)
+Message MessageOf(std::exception_ptr error)
 {
     if (!error)
         return {};
     if (const std::exception_ptr inner = NestedOf(error)) {
-        std::u16string innermost = MessageOf(inner);
-        if (!innermost.empty())
+        Message innermost = MessageOf(inner);
+        if (!innermost.Empty())
             return innermost;
     }
     return OwnMessage(error);
-}
-
-std::u16string Filled(std::u16string_view pattern, std::u16string_view argument)
-{
-    std::u16string text(pattern);
-    if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos)
-        text.replace(at, 2, argument);
-    return text;
 }
 
 } // namespace velmora::platform

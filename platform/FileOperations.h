@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Message.h"
 #include "ObjectIdentity.h"
 
 #include <functional>
@@ -20,12 +21,11 @@ namespace velmora::platform {
 // `listed`, when given, is what the source named when it was listed: the
 // move is made only while the source path still reaches that folder and
 // names that object in it; otherwise it raises EInOutError
-// (messages::kReplacedSinceListed) and nothing changes.
+// (MessageId::ReplacedSinceListed) and nothing changes.
 //
 // Returns a note for the log when the move succeeded but left a name of its
 // own behind, naming it; empty otherwise.
-std::u16string MoveEntry(std::u16string_view source, std::u16string_view target,
-                         const ListedIdentity *listed = nullptr);
+Message MoveEntry(std::u16string_view source, std::u16string_view target, const ListedIdentity *listed = nullptr);
 
 // What `path` names now (a link as the link) and the folder that holds it;
 // nothing when the path names nothing.

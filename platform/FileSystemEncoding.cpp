@@ -94,14 +94,14 @@ std::string ToFileSystemPath(std::u16string_view path)
     for (std::size_t i = 0; i < path.size(); ++i) {
         const char16_t c = path[i];
         if (c == u'\0')
-            throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+            throw EArgumentException(MessageId::InvalidPathChars);
         if (IsLead(c) && i + 1 < path.size() && IsTrail(path[i + 1])) {
             AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (path[i + 1] - 0xDC00U));
             ++i;
         } else if (IsEscapedByte(c)) {
             out += static_cast<char>(static_cast<unsigned char>(c - 0xDC00U));
         } else if (IsLead(c) || IsTrail(c)) {
-            throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+            throw EArgumentException(MessageId::InvalidPathChars);
         } else {
             AppendUtf8(out, c);
         }

@@ -6,9 +6,6 @@ namespace velmora::platform {
 
 namespace {
 
-constexpr std::u16string_view kOtherHost = u"ほかのコンピューター上のファイルは扱えません";
-constexpr std::u16string_view kNotAFile = u"ローカルのファイルではありません";
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -59,7 +56,7 @@ DroppedUri Parse(std::string_view uri, std::string_view localHost)
     item.uri = uri;
     const std::size_t colon = uri.find(':');
     if (colon == std::string_view::npos || !EqualNoCase(uri.substr(0, colon), "file")) {
-        item.refusal = kNotAFile;
+        item.refusal = MessageId::NotAFile;
         return item;
     }
     std::string_view rest = uri.substr(colon + 1);
@@ -71,17 +68,17 @@ DroppedUri Parse(std::string_view uri, std::string_view localHost)
         const std::string host = PercentDecoded(rest.substr(0, slash));
         rest = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
         if (!host.empty() && !EqualNoCase(host, "localhost") && !(!localHost.empty() && EqualNoCase(host, localHost))) {
-            item.refusal = kOtherHost;
+            item.refusal = MessageId::OtherHost;
             return item;
         }
     }
     if (!rest.starts_with('/')) {
-        item.refusal = kNotAFile;
+        item.refusal = MessageId::NotAFile;
         return item;
     }
     const std::string bytes = PercentDecoded(rest);
     if (bytes.find('\0') != std::string::npos) {
-        item.refusal = kNotAFile;
+        item.refusal = MessageId::NotAFile;
         return item;
     }
     item.path = FromFileSystemPath(bytes);

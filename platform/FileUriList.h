@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Message.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,7 @@ namespace velmora::platform {
 // bytes exactly as the URI gives them, or the reason it names none.
 struct DroppedUri {
     std::u16string path;          // in the file-system encoding's UTF-16 form
-    std::u16string_view refusal;  // empty when the item is a local path
+    MessageId refusal = MessageId::Verbatim;  // Verbatim when the item is a local path
     std::string_view uri;         // the item as given, for the report
 };
 

@@ -25,7 +25,7 @@ public:
     ~OpenFolder();
 
     // The folder `name` inside this one. Raises EInOutError with
-    // messages::kFolderBecameLink when a link now stands there, or the
+    // MessageId::FolderBecameLink when a link now stands there, or the
     // system's text.
     OpenFolder Child(std::u16string_view name) const;
 

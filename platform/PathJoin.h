@@ -19,7 +19,7 @@ std::u16string JoinPathParts(std::u16string_view directory, std::u16string_view 
     if (name.empty())
         return std::u16string(directory);
     if (hasForbidden(directory) || hasForbidden(name))
-        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+        throw EArgumentException(MessageId::InvalidPathChars);
     const bool needsSeparator = !endsInSeparator(directory.back());
     std::u16string joined;
     joined.reserve(directory.size() + (needsSeparator ? 1 : 0) + name.size());

@@ -35,11 +35,11 @@ bool IsTooLong(std::u16string_view path) noexcept
 std::u16string_view DirectoryPart(std::u16string_view path)
 {
     if (IsTooLong(path))
-        throw EPathTooLongException(std::u16string(messages::kPathTooLong));
+        throw EPathTooLongException(MessageId::PathTooLong);
     if (std::all_of(path.begin(), path.end(), [](char16_t c) { return c <= u' '; }))
-        throw EArgumentException(std::u16string(messages::kInvalidFileNameChars));
+        throw EArgumentException(MessageId::InvalidFileNameChars);
     if (HasForbiddenCharacter(path))
-        throw EArgumentException(std::u16string(messages::kInvalidFileNameChars));
+        throw EArgumentException(MessageId::InvalidFileNameChars);
 
     const std::size_t s = path.rfind(u'/');
     if (s == std::u16string_view::npos)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
+#include "Message.h"
 
 namespace velmora::platform {
 
 // The system's own wording for an error number, in the process's locale,
-// without trailing blanks or full stops.
-std::u16string SystemErrorText(int errorNumber);
+// without trailing blanks or full stops; the number, where it has none.
+Message SystemErrorText(int errorNumber);
 
 } // namespace velmora::platform

@@ -79,11 +79,11 @@ void CheckPath(std::u16string_view path)
 {
     const std::u16string_view checked = WithoutExtendedPrefix(path);
     if (path.size() >= kMaxPath && checked.size() == path.size())
-        throw EPathTooLongException(std::u16string(messages::kPathTooLong));
+        throw EPathTooLongException(MessageId::PathTooLong);
     if (std::all_of(checked.begin(), checked.end(), IsBlank))
-        throw EArgumentException(std::u16string(messages::kInvalidFileNameChars));
+        throw EArgumentException(MessageId::InvalidFileNameChars);
     if (HasForbiddenCharacter(checked))
-        throw EArgumentException(std::u16string(messages::kInvalidFileNameChars));
+        throw EArgumentException(MessageId::InvalidFileNameChars);
 }
 
 std::u16string_view SplitDirectory(std::u16string_view p) noexcept
@@ -136,12 +136,12 @@ void CheckMovePath(std::u16string_view fullPath, std::size_t limit)
 {
     const std::u16string_view checked = WithoutExtendedPrefix(fullPath);
     if (checked.size() == fullPath.size() && fullPath.size() >= limit)
-        throw EPathTooLongException(std::u16string(messages::kPathTooLong));
+        throw EPathTooLongException(MessageId::PathTooLong);
     const std::size_t colon = checked.find(u':', IsDrivePath(checked) ? 2 : 0);
     if (colon != std::u16string_view::npos)
-        throw ENotSupportedException(std::u16string(messages::kPathFormatNotSupported));
+        throw ENotSupportedException(MessageId::PathFormatNotSupported);
     if (std::all_of(checked.begin(), checked.end(), IsBlank) || HasForbiddenCharacter(checked))
-        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+        throw EArgumentException(MessageId::InvalidPathChars);
 }
 
 std::u16string_view RootOf(std::u16string_view fullPath) noexcept

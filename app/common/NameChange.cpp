@@ -108,7 +108,7 @@ std::u16string DescribeChange(std::u16string_view source, std::u16string_view de
            + Spelled(dest.substr(change.destStart, change.destLength));
 }
 
-std::u16string DescribeUndecodedName(std::u16string_view name)
+platform::Message DescribeUndecodedName(std::u16string_view name)
 {
     std::u16string bytes;
     for (const char16_t c : name) {
@@ -118,7 +118,7 @@ std::u16string DescribeUndecodedName(std::u16string_view name)
             bytes += platform::ForDisplay(std::u16string_view(&c, 1));
         }
     }
-    return u"UTF-8 ではないバイトを含む名前です: " + bytes;
+    return platform::Said(platform::MessageId::HintNotUtf8, {platform::Verbatim(std::move(bytes))});
 }
 
 } // namespace velmora

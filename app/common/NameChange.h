@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Message.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,8 +31,8 @@ NameChange ShownChangeBetween(std::u16string_view source, std::u16string_view de
 // "か U+304B + ゙ U+3099 → が U+304C". Empty when nothing changes.
 std::u16string DescribeChange(std::u16string_view source, std::u16string_view dest);
 
-// Why a name whose bytes are not UTF-8 is not renamed, with its bytes, for
-// example "UTF-8 ではないバイトを含む名前です: \xE9".
-std::u16string DescribeUndecodedName(std::u16string_view name);
+// Why a name whose bytes are not UTF-8 is not renamed, with those bytes
+// written as "\xE9 \xFF".
+platform::Message DescribeUndecodedName(std::u16string_view name);
 
 } // namespace velmora

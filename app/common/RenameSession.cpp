@@ -33,7 +33,10 @@ private:
 
 } // namespace
 
-RenameSession::RenameSession(MainThreadCaller &mainThread, SessionView &view) : mainThread_(mainThread), view_(view) {}
+RenameSession::RenameSession(MainThreadCaller &mainThread, SessionView &view, const platform::Catalogue &texts)
+    : mainThread_(mainThread), view_(view), texts_(texts)
+{
+}
 
 RenameSession::~RenameSession()
 {
@@ -81,8 +84,8 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
         // The walk names what it refuses in the log, as it goes.
         std::vector<std::u16string> roots;
         for (const DroppedItem &item : items) {
-            if (!item.refusal.empty())
-                AppendRefusal(refused, item.refusal, item.what);
+            if (item.refusal != platform::MessageId::Verbatim)
+                AppendRefusal(refused, platform::Said(item.refusal), item.what, texts_);
             else
                 roots.push_back(item.path);
         }
@@ -92,14 +95,14 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
     }
     const RowsShownAfter rows([this] { ShowRows(); });
     for (const DroppedItem &item : items) {
-        if (!item.refusal.empty()) {
-            AppendRefusal(refused, item.refusal, item.what);
+        if (item.refusal != platform::MessageId::Verbatim) {
+            AppendRefusal(refused, platform::Said(item.refusal), item.what, texts_);
             continue;
         }
         try {
             list_.Add(TRenameFile::Create(item.path));
         } catch (const platform::Exception &e) {
-            AppendRefusal(refused, e.Message(), item.path);
+            AppendRefusal(refused, e.Text(), item.path, texts_);
         }
     }
     return refused;
@@ -117,13 +120,13 @@ void RenameSession::StartWalk(std::vector<std::u16string> roots)
 {
     SetRunning(true);
     // A walk cannot know its length: it shows its counts instead of a bar.
-    view_.ShowStatus(ScanProgressText(0, 0));
+    ShowStatus(ScanProgressText(0, 0));
     try {
         scan_.reset();
         scan_ = std::make_unique<TreeScan>(
             std::move(roots), mainThread_,
             TreeScan::Procedures{[this](std::int64_t examined, std::int64_t listed) {
-                                     view_.ShowStatus(ScanProgressText(examined, listed));
+                                     ShowStatus(ScanProgressText(examined, listed));
                                  },
                                  [this](ScanResult &result) { WalkCompleted(result); }});
         scan_->Start();
@@ -142,12 +145,12 @@ void RenameSession::WalkCompleted(ScanResult &result)
     SetRunning(false);
     {
         const RowsShownAfter rows([this] { ShowRows(); });
-        for (const std::u16string &line : result.errorLines)
-            view_.AppendLogLine(line);
+        for (const LogLine &line : result.errorLines)
+            ShowLogLine(line);
         for (std::unique_ptr<TRenameFile> &entry : result.entries)
             list_.Add(std::move(entry));
     }
-    view_.ShowStatus(ScanSummaryText(result.examined, static_cast<std::int64_t>(result.entries.size()), result.stopped));
+    ShowStatus(ScanSummaryText(result.examined, static_cast<std::int64_t>(result.entries.size()), result.stopped));
     view_.Completed(SessionView::Work::Walk);
 }
 
@@ -167,7 +170,7 @@ void RenameSession::Start()
         run_ = std::make_unique<RenameRun>(
             list_, mainThread_,
             RenameRun::Procedures{[this](int done) { view_.ShowProgress(done); },
-                                  [this](const std::u16string &line) { view_.AppendLogLine(line); },
+                                  [this](const LogLine &line) { ShowLogLine(line); },
                                   [this](const RunSummary &summary) { RunCompleted(summary); }});
         run_->Start();
     } catch (...) {
@@ -184,8 +187,18 @@ void RenameSession::RunCompleted(const RunSummary &summary)
     view_.ShowRunEnded();
     SetRunning(false);
     ShowRows();
-    view_.ShowStatus(SummaryText(summary));
+    ShowStatus(SummaryText(summary));
     view_.Completed(SessionView::Work::Run);
+}
+
+void RenameSession::ShowLogLine(const LogLine &line)
+{
+    view_.AppendLogLine(Rendered(line, texts_));
+}
+
+void RenameSession::ShowStatus(const platform::Message &status)
+{
+    view_.ShowStatus(platform::Rendered(status, texts_));
 }
 
 void RenameSession::Stop() noexcept
@@ -231,13 +244,13 @@ const TRenameFile *RenameSession::EntryAt(int row) const
 std::u16string RenameSession::Cell(int row, GridColumn column) const
 {
     const TRenameFile *entry = EntryAt(row);
-    return entry ? GridCellText(*entry, column) : std::u16string();
+    return entry ? GridCellText(*entry, column, texts_) : std::u16string();
 }
 
 std::u16string RenameSession::Hint(int row) const
 {
     const TRenameFile *entry = EntryAt(row);
-    return entry ? GridHintText(*entry) : std::u16string();
+    return entry ? GridHintText(*entry, texts_) : std::u16string();
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "GridCells.h"
 #include "SessionView.h"
 #include "model/RenameFileList.h"
+#include "platform/Message.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ namespace velmora {
 class MainThreadCaller;
 class RenameRun;
 class TreeScan;
+struct LogLine;
 struct RunSummary;
 struct ScanResult;
 
@@ -20,7 +22,7 @@ struct ScanResult;
 // another machine, say: `refusal` and the text it names, `what`).
 struct DroppedItem {
     std::u16string path;
-    std::u16string refusal = {};
+    platform::MessageId refusal = platform::MessageId::Verbatim;  // Verbatim: not refused
     std::u16string what = {};
 };
 
@@ -29,10 +31,11 @@ struct DroppedItem {
 // switch for "a run is going". Only the session touches the run and the
 // walk; the window hands it what the user did and shows what it is told
 // through its SessionView. Everything here is called on the window's
-// thread. Destroying the session stops and joins its threads.
+// thread. Destroying the session stops and joins its threads. Every text
+// it hands the window comes from the window's catalogue.
 class RenameSession {
 public:
-    RenameSession(MainThreadCaller &mainThread, SessionView &view);
+    RenameSession(MainThreadCaller &mainThread, SessionView &view, const platform::Catalogue &texts);
     ~RenameSession();
     RenameSession(const RenameSession &) = delete;
     RenameSession &operator=(const RenameSession &) = delete;
@@ -77,9 +80,12 @@ private:
     void StartWalk(std::vector<std::u16string> roots);
     void WalkCompleted(ScanResult &result);
     void RunCompleted(const RunSummary &summary);
+    void ShowLogLine(const LogLine &line);
+    void ShowStatus(const platform::Message &status);
 
     MainThreadCaller &mainThread_;
     SessionView &view_;
+    const platform::Catalogue &texts_;
     TRenameFileList list_;
     std::vector<int> shownRows_;  // list positions, while only pending entries are shown
     bool pendingOnly_ = false;

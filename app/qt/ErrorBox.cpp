@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include "QtCatalogue.h"
 #include "QtText.h"
 #include "app/common/ErrorBoxText.h"
 #include "platform/Exceptions.h"
@@ -13,7 +14,7 @@ namespace velmora {
 
 QString MessageOf(std::exception_ptr error)
 {
-    return ToQString(platform::MessageOf(std::move(error)));
+    return ToQString(platform::Rendered(platform::MessageOf(std::move(error)), QtCatalogue()));
 }
 
 void ShowErrorBox(QWidget *owner, const QString &message)

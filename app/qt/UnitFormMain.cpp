@@ -88,7 +88,7 @@ void TFormMain::BindHandlers()
 void TFormMain::FormCreate(QObject *)
 {
     SessionView &view = *this;
-    FSession = std::make_unique<RenameSession>(*FHandOver, view);
+    FSession = std::make_unique<RenameSession>(*FHandOver, view, FTexts);
 }
 
 void TFormMain::FormDestroy(QObject *)
@@ -151,17 +151,17 @@ void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
     std::vector<DroppedItem> items;
     platform::ForEachDroppedUri(AsView(list), AsView(host), [&](platform::DroppedUri &item) {
         DroppedItem dropped;
-        if (item.refusal.empty()) {
+        if (item.refusal == platform::MessageId::Verbatim) {
             dropped.path = std::move(item.path);
         } else {
-            dropped.refusal = std::u16string(item.refusal);
+            dropped.refusal = item.refusal;
             dropped.what = platform::FromFileSystemPath(item.uri);
         }
         items.push_back(std::move(dropped));
     });
     refused = FSession->AddDropped(items, ActionIncludeSubfolders->isChecked());
     if (!refused.empty())
-        throw platform::Exception(std::move(refused));
+        throw platform::Exception(platform::Verbatim(std::move(refused)));
 }
 
 void TFormMain::ShowRunning(bool running)

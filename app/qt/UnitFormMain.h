@@ -2,6 +2,7 @@
 
 #include "app/common/RenameSession.h"
 #include "app/common/SessionView.h"
+#include "QtCatalogue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -120,6 +121,8 @@ private:
 
     FileGridModel *FGridModel = nullptr;
     MainThreadHandOver *FHandOver = nullptr;
+    // The core's texts; declared before the session that reads them.
+    QtCatalogue FTexts;
     std::unique_ptr<RenameSession> FSession;
     // The "text/uri-list" of the drag over the window, read as it entered.
     QByteArray FDraggedUris;

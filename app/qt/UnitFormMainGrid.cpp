@@ -94,7 +94,7 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
 
 QString TFormMain::GridFileHint(const TRenameFile &entry) const
 {
-    return ToQString(GridHintText(entry));
+    return ToQString(GridHintText(entry, FTexts));
 }
 
 // The tooltip of the selected row, for those who use the keyboard.

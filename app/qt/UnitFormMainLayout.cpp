@@ -4,6 +4,7 @@
 #include "ChangeMarkDelegate.h"
 #include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
+#include "QtText.h"
 #include "UnitFormMain.h"
 #include "app/common/WindowPlan.h"
 
@@ -158,7 +159,7 @@ void TFormMain::BuildLayout()
     mainColumn->addWidget(Splitter1, 1);
 
     FGridModel = new FileGridModel(
-        {QString(), tr("変換元ファイル名"), tr("変換後ファイル名")},
+        {QString(), ToQString(GridColumnTitle(kColumnSource, FTexts)), ToQString(GridColumnTitle(kColumnDest, FTexts))},
         [this](int column, int row, QVariant &value) { GridFileValueBinding(column, row, value); },
         [this](int column, int row, int role, QVariant &value) { GridFileHintBinding(column, row, role, value); },
         this);

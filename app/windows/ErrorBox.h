@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-// Shows the modal box titled "エラー" with the error icon and one OK button,
+// Shows the modal box titled as the string table says ("エラー") with the error icon and one OK button,
 // owned by `owner`. The text follows the box's rule (a "." after a final
 // letter).
 void ShowErrorBox(HWND owner, const std::u16string &message);

@@ -6,6 +6,8 @@
 
 #include "DropTarget.h"
 #include "ErrorBox.h"
+#include "StringIds.h"
+#include "StringTable.h"
 #include "app/common/GridCells.h"
 #include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
@@ -28,17 +30,17 @@ constexpr int kButtonPadding = 16;   // around a label, when it decides the widt
 struct ButtonPlan {
     HWND TFormMain::*control;
     int command;
-    const wchar_t *text;
+    UINT text;  // in the string table
     int width;
 };
 
 constexpr ButtonPlan kButtons[] = {
-    {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, L"ファイル選択", 80},
-    {&TFormMain::SpeedButton4, TFormMain::ActionSelectDirectory, L"フォルダー選択", 80},
-    {&TFormMain::SpeedButton1, TFormMain::ActionRenameStart, L"リネーム開始", 105},
-    {&TFormMain::SpeedButton2, TFormMain::ActionRenameClear, L"ファイル一覧クリア", 104},
-    {&TFormMain::SpeedButton5, TFormMain::ActionIncludeSubfolders, L"サブフォルダー", 100},
-    {&TFormMain::SpeedButton7, TFormMain::ActionShowPendingOnly, L"未処理のみ", 80},
+    {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, IDS_SELECT_FILE, 80},
+    {&TFormMain::SpeedButton4, TFormMain::ActionSelectDirectory, IDS_SELECT_FOLDER, 80},
+    {&TFormMain::SpeedButton1, TFormMain::ActionRenameStart, IDS_RENAME_START, 105},
+    {&TFormMain::SpeedButton2, TFormMain::ActionRenameClear, IDS_RENAME_CLEAR, 104},
+    {&TFormMain::SpeedButton5, TFormMain::ActionIncludeSubfolders, IDS_INCLUDE_SUBFOLDERS, 100},
+    {&TFormMain::SpeedButton7, TFormMain::ActionShowPendingOnly, IDS_PENDING_ONLY, 80},
 };
 
 // The shortcuts the Linux window has for the same buttons.
@@ -65,7 +67,7 @@ HWND MakeChild(HWND parent, const wchar_t *className, const wchar_t *text, DWORD
 
 void AddColumn(HWND grid, int index, GridColumn column, int width)
 {
-    const std::u16string_view title = GridColumnTitle(column);
+    const std::u16string title = GridColumnTitle(column, StringTableCatalogue());
     std::wstring text(title.begin(), title.end());
     LVCOLUMNW info{};
     info.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -107,14 +109,14 @@ std::unique_ptr<TFormMain> TFormMain::Create(HINSTANCE instance)
         return ::RegisterClassExW(&windowClass);
     }();
     if (!registered)
-        throw platform::Exception(u"ウィンドウを作れません");
+        throw platform::Exception(platform::Verbatim(LoadText(IDS_NO_WINDOW)));
 
     std::unique_ptr<TFormMain> form(new TFormMain());
     const HWND window = ::CreateWindowExW(0, kWindowClass, L"Velmora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                           CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
                                           nullptr, instance, form.get());
     if (!window)
-        throw platform::Exception(u"ウィンドウを作れません");
+        throw platform::Exception(platform::Verbatim(LoadText(IDS_NO_WINDOW)));
 
     // The client area is 648 × 334 at the window's DPI, centred in the work area.
     RECT frame{0, 0, form->Scaled(kClientWidth), form->Scaled(kClientHeight)};
@@ -142,7 +144,7 @@ TFormMain::~TFormMain()
 void TFormMain::FormCreate()
 {
     SessionView &view = *this;
-    FSession = std::make_unique<RenameSession>(*FHandOver, view);
+    FSession = std::make_unique<RenameSession>(*FHandOver, view, FTexts);
 }
 
 void TFormMain::FormDestroy()
@@ -165,11 +167,11 @@ void TFormMain::CreateControls()
     for (const ButtonPlan &plan : kButtons) {
         // The two switches stay pressed while on.
         const bool isSwitch = plan.command == ActionIncludeSubfolders || plan.command == ActionShowPendingOnly;
-        this->*plan.control = MakeChild(FHandle, WC_BUTTONW, plan.text,
+        this->*plan.control = MakeChild(FHandle, WC_BUTTONW, LoadWideText(plan.text).c_str(),
                                         WS_VISIBLE | (isSwitch ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON),
                                         plan.command);
     }
-    SpeedButton6 = MakeChild(FHandle, WC_BUTTONW, L"中止", BS_PUSHBUTTON, ActionRenameStop);
+    SpeedButton6 = MakeChild(FHandle, WC_BUTTONW, LoadWideText(IDS_RENAME_STOP).c_str(), BS_PUSHBUTTON, ActionRenameStop);
 
     GridFile = MakeChild(FHandle, WC_LISTVIEWW, L"",
                          WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StringTable.h"
 #include "WindowHandOver.h"
 #include "app/common/RenameSession.h"
 #include "app/common/SessionView.h"
@@ -128,6 +129,8 @@ private:
     std::unique_ptr<WindowHandOver> FHandOver;
     DropTarget *FDropTarget = nullptr;
     // Declared last: its threads are joined before anything above goes.
+    // The core's texts; declared before the session that reads them.
+    StringTableCatalogue FTexts;
     std::unique_ptr<RenameSession> FSession;
 };
 

@@ -4,6 +4,9 @@
 #include "ErrorBox.h"
 #include "FileDialogs.h"
 #include "UnitFormMain.h"
+
+#include "StringIds.h"
+#include "StringTable.h"
 #include "app/common/GridCells.h"
 #include "platform/Exceptions.h"
 
@@ -72,7 +75,7 @@ void TFormMain::ActionSelectDirectoryExecute()
 {
     if (FSession->Running())
         return;
-    if (const std::optional<std::u16string> chosen = ChooseFolder(FHandle, u"フォルダー選択"))
+    if (const std::optional<std::u16string> chosen = ChooseFolder(FHandle, LoadText(IDS_SELECT_FOLDER)))
         AddChosenPaths({*chosen});
 }
 
@@ -93,7 +96,7 @@ void TFormMain::DragDrop(const std::vector<std::u16string> &paths)
         items.push_back({path});
     std::u16string refused = FSession->AddDropped(items, IsChecked(SpeedButton5));
     if (!refused.empty())
-        throw platform::Exception(std::move(refused));
+        throw platform::Exception(platform::Verbatim(std::move(refused)));
 }
 
 void TFormMain::ActionRenameClearExecute()

@@ -63,7 +63,7 @@ std::u16string ExactPathOf(std::u16string_view shownPath)
         } else {
             const std::vector<std::u16string> found = LookAlikes(exact.empty() ? u"." : exact, component);
             if (found.size() > 1)
-                throw EInOutError(std::u16string(messages::kAmbiguousName) + u": " + std::u16string(shownPath));
+                throw EInOutError(Said(MessageId::AmbiguousName, {Verbatim(std::u16string(shownPath))}));
             exact += found.empty() ? std::u16string(component) : found.front();
         }
         if (end < shownPath.size())

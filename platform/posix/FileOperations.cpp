@@ -25,9 +25,9 @@ namespace {
 }
 
 template <typename Kind>
-[[noreturn]] void Throw(std::u16string_view message)
+[[noreturn]] void Throw(MessageId id)
 {
-    throw Kind(std::u16string(message));
+    throw Kind(id);
 }
 
 class Descriptor {
@@ -76,7 +76,7 @@ Place Open(std::u16string_view path, const Place *sibling = nullptr)
     const int fd = CurrentSystemCalls()->open(ToFileSystemPath(FolderText(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
+            Throw<EDirectoryNotFoundException>(MessageId::PathNotFound);
         ThrowSystemError(errno);
     }
     return Place{std::u16string(path), std::make_shared<const Descriptor>(fd), ToFileSystemPath(name)};
@@ -97,12 +97,12 @@ bool StatAt(const Place &place, struct stat &info)
 void CheckMovePath(std::u16string_view path)
 {
     if (posix::IsTooLong(path))
-        Throw<EPathTooLongException>(messages::kPathTooLong);
+        Throw<EPathTooLongException>(MessageId::PathTooLong);
     bool blank = true;
     for (const char16_t c : path)
         blank = blank && c <= u' ';
     if (blank || posix::HasForbiddenCharacter(path))
-        Throw<EArgumentException>(messages::kInvalidPathChars);
+        Throw<EArgumentException>(MessageId::InvalidPathChars);
 }
 
 std::string FreshName()
@@ -136,21 +136,21 @@ std::u16string OwnPath(const Place &place, const std::string &name)
 }
 
 // The system's text for a step that failed, with the step named.
-std::u16string StepText(int error, std::u16string_view step)
+Message StepText(int error, Message step)
 {
-    return SystemErrorText(error) + u" (" + std::u16string(step) + u")";
+    return Said(MessageId::FailedAtStep, {SystemErrorText(error), std::move(step)});
 }
 
 // Removes a name of ours; when that fails, the text that tells the user it
 // is left. A claimed folder that another program has put something into is
 // theirs now, and stays without a word.
-std::u16string RemoveOwn(int folder, const std::string &name, const std::u16string &shown, int flags = 0)
+Message RemoveOwn(int folder, const std::string &name, const std::u16string &shown, int flags = 0)
 {
     if (CurrentSystemCalls()->unlinkat(folder, name.c_str(), flags) == 0)
         return {};
     if ((flags & AT_REMOVEDIR) != 0 && (errno == ENOTEMPTY || errno == EEXIST))
         return {};
-    return u" " + Filled(messages::kLeftBehind, shown);
+    return Said(MessageId::LeftBehind, {Verbatim(shown)});
 }
 
 bool NoLinksHere(int error) noexcept
@@ -161,15 +161,15 @@ bool NoLinksHere(int error) noexcept
 // Where the file system makes no links either (exFAT and FAT through FUSE),
 // an empty file of ours claims the new name; just before the move it must
 // still be that empty file, and the move may then replace only it.
-std::u16string MoveFileOntoClaim(const Place &source, const Place &target)
+Message MoveFileOntoClaim(const Place &source, const Place &target)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
     const int fd = CurrentSystemCalls()->openat(into, target.name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
-            Throw<EInOutError>(messages::kFileAlreadyExists);
-        throw EInOutError(StepText(errno, Filled(messages::kStepClaimNewName, shown)));
+            Throw<EInOutError>(MessageId::FileAlreadyExists);
+        throw EInOutError(StepText(errno, Said(MessageId::StepClaimNewName, {Verbatim(shown)})));
     }
     struct stat claim {};
     const bool known = CurrentSystemCalls()->fstatat(fd, "", &claim, AT_EMPTY_PATH) == 0;
@@ -181,17 +181,17 @@ std::u16string MoveFileOntoClaim(const Place &source, const Place &target)
                && S_ISREG(now.st_mode) && now.st_size == 0 && IdentityOfStat(now) == IdentityOfStat(claim);
     };
     if (!known)
-        throw EInOutError(StepText(statError, Filled(messages::kStepClaimNewName, shown))
-                          + RemoveOwn(into, target.name, shown));
+        throw EInOutError(FollowedBy(StepText(statError, Said(MessageId::StepClaimNewName, {Verbatim(shown)})),
+                                     RemoveOwn(into, target.name, shown)));
     // Something else stands at the new name now: it is not ours to replace or remove.
     if (!stillOurs())
-        Throw<EInOutError>(messages::kFileAlreadyExists);
+        Throw<EInOutError>(MessageId::FileAlreadyExists);
     if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
         const int error = errno;
-        std::u16string left;
+        Message left;
         if (stillOurs())
             left = RemoveOwn(into, target.name, shown);
-        throw EInOutError(SystemErrorText(error) + left);
+        throw EInOutError(FollowedBy(SystemErrorText(error), std::move(left)));
     }
     return {};
 }
@@ -202,7 +202,7 @@ std::u16string MoveFileOntoClaim(const Place &source, const Place &target)
 // the end: another program that saves under the old name meanwhile keeps
 // its new file. Each step that fails is named, and so is every name of
 // ours that could not be removed; what is on disk decides the outcome.
-std::u16string MoveFileByLink(const Place &source, const Place &target)
+Message MoveFileByLink(const Place &source, const Place &target)
 {
     const int folder = source.folder->get();
     // First a link of the file under a fresh name of ours. It proves that this
@@ -219,77 +219,80 @@ std::u16string MoveFileByLink(const Place &source, const Place &target)
         return MoveFileOntoClaim(source, target);
     const std::u16string shown = OwnPath(source, own);
     if (error != 0)
-        throw EInOutError(StepText(error, Filled(messages::kStepLinkAside, shown)));
+        throw EInOutError(StepText(error, Said(MessageId::StepLinkAside, {Verbatim(shown)})));
     // Then that name becomes an empty file of ours, so that the move below
     // can replace only our own placeholder.
     if (CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0) != 0) {
         error = errno;
-        throw EInOutError(StepText(error, Filled(messages::kStepRemoveAside, shown)) + u" "
-                          + Filled(messages::kLeftBehind, shown));
+        throw EInOutError(FollowedBy(StepText(error, Said(MessageId::StepRemoveAside, {Verbatim(shown)})),
+                                     Said(MessageId::LeftBehind, {Verbatim(shown)})));
     }
     const int fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw EInOutError(StepText(errno, Filled(messages::kStepPlaceholder, shown)));
+        throw EInOutError(StepText(errno, Said(MessageId::StepPlaceholder, {Verbatim(shown)})));
     CurrentSystemCalls()->close(fd);
 
     if (CurrentSystemCalls()->renameat2(folder, source.name.c_str(), folder, own.c_str(), 0) != 0) {
         error = errno;
-        throw EInOutError(StepText(error, Filled(messages::kStepSetAside, shown)) + RemoveOwn(folder, own, shown));
+        throw EInOutError(FollowedBy(StepText(error, Said(MessageId::StepSetAside, {Verbatim(shown)})),
+                                     RemoveOwn(folder, own, shown)));
     }
     if (CurrentSystemCalls()->linkat(folder, own.c_str(), target.folder->get(), target.name.c_str()) != 0) {
         error = errno;
         // Back under the old name, never over what may have appeared there.
         if (CurrentSystemCalls()->linkat(folder, own.c_str(), folder, source.name.c_str()) == 0) {
-            const std::u16string left = RemoveOwn(folder, own, shown);
+            Message left = RemoveOwn(folder, own, shown);
             if (error == EEXIST)
-                throw EInOutError(std::u16string(messages::kFileAlreadyExists) + left);
-            throw EInOutError(StepText(error, messages::kStepLinkNewName) + left);
+                throw EInOutError(FollowedBy(Said(MessageId::FileAlreadyExists), std::move(left)));
+            throw EInOutError(FollowedBy(StepText(error, Said(MessageId::StepLinkNewName)), std::move(left)));
         }
-        throw EInOutError(StepText(error, messages::kStepLinkNewName) + u" " + Filled(messages::kKeptUnder, shown));
+        throw EInOutError(FollowedBy(StepText(error, Said(MessageId::StepLinkNewName)),
+                                     Said(MessageId::KeptUnder, {Verbatim(shown)})));
     }
     // The file has its new name now: a name of ours that stays is worth a
     // word to the user, not a failure.
     if (CurrentSystemCalls()->unlinkat(folder, own.c_str(), 0) != 0)
-        return StepText(errno, Filled(messages::kStepRemoveAside, shown)) + u" " + Filled(messages::kLeftBehind, shown);
+        return FollowedBy(StepText(errno, Said(MessageId::StepRemoveAside, {Verbatim(shown)})),
+                          Said(MessageId::LeftBehind, {Verbatim(shown)}));
     return {};
 }
 
 // The same for a folder: an empty folder of ours claims the target, and the
 // rename may then replace only that empty folder. Anything put into it
 // meanwhile makes the rename fail, and our folder goes again only if empty.
-std::u16string MoveFolderOntoClaim(const Place &source, const Place &target)
+Message MoveFolderOntoClaim(const Place &source, const Place &target)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
     if (CurrentSystemCalls()->mkdirat(into, target.name.c_str(), 0700) != 0) {
         if (errno == EEXIST)
-            Throw<EInOutError>(messages::kDirectoryAlreadyExists);
-        throw EInOutError(StepText(errno, Filled(messages::kStepClaimFolder, shown)));
+            Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
+        throw EInOutError(StepText(errno, Said(MessageId::StepClaimFolder, {Verbatim(shown)})));
     }
     if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
         const int error = errno;
-        const std::u16string left = RemoveOwn(into, target.name, shown, AT_REMOVEDIR);
+        Message left = RemoveOwn(into, target.name, shown, AT_REMOVEDIR);
         if (error == ENOTEMPTY || error == EEXIST)
-            throw EInOutError(std::u16string(messages::kDirectoryAlreadyExists) + left);
-        throw EInOutError(SystemErrorText(error) + left);
+            throw EInOutError(FollowedBy(Said(MessageId::DirectoryAlreadyExists), std::move(left)));
+        throw EInOutError(FollowedBy(SystemErrorText(error), std::move(left)));
     }
     return {};
 }
 
 } // namespace
 
-std::u16string MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath, const ListedIdentity *listed)
+Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath, const ListedIdentity *listed)
 {
     CheckMovePath(sourcePath);
     const Place source = Open(sourcePath);
     struct stat what {};
     if (!StatAt(source, what))
-        Throw<EFileNotFoundException>(messages::kFileNotFound);
+        Throw<EFileNotFoundException>(MessageId::FileNotFound);
     // The path must still lead to the folder it led to when it was listed,
     // and name the same object there: a folder swapped for a link, or a
     // name given to another file meanwhile, is not what the user chose.
     if (listed && (IdentityOfStat(what) != listed->object || FolderIdentity(source) != listed->folder))
-        Throw<EInOutError>(messages::kReplacedSinceListed);
+        Throw<EInOutError>(MessageId::ReplacedSinceListed);
     const bool isFolder = S_ISDIR(what.st_mode);
 
     CheckMovePath(targetPath);
@@ -299,12 +302,12 @@ std::u16string MoveEntry(std::u16string_view sourcePath, std::u16string_view tar
         if (!isFolder && S_ISDIR(occupant.st_mode))
             ThrowSystemError(EEXIST);
         if (isFolder && S_ISDIR(occupant.st_mode))
-            Throw<EInOutError>(messages::kDirectoryAlreadyExists);
-        Throw<EInOutError>(messages::kFileAlreadyExists);
+            Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
+        Throw<EInOutError>(MessageId::FileAlreadyExists);
     }
     // "dir/" names the folder itself, and a name is needed to rename it.
     if (source.name.empty())
-        Throw<EInOutError>(messages::kSameDirectory);
+        Throw<EInOutError>(MessageId::SameDirectory);
 
     if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), target.folder->get(), target.name.c_str(),
                         RENAME_NOREPLACE)

@@ -48,7 +48,7 @@ void AllowEveryDescriptor() noexcept
     struct stat info {};
     if ((error == ENOTDIR || error == ELOOP)
         && CurrentSystemCalls()->fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
-        throw EInOutError(std::u16string(messages::kFolderBecameLink));
+        throw EInOutError(MessageId::FolderBecameLink);
     throw EInOutError(SystemErrorText(error));
 }
 

@@ -6,7 +6,7 @@
 
 namespace velmora::platform {
 
-std::u16string SystemErrorText(int errorNumber)
+Message SystemErrorText(int errorNumber)
 {
     char buffer[256];
     // GNU strerror_r: the text in the locale's language, thread-safe.
@@ -14,7 +14,9 @@ std::u16string SystemErrorText(int errorNumber)
     std::u16string message = Utf8ToUtf16Lossy(text ? text : "");
     while (!message.empty() && (message.back() <= u' ' || message.back() == u'.'))
         message.pop_back();
-    return message;
+    if (message.empty())
+        return Said(MessageId::SystemErrorCode, {Count(errorNumber)});
+    return Verbatim(std::move(message));
 }
 
 } // namespace velmora::platform

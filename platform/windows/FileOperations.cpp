@@ -21,9 +21,9 @@ using windows::IdentityAt;
 namespace {
 
 template <typename Kind>
-[[noreturn]] void Throw(std::u16string_view message)
+[[noreturn]] void Throw(MessageId id)
 {
-    throw Kind(std::u16string(message));
+    throw Kind(id);
 }
 
 DWORD Attributes(std::u16string_view fullPath)
@@ -44,7 +44,7 @@ std::optional<ListedIdentity> ListedAt(std::u16string_view fullPath)
 void CheckStillListed(std::u16string_view source, const ListedIdentity *listed)
 {
     if (listed && ListedAt(source) != *listed)
-        throw EInOutError(std::u16string(messages::kReplacedSinceListed));
+        throw EInOutError(MessageId::ReplacedSinceListed);
 }
 
 bool IsFolder(DWORD attributes) noexcept
@@ -92,18 +92,18 @@ void MoveFileEntry(const std::u16string &s, const std::u16string &t, const Liste
 {
     windows::CheckMovePath(s, windows::kMaxPath);
     if (!IsFolder(Attributes(windows::ContainingFolder(s))))
-        Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
+        Throw<EDirectoryNotFoundException>(MessageId::PathNotFound);
     if (!IsFile(Attributes(s)))
-        Throw<EFileNotFoundException>(messages::kFileNotFound);
+        Throw<EFileNotFoundException>(MessageId::FileNotFound);
     windows::CheckMovePath(t, windows::kMaxPath);
     if (!IsFolder(Attributes(windows::ContainingFolder(t))))
-        Throw<EDirectoryNotFoundException>(messages::kPathNotFound);
+        Throw<EDirectoryNotFoundException>(MessageId::PathNotFound);
     if (IsFile(Attributes(t)))
-        Throw<EInOutError>(messages::kFileAlreadyExists);
+        Throw<EInOutError>(MessageId::FileAlreadyExists);
     // An entry's new name lies in its own folder. A move to another root
     // would be a copy and a delete; that is not a rename, and is refused.
     if (windows::RootOf(s) != windows::RootOf(t))
-        Throw<EInOutError>(messages::kDifferentRoots);
+        Throw<EInOutError>(MessageId::DifferentRoots);
     CheckStillListed(s, listed);
     Move(s, t);
 }
@@ -113,20 +113,20 @@ void MoveFolderEntry(const std::u16string &s, const std::u16string &t, const Lis
     windows::CheckMovePath(s, windows::kMaxFolderPath);
     windows::CheckMovePath(t, windows::kMaxFolderPath);
     if (IsFolder(Attributes(t)))
-        Throw<EInOutError>(messages::kDirectoryAlreadyExists);
+        Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
     if (Lowered(windows::RootOf(s)) != Lowered(windows::RootOf(t)))
-        Throw<EInOutError>(messages::kDifferentRoots);
+        Throw<EInOutError>(MessageId::DifferentRoots);
     if (Lowered(s) == Lowered(t))
-        Throw<EInOutError>(messages::kSameDirectory);
+        Throw<EInOutError>(MessageId::SameDirectory);
     if (!DriveIsPresent(t))
-        Throw<EDirectoryNotFoundException>(messages::kDriveNotFound);
+        Throw<EDirectoryNotFoundException>(MessageId::DriveNotFound);
     CheckStillListed(s, listed);
     Move(s, t);
 }
 
 } // namespace
 
-std::u16string MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath, const ListedIdentity *listed)
+Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath, const ListedIdentity *listed)
 {
     const std::u16string source = FullPath(sourcePath);
     const std::u16string target = FullPath(targetPath);

@@ -39,7 +39,7 @@ HANDLE OpenItself(const std::u16string &extended, ObjectIdentity &identity)
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         ::CloseHandle(handle);
-        throw EInOutError(std::u16string(messages::kFolderBecameLink));
+        throw EInOutError(MessageId::FolderBecameLink);
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         ::CloseHandle(handle);

@@ -3,11 +3,10 @@
 #include <windows.h>
 
 #include <memory>
-#include <string>
 
 namespace velmora::platform {
 
-std::u16string SystemErrorText(int errorNumber)
+Message SystemErrorText(int errorNumber)
 {
     wchar_t *text = nullptr;
     // The system's message table, inserts ignored, in the language the system chooses.
@@ -19,11 +18,9 @@ std::u16string SystemErrorText(int errorNumber)
     while (!message.empty() && (message.back() <= u' ' || message.back() == u'.'))
         message.pop_back();
     // A code the message table does not know still has to reach the user.
-    if (message.empty()) {
-        const std::string code = std::to_string(static_cast<DWORD>(errorNumber));
-        message = u"エラー コード " + std::u16string(code.begin(), code.end());
-    }
-    return message;
+    if (message.empty())
+        return Said(MessageId::SystemErrorCode, {Count(static_cast<DWORD>(errorNumber))});
+    return Verbatim(std::move(message));
 }
 
 } // namespace velmora::platform

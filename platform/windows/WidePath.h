@@ -13,7 +13,7 @@ namespace velmora::platform {
 inline std::wstring WidePath(std::u16string_view path)
 {
     if (path.find(u'\0') != std::u16string_view::npos)
-        throw EArgumentException(std::u16string(messages::kInvalidPathChars));
+        throw EArgumentException(MessageId::InvalidPathChars);
     return std::wstring(path.begin(), path.end());
 }
 

@@ -56,7 +56,7 @@ void HandOverTest::errorOnTheMainThreadGoesToTheBoxAndTheRestStillRuns()
     velmora::ScopedErrorBoxHandler box([&](QWidget *, const QString &message) { shown = message; });
     bool after = false;
     std::thread worker([&] {
-        handOver.Post([] { throw velmora::platform::EInOutError(u"装置が使用中です"); });
+        handOver.Post([] { throw velmora::platform::EInOutError(velmora::platform::Verbatim(u"装置が使用中です")); });
         handOver.Post([&] { after = true; });
     });
     worker.join();

@@ -29,7 +29,8 @@ using test::kDecomposed;
 using test::Names;
 using test::ReadFile;
 using test::RenameError;
-namespace messages = platform::messages;
+using platform::MessageId;
+using platform::Said;
 
 class ExFatMountTest : public ::testing::Test {
 protected:
@@ -76,7 +77,7 @@ TEST_F(ExFatMountTest, ATakenNameIsNeverReplaced)
     dir.MakeFile(u"mnt/" + kDecomposed, "source");
     dir.MakeFile(u"mnt/" + kComposed, "occupant");
     auto entry = TRenameFile::Create(mnt(kDecomposed));
-    EXPECT_EQ(RenameError(*entry), messages::kFileAlreadyExists);
+    EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(mnt(kDecomposed)), "source");
     EXPECT_EQ(ReadFile(mnt(kComposed)), "occupant");
@@ -107,7 +108,7 @@ TEST_F(ExFatMountTest, AClaimTakenOverByAnotherProgramIsKept)
     };
     {
         platform::ScopedSystemCalls seam(calls);
-        EXPECT_EQ(RenameError(*entry), messages::kFileAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
     }
     EXPECT_EQ(ReadFile(mnt(kDecomposed)), "source");
     EXPECT_EQ(ReadFile(mnt(kComposed)), "theirs");

@@ -7,6 +7,7 @@
 #include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -47,7 +48,7 @@ struct FaultCase {
     Call call;
     int error;
     bool folder = false;
-    std::u16string_view step = {};  // the step the message names, if any
+    platform::MessageId step = platform::MessageId::Verbatim;  // the step the message names, if any
 };
 
 void PrintTo(const FaultCase &c, std::ostream *os)
@@ -116,25 +117,23 @@ TEST_P(FaultInjection, EntryStaysPendingWithTheSystemTextAndNothingChanges)
 
     // The fault is in place only around the rename.
     auto entry = TRenameFile::Create(source);
-    std::u16string message;
+    platform::Message message;
     {
         platform::ScopedSystemCalls fault(Failing(c));
         try {
             entry->Rename();
         } catch (const platform::Exception &e) {
-            message = e.Message();
+            message = e.Text();
         }
     }
 
-    if (c.step.empty()) {
-        EXPECT_EQ(message, platform::SystemErrorText(c.error)) << test::Escaped(message);
+    if (c.step == platform::MessageId::Verbatim) {
+        EXPECT_EQ(message, platform::SystemErrorText(c.error));
     } else {
-        // "<system text> (<the step>)", the step's own words up to the path it names.
-        const std::u16string_view words = c.step.substr(0, c.step.find(u"%1"));
-        EXPECT_TRUE(message.starts_with(platform::SystemErrorText(c.error) + u" (")) << test::Escaped(message);
-        EXPECT_NE(message.find(words), std::u16string::npos) << test::Escaped(message);
-        EXPECT_EQ(message.find(platform::messages::kLeftBehind.substr(3)), std::u16string::npos)
-            << test::Escaped(message);
+        // The system's text and the step, and nothing of ours said to be left behind.
+        ASSERT_EQ(message.id, platform::MessageId::FailedAtStep) << test::Escaped(test::Spelled(message));
+        EXPECT_EQ(message.args.at(0), platform::SystemErrorText(c.error));
+        EXPECT_EQ(message.args.at(1).id, c.step) << test::Escaped(test::Spelled(message));
     }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u"bystander", kDecomposed}));
@@ -162,13 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StatELOOP", Call::Stat, ELOOP},
         FaultCase{"FolderStatEIO", Call::Stat, EIO, true},
         FaultCase{"FlagUnknownPlaceholderEACCES", Call::FlagUnknownPlaceholder, EACCES, false,
-                  platform::messages::kStepPlaceholder},
+                  platform::MessageId::StepPlaceholder},
         FaultCase{"FlagUnknownSetAsideEBUSY", Call::FlagUnknownSetAside, EBUSY, false,
-                  platform::messages::kStepSetAside},
-        FaultCase{"FlagUnknownLinkEPERM", Call::FlagUnknownLink, EPERM, false, platform::messages::kStepLinkNewName},
-        FaultCase{"FlagUnknownLinkEXDEV", Call::FlagUnknownLink, EXDEV, false, platform::messages::kStepLinkNewName},
+                  platform::MessageId::StepSetAside},
+        FaultCase{"FlagUnknownLinkEPERM", Call::FlagUnknownLink, EPERM, false, platform::MessageId::StepLinkNewName},
+        FaultCase{"FlagUnknownLinkEXDEV", Call::FlagUnknownLink, EXDEV, false, platform::MessageId::StepLinkNewName},
         FaultCase{"FolderFlagUnknownClaimEACCES", Call::FlagUnknownClaim, EACCES, true,
-                  platform::messages::kStepClaimFolder},
+                  platform::MessageId::StepClaimFolder},
         FaultCase{"FolderFlagUnknownMoveEBUSY", Call::FlagUnknownFolderMove, EBUSY, true}),
     test::CaseName);
 

@@ -23,7 +23,8 @@ namespace {
 using test::Names;
 using test::ReadFile;
 using test::TempDir;
-namespace messages = platform::messages;
+using platform::MessageId;
+using platform::Said;
 
 using test::kComposed;
 using test::kDecomposed;
@@ -83,8 +84,8 @@ TEST_F(FuseMountTest, TakenNamesAreNeverReplaced)
     dir.MakeFile(u"mnt/d" + kComposed + u"/keep", "kept");
     auto file = TRenameFile::Create(mnt(kDecomposed));
     auto folder = TRenameFile::Create(mnt(u"d" + kDecomposed));
-    EXPECT_EQ(RenameError(*file), messages::kFileAlreadyExists);
-    EXPECT_EQ(RenameError(*folder), messages::kDirectoryAlreadyExists);
+    EXPECT_EQ(RenameError(*file), MessageId::FileAlreadyExists);
+    EXPECT_EQ(RenameError(*folder), MessageId::DirectoryAlreadyExists);
     EXPECT_EQ(ReadFile(mnt(kDecomposed)), "source");
     EXPECT_EQ(ReadFile(mnt(kComposed)), "occupant");
     EXPECT_EQ(ReadFile(mnt(u"d" + kComposed + u"/keep")), "kept");

@@ -10,6 +10,7 @@
 #include "platform/FileSystemEncoding.h"
 #include "platform/posix/SystemCalls.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -29,7 +30,8 @@ using test::kDecomposed;
 using test::Names;
 using test::ReadFile;
 using test::TempDir;
-namespace messages = platform::messages;
+using platform::MessageId;
+using platform::Said;
 
 class ListedObjectTest : public ::testing::Test {
 protected:
@@ -58,7 +60,7 @@ protected:
         } caller;
         std::promise<RunSummary> done;
         RenameRun run(list, caller,
-                      {[](int) {}, [this](const std::u16string &line) { log.push_back(line); },
+                      {[](int) {}, [this](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
                        [&done](const RunSummary &summary) { done.set_value(summary); }});
         run.Start();
         return done.get_future().get();
@@ -93,7 +95,7 @@ TEST_F(ListedObjectTest, FolderSwappedForALinkAfterTheWalk)
     ExpectOutsideUntouched();
     ASSERT_EQ(log.size(), 2U);
     for (const std::u16string &line : log)
-        EXPECT_TRUE(line.starts_with(u"ERROR:" + std::u16string(messages::kReplacedSinceListed))) << test::Escaped(line);
+        EXPECT_TRUE(line.starts_with(u"ERROR:" + test::NameOf(MessageId::ReplacedSinceListed))) << test::Escaped(line);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(list.Items(i).IsDifferent());
     // The user's own files, moved along with their folder, are as they were.
@@ -124,7 +126,7 @@ TEST_F(ListedObjectTest, FolderSwappedForALinkDuringTheWalk)
     ASSERT_EQ(result.entries.size(), 1U);  // the chosen folder itself
     EXPECT_EQ(result.entries[0]->SourceName(), dir / u"tree");
     ASSERT_EQ(result.errorLines.size(), 1U);
-    EXPECT_EQ(result.errorLines[0], u"ERROR:" + std::u16string(messages::kFolderBecameLink) + u": " + dir / u"tree/a");
+    EXPECT_EQ(result.errorLines[0], ErrorLine(platform::Said(MessageId::FolderBecameLink), dir / u"tree/a"));
     Run(std::move(result.entries));
     ExpectOutsideUntouched();
 }
@@ -137,7 +139,7 @@ TEST_F(ListedObjectTest, PathLeadingToAnotherFolderIsRefused)
     auto entry = TRenameFile::Create(dir / (u"d/" + kDecomposed));
     std::filesystem::rename(test::Fs(dir / u"d"), test::Fs(dir / u"d.old"));
     dir.MakeFile(u"d/" + kDecomposed, "another");
-    EXPECT_EQ(test::RenameError(*entry), messages::kReplacedSinceListed);
+    EXPECT_EQ(test::RenameError(*entry), MessageId::ReplacedSinceListed);
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(Names(dir / u"d"), std::vector<std::u16string>{kDecomposed});
     EXPECT_EQ(Names(dir / u"d.old"), std::vector<std::u16string>{kDecomposed});
@@ -151,7 +153,7 @@ TEST_F(ListedObjectTest, FileReplacedAfterItWasListedIsRefused)
     auto entry = TRenameFile::Create(dir / kDecomposed);
     dir.MakeFile(u"save.tmp", "saved later");
     std::filesystem::rename(test::Fs(dir / u"save.tmp"), test::Fs(dir / kDecomposed));
-    EXPECT_EQ(test::RenameError(*entry), messages::kReplacedSinceListed);
+    EXPECT_EQ(test::RenameError(*entry), MessageId::ReplacedSinceListed);
     EXPECT_EQ(ReadFile(dir / kDecomposed), "saved later");
     EXPECT_FALSE(test::Exists(dir / kComposed));
 }

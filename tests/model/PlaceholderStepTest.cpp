@@ -11,6 +11,7 @@
 #include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/FuseMount.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -33,7 +34,8 @@ using test::kDecomposed;
 using test::Names;
 using test::ReadFile;
 using test::TempDir;
-namespace messages = platform::messages;
+using platform::MessageId;
+using platform::Said;
 
 enum class Kind { Link, Unlink, Create, Rename };
 
@@ -43,7 +45,7 @@ struct StepCase {
     std::vector<std::pair<Kind, int>> failing;
     bool noLinks = false;           // the file system makes no hard links (exFAT)
     bool renamed = false;           // what must be on disk afterwards
-    std::u16string_view step = {};  // the step the message or the note names
+    MessageId step = MessageId::Verbatim;  // the step the message or the note names, if any
 };
 
 void PrintTo(const StepCase &c, std::ostream *os)
@@ -124,19 +126,19 @@ TEST_P(PlaceholderSteps, WhatIsToldIsWhatIsOnDisk)
     auto entry = TRenameFile::Create(mnt(kDecomposed));
 
     std::map<Kind, int> counts;
-    std::u16string message;
-    std::u16string note;
+    platform::Message message;
+    platform::Message note;
     bool failed = false;
     {
         platform::ScopedSystemCalls seam(Failing(c, counts));
         try {
             note = entry->Rename();
         } catch (const platform::Exception &e) {
-            message = e.Message();
+            message = e.Text();
             failed = true;
         }
     }
-    const std::u16string told = failed ? message : note;
+    const std::u16string told = test::Spelled(failed ? message : note);
     SCOPED_TRACE(test::Escaped(told));
 
     // The outcome told is the one on disk, and the entry's mark follows it.
@@ -147,11 +149,10 @@ TEST_P(PlaceholderSteps, WhatIsToldIsWhatIsOnDisk)
         EXPECT_EQ(ReadFile(mnt(kComposed)), "content");
         EXPECT_FALSE(test::Exists(mnt(kDecomposed)));
     } else {
-        EXPECT_TRUE(told.starts_with(platform::SystemErrorText(EIO)));
+        EXPECT_NE(told.find(test::Spelled(platform::SystemErrorText(EIO))), std::u16string::npos);
     }
-    if (!c.step.empty()) {
-        const std::u16string_view words = c.step.substr(0, c.step.find(u"%1"));
-        EXPECT_NE(told.find(words), std::u16string::npos);
+    if (c.step != MessageId::Verbatim) {
+        EXPECT_NE(told.find(test::NameOf(c.step)), std::u16string::npos);
     }
 
     // The content is somewhere the user is told of: under its old name,
@@ -166,9 +167,9 @@ TEST_P(PlaceholderSteps, WhatIsToldIsWhatIsOnDisk)
             continue;
         // Anything else is ours, and named, with the words that say it stays.
         const std::u16string shown = platform::ForDisplay(mnt(name));
-        EXPECT_NE(told.find(shown), std::u16string::npos) << "not named: " << test::Escaped(name);
-        EXPECT_TRUE(told.find(messages::kLeftBehind.substr(3)) != std::u16string::npos
-                    || told.find(messages::kKeptUnder.substr(0, 5)) != std::u16string::npos);
+        EXPECT_TRUE(told.find(u"LeftBehind(" + shown + u")") != std::u16string::npos
+                    || told.find(u"KeptUnder(" + shown + u")") != std::u16string::npos)
+            << "not named: " << test::Escaped(name);
     }
     EXPECT_TRUE(contentFound);
 }
@@ -176,19 +177,19 @@ TEST_P(PlaceholderSteps, WhatIsToldIsWhatIsOnDisk)
 INSTANTIATE_TEST_SUITE_P(
     Steps, PlaceholderSteps,
     ::testing::Values(
-        StepCase{"LinkAside", {{Kind::Link, 1}}, false, false, messages::kStepLinkAside},
+        StepCase{"LinkAside", {{Kind::Link, 1}}, false, false, MessageId::StepLinkAside},
         // The hidden link cannot be removed: named, never "File exists".
-        StepCase{"RemoveAsideLink", {{Kind::Unlink, 1}}, false, false, messages::kStepRemoveAside},
-        StepCase{"Placeholder", {{Kind::Create, 1}}, false, false, messages::kStepPlaceholder},
-        StepCase{"SetAside", {{Kind::Rename, 1}}, false, false, messages::kStepSetAside},
+        StepCase{"RemoveAsideLink", {{Kind::Unlink, 1}}, false, false, MessageId::StepRemoveAside},
+        StepCase{"Placeholder", {{Kind::Create, 1}}, false, false, MessageId::StepPlaceholder},
+        StepCase{"SetAside", {{Kind::Rename, 1}}, false, false, MessageId::StepSetAside},
         StepCase{"SetAsideAndItsCleanUp", {{Kind::Rename, 1}, {Kind::Unlink, 2}}, false, false,
-                 messages::kStepSetAside},
-        StepCase{"LinkNewName", {{Kind::Link, 2}}, false, false, messages::kStepLinkNewName},
+                 MessageId::StepSetAside},
+        StepCase{"LinkNewName", {{Kind::Link, 2}}, false, false, MessageId::StepLinkNewName},
         StepCase{"LinkNewNameAndBack", {{Kind::Link, 2}, {Kind::Link, 3}}, false, false,
-                 messages::kStepLinkNewName},
+                 MessageId::StepLinkNewName},
         // The file has its new name; only our own name stays behind.
-        StepCase{"RemoveOwnNameAtTheEnd", {{Kind::Unlink, 2}}, false, true, messages::kStepRemoveAside},
-        StepCase{"NoLinksClaim", {{Kind::Create, 1}}, true, false, messages::kStepClaimNewName},
+        StepCase{"RemoveOwnNameAtTheEnd", {{Kind::Unlink, 2}}, false, true, MessageId::StepRemoveAside},
+        StepCase{"NoLinksClaim", {{Kind::Create, 1}}, true, false, MessageId::StepClaimNewName},
         StepCase{"NoLinksMove", {{Kind::Rename, 1}}, true, false},
         StepCase{"NoLinksMoveAndItsCleanUp", {{Kind::Rename, 1}, {Kind::Unlink, 1}}, true, false},
         StepCase{"NoLinksNothingFails", {}, true, true},
@@ -212,7 +213,7 @@ TEST_F(PlaceholderSteps, ARunCountsItRenamedAndWarns)
     std::vector<std::u16string> log;
     std::promise<RunSummary> completed;
     RenameRun run(list, caller,
-                  {[](int) {}, [&log](const std::u16string &line) { log.push_back(line); },
+                  {[](int) {}, [&log](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
                    [&completed](const RunSummary &summary) { completed.set_value(summary); }});
     run.Start();
     const RunSummary summary = completed.get_future().get();

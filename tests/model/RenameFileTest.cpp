@@ -7,6 +7,7 @@
 #include "platform/posix/SystemCalls.h"
 #include "platform/SystemErrorText.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/Unprivileged.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -37,7 +38,8 @@ using test::Exists;
 using test::Names;
 using test::ReadFile;
 using test::TempDir;
-namespace messages = platform::messages;
+using platform::MessageId;
+using platform::Said;
 
 using test::kComposed;
 using test::kDecomposed;
@@ -94,7 +96,7 @@ TEST_F(RenameFileTest, FolderWithTrailingSlashStaysPendingWithAMessage)
     auto entry = TRenameFile::Create(folder + u"/");
     EXPECT_EQ(entry->DestName(), folder);
     for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(RenameError(*entry), messages::kDirectoryAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), MessageId::DirectoryAlreadyExists);
         EXPECT_TRUE(entry->IsDifferent());
     }
     EXPECT_TRUE(Exists(folder));
@@ -105,7 +107,7 @@ TEST_F(RenameFileTest, RootFolderIsRefusedAndNothingChanges)
     auto entry = TRenameFile::Create(u"/");
     EXPECT_EQ(entry->DestName(), u"");
     EXPECT_TRUE(entry->IsDifferent());
-    EXPECT_EQ(RenameError(*entry), messages::kInvalidPathChars);
+    EXPECT_EQ(RenameError(*entry), MessageId::InvalidPathChars);
     EXPECT_TRUE(entry->IsDifferent());
 }
 
@@ -114,7 +116,7 @@ struct OccupiedCase {
     const char *name;
     bool sourceIsFolder;
     enum Occupant { File, Folder, DanglingLink } occupant;
-    std::u16string_view message;  // empty: the system's text for EEXIST
+    MessageId message;  // Verbatim: the system's text for EEXIST
 };
 
 void PrintTo(const OccupiedCase &c, std::ostream *os)
@@ -139,7 +141,8 @@ TEST_P(OccupiedDestination, RefusesAndLeavesBothAlone)
     }
 
     auto entry = TRenameFile::Create(source);
-    const std::u16string expected = c.message.empty() ? SystemErrorText(EEXIST) : std::u16string(c.message);
+    const platform::Message expected =
+        c.message == MessageId::Verbatim ? SystemErrorText(EEXIST) : platform::Said(c.message);
     EXPECT_EQ(RenameError(*entry), expected);
     EXPECT_TRUE(entry->IsDifferent());
 
@@ -155,12 +158,12 @@ TEST_P(OccupiedDestination, RefusesAndLeavesBothAlone)
 INSTANTIATE_TEST_SUITE_P(
     Cases, OccupiedDestination,
     ::testing::Values(
-        OccupiedCase{"FileOverFile", false, OccupiedCase::File, messages::kFileAlreadyExists},
-        OccupiedCase{"FileOverFolder", false, OccupiedCase::Folder, {}},
-        OccupiedCase{"FileOverDanglingLink", false, OccupiedCase::DanglingLink, messages::kFileAlreadyExists},
-        OccupiedCase{"FolderOverFolder", true, OccupiedCase::Folder, messages::kDirectoryAlreadyExists},
-        OccupiedCase{"FolderOverFile", true, OccupiedCase::File, messages::kFileAlreadyExists},
-        OccupiedCase{"FolderOverDanglingLink", true, OccupiedCase::DanglingLink, messages::kFileAlreadyExists}),
+        OccupiedCase{"FileOverFile", false, OccupiedCase::File, MessageId::FileAlreadyExists},
+        OccupiedCase{"FileOverFolder", false, OccupiedCase::Folder, MessageId::Verbatim},
+        OccupiedCase{"FileOverDanglingLink", false, OccupiedCase::DanglingLink, MessageId::FileAlreadyExists},
+        OccupiedCase{"FolderOverFolder", true, OccupiedCase::Folder, MessageId::DirectoryAlreadyExists},
+        OccupiedCase{"FolderOverFile", true, OccupiedCase::File, MessageId::FileAlreadyExists},
+        OccupiedCase{"FolderOverDanglingLink", true, OccupiedCase::DanglingLink, MessageId::FileAlreadyExists}),
     test::CaseName);
 
 TEST_F(RenameFileTest, SourceGoneBeforeRenameFailsAndStaysPending)
@@ -168,7 +171,7 @@ TEST_F(RenameFileTest, SourceGoneBeforeRenameFailsAndStaysPending)
     const std::u16string source = dir.MakeFile(kDecomposed);
     auto entry = TRenameFile::Create(source);
     std::filesystem::remove(test::Fs(source));
-    EXPECT_EQ(RenameError(*entry), messages::kFileNotFound);
+    EXPECT_EQ(RenameError(*entry), MessageId::FileNotFound);
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_TRUE(Names(dir.Path()).empty());
 }
@@ -178,7 +181,7 @@ TEST_F(RenameFileTest, SourceWhoseFolderIsGoneFailsWithThePathMessage)
     const std::u16string source = dir.MakeFile(u"sub/" + kDecomposed);
     auto entry = TRenameFile::Create(source);
     std::filesystem::remove_all(test::Fs(dir / u"sub"));
-    EXPECT_EQ(RenameError(*entry), messages::kPathNotFound);
+    EXPECT_EQ(RenameError(*entry), MessageId::PathNotFound);
     EXPECT_TRUE(entry->IsDifferent());
 }
 
@@ -190,7 +193,7 @@ TEST_F(RenameFileTest, SecondEntryForTheSamePathFindsItGone)
     auto first = TRenameFile::Create(source);
     auto second = TRenameFile::Create(source);
     EXPECT_EQ(RenameError(*first), u"");
-    EXPECT_EQ(RenameError(*second), messages::kFileNotFound);
+    EXPECT_EQ(RenameError(*second), MessageId::FileNotFound);
     EXPECT_TRUE(second->IsDifferent());
     EXPECT_EQ(ReadFile(dir / kComposed), "once");
 }
@@ -250,8 +253,8 @@ TEST_F(RenameFileTest, NameThatIsNotUtf8IsReportedAndLeftAlone)
     auto entry = TRenameFile::Create(source);
     EXPECT_TRUE(entry->NameIsNotUtf8());
     EXPECT_TRUE(entry->IsDifferent());
-    EXPECT_EQ(RenameError(*entry), messages::kNameNotUtf8);
-    EXPECT_EQ(RenameError(*entry), messages::kNameNotUtf8);
+    EXPECT_EQ(RenameError(*entry), MessageId::NameNotUtf8);
+    EXPECT_EQ(RenameError(*entry), MessageId::NameNotUtf8);
     EXPECT_EQ(ReadFile(source), "latin-1");
     EXPECT_EQ(ReadFile(dir / u"e\u0301-\uFFFD"), "look-alike");
 }
@@ -344,7 +347,7 @@ TEST_F(RenameFileTest, LinkMoveRefusedByANewcomerPutsTheFileBack)
     };
     {
         ScopedSystemCalls seam(calls);
-        EXPECT_EQ(RenameError(*entry), messages::kFileAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
     }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{kDecomposed, kComposed}));
@@ -369,7 +372,7 @@ TEST_F(RenameFileTest, FileThatCannotGoBackStaysUnderOurNameAndTheMessageSaysWhe
     std::u16string message;
     {
         ScopedSystemCalls seam(calls);
-        message = RenameError(*entry);
+        message = test::Spelled(RenameError(*entry));
     }
     const std::vector<std::u16string> names = Names(dir.Path());
     ASSERT_EQ(names.size(), 3U);
@@ -404,7 +407,7 @@ TEST_F(RenameFileTest, SomethingPutIntoTheClaimedFolderIsKeptAndTheMoveFails)
     };
     {
         ScopedSystemCalls seam(calls);
-        EXPECT_EQ(RenameError(*entry), messages::kDirectoryAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), MessageId::DirectoryAlreadyExists);
     }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(dir / (kComposed + u"/theirs")), "theirs");
@@ -437,7 +440,7 @@ TEST_F(RenameFileTest, RelativePathIsRenamedWhereTheKernelFindsIt)
     std::filesystem::current_path(test::Fs(deep));
     std::ofstream(test::Fs(name)) << "deep";
     auto entry = TRenameFile::Create(name);
-    const std::u16string message = RenameError(*entry);
+    const platform::Message message = RenameError(*entry);
     const std::string moved = ReadFile(entry->DestName());
     std::filesystem::current_path(previous);
 
@@ -456,9 +459,9 @@ TEST(RenameFileReadOnly, RefusedRenameKeepsTheFlagAndSucceedsLater)
     const std::u16string source = dir.MakeFile(u"mnt/" + kDecomposed, "ro");
     ASSERT_EQ(::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     auto entry = TRenameFile::Create(source);
-    const std::u16string refused = RenameError(*entry);
+    const platform::Message refused = RenameError(*entry);
     ::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT, nullptr);
-    const std::u16string retried = RenameError(*entry);
+    const platform::Message retried = RenameError(*entry);
     const std::vector<std::u16string> names = Names(dir / u"mnt");
     ::umount(mountPoint.c_str());
 
@@ -492,10 +495,10 @@ TEST_P(WithoutPermission, RenameFailsWithTheSystemTextAndChangesNothing)
     std::filesystem::permissions(test::Fs(dir / u"locked"), std::filesystem::perms(GetParam().folderMode));
     auto entry = TRenameFile::Create(source);
 
-    const std::u16string message = test::AsUnprivilegedUser([&] { return RenameError(*entry); });
+    const std::u16string message = test::AsUnprivilegedUser([&] { return test::Spelled(RenameError(*entry)); });
     std::filesystem::permissions(test::Fs(dir / u"locked"), std::filesystem::perms(0755));
 
-    EXPECT_EQ(message, SystemErrorText(GetParam().error)) << test::Escaped(message);
+    EXPECT_EQ(message, test::Spelled(SystemErrorText(GetParam().error))) << test::Escaped(message);
     EXPECT_EQ(Names(dir / u"locked"), std::vector<std::u16string>{kDecomposed});
     EXPECT_EQ(ReadFile(source), "kept");
 }

@@ -7,6 +7,7 @@
 #include "model/ThreadStart.h"
 #include "platform/Exceptions.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -28,7 +29,8 @@ namespace {
 using test::Names;
 using test::ReadFile;
 using test::TempDir;
-namespace messages = platform::messages;
+using platform::MessageId;
+using platform::Said;
 
 using test::kComposed;
 using test::kDecomposed;
@@ -61,7 +63,7 @@ protected:
     RenameRun::Procedures Recording(std::promise<RunSummary> &completed)
     {
         return {[this](int done) { progress.push_back(done); },
-                [this](const std::u16string &line) { log.push_back(line); },
+                [this](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
                 [&completed](const RunSummary &summary) { completed.set_value(summary); }};
     }
 
@@ -92,7 +94,7 @@ TEST_F(RenameRunTest, FolderItsContentsAndADeletedFileInAnyOrder)
     EXPECT_EQ(summary.renamed, 4);
     EXPECT_EQ(summary.failed, 1);
     EXPECT_EQ(summary.unchanged, 0);
-    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + std::u16string(messages::kFileNotFound) + u": " + deleted});
+    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + test::NameOf(MessageId::FileNotFound) + u": " + deleted});
     EXPECT_EQ(ReadFile(dir / (kComposed + u"/" + kComposed)), "inner");
     EXPECT_EQ(ReadFile(dir / (kComposed + u"/a" + kComposed + u"/" + kComposed)), "deep");
     EXPECT_TRUE(list.Items(1).IsDifferent());
@@ -124,7 +126,7 @@ TEST_F(RenameRunTest, NameThatIsNotUtf8IsNamedInTheLog)
     Add(source);
     const RunSummary summary = RunAll();
     EXPECT_EQ(summary.failed, 1);
-    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + std::u16string(messages::kNameNotUtf8) + u": " + dir.Path()
+    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + test::NameOf(MessageId::NameNotUtf8) + u": " + dir.Path()
                                                + u"/caf\\xE9" + kDecomposed});
     EXPECT_EQ(ReadFile(source), "latin-1");
 }
@@ -141,7 +143,7 @@ TEST_F(RenameRunTest, NameWithALineBreakFailsOnOneLogLine)
     EXPECT_EQ(summary.failed, 1);
     ASSERT_EQ(log.size(), 1U);
     EXPECT_EQ(log[0].find(u'\n'), std::u16string::npos) << test::Escaped(log[0]);
-    EXPECT_EQ(log[0], u"ERROR:" + std::u16string(messages::kFileAlreadyExists) + u": " + dir.Path() + u"/"
+    EXPECT_EQ(log[0], u"ERROR:" + test::NameOf(MessageId::FileAlreadyExists) + u": " + dir.Path() + u"/"
                           + kDecomposed + u"\\nERROR:other");
 }
 #endif
@@ -202,7 +204,7 @@ TEST_F(RenameRunTest, AFailureToShowProgressIsNoFailureOfTheEntry)
     Add(dir.MakeFile(kDecomposed + u"2", "second"));
     std::promise<RunSummary> completed;
     RenameRun::Procedures procedures = Recording(completed);
-    procedures.progress = [](int) { throw platform::EInOutError(u"the window could not be painted"); };
+    procedures.progress = [](int) { throw platform::EInOutError(platform::Verbatim(u"the window could not be painted")); };
     RenameRun run(list, caller, procedures);
     run.Start();
     const RunSummary summary = completed.get_future().get();
@@ -235,7 +237,7 @@ TEST_F(RenameRunTest, DestroyedDuringTheRunStopsAfterTheEntryInHand)
                                goSignal.wait();
                            }
                        },
-                       [](const std::u16string &) {}, [&](const RunSummary &) { completed = true; }});
+                       [](const LogLine &) {}, [&](const RunSummary &) { completed = true; }});
         run.Start();
         entered.get_future().wait();
         // The window goes: its hand-over drops what comes, and destroying
@@ -268,7 +270,7 @@ TEST_F(RenameRunTest, FilesOfAMountGoneMeanwhileAreAllReported)
     EXPECT_EQ(summary.failed, 3);
     EXPECT_EQ(summary.renamed, 0);
     ASSERT_EQ(log.size(), 3U);
-    EXPECT_EQ(log[0], u"ERROR:" + std::u16string(messages::kFileNotFound) + u": " + list.Items(0).SourceName());
+    EXPECT_EQ(log[0], u"ERROR:" + test::NameOf(MessageId::FileNotFound) + u": " + list.Items(0).SourceName());
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(list.Items(i).IsDifferent()) << i;
 }
@@ -279,7 +281,7 @@ TEST_F(RenameRunTest, ThreadThatCannotStartRaises)
     const ScopedThreadStarter failing([](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
-    RenameRun run(list, caller, {[](int) {}, [](const std::u16string &) {}, [](const RunSummary &) {}});
+    RenameRun run(list, caller, {[](int) {}, [](const LogLine &) {}, [](const RunSummary &) {}});
     EXPECT_THROW(run.Start(), std::system_error);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SystemErrorText.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 #include "support/Utf.h"
@@ -87,7 +88,7 @@ TEST_F(TreeScanTest, ARunOverTheListLeavesEveryNameNfc)
     struct Direct final : MainThreadCaller {
         void Post(std::function<void()> procedure) override { procedure(); }
     } caller;
-    RenameRun run(list, caller, {[](int) {}, [](const std::u16string &) {}, [&](const RunSummary &s) { done.set_value(s); }});
+    RenameRun run(list, caller, {[](int) {}, [](const LogLine &) {}, [&](const RunSummary &s) { done.set_value(s); }});
     run.Start();
     const RunSummary summary = done.get_future().get();
     EXPECT_EQ(summary.renamed, 4);
@@ -131,14 +132,14 @@ TEST_F(TreeScanTest, AFolderThatCannotBeReadIsNamedAndTheWalkGoesOn)
     const std::u16string outcome = test::AsUnprivilegedUser([&] {
         const ScanResult result = Walk({dir / u"root"});
         std::u16string text;
-        for (const std::u16string &line : result.errorLines)
-            text += line + u"\n";
+        for (const LogLine &line : result.errorLines)
+            text += Rendered(line, test::SpellingCatalogue()) + u"\n";
         for (const std::u16string &source : Sources(result, Prefix()))
             text += source + u"\n";
         return text;
     });
     std::filesystem::permissions(test::Fs(dir / u"root/locked"), std::filesystem::perms(0755));
-    EXPECT_EQ(outcome, u"ERROR:" + platform::SystemErrorText(EACCES) + u": " + dir / u"root/locked\n" + u"root/open/"
+    EXPECT_EQ(outcome, u"ERROR:" + test::Spelled(platform::SystemErrorText(EACCES)) + u": " + dir / u"root/locked\n" + u"root/open/"
                            + kDecomposed + u"\nroot\n")
         << test::Escaped(outcome);
 }
@@ -149,7 +150,7 @@ TEST_F(TreeScanTest, AFileOrARefusedPathAsRoot)
     const ScanResult result = Walk({dir / u"nfc.txt", std::u16string(u"/a\0b", 4)});
     EXPECT_EQ(Sources(result, Prefix()), std::vector<std::u16string>{u"nfc.txt"});
     ASSERT_EQ(result.errorLines.size(), 1U);
-    EXPECT_EQ(result.errorLines[0].rfind(u"ERROR:" + std::u16string(platform::messages::kInvalidFileNameChars), 0), 0U);
+    EXPECT_EQ(result.errorLines[0].message, platform::MessageId::InvalidFileNameChars);
 }
 
 TEST_F(TreeScanTest, StoppedWalkListsNothing)

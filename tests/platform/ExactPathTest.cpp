@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -51,7 +52,7 @@ TEST(ExactPath, LookAlikesAreNotChosenBetween)
         (void)ExactPathOf(dir / u"caf\uFFFD");
         ADD_FAILURE() << "no error";
     } catch (const EInOutError &e) {
-        EXPECT_EQ(e.Message(), std::u16string(messages::kAmbiguousName) + u": " + dir / u"caf\uFFFD");
+        EXPECT_EQ(e.Text(), Said(MessageId::AmbiguousName, {Verbatim(dir / u"caf\uFFFD")}));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystemEncoding.h"
 #include "platform/FileUriList.h"
+#include "support/Messages.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ namespace {
 
 using test::Escaped;
 
-constexpr std::u16string_view kOtherHost = u"ほかのコンピューター上のファイルは扱えません";
-constexpr std::u16string_view kNotAFile = u"ローカルのファイルではありません";
+const std::u16string kOtherHost = test::NameOf(MessageId::OtherHost);
+const std::u16string kNotAFile = test::NameOf(MessageId::NotAFile);
 
 struct UriCase {
     const char *name;
@@ -33,10 +34,10 @@ TEST_P(DroppedUris, LocalPathsKeepTheirBytesAndTheRestIsRefused)
     std::vector<std::u16string> paths;
     std::vector<std::u16string> refusals;
     ForEachDroppedUri(GetParam().list, "velmora-host", [&](DroppedUri &item) {
-        if (item.refusal.empty())
+        if (item.refusal == MessageId::Verbatim)
             paths.push_back(item.path);
         else
-            refusals.push_back(std::u16string(item.refusal) + u"|" + FromFileSystemPath(item.uri));
+            refusals.push_back(test::NameOf(item.refusal) + u"|" + FromFileSystemPath(item.uri));
     });
     EXPECT_EQ(paths, GetParam().paths);
     EXPECT_EQ(refusals, GetParam().refusals);

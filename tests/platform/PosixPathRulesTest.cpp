@@ -68,14 +68,14 @@ TEST_P(PosixRefusedPaths, CreationRaisesTheCheckMessage)
 INSTANTIATE_TEST_SUITE_P(
     Checks, PosixRefusedPaths,
     ::testing::Values(
-        RefusedCase{"Utf8Bytes4096", u"/" + std::u16string(1365, u'\u3042'), messages::kPathTooLong},
-        RefusedCase{"LengthBeforeForbidden", std::u16string(u"/\0", 2) + std::u16string(4094, u'a'), messages::kPathTooLong},
-        RefusedCase{"Empty", u"", messages::kInvalidFileNameChars},
-        RefusedCase{"Blanks", u"  \t", messages::kInvalidFileNameChars},
-        RefusedCase{"Nul", std::u16string(u"/a\0b", 4), messages::kInvalidFileNameChars},
-        RefusedCase{"UnpairedSurrogate", u"/a\xD83D", messages::kInvalidFileNameChars},
-        RefusedCase{"TrailBelowTheByteEscapes", u"/a\xDC7F", messages::kInvalidFileNameChars},
-        RefusedCase{"LeadBeforeAByteEscape", u"/a\xD83D/\xDCE9", messages::kInvalidFileNameChars}),
+        RefusedCase{"Utf8Bytes4096", u"/" + std::u16string(1365, u'\u3042'), MessageId::PathTooLong},
+        RefusedCase{"LengthBeforeForbidden", std::u16string(u"/\0", 2) + std::u16string(4094, u'a'), MessageId::PathTooLong},
+        RefusedCase{"Empty", u"", MessageId::InvalidFileNameChars},
+        RefusedCase{"Blanks", u"  \t", MessageId::InvalidFileNameChars},
+        RefusedCase{"Nul", std::u16string(u"/a\0b", 4), MessageId::InvalidFileNameChars},
+        RefusedCase{"UnpairedSurrogate", u"/a\xD83D", MessageId::InvalidFileNameChars},
+        RefusedCase{"TrailBelowTheByteEscapes", u"/a\xDC7F", MessageId::InvalidFileNameChars},
+        RefusedCase{"LeadBeforeAByteEscape", u"/a\xD83D/\xDCE9", MessageId::InvalidFileNameChars}),
     test::CaseName);
 
 TEST(PosixPathRules, Accepts4095Bytes)

@@ -77,15 +77,15 @@ TEST_P(WindowsRefusedPaths, CreationRaisesTheCheckMessage)
 INSTANTIATE_TEST_SUITE_P(
     Checks, WindowsRefusedPaths,
     ::testing::Values(
-        RefusedCase{"Length260", u"C:\\" + std::u16string(257, u'a'), messages::kPathTooLong},
-        RefusedCase{"LengthBeforeForbidden", u"C:\\|" + std::u16string(256, u'a'), messages::kPathTooLong},
-        RefusedCase{"Empty", u"", messages::kInvalidFileNameChars},
-        RefusedCase{"Blanks", u" \t ", messages::kInvalidFileNameChars},
-        RefusedCase{"Tab", u"C:\\a\tb", messages::kInvalidFileNameChars},
-        RefusedCase{"Bar", u"C:\\a|b", messages::kInvalidFileNameChars},
-        RefusedCase{"Quote", u"C:\\a\"b", messages::kInvalidFileNameChars},
-        RefusedCase{"Angles", u"C:\\<a>", messages::kInvalidFileNameChars},
-        RefusedCase{"ExtendedPrefixOnly", u"\\\\?\\", messages::kInvalidFileNameChars}),
+        RefusedCase{"Length260", u"C:\\" + std::u16string(257, u'a'), MessageId::PathTooLong},
+        RefusedCase{"LengthBeforeForbidden", u"C:\\|" + std::u16string(256, u'a'), MessageId::PathTooLong},
+        RefusedCase{"Empty", u"", MessageId::InvalidFileNameChars},
+        RefusedCase{"Blanks", u" \t ", MessageId::InvalidFileNameChars},
+        RefusedCase{"Tab", u"C:\\a\tb", MessageId::InvalidFileNameChars},
+        RefusedCase{"Bar", u"C:\\a|b", MessageId::InvalidFileNameChars},
+        RefusedCase{"Quote", u"C:\\a\"b", MessageId::InvalidFileNameChars},
+        RefusedCase{"Angles", u"C:\\<a>", MessageId::InvalidFileNameChars},
+        RefusedCase{"ExtendedPrefixOnly", u"\\\\?\\", MessageId::InvalidFileNameChars}),
     test::CaseName);
 
 TEST(WindowsPathRules, AcceptsUpTo259CodeUnitsAndLongerExtendedPaths)
@@ -112,16 +112,16 @@ TEST(WindowsPathRules, JoinRefusesForbiddenCharactersAndAddsOneSeparator)
         windows::Join(u"C:\\Data", u"a|b");
         FAIL();
     } catch (const EArgumentException &e) {
-        EXPECT_EQ(e.Message(), messages::kInvalidPathChars);
+        EXPECT_EQ(e.Text(), MessageId::InvalidPathChars);
     }
 }
 
-// The checks of a move on a full path: which message, or none ("").
+// The checks of a move on a full path: which message, or none (Verbatim).
 struct MoveCheckCase {
     const char *name;
     std::u16string path;
     std::size_t limit;
-    std::u16string_view message;
+    MessageId message;
 };
 
 void PrintTo(const MoveCheckCase &c, std::ostream *os)
@@ -134,33 +134,33 @@ class WindowsMoveChecks : public ::testing::TestWithParam<MoveCheckCase> {};
 TEST_P(WindowsMoveChecks, RaiseInTheSystemsOrder)
 {
     const MoveCheckCase &c = GetParam();
-    std::u16string message;
+    Message message;
     try {
         windows::CheckMovePath(c.path, c.limit);
     } catch (const Exception &e) {
-        message = e.Message();
+        message = e.Text();
     }
-    EXPECT_EQ(message, c.message) << Escaped(message);
+    EXPECT_EQ(message, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowsMoveChecks,
     ::testing::Values(
-        MoveCheckCase{"Plain", u"C:\\Data\\file.txt", windows::kMaxPath, u""},
-        MoveCheckCase{"File259", u"C:\\" + std::u16string(256, u'a'), windows::kMaxPath, u""},
-        MoveCheckCase{"File260", u"C:\\" + std::u16string(257, u'a'), windows::kMaxPath, messages::kPathTooLong},
-        MoveCheckCase{"Folder247", u"C:\\" + std::u16string(244, u'a'), windows::kMaxFolderPath, u""},
+        MoveCheckCase{"Plain", u"C:\\Data\\file.txt", windows::kMaxPath, MessageId::Verbatim},
+        MoveCheckCase{"File259", u"C:\\" + std::u16string(256, u'a'), windows::kMaxPath, MessageId::Verbatim},
+        MoveCheckCase{"File260", u"C:\\" + std::u16string(257, u'a'), windows::kMaxPath, MessageId::PathTooLong},
+        MoveCheckCase{"Folder247", u"C:\\" + std::u16string(244, u'a'), windows::kMaxFolderPath, MessageId::Verbatim},
         MoveCheckCase{"Folder248", u"C:\\" + std::u16string(245, u'a'), windows::kMaxFolderPath,
-                      messages::kPathTooLong},
-        MoveCheckCase{"ExtendedHasNoLimit", u"\\\\?\\C:\\" + std::u16string(400, u'a'), windows::kMaxPath, u""},
-        MoveCheckCase{"ColonAfterTheDrive", u"C:\\Data\\a:b", windows::kMaxPath, messages::kPathFormatNotSupported},
+                      MessageId::PathTooLong},
+        MoveCheckCase{"ExtendedHasNoLimit", u"\\\\?\\C:\\" + std::u16string(400, u'a'), windows::kMaxPath, MessageId::Verbatim},
+        MoveCheckCase{"ColonAfterTheDrive", u"C:\\Data\\a:b", windows::kMaxPath, MessageId::PathFormatNotSupported},
         MoveCheckCase{"ColonInAShare", u"\\\\server\\share\\a:b", windows::kMaxPath,
-                      messages::kPathFormatNotSupported},
+                      MessageId::PathFormatNotSupported},
         MoveCheckCase{"LengthBeforeColon", u"C:\\a:" + std::u16string(300, u'a'), windows::kMaxPath,
-                      messages::kPathTooLong},
-        MoveCheckCase{"Blank", u"   ", windows::kMaxPath, messages::kInvalidPathChars},
-        MoveCheckCase{"Forbidden", u"C:\\a<b", windows::kMaxPath, messages::kInvalidPathChars},
-        MoveCheckCase{"WildcardsPass", u"C:\\a*?", windows::kMaxPath, u""}),
+                      MessageId::PathTooLong},
+        MoveCheckCase{"Blank", u"   ", windows::kMaxPath, MessageId::InvalidPathChars},
+        MoveCheckCase{"Forbidden", u"C:\\a<b", windows::kMaxPath, MessageId::InvalidPathChars},
+        MoveCheckCase{"WildcardsPass", u"C:\\a*?", windows::kMaxPath, MessageId::Verbatim}),
     test::CaseName);
 
 TEST(WindowsMoveRules, RootsAndContainingFolders)

@@ -12,12 +12,12 @@
 
 namespace velmora::test {
 
-std::u16string RenameError(TRenameFile &entry)
+platform::Message RenameError(TRenameFile &entry)
 {
     try {
         entry.Rename();
     } catch (const platform::Exception &e) {
-        return e.Message();
+        return e.Text();
     }
     return {};
 }

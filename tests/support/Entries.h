@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Model.h"
+#include "support/Messages.h"
 #ifndef _WIN32
 #include "platform/posix/SystemCalls.h"
 #endif
@@ -15,7 +16,7 @@ inline const std::u16string kDecomposed = u"\u304B\u3099e\u0301";
 inline const std::u16string kComposed = u"\u304C\u00E9";
 
 // The message of the error that Rename raises, or nothing when it succeeds.
-std::u16string RenameError(TRenameFile &entry);
+platform::Message RenameError(TRenameFile &entry);
 
 #ifndef _WIN32
 // The real calls, but renameat2 refuses RENAME_NOREPLACE with EINVAL, as

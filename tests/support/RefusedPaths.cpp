@@ -6,12 +6,12 @@
 
 namespace velmora::test {
 
-std::u16string RefusalMessage(const std::u16string &path, const platform::PathRules &rules)
+platform::Message RefusalMessage(const std::u16string &path, const platform::PathRules &rules)
 {
     try {
         (void)TRenameFile::Create(path, rules);
     } catch (const platform::Exception &e) {
-        return e.Message();
+        return e.Text();
     }
     ADD_FAILURE() << "accepted " << Escaped(path);
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PathRules.h"
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace velmora::test {
 struct RefusedCase {
     const char *name;
     std::u16string path;
-    std::u16string_view message;
+    platform::MessageId message;
 };
 
 inline void PrintTo(const RefusedCase &c, std::ostream *os)
@@ -23,6 +24,6 @@ inline void PrintTo(const RefusedCase &c, std::ostream *os)
 }
 
 // The message with which creation refused the path; a failure if it accepted it.
-std::u16string RefusalMessage(const std::u16string &path, const platform::PathRules &rules);
+platform::Message RefusalMessage(const std::u16string &path, const platform::PathRules &rules);
 
 } // namespace velmora::test

@@ -110,7 +110,7 @@ TEST_P(TrailingCharacters, OnlyTheChosenNameIsRenamedAndKeepsItsEnding)
     MakeExactFile(At(c.chosen), "chosen");
     MakeExactFile(At(c.lookAlike), "look-alike");
     const auto entry = TRenameFile::Create(At(c.chosen));
-    const std::u16string error = RenameError(*entry);
+    const std::u16string error = test::Spelled(RenameError(*entry));
     EXPECT_EQ(error, u"") << Escaped(error);
     EXPECT_EQ(ReadExact(At(c.renamed)), "chosen");
     EXPECT_EQ(ReadExact(At(c.lookAlike)), "look-alike");
@@ -137,7 +137,7 @@ TEST_F(ExactNamesTest, AFolderEndingInADotIsWalkedItselfNotItsSibling)
 
     const std::atomic<bool> stop{false};
     ScanResult result = TreeScan::Walk({At(u"dir.")}, stop, [](std::int64_t, std::int64_t) {});
-    EXPECT_TRUE(result.errorLines.empty()) << (result.errorLines.empty() ? "" : Escaped(result.errorLines[0]));
+    EXPECT_TRUE(result.errorLines.empty()) << (result.errorLines.empty() ? "" : Escaped(Rendered(result.errorLines[0], test::SpellingCatalogue())));
     std::vector<std::u16string> sources;
     for (const auto &entry : result.entries)
         sources.push_back(entry->SourceName());

@@ -28,7 +28,8 @@ using test::Names;
 using test::ReadFile;
 using test::RenameError;
 using test::TempDir;
-namespace messages = platform::messages;
+using platform::MessageId;
+using platform::Said;
 
 class WindowsRename : public ::testing::Test {
 protected:
@@ -65,7 +66,7 @@ TEST_F(WindowsRename, RelativePathIsTakenAgainstTheCurrentFolder)
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(test::Fs(dir.Path()));
     const auto entry = TRenameFile::Create(kDecomposed);
-    const std::u16string error = RenameError(*entry);
+    const std::u16string error = test::Spelled(RenameError(*entry));
     std::filesystem::current_path(before);
     EXPECT_EQ(error, u"") << Escaped(error);
     EXPECT_EQ(ReadFile(dir / kComposed), "relative");
@@ -94,7 +95,7 @@ TEST_P(WindowsRefusals, FailWithTheMessageAndChangeNothing)
     const auto before = Names(dir.Path());
     const auto entry = TRenameFile::Create(dir / c.path);
     ASSERT_TRUE(entry->IsDifferent());
-    EXPECT_EQ(RenameError(*entry), c.message) << Escaped(RenameError(*entry));
+    EXPECT_EQ(test::Spelled(RenameError(*entry)), c.message);
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(Names(dir.Path()), before);
 }
@@ -107,21 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                         d.MakeFile(kDecomposed, "old");
                         d.MakeFile(kComposed, "taken");
                     },
-                    kDecomposed, std::u16string(messages::kFileAlreadyExists)},
+                    kDecomposed, test::NameOf(MessageId::FileAlreadyExists)},
         RefusalCase{"FolderWhoseNewNameIsTaken",
                     [](const TempDir &d) {
                         d.MakeDir(kDecomposed);
                         d.MakeDir(kComposed);
                     },
-                    kDecomposed, std::u16string(messages::kDirectoryAlreadyExists)},
+                    kDecomposed, test::NameOf(MessageId::DirectoryAlreadyExists)},
         RefusalCase{"SlashInsteadOfBackslashNamesTheSameFile", [](const TempDir &d) { d.MakeFile(u"dir\\file.txt"); },
-                    u"dir/file.txt", std::u16string(messages::kFileAlreadyExists)},
+                    u"dir/file.txt", test::NameOf(MessageId::FileAlreadyExists)},
         RefusalCase{"FolderWithATrailingSeparator", [](const TempDir &d) { d.MakeDir(u"Sub"); }, u"Sub\\",
-                    std::u16string(messages::kDirectoryAlreadyExists)},
+                    test::NameOf(MessageId::DirectoryAlreadyExists)},
         RefusalCase{"SourceGoneBeforeTheRename", [](const TempDir &) {}, kDecomposed,
-                    std::u16string(messages::kFileNotFound)},
+                    test::NameOf(MessageId::FileNotFound)},
         RefusalCase{"SourceWhoseFolderIsGone", [](const TempDir &) {}, u"gone\\" + kDecomposed,
-                    std::u16string(messages::kPathNotFound)}),
+                    test::NameOf(MessageId::PathNotFound)}),
     test::CaseName);
 
 TEST_F(WindowsRename, FolderWhoseNameIsTakenByAFileFailsWithTheSystemsText)
@@ -177,9 +178,9 @@ TEST_F(WindowsRename, FileHeldOpenByAnotherProgramIsRenamedOnceReleased)
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const auto entry = TRenameFile::Create(source);
-    const std::u16string whileHeld = RenameError(*entry);
+    const std::u16string whileHeld = test::Spelled(RenameError(*entry));
     ::CloseHandle(held);
-    EXPECT_EQ(whileHeld, platform::SystemErrorText(ERROR_SHARING_VIOLATION)) << Escaped(whileHeld);
+    EXPECT_EQ(whileHeld, test::Spelled(platform::SystemErrorText(ERROR_SHARING_VIOLATION))) << Escaped(whileHeld);
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(RenameError(*entry), u"");
     EXPECT_EQ(ReadFile(dir / kComposed), "held");
@@ -194,7 +195,7 @@ TEST_F(WindowsRename, LongPathsMeetTheLimitsOfFilesAndFolders)
     };
     // A folder of 248 code units: too long for the folder move.
     const std::u16string folder = dir.MakeDir(padded(248, kDecomposed));
-    EXPECT_EQ(RenameError(*TRenameFile::Create(folder)), messages::kPathTooLong);
+    EXPECT_EQ(RenameError(*TRenameFile::Create(folder)), MessageId::PathTooLong);
     // A file of 259 code units whose new name is shorter: renamed.
     const std::u16string file = dir.MakeFile(padded(259, u"e\u0301"));
     EXPECT_EQ(RenameError(*TRenameFile::Create(file)), u"");

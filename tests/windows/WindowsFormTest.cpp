@@ -3,10 +3,12 @@
 // and the log. Every wait is for a message of the window, never a sleep.
 
 #include "app/windows/ErrorBox.h"
+#include "app/windows/StringTable.h"
 #include "app/windows/UnitFormMain.h"
 #include "app/windows/Windowing.h"
 #include "model/ThreadStart.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -226,6 +228,24 @@ TEST_F(WindowsForm, OpensWithTheLayoutsTextsAndNothingListed)
     const int dpi = static_cast<int>(::GetDpiForWindow(form->Handle()));
     EXPECT_EQ(client.right, ::MulDiv(648, dpi, 96));
     EXPECT_EQ(client.bottom, ::MulDiv(334, dpi, 96));
+}
+
+// Every message of the core has its text in the string table, with a place
+// for each of its arguments; a gap would show as "#<id>".
+TEST(WindowsStringTable, HoldsEveryMessageOfTheCore)
+{
+    const StringTableCatalogue texts;
+    for (const platform::MessageId id : platform::kCatalogueIds) {
+        const std::u16string text = texts.Template(id);
+        EXPECT_FALSE(text.empty() || text.starts_with(u"#")) << Escaped(test::NameOf(id));
+        const std::u16string spelled = test::SpellingCatalogue().Template(id);
+        for (char16_t n = u'1'; n <= u'9'; ++n) {
+            const std::u16string place{u'%', n};
+            EXPECT_EQ(text.find(place) != std::u16string::npos, spelled.find(place) != std::u16string::npos)
+                << Escaped(test::NameOf(id)) << " " << Escaped(place);
+        }
+    }
+    EXPECT_EQ(texts.Template(platform::MessageId::NameNotUtf8), u"名前が UTF-8 ではないため変換できません");
 }
 
 TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)

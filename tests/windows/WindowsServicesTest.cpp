@@ -3,6 +3,7 @@
 
 #include "platform/CharacterKinds.h"
 #include "platform/SystemErrorText.h"
+#include "support/Messages.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ using test::Escaped;
 TEST(WindowsErrorText, IsTheSystemsMessageWithoutItsEnd)
 {
     for (const int code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_ALREADY_EXISTS, ERROR_SHARING_VIOLATION}) {
-        const std::u16string text = SystemErrorText(code);
+        const Message message = SystemErrorText(code);
+        ASSERT_EQ(message.id, MessageId::Verbatim) << code;
+        const std::u16string &text = message.text;
         ASSERT_FALSE(text.empty()) << code;
         EXPECT_GT(text.back(), u' ') << code << ": " << Escaped(text);
         EXPECT_NE(text.back(), u'.') << code << ": " << Escaped(text);
@@ -36,7 +39,7 @@ TEST(WindowsCharacterKinds, MarksAreTheNonspacingCharacters)
 
 TEST(WindowsErrorText, AnUnknownCodeIsStillNamed)
 {
-    EXPECT_EQ(SystemErrorText(0x2FFFFFFF), u"エラー コード 805306367");
+    EXPECT_EQ(SystemErrorText(0x2FFFFFFF), Said(MessageId::SystemErrorCode, {Verbatim(u"805306367")}));
 }
 
 } // namespace

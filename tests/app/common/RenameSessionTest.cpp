@@ -5,6 +5,7 @@
 #include "model/MainThreadCaller.h"
 #include "platform/Exceptions.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -91,7 +92,8 @@ protected:
     TempDir dir;
     QueuedCaller caller;
     RecordingView view;
-    RenameSession session{caller, view};
+    test::SpellingCatalogue texts;
+    RenameSession session{caller, view, texts};
 };
 
 TEST_F(RenameSessionTest, ARunRenamesTellsAndEndsWithTheSummary)
@@ -108,7 +110,7 @@ TEST_F(RenameSessionTest, ARunRenamesTellsAndEndsWithTheSummary)
     EXPECT_EQ(view.running, (std::vector<bool>{true, false}));
     EXPECT_FALSE(view.barShown);
     EXPECT_EQ(view.done, 3);
-    EXPECT_EQ(view.status, u"完了: 2 件リネーム、0 件失敗、1 件は変更不要");
+    EXPECT_EQ(view.status, u"RunSummary(2, 0, 1)");
     EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Run});
     EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
     EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
@@ -120,10 +122,8 @@ TEST_F(RenameSessionTest, ADropReportsEveryRefusalInItsOrder)
 {
     const std::u16string file = dir.MakeFile(u"a", "a");
     const std::u16string report = session.AddDropped(
-        {{file}, {std::u16string(u"/a\0b", 4)}, {{}, u"ほかのコンピューター上のファイルは扱えません", u"file://elsewhere/x"}},
-        false);
-    EXPECT_EQ(report, std::u16string(platform::messages::kInvalidFileNameChars) + u": /a\\x00b\n"
-                          + u"ほかのコンピューター上のファイルは扱えません: file://elsewhere/x")
+        {{file}, {std::u16string(u"/a\0b", 4)}, {{}, platform::MessageId::OtherHost, u"file://elsewhere/x"}}, false);
+    EXPECT_EQ(report, u"Refusal(InvalidFileNameChars, /a\\x00b)\nRefusal(OtherHost, file://elsewhere/x)")
         << test::Escaped(report);
     EXPECT_EQ(session.RowCount(), 1);
     EXPECT_EQ(session.Cell(0, kColumnSource), u"a");
@@ -170,7 +170,7 @@ TEST_F(RenameSessionTest, AWalkListsWhatItFoundAndSaysSo)
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Walk});
     EXPECT_EQ(session.RowCount(), 2);
-    EXPECT_EQ(view.status, u"2 件を調べ、2 件が変更対象です");
+    EXPECT_EQ(view.status, u"ScanSummary(2, 2)");
 }
 
 // The session goes while its run is going: it stops and joins, and never
@@ -181,7 +181,8 @@ TEST(RenameSession, DestroyedDuringARunStopsAndJoins)
     QueuedCaller caller;
     RecordingView view;
     {
-        RenameSession session(caller, view);
+        test::SpellingCatalogue texts;
+        RenameSession session(caller, view, texts);
         for (int i = 0; i < 200; ++i)
             session.AddChosen({dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(0x4E00 + i)))},
                               false);

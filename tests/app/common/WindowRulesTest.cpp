@@ -8,6 +8,7 @@
 #include "app/common/ToolBarRules.h"
 #include "platform/Exceptions.h"
 #include "platform/PathRules.h"
+#include "support/Messages.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +77,14 @@ TEST(ErrorMessages, TheInnermostMessageThatHasText)
         } catch (...) {
             return platform::MessageOf(std::current_exception());
         }
-        return std::u16string(u"<nothing thrown>");
+        return platform::Verbatim(u"<nothing thrown>");
     };
-    EXPECT_EQ(thrown([] { throw platform::EInOutError(u"指定されたファイルは既に存在します"); }),
-              u"指定されたファイルは既に存在します");
+    EXPECT_EQ(thrown([] { throw platform::EInOutError(platform::MessageId::FileAlreadyExists); }),
+              platform::MessageId::FileAlreadyExists);
     EXPECT_EQ(thrown([] { throw std::runtime_error("caf\xC3\xA9"); }), u"caf\u00E9");
     EXPECT_EQ(thrown([] {
                   try {
-                      throw platform::EArgumentException(u"inner");
+                      throw platform::EArgumentException(platform::Verbatim(u"inner"));
                   } catch (...) {
                       std::throw_with_nested(std::runtime_error("outer"));
                   }
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NameChanges, UndecodedNameSaysWhyAndShowsItsBytes)
 {
-    EXPECT_EQ(DescribeUndecodedName(u"caf\xDCE9-\xDCFF"), u"UTF-8 ではないバイトを含む名前です: \\xE9 \\xFF");
+    EXPECT_EQ(test::Spelled(DescribeUndecodedName(u"caf\xDCE9-\xDCFF")), u"HintNotUtf8(\\xE9 \\xFF)");
 }
 
 // A name with a line break or an escape character is shown written out in
@@ -158,16 +159,17 @@ TEST(NameChanges, UndecodedNameSaysWhyAndShowsItsBytes)
 TEST(GridCells, ControlCharactersAreShownWrittenOutAndMarksFollowThem)
 {
     const auto entry = TRenameFile::Create(u"/nowhere/a\nb\x1B" u"e\u0301", platform::PosixPathRules());
-    EXPECT_EQ(GridCellText(*entry, kColumnSource), u"a\\nb\\x1Be\u0301");
-    EXPECT_EQ(GridCellText(*entry, kColumnDest), u"a\\nb\\x1B\u00E9");
+    const test::SpellingCatalogue texts;
+    EXPECT_EQ(GridCellText(*entry, kColumnSource, texts), u"a\\nb\\x1Be\u0301");
+    EXPECT_EQ(GridCellText(*entry, kColumnDest, texts), u"a\\nb\\x1B\u00E9");
     const NameChange shown = ShownChangeBetween(u"a\nb\x1B" u"e\u0301", u"a\nb\x1B\u00E9");
     EXPECT_EQ(shown.sourceStart, 8U);
     EXPECT_EQ(shown.sourceLength, 2U);
     EXPECT_EQ(shown.destStart, 8U);
     EXPECT_EQ(shown.destLength, 1U);
     std::u16string report;
-    AppendRefusal(report, u"why", u"/x/a\nERROR:b");
-    EXPECT_EQ(report, u"why: /x/a\\nERROR:b");
+    AppendRefusal(report, platform::Verbatim(u"why\r"), u"/x/a\nERROR:b", texts);
+    EXPECT_EQ(report, u"Refusal(why\\r, /x/a\\nERROR:b)");
 }
 
 } // namespace

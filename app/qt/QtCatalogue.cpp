@@ -1,0 +1,72 @@
+#include "QtCatalogue.h"
+
+#include <QCoreApplication>
+
+namespace velmora {
+
+namespace {
+
+using platform::MessageId;
+
+} // namespace
+
+// The source texts, marked for lupdate; the translation is looked up when
+// a text is asked for.
+const char *QtCatalogue::SourceText(MessageId id) noexcept
+{
+    switch (id) {
+    case MessageId::Verbatim: return "%1";
+    case MessageId::PathTooLong: return QT_TRANSLATE_NOOP("Message", "指定されたパスが長すぎます");
+    case MessageId::InvalidFileNameChars: return QT_TRANSLATE_NOOP("Message", "ファイル名に無効な文字が含まれています");
+    case MessageId::InvalidPathChars: return QT_TRANSLATE_NOOP("Message", "パスに無効な文字が含まれています");
+    case MessageId::PathFormatNotSupported: return QT_TRANSLATE_NOOP("Message", "パスの形式がサポートされていません");
+    case MessageId::PathNotFound: return QT_TRANSLATE_NOOP("Message", "指定されたパスが見つかりません");
+    case MessageId::FileNotFound: return QT_TRANSLATE_NOOP("Message", "指定されたファイルが見つかりません");
+    case MessageId::FileAlreadyExists: return QT_TRANSLATE_NOOP("Message", "指定されたファイルは既に存在します");
+    case MessageId::DirectoryAlreadyExists: return QT_TRANSLATE_NOOP("Message", "指定されたディレクトリは既に存在します");
+    case MessageId::DifferentRoots:
+        return QT_TRANSLATE_NOOP("Message", "ソースとターゲットのパスには同じルート ドライブが含まれている必要があります");
+    case MessageId::SameDirectory: return QT_TRANSLATE_NOOP("Message", "ソース ディレクトリがターゲット ディレクトリと同じです");
+    case MessageId::DriveNotFound: return QT_TRANSLATE_NOOP("Message", "ドライブが見つかりません");
+    case MessageId::ArgumentOutOfRange: return QT_TRANSLATE_NOOP("Message", "引数が範囲外です");
+    case MessageId::NameNotUtf8: return QT_TRANSLATE_NOOP("Message", "名前が UTF-8 ではないため変換できません");
+    case MessageId::ReplacedSinceListed:
+        return QT_TRANSLATE_NOOP("Message", "一覧に追加した後で別のファイルやフォルダーに置き換えられたため、リネームしません");
+    case MessageId::FolderBecameLink: return QT_TRANSLATE_NOOP("Message", "フォルダーがリンクに置き換えられたため、中を調べません");
+    case MessageId::AmbiguousName:
+        return QT_TRANSLATE_NOOP("Message", "同じように表示される名前が複数あるため、ファイルを特定できません: %1");
+    case MessageId::OtherHost: return QT_TRANSLATE_NOOP("Message", "ほかのコンピューター上のファイルは扱えません");
+    case MessageId::NotAFile: return QT_TRANSLATE_NOOP("Message", "ローカルのファイルではありません");
+    case MessageId::SystemErrorCode: return QT_TRANSLATE_NOOP("Message", "エラー コード %1");
+    case MessageId::StepLinkAside: return QT_TRANSLATE_NOOP("Message", "一時的なリンク %1 を作れませんでした");
+    case MessageId::StepRemoveAside: return QT_TRANSLATE_NOOP("Message", "一時的な名前 %1 を削除できませんでした");
+    case MessageId::StepPlaceholder: return QT_TRANSLATE_NOOP("Message", "一時的なファイル %1 を作れませんでした");
+    case MessageId::StepSetAside: return QT_TRANSLATE_NOOP("Message", "ファイルを一時的な名前 %1 に移せませんでした");
+    case MessageId::StepLinkNewName: return QT_TRANSLATE_NOOP("Message", "新しい名前のリンクを作れませんでした");
+    case MessageId::StepClaimNewName: return QT_TRANSLATE_NOOP("Message", "新しい名前 %1 を確保できませんでした");
+    case MessageId::StepClaimFolder: return QT_TRANSLATE_NOOP("Message", "新しい名前のフォルダー %1 を確保できませんでした");
+    case MessageId::LeftBehind: return QT_TRANSLATE_NOOP("Message", "%1 が残っています");
+    case MessageId::KeptUnder: return QT_TRANSLATE_NOOP("Message", "ファイルは %1 にあります");
+    case MessageId::FailedAtStep: return QT_TRANSLATE_NOOP("Message", "%1 (%2)");
+    case MessageId::FollowedBy: return QT_TRANSLATE_NOOP("Message", "%1 %2");
+    case MessageId::RunSummary: return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要");
+    case MessageId::RunSummaryNotReached:
+        return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理");
+    case MessageId::ScanProgress: return QT_TRANSLATE_NOOP("Message", "調査中: %1 件 (変更対象 %2 件)");
+    case MessageId::ScanSummary: return QT_TRANSLATE_NOOP("Message", "%1 件を調べ、%2 件が変更対象です");
+    case MessageId::ScanStopped: return QT_TRANSLATE_NOOP("Message", "中止しました: %1 件を調べ、何も追加していません");
+    case MessageId::ColumnSource: return QT_TRANSLATE_NOOP("Message", "変換元ファイル名");
+    case MessageId::ColumnDest: return QT_TRANSLATE_NOOP("Message", "変換後ファイル名");
+    case MessageId::CellNotUtf8: return QT_TRANSLATE_NOOP("Message", "（UTF-8 ではない名前のため変換できません）");
+    case MessageId::HintNotUtf8: return QT_TRANSLATE_NOOP("Message", "UTF-8 ではないバイトを含む名前です: %1");
+    case MessageId::Refusal: return QT_TRANSLATE_NOOP("Message", "%1: %2");
+    }
+    return "%1";
+}
+
+std::u16string QtCatalogue::Template(MessageId id) const
+{
+    return QCoreApplication::translate("Message", SourceText(id)).toStdU16String();
+}
+
+} // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Message.h"
+
+namespace velmora {
+
+// The core's messages in the window's language: each id's text is a
+// source text of Qt's translations (context "Message"), looked up in the
+// translators installed at the moment it is asked for.
+class QtCatalogue final : public platform::Catalogue {
+public:
+    std::u16string Template(platform::MessageId id) const override;
+    // The text in the sources, before any translation.
+    static const char *SourceText(platform::MessageId id) noexcept;
+};
+
+} // namespace velmora

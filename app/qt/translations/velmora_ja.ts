@@ -1,0 +1,249 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="ja">
+<context>
+    <name>ErrorBox</name>
+    <message>
+        <source>エラー</source>
+        <translation>エラー</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>指定されたパスが長すぎます</source>
+        <translation>指定されたパスが長すぎます</translation>
+    </message>
+    <message>
+        <source>ファイル名に無効な文字が含まれています</source>
+        <translation>ファイル名に無効な文字が含まれています</translation>
+    </message>
+    <message>
+        <source>パスに無効な文字が含まれています</source>
+        <translation>パスに無効な文字が含まれています</translation>
+    </message>
+    <message>
+        <source>パスの形式がサポートされていません</source>
+        <translation>パスの形式がサポートされていません</translation>
+    </message>
+    <message>
+        <source>指定されたパスが見つかりません</source>
+        <translation>指定されたパスが見つかりません</translation>
+    </message>
+    <message>
+        <source>指定されたファイルが見つかりません</source>
+        <translation>指定されたファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>指定されたファイルは既に存在します</source>
+        <translation>指定されたファイルは既に存在します</translation>
+    </message>
+    <message>
+        <source>指定されたディレクトリは既に存在します</source>
+        <translation>指定されたディレクトリは既に存在します</translation>
+    </message>
+    <message>
+        <source>ソースとターゲットのパスには同じルート ドライブが含まれている必要があります</source>
+        <translation>ソースとターゲットのパスには同じルート ドライブが含まれている必要があります</translation>
+    </message>
+    <message>
+        <source>ソース ディレクトリがターゲット ディレクトリと同じです</source>
+        <translation>ソース ディレクトリがターゲット ディレクトリと同じです</translation>
+    </message>
+    <message>
+        <source>ドライブが見つかりません</source>
+        <translation>ドライブが見つかりません</translation>
+    </message>
+    <message>
+        <source>引数が範囲外です</source>
+        <translation>引数が範囲外です</translation>
+    </message>
+    <message>
+        <source>名前が UTF-8 ではないため変換できません</source>
+        <translation>名前が UTF-8 ではないため変換できません</translation>
+    </message>
+    <message>
+        <source>一覧に追加した後で別のファイルやフォルダーに置き換えられたため、リネームしません</source>
+        <translation>一覧に追加した後で別のファイルやフォルダーに置き換えられたため、リネームしません</translation>
+    </message>
+    <message>
+        <source>フォルダーがリンクに置き換えられたため、中を調べません</source>
+        <translation>フォルダーがリンクに置き換えられたため、中を調べません</translation>
+    </message>
+    <message>
+        <source>同じように表示される名前が複数あるため、ファイルを特定できません: %1</source>
+        <translation>同じように表示される名前が複数あるため、ファイルを特定できません: %1</translation>
+    </message>
+    <message>
+        <source>ほかのコンピューター上のファイルは扱えません</source>
+        <translation>ほかのコンピューター上のファイルは扱えません</translation>
+    </message>
+    <message>
+        <source>ローカルのファイルではありません</source>
+        <translation>ローカルのファイルではありません</translation>
+    </message>
+    <message>
+        <source>エラー コード %1</source>
+        <translation>エラー コード %1</translation>
+    </message>
+    <message>
+        <source>一時的なリンク %1 を作れませんでした</source>
+        <translation>一時的なリンク %1 を作れませんでした</translation>
+    </message>
+    <message>
+        <source>一時的な名前 %1 を削除できませんでした</source>
+        <translation>一時的な名前 %1 を削除できませんでした</translation>
+    </message>
+    <message>
+        <source>一時的なファイル %1 を作れませんでした</source>
+        <translation>一時的なファイル %1 を作れませんでした</translation>
+    </message>
+    <message>
+        <source>ファイルを一時的な名前 %1 に移せませんでした</source>
+        <translation>ファイルを一時的な名前 %1 に移せませんでした</translation>
+    </message>
+    <message>
+        <source>新しい名前のリンクを作れませんでした</source>
+        <translation>新しい名前のリンクを作れませんでした</translation>
+    </message>
+    <message>
+        <source>新しい名前 %1 を確保できませんでした</source>
+        <translation>新しい名前 %1 を確保できませんでした</translation>
+    </message>
+    <message>
+        <source>新しい名前のフォルダー %1 を確保できませんでした</source>
+        <translation>新しい名前のフォルダー %1 を確保できませんでした</translation>
+    </message>
+    <message>
+        <source>%1 が残っています</source>
+        <translation>%1 が残っています</translation>
+    </message>
+    <message>
+        <source>ファイルは %1 にあります</source>
+        <translation>ファイルは %1 にあります</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要</source>
+        <translation>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要</translation>
+    </message>
+    <message>
+        <source>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</source>
+        <translation>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</translation>
+    </message>
+    <message>
+        <source>調査中: %1 件 (変更対象 %2 件)</source>
+        <translation>調査中: %1 件 (変更対象 %2 件)</translation>
+    </message>
+    <message>
+        <source>%1 件を調べ、%2 件が変更対象です</source>
+        <translation>%1 件を調べ、%2 件が変更対象です</translation>
+    </message>
+    <message>
+        <source>中止しました: %1 件を調べ、何も追加していません</source>
+        <translation>中止しました: %1 件を調べ、何も追加していません</translation>
+    </message>
+    <message>
+        <source>変換元ファイル名</source>
+        <translation>変換元ファイル名</translation>
+    </message>
+    <message>
+        <source>変換後ファイル名</source>
+        <translation>変換後ファイル名</translation>
+    </message>
+    <message>
+        <source>（UTF-8 ではない名前のため変換できません）</source>
+        <translation>（UTF-8 ではない名前のため変換できません）</translation>
+    </message>
+    <message>
+        <source>UTF-8 ではないバイトを含む名前です: %1</source>
+        <translation>UTF-8 ではないバイトを含む名前です: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TFormMain</name>
+    <message>
+        <source>リネーム開始</source>
+        <translation>リネーム開始</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>ファイル選択</source>
+        <translation>ファイル選択</translation>
+    </message>
+    <message>
+        <source>フォルダー選択</source>
+        <translation>フォルダー選択</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>サブフォルダー</source>
+        <translation>サブフォルダー</translation>
+    </message>
+    <message>
+        <source>フォルダーを中身ごと追加します（名前が変わるものだけを一覧に載せます）</source>
+        <translation>フォルダーを中身ごと追加します（名前が変わるものだけを一覧に載せます）</translation>
+    </message>
+    <message>
+        <source>未処理のみ</source>
+        <translation>未処理のみ</translation>
+    </message>
+    <message>
+        <source>まだリネームされていない項目だけを表示します</source>
+        <translation>まだリネームされていない項目だけを表示します</translation>
+    </message>
+    <message>
+        <source>変更内容を表示</source>
+        <translation>変更内容を表示</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+O</source>
+        <translation>Ctrl+Shift+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Del</source>
+        <translation>Ctrl+Shift+Del</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>ファイル一覧クリア</source>
+        <translation>ファイル一覧クリア</translation>
+    </message>
+</context>
+</TS>

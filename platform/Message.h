@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::platform {
+
+// Every text the core has for the user, by number. The texts themselves
+// live in each window's catalogue (Qt's translations, the Windows string
+// table), so that the core never writes a sentence in one language. The
+// numbers are the string table's ids: they never change meaning.
+enum class MessageId : std::uint16_t {
+    // Not a text of ours: the system's own words, a path, a number.
+    Verbatim = 0,
+
+    // The run-time library's errors.
+    PathTooLong = 1001,
+    InvalidFileNameChars = 1002,
+    InvalidPathChars = 1003,
+    PathFormatNotSupported = 1004,
+    PathNotFound = 1005,
+    FileNotFound = 1006,
+    FileAlreadyExists = 1007,
+    DirectoryAlreadyExists = 1008,
+    DifferentRoots = 1009,
+    SameDirectory = 1010,
+    DriveNotFound = 1011,
+    ArgumentOutOfRange = 1012,
+
+    // Velmora's own refusals.
+    NameNotUtf8 = 1101,
+    ReplacedSinceListed = 1102,
+    FolderBecameLink = 1103,
+    AmbiguousName = 1104,     // %1: the path as shown
+    OtherHost = 1105,
+    NotAFile = 1106,
+    SystemErrorCode = 1107,   // %1: the code, when the system has no text for it
+
+    // Moves by steps through names of ours; %1 is a path.
+    StepLinkAside = 1201,
+    StepRemoveAside = 1202,
+    StepPlaceholder = 1203,
+    StepSetAside = 1204,
+    StepLinkNewName = 1205,   // no argument
+    StepClaimNewName = 1206,
+    StepClaimFolder = 1207,
+    LeftBehind = 1208,
+    KeptUnder = 1209,
+    FailedAtStep = 1210,      // %1: the system's error, %2: the step
+    FollowedBy = 1211,        // %1 and then %2, as one message
+
+    // Reports of runs and walks; the arguments are counts.
+    RunSummary = 1301,             // %1 renamed, %2 failed, %3 unchanged
+    RunSummaryNotReached = 1302,   // the same, and %4 not reached
+    ScanProgress = 1303,           // %1 examined, %2 listed
+    ScanSummary = 1304,            // %1 examined, %2 listed
+    ScanStopped = 1305,            // %1 examined
+
+    // The grid.
+    ColumnSource = 1401,
+    ColumnDest = 1402,
+    CellNotUtf8 = 1403,
+    HintNotUtf8 = 1404,            // %1: the name's bytes
+    Refusal = 1405,                // %1: why, %2: the path
+};
+
+// Every id that has a text, for the checks that each catalogue holds them all.
+inline constexpr MessageId kCatalogueIds[] = {
+    MessageId::PathTooLong, MessageId::InvalidFileNameChars, MessageId::InvalidPathChars,
+    MessageId::PathFormatNotSupported, MessageId::PathNotFound, MessageId::FileNotFound,
+    MessageId::FileAlreadyExists, MessageId::DirectoryAlreadyExists, MessageId::DifferentRoots,
+    MessageId::SameDirectory, MessageId::DriveNotFound, MessageId::ArgumentOutOfRange,
+    MessageId::NameNotUtf8, MessageId::ReplacedSinceListed, MessageId::FolderBecameLink,
+    MessageId::AmbiguousName, MessageId::OtherHost, MessageId::NotAFile, MessageId::SystemErrorCode,
+    MessageId::StepLinkAside, MessageId::StepRemoveAside, MessageId::StepPlaceholder, MessageId::StepSetAside,
+    MessageId::StepLinkNewName, MessageId::StepClaimNewName, MessageId::StepClaimFolder, MessageId::LeftBehind,
+    MessageId::KeptUnder, MessageId::FailedAtStep, MessageId::FollowedBy,
+    MessageId::RunSummary, MessageId::RunSummaryNotReached, MessageId::ScanProgress, MessageId::ScanSummary,
+    MessageId::ScanStopped,
+    MessageId::ColumnSource, MessageId::ColumnDest, MessageId::CellNotUtf8, MessageId::HintNotUtf8,
+    MessageId::Refusal,
+};
+
+// A text for the user: an id and what fills its "%1", "%2", ... — or, for
+// Verbatim, the text itself.
+struct Message {
+    MessageId id = MessageId::Verbatim;
+    std::u16string text;
+    std::vector<Message> args;
+
+    bool operator==(const Message &) const = default;
+    // No text at all: a message that is not there.
+    bool Empty() const noexcept { return id == MessageId::Verbatim && text.empty(); }
+};
+
+inline Message Said(MessageId id, std::initializer_list<Message> args = {})
+{
+    return Message{id, {}, std::vector<Message>(args)};
+}
+
+inline Message Verbatim(std::u16string text)
+{
+    return Message{MessageId::Verbatim, std::move(text), {}};
+}
+
+// `first`, then `then` as one message; `first` alone when `then` is empty.
+inline Message FollowedBy(Message first, Message then)
+{
+    if (then.Empty())
+        return first;
+    return Message{MessageId::FollowedBy, {}, {std::move(first), std::move(then)}};
+}
+
+// A count, written as digits: the catalogue's text places it.
+Message Count(std::int64_t value);
+
+// Where the texts come from: a window's catalogue.
+class Catalogue {
+public:
+    virtual ~Catalogue() = default;
+    // The text of an id, with "%1", "%2", ... where its arguments go.
+    virtual std::u16string Template(MessageId id) const = 0;
+};
+
+// The message as the user reads it: each "%N" of its text replaced once by
+// its argument, itself written out the same way. What an argument brings
+// is never read again for "%N" (a path may hold "%1").
+std::u16string Rendered(const Message &message, const Catalogue &catalogue);
+
+} // namespace velmora::platform

@@ -1,0 +1,113 @@
+#include "support/Messages.h"
+
+#include "support/Utf.h"
+
+#include <string>
+
+namespace velmora::test {
+
+namespace {
+
+using platform::MessageId;
+
+struct Spelling {
+    MessageId id;
+    const char16_t *name;
+    int arguments;
+};
+
+constexpr Spelling kSpellings[] = {
+    {MessageId::PathTooLong, u"PathTooLong", 0},
+    {MessageId::InvalidFileNameChars, u"InvalidFileNameChars", 0},
+    {MessageId::InvalidPathChars, u"InvalidPathChars", 0},
+    {MessageId::PathFormatNotSupported, u"PathFormatNotSupported", 0},
+    {MessageId::PathNotFound, u"PathNotFound", 0},
+    {MessageId::FileNotFound, u"FileNotFound", 0},
+    {MessageId::FileAlreadyExists, u"FileAlreadyExists", 0},
+    {MessageId::DirectoryAlreadyExists, u"DirectoryAlreadyExists", 0},
+    {MessageId::DifferentRoots, u"DifferentRoots", 0},
+    {MessageId::SameDirectory, u"SameDirectory", 0},
+    {MessageId::DriveNotFound, u"DriveNotFound", 0},
+    {MessageId::ArgumentOutOfRange, u"ArgumentOutOfRange", 0},
+    {MessageId::NameNotUtf8, u"NameNotUtf8", 0},
+    {MessageId::ReplacedSinceListed, u"ReplacedSinceListed", 0},
+    {MessageId::FolderBecameLink, u"FolderBecameLink", 0},
+    {MessageId::AmbiguousName, u"AmbiguousName", 1},
+    {MessageId::OtherHost, u"OtherHost", 0},
+    {MessageId::NotAFile, u"NotAFile", 0},
+    {MessageId::SystemErrorCode, u"SystemErrorCode", 1},
+    {MessageId::StepLinkAside, u"StepLinkAside", 1},
+    {MessageId::StepRemoveAside, u"StepRemoveAside", 1},
+    {MessageId::StepPlaceholder, u"StepPlaceholder", 1},
+    {MessageId::StepSetAside, u"StepSetAside", 1},
+    {MessageId::StepLinkNewName, u"StepLinkNewName", 0},
+    {MessageId::StepClaimNewName, u"StepClaimNewName", 1},
+    {MessageId::StepClaimFolder, u"StepClaimFolder", 1},
+    {MessageId::LeftBehind, u"LeftBehind", 1},
+    {MessageId::KeptUnder, u"KeptUnder", 1},
+    {MessageId::FailedAtStep, u"FailedAtStep", 2},
+    {MessageId::FollowedBy, u"FollowedBy", 2},
+    {MessageId::RunSummary, u"RunSummary", 3},
+    {MessageId::RunSummaryNotReached, u"RunSummaryNotReached", 4},
+    {MessageId::ScanProgress, u"ScanProgress", 2},
+    {MessageId::ScanSummary, u"ScanSummary", 2},
+    {MessageId::ScanStopped, u"ScanStopped", 1},
+    {MessageId::ColumnSource, u"ColumnSource", 0},
+    {MessageId::ColumnDest, u"ColumnDest", 0},
+    {MessageId::CellNotUtf8, u"CellNotUtf8", 0},
+    {MessageId::HintNotUtf8, u"HintNotUtf8", 1},
+    {MessageId::Refusal, u"Refusal", 2},
+};
+
+const Spelling *SpellingOf(MessageId id)
+{
+    for (const Spelling &spelling : kSpellings) {
+        if (spelling.id == id)
+            return &spelling;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::u16string NameOf(MessageId id)
+{
+    const Spelling *spelling = SpellingOf(id);
+    return spelling ? spelling->name : u"Unknown" + U16(std::to_string(static_cast<int>(id)));
+}
+
+std::u16string SpellingCatalogue::Template(MessageId id) const
+{
+    std::u16string text = NameOf(id);
+    const Spelling *spelling = SpellingOf(id);
+    const int arguments = spelling ? spelling->arguments : 0;
+    for (int i = 1; i <= arguments; ++i) {
+        text += i == 1 ? u"(" : u", ";
+        text += u'%';
+        text += static_cast<char16_t>(u'0' + i);
+    }
+    if (arguments > 0)
+        text += u')';
+    return text;
+}
+
+std::u16string Spelled(const platform::Message &message)
+{
+    return platform::Rendered(message, SpellingCatalogue());
+}
+
+} // namespace velmora::test
+
+namespace velmora::platform {
+
+void PrintTo(const Message &message, std::ostream *os)
+{
+    *os << test::Escaped(test::Spelled(message));
+}
+
+void PrintTo(MessageId id, std::ostream *os)
+{
+    *os << test::Escaped(test::NameOf(id));
+}
+
+} // namespace velmora::platform
