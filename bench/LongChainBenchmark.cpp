@@ -102,7 +102,7 @@ int main()
     for (int t = 0; t < kTries; ++t) {
         Direct caller;
         std::promise<RunSummary> done;
-        RenameRun run(list, caller, {[](int) {}, [](const LogLine &) {},
+        RenameRun run(list, caller, {[](RunProgress &) {}, [](const LogLine &) {},
                                      [&done](const RunSummary &summary) { done.set_value(summary); }});
         run.Start();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

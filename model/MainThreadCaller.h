@@ -64,4 +64,50 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// What the worker gathers often and the window takes now and then, such as
+// the entries a run has renamed: each change is made to the gathered value,
+// at most one taking is queued at a time, and it takes everything gathered
+// since the last one (the value then starts again from Value{}). A
+// procedure posted after the last change runs after that taking.
+template <typename Value>
+class PostedGathered {
+public:
+    PostedGathered(MainThreadCaller &mainThread, std::function<void(Value &)> take)
+        : mainThread_(mainThread), state_(std::make_shared<State>())
+    {
+        state_->take = std::move(take);
+    }
+
+    template <typename Change>
+    void Gather(const Change &change)
+    {
+        {
+            const std::lock_guard lock(state_->mutex);
+            change(state_->value);
+            if (std::exchange(state_->queued, true))
+                return;
+        }
+        mainThread_.Post([state = state_] {
+            Value gathered;
+            {
+                const std::lock_guard lock(state->mutex);
+                gathered = std::exchange(state->value, Value{});
+                state->queued = false;
+            }
+            state->take(gathered);
+        });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        Value value{};
+        bool queued = false;
+        std::function<void(Value &)> take;
+    };
+
+    MainThreadCaller &mainThread_;
+    std::shared_ptr<State> state_;
+};
+
 } // namespace velmora

@@ -44,7 +44,7 @@ void RenameRun::Start()
 void RenameRun::Work() noexcept
 {
     RunSummary summary;
-    PostedLatest<int> progress(mainThread_, procedures_.progress);
+    PostedGathered<RunProgress> progress(mainThread_, procedures_.progress);
     const auto log = [this](LogLine line) {
         mainThread_.Post([error = procedures_.error, line = std::move(line)] { error(line); });
     };
@@ -58,6 +58,7 @@ void RenameRun::Work() noexcept
             while (taken < order.size() && !thread_.StopRequested()) {
                 const TRenameFile *entry = nullptr;
                 bool failed = false;
+                bool renamedNow = false;
                 std::optional<LogLine> line;  // the entry's failure, or a warning about it
                 try {
                     TRenameFile &item = list_.Items(order[taken]);
@@ -70,6 +71,7 @@ void RenameRun::Work() noexcept
                         note = item.Rename();
                     if (pending)
                         renamed.insert(item.SourceName());
+                    renamedNow = pending;
                     ++(pending ? summary.renamed : summary.unchanged);
                     if (!note.Empty())
                         line = WarningLine(note, item.SourceName());
@@ -81,8 +83,14 @@ void RenameRun::Work() noexcept
                 ++taken;
                 // The window is told and the worker goes on: it never waits
                 // for the window to show anything.
-                if (!failed)
-                    progress.Update(static_cast<int>(taken));
+                if (!failed) {
+                    const int position = order[taken - 1];
+                    progress.Gather([&](RunProgress &gathered) {
+                        gathered.taken = static_cast<int>(taken);
+                        if (renamedNow)
+                            gathered.renamed.push_back(position);
+                    });
+                }
                 if (line)
                     log(std::move(*line));
             }

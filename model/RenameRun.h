@@ -6,16 +6,26 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
 class TRenameFileList;
 
+// How far a run has got, as the window takes it now and then: the entries
+// taken so far, and the list positions of those renamed since it last took
+// it, so that the window shows each entry's new state from what it was told
+// and never reads an entry the worker may be writing.
+struct RunProgress {
+    int taken = 0;
+    std::vector<int> renamed;
+};
+
 // One pass over the entry list on a thread of its own: every entry is
 // renamed in the order RenameOrder gives. The window is told through its
 // main thread, without the run ever waiting for it: how far the run has got
-// (the latest count, as often as the window takes it), each log line in its
-// order, and last the completion. The run owns its thread: it is joined,
+// and what it renamed (gathered, as often as the window takes it), each log
+// line in its order, and last the completion. The run owns its thread: it is joined,
 // never detached.
 //
 // The list must stay as it is, and alive, until the run is destroyed; the
@@ -23,7 +33,7 @@ class TRenameFileList;
 class RenameRun {
 public:
     struct Procedures {
-        std::function<void(int done)> progress;                 // entries taken so far
+        std::function<void(RunProgress &progress)> progress;
         std::function<void(const LogLine &line)> error;          // a failure, or a warning
         std::function<void(const RunSummary &summary)> completion;
     };

@@ -17,12 +17,13 @@ std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &tex
     }
 }
 
-std::u16string GridCellText(const TRenameFile &entry, GridColumn column, const platform::Catalogue &texts)
+std::u16string GridCellText(const TRenameFile &entry, bool pending, GridColumn column,
+                            const platform::Catalogue &texts)
 {
     const platform::PathRules &paths = platform::HostPathRules();
     switch (column) {
     case kColumnDifferent:
-        return entry.IsDifferent() ? u"\u2714" : u"";
+        return pending ? u"\u2714" : u"";
     case kColumnSource:
         return platform::ForDisplay(paths.NamePart(entry.SourceName()));
     case kColumnDest:

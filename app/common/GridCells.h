@@ -15,9 +15,10 @@ enum GridColumn { kColumnDifferent = 0, kColumnSource = 1, kColumnDest = 2 };
 std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &texts);
 
 // What a cell of an entry's row shows: the check mark while a rename is
-// pending, the name part of the source as a user should read it, and the
-// name part of the destination.
-std::u16string GridCellText(const TRenameFile &entry, GridColumn column, const platform::Catalogue &texts);
+// pending (as the window was told: `pending`), the name part of the source
+// as a user should read it, and the name part of the destination.
+std::u16string GridCellText(const TRenameFile &entry, bool pending, GridColumn column,
+                            const platform::Catalogue &texts);
 
 // The tooltip of an entry's row: what normalization changes, spelled out
 // (or why a name that is not UTF-8 stays), then the entry's full path.

@@ -57,10 +57,19 @@ void RenameSession::SetRunning(bool running)
 
 void RenameSession::ShowRows()
 {
-    if (pendingOnly_)
-        shownRows_ = PendingPositions(list_);
-    else
-        shownRows_.clear();
+    // Without a run, nothing else writes the entries: the marks are read again.
+    if (!running_) {
+        pending_.assign(static_cast<std::size_t>(list_.Count()), false);
+        for (const int position : PendingPositions(list_))
+            pending_[static_cast<std::size_t>(position)] = true;
+    }
+    shownRows_.clear();
+    if (pendingOnly_) {
+        for (std::size_t position = 0; position < pending_.size(); ++position) {
+            if (pending_[position])
+                shownRows_.push_back(static_cast<int>(position));
+        }
+    }
     view_.ShowRows(RowCount());
 }
 
@@ -169,7 +178,7 @@ void RenameSession::Start()
         scan_.reset();
         run_ = std::make_unique<RenameRun>(
             list_, mainThread_,
-            RenameRun::Procedures{[this](int done) { view_.ShowProgress(done); },
+            RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
                                   [this](const LogLine &line) { ShowLogLine(line); },
                                   [this](const RunSummary &summary) { RunCompleted(summary); }});
         run_->Start();
@@ -180,6 +189,15 @@ void RenameSession::Start()
         SetRunning(false);
         throw;
     }
+}
+
+void RenameSession::RunProgressed(const RunProgress &progress)
+{
+    for (const int position : progress.renamed) {
+        if (position >= 0 && static_cast<std::size_t>(position) < pending_.size())
+            pending_[static_cast<std::size_t>(position)] = false;
+    }
+    view_.ShowProgress(progress.taken);
 }
 
 void RenameSession::RunCompleted(const RunSummary &summary)
@@ -229,7 +247,7 @@ int RenameSession::RowCount() const noexcept
     return pendingOnly_ ? static_cast<int>(shownRows_.size()) : list_.Count();
 }
 
-const TRenameFile *RenameSession::EntryAt(int row) const
+int RenameSession::PositionOf(int row) const noexcept
 {
     int position = row;
     if (pendingOnly_)
@@ -237,14 +255,27 @@ const TRenameFile *RenameSession::EntryAt(int row) const
                        ? shownRows_[static_cast<std::size_t>(row)]
                        : -1;
     if (position < 0 || position >= list_.Count())
-        return nullptr;
-    return &list_.Items(position);
+        return -1;
+    return position;
+}
+
+const TRenameFile *RenameSession::EntryAt(int row) const
+{
+    const int position = PositionOf(row);
+    return position < 0 ? nullptr : &list_.Items(position);
+}
+
+bool RenameSession::PendingAt(int row) const noexcept
+{
+    const int position = PositionOf(row);
+    return position >= 0 && static_cast<std::size_t>(position) < pending_.size()
+           && pending_[static_cast<std::size_t>(position)];
 }
 
 std::u16string RenameSession::Cell(int row, GridColumn column) const
 {
     const TRenameFile *entry = EntryAt(row);
-    return entry ? GridCellText(*entry, column, texts_) : std::u16string();
+    return entry ? GridCellText(*entry, PendingAt(row), column, texts_) : std::u16string();
 }
 
 std::u16string RenameSession::Hint(int row) const

@@ -15,6 +15,7 @@ class MainThreadCaller;
 class RenameRun;
 class TreeScan;
 struct LogLine;
+struct RunProgress;
 struct RunSummary;
 struct ScanResult;
 
@@ -70,6 +71,9 @@ public:
     int RowCount() const noexcept;
     // The entry a row shows; nothing for a row outside.
     const TRenameFile *EntryAt(int row) const;
+    // Whether the row's rename is still pending, as the window was last told:
+    // during a run from what the run posted, never from the entry itself.
+    bool PendingAt(int row) const noexcept;
     std::u16string Cell(int row, GridColumn column) const;
     std::u16string Hint(int row) const;
     const TRenameFileList &Entries() const noexcept { return list_; }
@@ -77,9 +81,11 @@ public:
 private:
     void SetRunning(bool running);
     void ShowRows();
+    int PositionOf(int row) const noexcept;
     void StartWalk(std::vector<std::u16string> roots);
     void WalkCompleted(ScanResult &result);
     void RunCompleted(const RunSummary &summary);
+    void RunProgressed(const RunProgress &progress);
     void ShowLogLine(const LogLine &line);
     void ShowStatus(const platform::Message &status);
 
@@ -88,6 +94,9 @@ private:
     const platform::Catalogue &texts_;
     TRenameFileList list_;
     std::vector<int> shownRows_;  // list positions, while only pending entries are shown
+    // Each entry's pending mark as shown: read from the entries while no run
+    // goes, and during a run changed only by what the run posts.
+    std::vector<bool> pending_;
     bool pendingOnly_ = false;
     bool running_ = false;
     bool closeRequested_ = false;

@@ -52,7 +52,7 @@ LRESULT TFormMain::GridFileCustomDraw(NMLVCUSTOMDRAW &draw)
     if (entry.NameIsNotUtf8() || !change.Changes())
         return CDRF_DODEFAULT;
 
-    const std::u16string cell = GridCellText(entry, static_cast<GridColumn>(column), FTexts);
+    const std::u16string cell = FSession->Cell(row, static_cast<GridColumn>(column));
     const std::wstring text(cell.begin(), cell.end());
     const std::size_t start = column == kColumnSource ? change.sourceStart : change.destStart;
     const std::size_t length = column == kColumnSource ? change.sourceLength : change.destLength;

@@ -60,7 +60,7 @@ protected:
         } caller;
         std::promise<RunSummary> done;
         RenameRun run(list, caller,
-                      {[](int) {}, [this](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
+                      {[](RunProgress &) {}, [this](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
                        [&done](const RunSummary &summary) { done.set_value(summary); }});
         run.Start();
         return done.get_future().get();

@@ -213,7 +213,7 @@ TEST_F(PlaceholderSteps, ARunCountsItRenamedAndWarns)
     std::vector<std::u16string> log;
     std::promise<RunSummary> completed;
     RenameRun run(list, caller,
-                  {[](int) {}, [&log](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
+                  {[](RunProgress &) {}, [&log](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
                    [&completed](const RunSummary &summary) { completed.set_value(summary); }});
     run.Start();
     const RunSummary summary = completed.get_future().get();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <sys/mount.h>
 #endif
@@ -62,7 +64,10 @@ protected:
 
     RenameRun::Procedures Recording(std::promise<RunSummary> &completed)
     {
-        return {[this](int done) { progress.push_back(done); },
+        return {[this](const RunProgress &taken) {
+                    progress.push_back(taken.taken);
+                    renamedPositions.insert(renamedPositions.end(), taken.renamed.begin(), taken.renamed.end());
+                },
                 [this](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
                 [&completed](const RunSummary &summary) { completed.set_value(summary); }};
     }
@@ -71,6 +76,7 @@ protected:
     TRenameFileList list;
     DirectCaller caller;
     std::vector<int> progress;
+    std::vector<int> renamedPositions;  // list positions the run said it renamed, in its order
     std::vector<std::u16string> log;
 };
 
@@ -101,6 +107,9 @@ TEST_F(RenameRunTest, FolderItsContentsAndADeletedFileInAnyOrder)
     for (const int i : {0, 2, 3, 4})
         EXPECT_FALSE(list.Items(i).IsDifferent()) << i;
     EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4}));
+    // The window is told of exactly the entries renamed, the failed one not.
+    std::sort(renamedPositions.begin(), renamedPositions.end());
+    EXPECT_EQ(renamedPositions, (std::vector<int>{0, 2, 3, 4}));
 }
 
 TEST_F(RenameRunTest, SecondEntryForTheSamePathIsDoneByTheFirst)
@@ -116,6 +125,8 @@ TEST_F(RenameRunTest, SecondEntryForTheSamePathIsDoneByTheFirst)
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(list.Items(2).IsDifferent());
     EXPECT_EQ(ReadFile(dir / kComposed), "once");
+    std::sort(renamedPositions.begin(), renamedPositions.end());
+    EXPECT_EQ(renamedPositions, (std::vector<int>{0, 2}));
 }
 
 #ifndef _WIN32
@@ -155,9 +166,9 @@ TEST_F(RenameRunTest, StopEndsAfterTheEntryInHandAndCountsTheRest)
     std::promise<RunSummary> completed;
     RenameRun *self = nullptr;
     RenameRun::Procedures procedures = Recording(completed);
-    procedures.progress = [&](int done) {
-        progress.push_back(done);
-        if (done == 2)
+    procedures.progress = [&](const RunProgress &taken) {
+        progress.push_back(taken.taken);
+        if (taken.taken == 2)
             self->RequestStop();
     };
     RenameRun run(list, caller, procedures);
@@ -204,7 +215,7 @@ TEST_F(RenameRunTest, AFailureToShowProgressIsNoFailureOfTheEntry)
     Add(dir.MakeFile(kDecomposed + u"2", "second"));
     std::promise<RunSummary> completed;
     RenameRun::Procedures procedures = Recording(completed);
-    procedures.progress = [](int) { throw platform::EInOutError(platform::Verbatim(u"the window could not be painted")); };
+    procedures.progress = [](RunProgress &) { throw platform::EInOutError(platform::Verbatim(u"the window could not be painted")); };
     RenameRun run(list, caller, procedures);
     run.Start();
     const RunSummary summary = completed.get_future().get();
@@ -231,8 +242,8 @@ TEST_F(RenameRunTest, DestroyedDuringTheRunStopsAfterTheEntryInHand)
     bool completed = false;
     {
         RenameRun run(list, caller,
-                      {[&](int done) {
-                           if (done == 1) {
+                      {[&](const RunProgress &taken) {
+                           if (taken.taken == 1) {
                                entered.set_value();
                                goSignal.wait();
                            }
@@ -281,7 +292,7 @@ TEST_F(RenameRunTest, ThreadThatCannotStartRaises)
     const ScopedThreadStarter failing([](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
-    RenameRun run(list, caller, {[](int) {}, [](const LogLine &) {}, [](const RunSummary &) {}});
+    RenameRun run(list, caller, {[](RunProgress &) {}, [](const LogLine &) {}, [](const RunSummary &) {}});
     EXPECT_THROW(run.Start(), std::system_error);
 }
 

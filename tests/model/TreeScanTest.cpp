@@ -88,7 +88,7 @@ TEST_F(TreeScanTest, ARunOverTheListLeavesEveryNameNfc)
     struct Direct final : MainThreadCaller {
         void Post(std::function<void()> procedure) override { procedure(); }
     } caller;
-    RenameRun run(list, caller, {[](int) {}, [](const LogLine &) {}, [&](const RunSummary &s) { done.set_value(s); }});
+    RenameRun run(list, caller, {[](RunProgress &) {}, [](const LogLine &) {}, [&](const RunSummary &s) { done.set_value(s); }});
     run.Start();
     const RunSummary summary = done.get_future().get();
     EXPECT_EQ(summary.renamed, 4);

@@ -116,6 +116,30 @@ TEST_F(RenameSessionTest, ARunRenamesTellsAndEndsWithTheSummary)
     EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
 }
 
+// The marks show what the window was told: a file the worker has already
+// renamed keeps its mark until the run's news is taken on the window's thread.
+TEST_F(RenameSessionTest, TheMarksFollowWhatTheRunPostedNotTheEntries)
+{
+    session.AddChosen({dir.MakeFile(kDecomposed + u"1", "one"), dir.MakeFile(kDecomposed + u"2", "two")}, false);
+    ASSERT_TRUE(session.PendingAt(0));
+    EXPECT_EQ(session.Cell(0, kColumnDifferent), u"\u2714");
+    session.Start();
+    // Nothing is drained yet: the worker renames both and posts, unseen.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(test::Exists(dir / (kComposed + u"1")) && test::Exists(dir / (kComposed + u"2")))
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(session.Entries().Items(1).IsDifferent());
+    EXPECT_TRUE(session.PendingAt(0));
+    EXPECT_TRUE(session.PendingAt(1));
+    EXPECT_EQ(view.done, 0);
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_FALSE(session.PendingAt(0));
+    EXPECT_FALSE(session.PendingAt(1));
+    EXPECT_EQ(session.Cell(1, kColumnDifferent), u"");
+    EXPECT_EQ(view.done, 2);
+}
+
 // Refusals come back in the drop's order, those the window decided and
 // those the entries raise alike; the rest is added.
 TEST_F(RenameSessionTest, ADropReportsEveryRefusalInItsOrder)

@@ -1,0 +1,75 @@
+// What a worker hands the window without waiting: the latest value, or
+// everything gathered, with at most one showing queued at a time.
+
+#include "model/MainThreadCaller.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// The window's queue, drained by the test.
+class Queue final : public MainThreadCaller {
+public:
+    void Post(std::function<void()> procedure) override { queued.push_back(std::move(procedure)); }
+    void Drain()
+    {
+        while (!queued.empty()) {
+            auto next = std::move(queued.front());
+            queued.pop_front();
+            next();
+        }
+    }
+    std::deque<std::function<void()>> queued;
+};
+
+TEST(PostedLatest, OneShowingQueuedShowsTheLatestValue)
+{
+    Queue queue;
+    std::vector<int> shown;
+    PostedLatest<int> progress(queue, [&](const int &value) { shown.push_back(value); });
+    for (int i = 1; i <= 1000; ++i)
+        progress.Update(i);
+    EXPECT_EQ(queue.queued.size(), 1U);
+    queue.Drain();
+    progress.Update(1001);
+    queue.Post([&] { shown.push_back(-1); });  // the completion, posted last
+    queue.Drain();
+    EXPECT_EQ(shown, (std::vector<int>{1000, 1001, -1}));
+}
+
+TEST(PostedGathered, OneTakingQueuedTakesEverythingGatheredInOrder)
+{
+    Queue queue;
+    std::vector<std::vector<int>> taken;
+    PostedGathered<std::vector<int>> gathered(queue, [&](std::vector<int> &values) { taken.push_back(values); });
+    for (int i = 0; i < 5; ++i)
+        gathered.Gather([i](std::vector<int> &values) { values.push_back(i); });
+    EXPECT_EQ(queue.queued.size(), 1U);
+    queue.Drain();
+    // Taken whole, and the next gathering starts empty with a taking of its own.
+    gathered.Gather([](std::vector<int> &values) { values.push_back(5); });
+    queue.Post([&] { taken.push_back({-1}); });
+    queue.Drain();
+    EXPECT_EQ(taken, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {5}, {-1}}));
+}
+
+// The window goes with a taking still queued: the queue drops it, and the
+// worker's side may still gather without touching what went.
+TEST(PostedGathered, ATakingDroppedWithTheWindowLeavesTheWorkerFree)
+{
+    auto queue = std::make_unique<Queue>();
+    int takings = 0;
+    PostedGathered<std::vector<int>> gathered(*queue, [&](std::vector<int> &) { ++takings; });
+    gathered.Gather([](std::vector<int> &values) { values.push_back(1); });
+    queue->queued.clear();
+    gathered.Gather([](std::vector<int> &values) { values.push_back(2); });
+    EXPECT_EQ(takings, 0);
+    EXPECT_TRUE(queue->queued.empty());
+}
+
+} // namespace
+} // namespace velmora
