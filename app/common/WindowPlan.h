@@ -17,4 +17,19 @@ inline constexpr int kProgressHeight = 20;
 inline constexpr int kMarkColumnWidth = 25;
 inline constexpr int kNameColumnWidth = 300;
 
+// The tool bar's buttons, left to right, with their planned widths (a
+// label that needs more widens its button). The stop button takes the
+// start button's place, and its width, while a run or a walk goes on.
+enum class ToolButton { SelectFile, SelectFolder, RenameStart, RenameClear, IncludeSubfolders, PendingOnly };
+
+struct ButtonPlan {
+    ToolButton button;
+    int width;
+};
+
+inline constexpr ButtonPlan kToolBar[] = {
+    {ToolButton::SelectFile, 80},   {ToolButton::SelectFolder, 80},       {ToolButton::RenameStart, 105},
+    {ToolButton::RenameClear, 104}, {ToolButton::IncludeSubfolders, 100}, {ToolButton::PendingOnly, 80},
+};
+
 } // namespace velmora::plan

@@ -140,16 +140,37 @@ void TFormMain::BuildLayout()
     auto *toolRow = new QHBoxLayout(ToolBar1);
     toolRow->setContentsMargins(0, 0, 0, 0);
     toolRow->setSpacing(0);
-    SpeedButton3 = MakeSpeedButton("SpeedButton3", ToolBar1, ActionSelectFile, ActionSelectFile->text(), 80);
-    SpeedButton4 = MakeSpeedButton("SpeedButton4", ToolBar1, ActionSelectDirectory, ActionSelectDirectory->text(), 80);
-    SpeedButton1 = MakeSpeedButton("SpeedButton1", ToolBar1, ActionRenameStart, ActionRenameStart->text(), 105);
-    // In the start button's place while a run or a walk goes on.
-    SpeedButton6 = MakeSpeedButton("SpeedButton6", ToolBar1, ActionRenameStop, ActionRenameStop->text(),
-                                   SpeedButton1->width());
-    SpeedButton6->hide();
-    SpeedButton2 = MakeSpeedButton("SpeedButton2", ToolBar1, ActionRenameClear, tr("ファイル一覧クリア"), 104);
-    SpeedButton5 = MakeSpeedButton("SpeedButton5", ToolBar1, ActionIncludeSubfolders, ActionIncludeSubfolders->text(), 100);
-    SpeedButton7 = MakeSpeedButton("SpeedButton7", ToolBar1, ActionShowPendingOnly, ActionShowPendingOnly->text(), 80);
+    for (const ButtonPlan &plan : kToolBar) {
+        switch (plan.button) {
+        case ToolButton::SelectFile:
+            SpeedButton3 = MakeSpeedButton("SpeedButton3", ToolBar1, ActionSelectFile, ActionSelectFile->text(), plan.width);
+            break;
+        case ToolButton::SelectFolder:
+            SpeedButton4 = MakeSpeedButton("SpeedButton4", ToolBar1, ActionSelectDirectory,
+                                           ActionSelectDirectory->text(), plan.width);
+            break;
+        case ToolButton::RenameStart:
+            SpeedButton1 = MakeSpeedButton("SpeedButton1", ToolBar1, ActionRenameStart, ActionRenameStart->text(),
+                                           plan.width);
+            // In the start button's place while a run or a walk goes on.
+            SpeedButton6 = MakeSpeedButton("SpeedButton6", ToolBar1, ActionRenameStop, ActionRenameStop->text(),
+                                           SpeedButton1->width());
+            SpeedButton6->hide();
+            break;
+        case ToolButton::RenameClear:
+            SpeedButton2 = MakeSpeedButton("SpeedButton2", ToolBar1, ActionRenameClear, tr("ファイル一覧クリア"),
+                                           plan.width);
+            break;
+        case ToolButton::IncludeSubfolders:
+            SpeedButton5 = MakeSpeedButton("SpeedButton5", ToolBar1, ActionIncludeSubfolders,
+                                           ActionIncludeSubfolders->text(), plan.width);
+            break;
+        case ToolButton::PendingOnly:
+            SpeedButton7 = MakeSpeedButton("SpeedButton7", ToolBar1, ActionShowPendingOnly,
+                                           ActionShowPendingOnly->text(), plan.width);
+            break;
+        }
+    }
     toolRow->addStretch(1);
     mainColumn->addWidget(ToolBar1);
 

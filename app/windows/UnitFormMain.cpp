@@ -27,21 +27,29 @@ constexpr wchar_t kWindowClass[] = L"VelmoraMainWindow";
 using namespace plan;
 constexpr int kButtonPadding = 16;   // around a label, when it decides the width
 
-struct ButtonPlan {
+// What each planned button is in this window: its control, its command
+// and its label in the string table.
+struct ButtonBinding {
     HWND TFormMain::*control;
     int command;
-    UINT text;  // in the string table
-    int width;
+    UINT text;
 };
 
-constexpr ButtonPlan kButtons[] = {
-    {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, IDS_SELECT_FILE, 80},
-    {&TFormMain::SpeedButton4, TFormMain::ActionSelectDirectory, IDS_SELECT_FOLDER, 80},
-    {&TFormMain::SpeedButton1, TFormMain::ActionRenameStart, IDS_RENAME_START, 105},
-    {&TFormMain::SpeedButton2, TFormMain::ActionRenameClear, IDS_RENAME_CLEAR, 104},
-    {&TFormMain::SpeedButton5, TFormMain::ActionIncludeSubfolders, IDS_INCLUDE_SUBFOLDERS, 100},
-    {&TFormMain::SpeedButton7, TFormMain::ActionShowPendingOnly, IDS_PENDING_ONLY, 80},
-};
+ButtonBinding BindingOf(ToolButton button) noexcept
+{
+    switch (button) {
+    case ToolButton::SelectFile: return {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, IDS_SELECT_FILE};
+    case ToolButton::SelectFolder:
+        return {&TFormMain::SpeedButton4, TFormMain::ActionSelectDirectory, IDS_SELECT_FOLDER};
+    case ToolButton::RenameStart: return {&TFormMain::SpeedButton1, TFormMain::ActionRenameStart, IDS_RENAME_START};
+    case ToolButton::RenameClear: return {&TFormMain::SpeedButton2, TFormMain::ActionRenameClear, IDS_RENAME_CLEAR};
+    case ToolButton::IncludeSubfolders:
+        return {&TFormMain::SpeedButton5, TFormMain::ActionIncludeSubfolders, IDS_INCLUDE_SUBFOLDERS};
+    case ToolButton::PendingOnly:
+        return {&TFormMain::SpeedButton7, TFormMain::ActionShowPendingOnly, IDS_PENDING_ONLY};
+    }
+    return {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, IDS_SELECT_FILE};
+}
 
 // The shortcuts the Linux window has for the same buttons.
 HACCEL MakeShortcuts()
@@ -164,12 +172,14 @@ int TFormMain::Scaled(int pixels) const noexcept
 
 void TFormMain::CreateControls()
 {
-    for (const ButtonPlan &plan : kButtons) {
+    for (const ButtonPlan &plan : kToolBar) {
+        const ButtonBinding binding = BindingOf(plan.button);
         // The two switches stay pressed while on.
-        const bool isSwitch = plan.command == ActionIncludeSubfolders || plan.command == ActionShowPendingOnly;
-        this->*plan.control = MakeChild(FHandle, WC_BUTTONW, LoadWideText(plan.text).c_str(),
-                                        WS_VISIBLE | (isSwitch ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON),
-                                        plan.command);
+        const bool isSwitch =
+            plan.button == ToolButton::IncludeSubfolders || plan.button == ToolButton::PendingOnly;
+        this->*binding.control = MakeChild(FHandle, WC_BUTTONW, LoadWideText(binding.text).c_str(),
+                                           WS_VISIBLE | (isSwitch ? BS_AUTOCHECKBOX | BS_PUSHLIKE : BS_PUSHBUTTON),
+                                           binding.command);
     }
     SpeedButton6 = MakeChild(FHandle, WC_BUTTONW, LoadWideText(IDS_RENAME_STOP).c_str(), BS_PUSHBUTTON, ActionRenameStop);
 
@@ -230,8 +240,8 @@ void TFormMain::LayoutControls()
 
     // Buttons keep their planned width unless their label needs more.
     int left = 0;
-    for (const ButtonPlan &plan : kButtons) {
-        const HWND button = this->*plan.control;
+    for (const ButtonPlan &plan : kToolBar) {
+        const HWND button = this->*BindingOf(plan.button).control;
         const int buttonWidth =
             FittedButtonWidth(Scaled(plan.width), TextWidth(button, FFont) + Scaled(kButtonPadding));
         ::MoveWindow(button, left, 0, buttonWidth, Scaled(kToolBarHeight), TRUE);
