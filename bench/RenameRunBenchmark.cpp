@@ -138,7 +138,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     velmora::bench::InitializeInterleaved(argc, argv);
     bench::RatioReporter reporter("BM_WindowRenameRun", "BM_PlainRenameLoop",
-                                  static_cast<double>(DecomposedNames().size()), 3.0);
+                                  static_cast<double>(DecomposedNames().size()), 1.5);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("goal: no pause of the event loop over 50 ms\n");

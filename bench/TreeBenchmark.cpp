@@ -226,9 +226,10 @@ int main(int argc, char **argv)
     bench::RatioReporter walk("BM_WindowTreeWalk", "BM_PlainTreeWalk", static_cast<double>(TheTree().entries), 2.0);
     benchmark::RunSpecifiedBenchmarks(&walk, "TreeWalk");
     bench::RatioReporter run("BM_WindowTreeRun", "BM_PlainTreeRenameLoop",
-                             static_cast<double>(TheTree().decomposed.size()), 3.0);
+                             static_cast<double>(TheTree().decomposed.size()), 2.0);
     benchmark::RunSpecifiedBenchmarks(&run, "TreeRun|TreeRenameLoop");
     benchmark::Shutdown();
     std::printf("goal: no pause of the event loop over 50 ms, during the walk or the run\n");
+    std::printf("goal: at most 400 heap bytes per listed entry\n");
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath)
@@ -42,12 +44,26 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
         FIsDifferent.store(true, std::memory_order_release);
         return;
     }
-    std::u16string dest = rules.Join(directory, NormalizeFileName(name));
+    const std::u16string dest = rules.Join(directory, NormalizeFileName(name));
     const bool different = FSourceName != dest;
     FDestIsSource = !different;
-    if (different)
-        FDestName = std::move(dest);
+    if (different) {
+        const auto shared = std::mismatch(FSourceName.begin(), FSourceName.end(), dest.begin(), dest.end());
+        FDestShared = static_cast<std::uint32_t>(shared.second - dest.begin());
+        FDestTail.assign(shared.second, dest.end());
+    }
     FIsDifferent.store(different, std::memory_order_release);
+}
+
+std::u16string TRenameFile::DestName() const
+{
+    if (FDestIsSource)
+        return FSourceName;
+    std::u16string dest;
+    dest.reserve(FDestShared + FDestTail.size());
+    dest.append(FSourceName, 0, FDestShared);
+    dest += FDestTail;
+    return dest;
 }
 
 platform::Message TRenameFile::Rename()
@@ -56,7 +72,7 @@ platform::Message TRenameFile::Rename()
         return {};
     if (FNameIsNotUtf8)
         throw platform::EArgumentException(platform::MessageId::NameNotUtf8);
-    platform::Message note = platform::MoveEntry(FSourceName, FDestName, FListed ? &*FListed : nullptr);
+    platform::Message note = platform::MoveEntry(FSourceName, DestName(), FListed ? &*FListed : nullptr);
     FIsDifferent.store(false, std::memory_order_release);
     return note;
 }

@@ -5,9 +5,11 @@
 #include "platform/PathRules.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -27,7 +29,8 @@ public:
     TRenameFile &operator=(const TRenameFile &) = delete;
 
     const std::u16string &SourceName() const noexcept { return FSourceName; }
-    const std::u16string &DestName() const noexcept { return FDestIsSource ? FSourceName : FDestName; }
+    // The path it is to have: the same folder, the last component in NFC.
+    std::u16string DestName() const;
     // Written by the rename run's thread, read by the window's.
     bool IsDifferent() const noexcept { return FIsDifferent.load(std::memory_order_acquire); }
     // The name's bytes are not UTF-8: it has no NFC form, so the entry stays
@@ -53,9 +56,12 @@ private:
     void BuildDestName(const platform::PathRules &rules);
 
     std::u16string FSourceName;
-    // Most names are already in NFC: their destination is their source, and
-    // the entry keeps that text once (FDestName stays empty).
-    std::u16string FDestName;
+    // A list holds many entries, and a destination differs from its source
+    // only towards the end: it is kept as the source's first FDestShared
+    // code units and then FDestTail. Most names are already in NFC: then the
+    // source is the destination, and FDestTail stays empty.
+    std::u16string FDestTail;
+    std::uint32_t FDestShared = 0;
     bool FDestIsSource = false;
     bool FNameIsNotUtf8 = false;
     std::atomic<bool> FIsDifferent{false};

@@ -105,7 +105,9 @@ void RenameRun::Work() noexcept
         summary.notReached = list_.Count();
     }
     try {
-        // Posted last: it runs after everything the run has posted before.
+        // The last of the progress is shown, then the completion, posted
+        // last: it runs after everything the run has posted before.
+        progress.Flush();
         mainThread_.Post([completion = procedures_.completion, summary] { completion(summary); });
     } catch (...) {
         // Not even the completion could be queued (memory): the run just ends.

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -24,6 +25,11 @@ public:
 
     // Called on any thread.
     void Post(std::function<void()> procedure) override;
+    // A frame: what a worker changes often is shown no more often than the screen shows it.
+    std::chrono::steady_clock::duration ShowingInterval() const noexcept override
+    {
+        return std::chrono::milliseconds(16);
+    }
 
 protected:
     bool event(QEvent *event) override;

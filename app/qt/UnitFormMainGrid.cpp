@@ -70,7 +70,8 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
         const TRenameFile &entry = *shown;
         const platform::PathRules &paths = platform::HostPathRules();
         const std::u16string_view source = paths.NamePart(entry.SourceName());
-        const std::u16string_view dest = paths.NamePart(entry.DestName());
+        const std::u16string destPath = entry.DestName();
+        const std::u16string_view dest = paths.NamePart(destPath);
         if (role == Qt::ToolTipRole) {
             value = GridFileHint(entry);
             return;

@@ -279,6 +279,20 @@ Message MoveFolderOntoClaim(const Place &source, const Place &target)
     return {};
 }
 
+// Says what stands at the new name, as the user reads it; returns when
+// nothing does.
+void RefuseIfTaken(const Place &target, bool isFolder)
+{
+    struct stat occupant {};
+    if (!StatAt(target, occupant))
+        return;
+    if (!isFolder && S_ISDIR(occupant.st_mode))
+        ThrowSystemError(EEXIST);
+    if (isFolder && S_ISDIR(occupant.st_mode))
+        Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
+    Throw<EInOutError>(MessageId::FileAlreadyExists);
+}
+
 } // namespace
 
 Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath, const ListedIdentity *listed)
@@ -297,25 +311,28 @@ Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath
 
     CheckMovePath(targetPath);
     const Place target = Open(targetPath, &source);
-    struct stat occupant {};
-    if (StatAt(target, occupant)) {
-        if (!isFolder && S_ISDIR(occupant.st_mode))
+    // The kernel's no-replace rename is the check that what stands at the
+    // new name is never replaced; what stands there is looked at only to
+    // say what it is, or where that rename is not offered.
+    if (!source.name.empty()) {
+        if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), target.folder->get(),
+                                            target.name.c_str(), RENAME_NOREPLACE)
+            == 0)
+            return {};
+        const int error = errno;
+        if (error == EEXIST) {
+            RefuseIfTaken(target, isFolder);
+            // Gone again since the kernel found it there: taken all the same.
             ThrowSystemError(EEXIST);
-        if (isFolder && S_ISDIR(occupant.st_mode))
-            Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
-        Throw<EInOutError>(MessageId::FileAlreadyExists);
+        }
+        if (error != EINVAL && error != ENOSYS)
+            ThrowSystemError(error);
     }
+    RefuseIfTaken(target, isFolder);
     // "dir/" names the folder itself, and a name is needed to rename it.
     if (source.name.empty())
         Throw<EInOutError>(MessageId::SameDirectory);
 
-    if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), target.folder->get(), target.name.c_str(),
-                        RENAME_NOREPLACE)
-        == 0)
-        return {};
-    const int error = errno;
-    if (error != EINVAL && error != ENOSYS)
-        ThrowSystemError(error);
     if (isFolder)
         return MoveFolderOntoClaim(source, target);
     return MoveFileByLink(source, target);

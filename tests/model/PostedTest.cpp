@@ -14,7 +14,9 @@ namespace {
 // The window's queue, drained by the test.
 class Queue final : public MainThreadCaller {
 public:
+    explicit Queue(std::chrono::steady_clock::duration interval = {}) : interval_(interval) {}
     void Post(std::function<void()> procedure) override { queued.push_back(std::move(procedure)); }
+    std::chrono::steady_clock::duration ShowingInterval() const noexcept override { return interval_; }
     void Drain()
     {
         while (!queued.empty()) {
@@ -24,6 +26,9 @@ public:
         }
     }
     std::deque<std::function<void()>> queued;
+
+private:
+    std::chrono::steady_clock::duration interval_;
 };
 
 TEST(PostedLatest, OneShowingQueuedShowsTheLatestValue)
@@ -55,6 +60,25 @@ TEST(PostedGathered, OneTakingQueuedTakesEverythingGatheredInOrder)
     queue.Post([&] { taken.push_back({-1}); });
     queue.Drain();
     EXPECT_EQ(taken, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {5}, {-1}}));
+}
+
+// A window that shows a frame at a time is woken once per frame, however
+// fast the worker; what is left is queued by the flush before the end.
+TEST(PostedGathered, AShowingIntervalWakesTheWindowOnceAndTheFlushBringsTheRest)
+{
+    Queue queue(std::chrono::hours(1));
+    std::vector<std::vector<int>> taken;
+    PostedGathered<std::vector<int>> gathered(queue, [&](std::vector<int> &values) { taken.push_back(values); });
+    gathered.Gather([](std::vector<int> &values) { values.push_back(0); });
+    queue.Drain();
+    for (int i = 1; i <= 3; ++i)
+        gathered.Gather([i](std::vector<int> &values) { values.push_back(i); });
+    EXPECT_TRUE(queue.queued.empty());  // within the interval: nobody woken
+    gathered.Flush();
+    queue.Post([&] { taken.push_back({-1}); });
+    gathered.Flush();  // nothing new: nothing queued
+    queue.Drain();
+    EXPECT_EQ(taken, (std::vector<std::vector<int>>{{0}, {1, 2, 3}, {-1}}));
 }
 
 // The window goes with a taking still queued: the queue drops it, and the

@@ -295,7 +295,8 @@ TEST_F(RenameFileTest, NameAppearingAfterTheChecksIsNotReplaced)
     };
     {
         ScopedSystemCalls seam(racing);
-        EXPECT_EQ(RenameError(*entry), SystemErrorText(EEXIST));
+        // The kernel's refusal is the check; what it found is then said.
+        EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
     }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(source), "source");
