@@ -14,12 +14,10 @@
 
 namespace velmora {
 
-namespace {
-
 // The folders are compared as the system reaches them, so that a folder
 // listed by one path and its contents listed through a link to it are
 // still taken contents first.
-std::vector<int> Order(const TRenameFileList &list, const std::atomic<bool> &stop)
+std::vector<int> RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop)
 {
     std::vector<std::u16string_view> sources;
     sources.reserve(static_cast<std::size_t>(list.Count()));
@@ -28,8 +26,6 @@ std::vector<int> Order(const TRenameFileList &list, const std::atomic<bool> &sto
     ResolvedFolders folders;
     return RenameOrder(sources, [&folders](std::u16string_view folder) { return folders.Of(folder); }, stop);
 }
-
-} // namespace
 
 RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures)
     : list_(list), mainThread_(mainThread), procedures_(std::move(procedures))
@@ -49,7 +45,7 @@ void RenameRun::Work() noexcept
         mainThread_.Post([error = procedures_.error, line = std::move(line)] { error(line); });
     };
     try {
-        const std::vector<int> order = Order(list_, thread_.StopFlag());
+        const std::vector<int> order = RunOrder(list_, thread_.StopFlag());
         // Sources renamed in this run: a second entry for the same path has
         // had its rename done by the first.
         std::unordered_set<std::u16string_view> renamed;
@@ -90,6 +86,14 @@ void RenameRun::Work() noexcept
                         if (renamedNow)
                             gathered.renamed.push_back(position);
                     });
+                }
+                if (procedures_.outcome) {
+                    EntryOutcome outcome{order[taken - 1],
+                                         failed ? EntryOutcome::Status::Failed
+                                         : renamedNow ? EntryOutcome::Status::Renamed
+                                                      : EntryOutcome::Status::Unchanged,
+                                         line ? line->message : platform::Message{}};
+                    mainThread_.Post([tell = procedures_.outcome, outcome = std::move(outcome)] { tell(outcome); });
                 }
                 if (line)
                     log(std::move(*line));

@@ -4,6 +4,7 @@
 #include "OwnedThread.h"
 #include "RunReport.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ struct RunProgress {
     std::vector<int> renamed;
 };
 
+// What became of one entry the run took: for a command line, which tells
+// of every entry. `message`: why it failed, or what a rename left to say.
+struct EntryOutcome {
+    enum class Status { Renamed, Unchanged, Failed };
+    int position = 0;
+    Status status = Status::Unchanged;
+    platform::Message message;
+};
+
 // One pass over the entry list on a thread of its own: every entry is
 // renamed in the order RenameOrder gives. The window is told through its
 // main thread, without the run ever waiting for it: how far the run has got
@@ -36,6 +46,8 @@ public:
         std::function<void(RunProgress &progress)> progress;
         std::function<void(const LogLine &line)> error;          // a failure, or a warning
         std::function<void(const RunSummary &summary)> completion;
+        // When given, each entry's outcome, in the order the run took them.
+        std::function<void(const EntryOutcome &outcome)> outcome = {};
     };
 
     RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures);
@@ -57,5 +69,9 @@ private:
     Procedures procedures_;
     OwnedThread thread_;
 };
+
+// The list positions in the order a run takes them: everything inside a
+// listed folder before the folder. Empty when `stop` is set meanwhile.
+std::vector<int> RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop);
 
 } // namespace velmora

@@ -65,6 +65,15 @@ enum class MessageId : std::uint16_t {
     CellNotUtf8 = 1403,
     HintNotUtf8 = 1404,            // %1: the name's bytes
     Refusal = 1405,                // %1: why, %2: the path
+
+    // velmora-cli.
+    CliUsage = 1501,
+    CliUnknownOption = 1502,       // %1: the option
+    CliNoPath = 1503,
+    CliTryHelp = 1504,
+    CliDryRunSummary = 1505,       // %1 would rename, %2 would fail, %3 unchanged
+    CliNotReached = 1506,
+    CliProgress = 1507,            // %1 taken of %2, %3 a second, %4 left
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -82,6 +91,8 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::ScanStopped,
     MessageId::ColumnSource, MessageId::ColumnDest, MessageId::CellNotUtf8, MessageId::HintNotUtf8,
     MessageId::Refusal,
+    MessageId::CliUsage, MessageId::CliUnknownOption, MessageId::CliNoPath, MessageId::CliTryHelp,
+    MessageId::CliDryRunSummary, MessageId::CliNotReached, MessageId::CliProgress,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -60,6 +60,20 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
     case MessageId::CellNotUtf8: return QT_TRANSLATE_NOOP("Message", "（UTF-8 ではない名前のため変換できません）");
     case MessageId::HintNotUtf8: return QT_TRANSLATE_NOOP("Message", "UTF-8 ではないバイトを含む名前です: %1");
     case MessageId::Refusal: return QT_TRANSLATE_NOOP("Message", "%1: %2");
+    case MessageId::CliUsage:
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
+    case MessageId::CliUnknownOption:
+        return QT_TRANSLATE_NOOP("Message", "不明なオプションです: %1");
+    case MessageId::CliNoPath:
+        return QT_TRANSLATE_NOOP("Message", "パスが指定されていません");
+    case MessageId::CliTryHelp:
+        return QT_TRANSLATE_NOOP("Message", "使い方は velmora-cli --help で確認できます");
+    case MessageId::CliDryRunSummary:
+        return QT_TRANSLATE_NOOP("Message", "確認: %1 件をリネームできます、%2 件は失敗します、%3 件は変更不要");
+    case MessageId::CliNotReached:
+        return QT_TRANSLATE_NOOP("Message", "中止したため処理していません");
+    case MessageId::CliProgress:
+        return QT_TRANSLATE_NOOP("Message", "%1 / %2 件  %3 件/秒  残り %4");
     }
     return "%1";
 }

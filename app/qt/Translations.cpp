@@ -20,11 +20,16 @@ bool Install(QCoreApplication &application, const QString &name, const QString &
 
 } // namespace
 
-bool InstallJapaneseTranslations(QCoreApplication &application)
+void InstallCatalogue(QCoreApplication &application)
 {
     // Built into the program; its texts are the sources' own, so a missing
     // catalogue changes nothing the user reads.
     Install(application, QStringLiteral("velmora_ja"), QStringLiteral(":/i18n"));
+}
+
+bool InstallJapaneseTranslations(QCoreApplication &application)
+{
+    InstallCatalogue(application);
     return Install(application, QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 

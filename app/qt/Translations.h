@@ -10,4 +10,7 @@ namespace velmora {
 // when Qt's translations are not installed; its texts then stay English.
 bool InstallJapaneseTranslations(QCoreApplication &application);
 
+// Our own catalogue alone, for a program without Qt's dialogs.
+void InstallCatalogue(QCoreApplication &application);
+
 } // namespace velmora

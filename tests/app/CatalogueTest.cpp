@@ -30,7 +30,9 @@ std::map<int, QString> WindowsStringTable()
                                  QRegularExpression::MultilineOption);
     for (auto match = row.globalMatch(text); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
-        table[found.captured(1).toInt()] = found.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        table[found.captured(1).toInt()] = found.captured(2)
+                                               .replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                                               .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     }
     return table;
 }

@@ -57,6 +57,13 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CellNotUtf8, u"CellNotUtf8", 0},
     {MessageId::HintNotUtf8, u"HintNotUtf8", 1},
     {MessageId::Refusal, u"Refusal", 2},
+    {MessageId::CliUsage, u"CliUsage", 0},
+    {MessageId::CliUnknownOption, u"CliUnknownOption", 1},
+    {MessageId::CliNoPath, u"CliNoPath", 0},
+    {MessageId::CliTryHelp, u"CliTryHelp", 0},
+    {MessageId::CliDryRunSummary, u"CliDryRunSummary", 3},
+    {MessageId::CliNotReached, u"CliNotReached", 0},
+    {MessageId::CliProgress, u"CliProgress", 4},
 };
 
 const Spelling *SpellingOf(MessageId id)

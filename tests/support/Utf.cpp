@@ -1,5 +1,7 @@
 #include "support/Utf.h"
 
+#include "platform/Utf16.h"
+
 #include "platform/FileSystemEncoding.h"
 
 #include <cstdio>
@@ -49,6 +51,11 @@ char32_t FirstCodePoint(std::u16string_view text)
     if (text.size() >= 2 && text[0] >= 0xD800 && text[0] < 0xDC00)
         return 0x10000 + ((static_cast<char32_t>(text[0]) - 0xD800) << 10) + (static_cast<char32_t>(text[1]) - 0xDC00);
     return text.empty() ? 0 : text[0];
+}
+
+std::string ToUtf8(std::u16string_view utf16)
+{
+    return platform::Utf16ToUtf8Lossy(utf16);
 }
 
 } // namespace velmora::test

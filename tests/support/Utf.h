@@ -9,6 +9,8 @@ namespace velmora::test {
 std::u16string U16(std::string_view utf8);
 // Printable form for failure messages: non-ASCII code units as \uXXXX.
 std::string Escaped(std::u16string_view utf16);
+// Well-formed UTF-16 as UTF-8.
+std::string ToUtf8(std::u16string_view utf16);
 
 } // namespace velmora::test
 

@@ -1,0 +1,54 @@
+#include "CliOptions.h"
+
+namespace velmora::cli {
+
+namespace {
+
+Parsed Wrong(UsageError::Kind kind, std::u16string argument = {})
+{
+    return Parsed{std::nullopt, UsageError{kind, std::move(argument)}};
+}
+
+} // namespace
+
+Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
+{
+    CliOptions options;
+    bool optionsEnded = false;
+    for (const std::u16string &argument : arguments) {
+        if (optionsEnded || argument.size() < 2 || argument[0] != u'-') {
+            // "-" alone is a name like any other.
+            options.paths.push_back(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+        } else if (argument == u"--recursive") {
+            options.recursive = true;
+        } else if (argument == u"--dry-run") {
+            options.dryRun = true;
+        } else if (argument == u"--json") {
+            options.json = true;
+        } else if (argument == u"--help") {
+            options.help = true;
+        } else if (argument == u"--version") {
+            options.version = true;
+        } else if (argument[1] == u'-') {
+            return Wrong(UsageError::Kind::UnknownOption, argument);
+        } else {
+            for (std::size_t i = 1; i < argument.size(); ++i) {
+                if (argument[i] == u'r')
+                    options.recursive = true;
+                else if (argument[i] == u'n')
+                    options.dryRun = true;
+                else
+                    return Wrong(UsageError::Kind::UnknownOption, u"-" + std::u16string(1, argument[i]));
+            }
+        }
+    }
+    if (!options.help && !options.version && options.paths.empty())
+        return Wrong(UsageError::Kind::NoPath);
+    return Parsed{std::move(options), std::nullopt};
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace velmora::cli {
+
+// Where the command line's words go, in UTF-8: each host writes them to its
+// standard output and error in its own way.
+class CliOutput {
+public:
+    virtual ~CliOutput() = default;
+    virtual void Line(const std::string &text) = 0;       // standard output
+    virtual void ErrorLine(const std::string &text) = 0;  // standard error
+    // A progress line on standard error, rewritten in place: only where
+    // standard error is a terminal, never into a file or a pipe.
+    virtual bool ShowsProgress() const = 0;
+    virtual void Progress(const std::string &text) = 0;
+    virtual void EndProgress() = 0;
+};
+
+} // namespace velmora::cli

@@ -1,0 +1,346 @@
+#include "CliRun.h"
+
+#include "CliOptions.h"
+#include "JsonText.h"
+#include "model/MainThreadCaller.h"
+#include "model/RenameFileList.h"
+#include "model/RenameRun.h"
+#include "model/RunReport.h"
+#include "model/TreeScan.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/Utf16.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+namespace velmora::cli {
+
+namespace {
+
+using platform::Count;
+using platform::Message;
+using platform::MessageId;
+using platform::Said;
+using platform::Verbatim;
+using Clock = std::chrono::steady_clock;
+
+std::string Utf8(std::u16string_view text)
+{
+    return platform::Utf16ToUtf8Lossy(text);
+}
+
+// The command line's "main thread": what the run posts waits here until the
+// program's own thread takes it.
+class CliQueue final : public MainThreadCaller {
+public:
+    void Post(std::function<void()> procedure) override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(procedure));
+        }
+        ready_.notify_one();
+    }
+    Clock::duration ShowingInterval() const noexcept override { return std::chrono::milliseconds(100); }
+
+    // Runs what has been posted, waiting up to `wait` for something.
+    void RunPosted(Clock::duration wait)
+    {
+        std::deque<std::function<void()>> taken;
+        {
+            std::unique_lock lock(mutex_);
+            ready_.wait_for(lock, wait, [this] { return !queue_.empty(); });
+            taken.swap(queue_);
+        }
+        for (auto &procedure : taken)
+            procedure();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> queue_;
+};
+
+// A line, or a JSON object, for each entry, and the counts for the summary.
+class Reporter {
+public:
+    Reporter(CliOutput &output, const platform::Catalogue &texts, bool json)
+        : output_(output), texts_(texts), json_(json)
+    {
+    }
+
+    void Renamed(std::u16string_view path, std::u16string_view newPath, bool dryRun, const Message &note = {})
+    {
+        ++renamed;
+        if (json_) {
+            Object(path, dryRun ? "would_rename" : "renamed", &newPath, note.Empty() ? nullptr : &note);
+            return;
+        }
+        output_.Line(Utf8(platform::ForDisplay(path)) + " \u2192 " + Utf8(platform::ForDisplay(newPath)));
+        if (!note.Empty())
+            output_.Line(Utf8(Rendered(WarningLine(note, path), texts_)));
+    }
+
+    void Unchanged(std::u16string_view path)
+    {
+        ++unchanged;
+        if (json_)
+            Object(path, "unchanged", nullptr, nullptr);
+    }
+
+    void Failed(std::u16string_view path, const Message &why, bool dryRun)
+    {
+        ++failed;
+        if (json_) {
+            Object(path, dryRun ? "would_fail" : "failed", nullptr, &why);
+            return;
+        }
+        output_.Line(Utf8(Rendered(ErrorLine(why, path), texts_)));
+    }
+
+    // An entry a stopped run did not reach: counted in the summary as such.
+    void NotReached(std::u16string_view path)
+    {
+        const Message why = Said(MessageId::CliNotReached);
+        if (json_)
+            Object(path, "failed", nullptr, &why);
+        else
+            output_.Line(Utf8(Rendered(ErrorLine(why, path), texts_)));
+    }
+
+    std::string Text(const Message &message) const { return Utf8(platform::Rendered(message, texts_)); }
+
+    int renamed = 0;
+    int unchanged = 0;
+    int failed = 0;
+
+private:
+    void Object(std::u16string_view path, const char *status, const std::u16string_view *newPath,
+                const Message *message)
+    {
+        std::string line = "{\"path\":" + JsonString(path) + ",\"status\":\"" + status + '"';
+        if (newPath)
+            line += ",\"new_path\":" + JsonString(*newPath);
+        if (message)
+            line += ",\"message\":" + JsonString(platform::Rendered(*message, texts_));
+        output_.Line(line + '}');
+    }
+
+    CliOutput &output_;
+    const platform::Catalogue &texts_;
+    bool json_;
+};
+
+// "mm:ss", or "h:mm:ss" for an hour and more.
+std::u16string Duration(double seconds)
+{
+    const auto total = static_cast<std::int64_t>(seconds + 0.5);
+    const std::int64_t hours = total / 3600;
+    const std::int64_t minutes = total / 60 % 60;
+    const std::int64_t rest = total % 60;
+    std::string text;
+    const auto two = [](std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    if (hours > 0)
+        text = std::to_string(hours) + ":";
+    text += two(minutes) + ":" + two(rest);
+    return std::u16string(text.begin(), text.end());
+}
+
+// How far the run has got, on standard error, a few times a second.
+class ProgressLine {
+public:
+    ProgressLine(CliOutput &output, const Reporter &reporter, int total)
+        : output_(output), reporter_(reporter), total_(total), start_(Clock::now())
+    {
+    }
+
+    void Taken(int taken)
+    {
+        if (!output_.ShowsProgress())
+            return;
+        const Clock::time_point now = Clock::now();
+        if (taken < total_ && now - shown_ < std::chrono::milliseconds(200))
+            return;
+        shown_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        const double rate = seconds > 0 ? taken / seconds : 0;
+        const double left = rate > 0 ? (total_ - taken) / rate : 0;
+        output_.Progress(reporter_.Text(Said(MessageId::CliProgress, {Count(taken), Count(total_),
+                                                                      Count(static_cast<std::int64_t>(rate)),
+                                                                      Verbatim(Duration(left))})));
+    }
+
+private:
+    CliOutput &output_;
+    const Reporter &reporter_;
+    int total_;
+    Clock::time_point start_;
+    Clock::time_point shown_{};
+};
+
+// What a run would do, checked without renaming anything: in the run's
+// order, each pending entry's source must still be there and its new name
+// free, also of the new names the entries before it would take.
+void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<bool> &interrupted, int &notReached)
+{
+    const std::vector<int> order = RunOrder(list, interrupted);
+    std::unordered_set<std::u16string> taken;
+    std::size_t done = 0;
+    for (; done < order.size() && !interrupted.load(); ++done) {
+        const TRenameFile &entry = list.Items(order[done]);
+        const std::u16string &source = entry.SourceName();
+        if (!entry.IsDifferent()) {
+            reporter.Unchanged(source);
+            continue;
+        }
+        if (entry.NameIsNotUtf8()) {
+            reporter.Failed(source, Said(MessageId::NameNotUtf8), true);
+            continue;
+        }
+        if (!platform::IdentityOf(source)) {
+            reporter.Failed(source, Said(MessageId::FileNotFound), true);
+            continue;
+        }
+        const std::u16string dest = entry.DestName();
+        if (taken.contains(dest) || platform::IdentityOf(dest)) {
+            const bool folders = platform::IsFolderItself(source) && platform::IsFolderItself(dest);
+            reporter.Failed(source, Said(folders ? MessageId::DirectoryAlreadyExists : MessageId::FileAlreadyExists),
+                            true);
+            continue;
+        }
+        taken.insert(dest);
+        reporter.Renamed(source, dest, true);
+    }
+    notReached = order.empty() ? list.Count() : static_cast<int>(order.size() - done);
+}
+
+// The run itself, on its own thread as in the window; this thread tells of
+// each entry as the run posts it.
+RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &output,
+               const std::atomic<bool> &interrupted)
+{
+    CliQueue queue;
+    ProgressLine progress(output, reporter, list.Count());
+    std::optional<RunSummary> completed;
+    int taken = 0;
+    std::vector<bool> told(static_cast<std::size_t>(list.Count()), false);
+    RenameRun run(list, queue,
+                  RenameRun::Procedures{[](RunProgress &) {}, [](const LogLine &) {},
+                                        [&completed](const RunSummary &summary) { completed = summary; },
+                                        [&](const EntryOutcome &outcome) {
+                                            const TRenameFile &entry = list.Items(outcome.position);
+                                            told[static_cast<std::size_t>(outcome.position)] = true;
+                                            switch (outcome.status) {
+                                            case EntryOutcome::Status::Renamed:
+                                                reporter.Renamed(entry.SourceName(), entry.DestName(), false,
+                                                                 outcome.message);
+                                                break;
+                                            case EntryOutcome::Status::Unchanged:
+                                                reporter.Unchanged(entry.SourceName());
+                                                break;
+                                            case EntryOutcome::Status::Failed:
+                                                reporter.Failed(entry.SourceName(), outcome.message, false);
+                                                break;
+                                            }
+                                            progress.Taken(++taken);
+                                        }});
+    run.Start();
+    bool stopAsked = false;
+    while (!completed) {
+        queue.RunPosted(std::chrono::milliseconds(100));
+        if (interrupted.load() && !stopAsked) {
+            run.RequestStop();
+            stopAsked = true;
+        }
+    }
+    for (int position = 0; position < list.Count(); ++position) {
+        if (!told[static_cast<std::size_t>(position)])
+            reporter.NotReached(list.Items(position).SourceName());
+    }
+    return *completed;
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &output,
+                   const platform::Catalogue &texts, const std::atomic<bool> &interrupted,
+                   std::u16string_view version)
+{
+    const Parsed parsed = ParseCommandLine(arguments);
+    const auto text = [&texts](const Message &message) { return Utf8(platform::Rendered(message, texts)); };
+    if (parsed.error) {
+        output.ErrorLine(text(parsed.error->kind == UsageError::Kind::NoPath
+                                  ? Said(MessageId::CliNoPath)
+                                  : Said(MessageId::CliUnknownOption, {Verbatim(parsed.error->argument)})));
+        output.ErrorLine(text(Said(MessageId::CliTryHelp)));
+        return kExitUsage;
+    }
+    const CliOptions &options = *parsed.options;
+    if (options.help) {
+        output.Line(text(Said(MessageId::CliUsage)));
+        return kExitDone;
+    }
+    if (options.version) {
+        output.Line("velmora-cli " + Utf8(version));
+        return kExitDone;
+    }
+
+    Reporter reporter(output, texts, options.json);
+    TRenameFileList list;
+    bool walkStopped = false;
+    if (options.recursive) {
+        ScanResult result = TreeScan::Walk(options.paths, interrupted, [&](std::int64_t examined, std::int64_t listed) {
+            if (output.ShowsProgress())
+                output.Progress(text(ScanProgressText(examined, listed)));
+        });
+        if (output.ShowsProgress())
+            output.EndProgress();
+        for (const LogLine &line : result.errorLines)
+            reporter.Failed(line.path, line.message, options.dryRun);
+        for (std::unique_ptr<TRenameFile> &entry : result.entries)
+            list.Add(std::move(entry));
+        walkStopped = result.stopped;
+    } else {
+        for (const std::u16string &path : options.paths) {
+            try {
+                list.Add(TRenameFile::Create(path));
+            } catch (const platform::Exception &e) {
+                reporter.Failed(path, e.Text(), options.dryRun);
+            }
+        }
+    }
+
+    RunSummary summary;
+    if (options.dryRun) {
+        int notReached = 0;
+        if (!walkStopped)
+            DryRun(list, reporter, interrupted, notReached);
+        summary = RunSummary{reporter.renamed, reporter.failed, reporter.unchanged, notReached};
+        const std::string line = text(Said(MessageId::CliDryRunSummary, {Count(summary.renamed), Count(summary.failed),
+                                                                         Count(summary.unchanged)}));
+        options.json ? output.ErrorLine(line) : output.Line(line);
+    } else {
+        // Before the run, only refusals have been told.
+        const int refused = reporter.failed;
+        if (!walkStopped && list.Count() > 0) {
+            summary = Run(list, reporter, output, interrupted);
+            if (output.ShowsProgress())
+                output.EndProgress();
+        }
+        summary.failed += refused;
+        const std::string line = text(SummaryText(summary));
+        options.json ? output.ErrorLine(line) : output.Line(line);
+    }
+    const bool stopped = walkStopped || interrupted.load();
+    return summary.failed > 0 || summary.notReached > 0 || stopped ? kExitFailed : kExitDone;
+}
+
+} // namespace velmora::cli

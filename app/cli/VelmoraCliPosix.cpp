@@ -1,0 +1,87 @@
+// velmora-cli on Linux: arguments as the bytes they are, the texts from
+// Qt's catalogue, Ctrl+C as a stop after the entry in hand.
+
+#include "CliRun.h"
+#include "QtCatalogue.h"
+#include "Translations.h"
+#include "platform/FileSystemEncoding.h"
+
+#include <QCoreApplication>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+
+extern "C" void OnInterrupt(int)
+{
+    gInterrupted.store(true);
+}
+
+class StandardStreams final : public velmora::cli::CliOutput {
+public:
+    StandardStreams() : progress_(::isatty(STDERR_FILENO) == 1) {}
+    ~StandardStreams() override { std::fflush(stdout); }
+
+    void Line(const std::string &text) override { Write(stdout, text + '\n'); }
+    void ErrorLine(const std::string &text) override
+    {
+        EndProgress();
+        Write(stderr, text + '\n');
+    }
+    bool ShowsProgress() const override { return progress_; }
+    void Progress(const std::string &text) override
+    {
+        // Back to the start of the line, the text, the rest of the line cleared.
+        Write(stderr, "\r" + text + "\x1b[K");
+        shown_ = true;
+    }
+    void EndProgress() override
+    {
+        if (shown_)
+            Write(stderr, "\r\x1b[K");
+        shown_ = false;
+    }
+
+private:
+    static void Write(std::FILE *stream, const std::string &text)
+    {
+        std::fwrite(text.data(), 1, text.size(), stream);
+    }
+
+    bool progress_;
+    bool shown_ = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    try {
+        // The paths exactly as given, byte for byte, before anything reads them.
+        std::vector<std::u16string> arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(velmora::platform::FromFileSystemPath(argv[i]));
+        QCoreApplication application(argc, argv);
+        velmora::InstallCatalogue(application);
+
+        struct sigaction interrupt {};
+        interrupt.sa_handler = OnInterrupt;
+        sigemptyset(&interrupt.sa_mask);
+        sigaction(SIGINT, &interrupt, nullptr);
+        sigaction(SIGTERM, &interrupt, nullptr);
+
+        StandardStreams output;
+        const velmora::QtCatalogue texts;
+        return velmora::cli::RunCommandLine(arguments, output, texts, gInterrupted, u"" VELMORA_VERSION);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "velmora-cli: %s\n", e.what());
+        return velmora::cli::kExitFailed;
+    }
+}

@@ -1,0 +1,98 @@
+// velmora-cli.exe: arguments as Windows hands them over, in UTF-16; the
+// texts from the string table; to a console as UTF-16, elsewhere as UTF-8;
+// Ctrl+C as a stop after the entry in hand.
+
+#include "CliRun.h"
+#include "app/windows/StringTable.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        gInterrupted.store(true);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+class StandardStreams final : public velmora::cli::CliOutput {
+public:
+    StandardStreams()
+        : out_(::GetStdHandle(STD_OUTPUT_HANDLE)), err_(::GetStdHandle(STD_ERROR_HANDLE)),
+          progress_(IsConsole(err_))
+    {
+    }
+
+    void Line(const std::string &text) override { Write(out_, text + '\n'); }
+    void ErrorLine(const std::string &text) override
+    {
+        EndProgress();
+        Write(err_, text + '\n');
+    }
+    bool ShowsProgress() const override { return progress_; }
+    void Progress(const std::string &text) override
+    {
+        Write(err_, "\r" + text + "   ");
+        shown_ = true;
+    }
+    void EndProgress() override
+    {
+        if (shown_)
+            Write(err_, "\r" + std::string(79, ' ') + "\r");
+        shown_ = false;
+    }
+
+private:
+    static bool IsConsole(HANDLE handle) noexcept
+    {
+        DWORD mode = 0;
+        return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+    }
+
+    static void Write(HANDLE handle, const std::string &utf8)
+    {
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr || utf8.empty())
+            return;
+        DWORD written = 0;
+        if (IsConsole(handle)) {
+            const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+            std::wstring wide(static_cast<std::size_t>(length), L'\0');
+            ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+            ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+            return;
+        }
+        ::WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    }
+
+    HANDLE out_;
+    HANDLE err_;
+    bool progress_;
+    bool shown_ = false;
+};
+
+} // namespace
+
+int wmain(int argc, wchar_t *argv[])
+{
+    try {
+        std::vector<std::u16string> arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.emplace_back(reinterpret_cast<const char16_t *>(argv[i]));
+        ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+        StandardStreams output;
+        const velmora::StringTableCatalogue texts;
+        return velmora::cli::RunCommandLine(arguments, output, texts, gInterrupted, u"" VELMORA_VERSION);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "velmora-cli: %s\n", e.what());
+        return velmora::cli::kExitFailed;
+    }
+}

@@ -1,0 +1,168 @@
+// velmora-cli run as a script would run it: real files in a temporary
+// folder, its output and exit status read, the disk checked afterwards.
+
+#include "support/Entries.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+using test::kComposed;
+using test::kDecomposed;
+using test::Lines;
+using test::Names;
+using test::ReadFile;
+using test::RunProgram;
+using test::TempDir;
+
+std::u16string Program()
+{
+    const std::string path = VELMORA_CLI;
+#ifdef _WIN32
+    // The build's path as wine sees it: the Unix root is drive Z.
+    std::u16string wide = u"Z:";
+    for (const char c : path)
+        wide += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    return wide;
+#else
+    return test::U16(path);
+#endif
+}
+
+#ifdef _WIN32
+const std::u16string kSep = u"\\";
+#else
+const std::u16string kSep = u"/";
+#endif
+
+// The JSON form of a path the test made (no quote or control in it).
+std::string JsonPath(const std::u16string &path)
+{
+    std::string json;
+    for (const char c : test::ToUtf8(path))
+        json += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return json;
+}
+
+class CliProgram : public ::testing::Test {
+protected:
+    test::ProgramRun Run(std::vector<std::u16string> arguments) { return RunProgram(Program(), arguments); }
+
+    TempDir dir;
+};
+
+TEST_F(CliProgram, AWrongCommandLineDoesNothingAndSaysSo)
+{
+    const std::u16string file = dir.MakeFile(kDecomposed, "x");
+    for (const std::vector<std::u16string> &arguments :
+         {std::vector<std::u16string>{}, {u"--force", file}, {u"-r"}, {u"-q", file}}) {
+        const test::ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("velmora-cli --help"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kDecomposed});
+}
+
+TEST_F(CliProgram, HelpAndVersionPrintAndEnd)
+{
+    const test::ProgramRun help = Run({u"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char *option : {"--recursive", "--dry-run", "--json", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const test::ProgramRun version = Run({u"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("velmora-cli ", 0), 0U) << version.out;
+}
+
+// A dry run changes nothing, and says what a run would do: a name already
+// taken would fail, with the message and status a script can read.
+TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatWouldFail)
+{
+    dir.MakeFile(u"tree/" + kDecomposed + u"1", "one");
+    dir.MakeFile(u"tree/sub" + kDecomposed + u"/" + kDecomposed, "inner");
+    dir.MakeFile(u"tree/" + kDecomposed, "decomposed");
+    dir.MakeFile(u"tree/" + kComposed, "twin");
+    const std::vector<std::u16string> before = Names(dir / u"tree");
+
+    const test::ProgramRun run = Run({u"-rn", u"--json", dir / u"tree"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(Names(dir / u"tree"), before);
+    const std::vector<std::string> lines = Lines(run.out);
+    const auto has = [&](const std::string &text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string &line) { return line == text; });
+    };
+    const std::u16string tree = dir / u"tree" + kSep;
+    EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed) + "\",\"status\":\"would_fail\","
+                    "\"message\":\"\xE6\x8C\x87\xE5\xAE\x9A\xE3\x81\x95\xE3\x82\x8C\xE3\x81\x9F\xE3\x83\x95\xE3\x82\xA1"
+                    "\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\xAF\xE6\x97\xA2\xE3\x81\xAB\xE5\xAD\x98\xE5\x9C\xA8\xE3\x81\x97"
+                    "\xE3\x81\xBE\xE3\x81\x99\"}"))
+        << run.out;
+    EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed + u"1") + "\",\"status\":\"would_rename\","
+                    "\"new_path\":\"" + JsonPath(tree + kComposed + u"1") + "\"}"))
+        << run.out;
+    // The folder's contents come before the folder.
+    const auto at = [&](const std::string &part) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string &l) { return l.find(part) != std::string::npos; })
+               - lines.begin();
+    };
+    EXPECT_LT(at(JsonPath(u"sub" + kDecomposed + kSep)), at(JsonPath(u"sub" + kDecomposed) + "\",\"status"));
+    EXPECT_EQ(lines.size(), 5U) << run.out;
+}
+
+// A run renames what it can and names the rest, in the window's words; the
+// twin that took the name is left as it was.
+TEST_F(CliProgram, ARunRenamesTellsOfEveryEntryAndLeavesTheTwinAlone)
+{
+    const std::u16string one = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string nfc = dir.MakeFile(u"nfc.txt", "nfc");
+    const std::u16string taken = dir.MakeFile(kDecomposed, "decomposed");
+    dir.MakeFile(kComposed, "twin");
+
+    const test::ProgramRun run = Run({one, nfc, taken});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3U) << run.out;
+    EXPECT_EQ(lines[0], test::ToUtf8(one) + " \xE2\x86\x92 " + test::ToUtf8(dir / (kComposed + u"1")));
+    EXPECT_EQ(lines[1].rfind("ERROR:", 0), 0U) << lines[1];
+    EXPECT_NE(lines[1].find(test::ToUtf8(taken)), std::string::npos) << lines[1];
+    // The summary, as the window writes it.
+    EXPECT_EQ(lines[2].rfind("\xE5\xAE\x8C\xE4\xBA\x86: 1 ", 0), 0U) << lines[2];
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
+    EXPECT_EQ(ReadFile(dir / kComposed), "twin");
+    EXPECT_EQ(ReadFile(taken), "decomposed");
+
+    // Once more: everything that could be done is done.
+    const test::ProgramRun again = Run({u"--json", dir / (kComposed + u"1"), nfc});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Lines(again.out).size(), 2U);
+    EXPECT_NE(again.out.find("\"status\":\"unchanged\""), std::string::npos);
+}
+
+#ifndef _WIN32
+// A name whose bytes are not UTF-8 reaches the program as it is, and comes
+// back in JSON as escape units a script can turn into the bytes again.
+TEST_F(CliProgram, BytesThatAreNotUtf8AreKeptAndWrittenAsEscapeUnits)
+{
+    const std::u16string odd = dir.MakeFile(u"caf\xDCE9" + kDecomposed, "latin-1");
+    const std::u16string folder = dir.MakeFile(u"caf\xDCE9/" + kDecomposed, "inside");
+    const test::ProgramRun run = Run({u"--json", odd, folder});
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2U) << run.out;
+    EXPECT_NE(lines[0].find("caf\\udce9"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"status\":\"failed\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"status\":\"renamed\""), std::string::npos) << lines[1];
+    EXPECT_EQ(ReadFile(dir / (u"caf\xDCE9/" + kComposed)), "inside");
+    EXPECT_EQ(ReadFile(odd), "latin-1");
+}
+#endif
+
+} // namespace
+} // namespace velmora
