@@ -65,6 +65,7 @@ enum class MessageId : std::uint16_t {
     CellNotUtf8 = 1403,
     HintNotUtf8 = 1404,            // %1: the name's bytes
     Refusal = 1405,                // %1: why, %2: the path
+    AddedDuringRun = 1406,
 
     // velmora-cli.
     CliUsage = 1501,
@@ -74,6 +75,7 @@ enum class MessageId : std::uint16_t {
     CliDryRunSummary = 1505,       // %1 would rename, %2 would fail, %3 unchanged
     CliNotReached = 1506,
     CliProgress = 1507,            // %1 taken of %2, %3 a second, %4 left
+    WindowUsage = 1508,
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -90,7 +92,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::RunSummary, MessageId::RunSummaryNotReached, MessageId::ScanProgress, MessageId::ScanSummary,
     MessageId::ScanStopped,
     MessageId::ColumnSource, MessageId::ColumnDest, MessageId::CellNotUtf8, MessageId::HintNotUtf8,
-    MessageId::Refusal,
+    MessageId::Refusal, MessageId::AddedDuringRun, MessageId::WindowUsage,
     MessageId::CliUsage, MessageId::CliUnknownOption, MessageId::CliNoPath, MessageId::CliTryHelp,
     MessageId::CliDryRunSummary, MessageId::CliNotReached, MessageId::CliProgress,
 };

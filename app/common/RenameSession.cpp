@@ -86,9 +86,15 @@ void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool wal
 
 std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, bool walk)
 {
-    if (running_)
-        return {};
     std::u16string refused;
+    // Nothing joins the list while a run or a walk reads it, and nothing
+    // handed over is dropped without a word.
+    if (running_) {
+        for (const DroppedItem &item : items)
+            AppendRefusal(refused, platform::Said(platform::MessageId::AddedDuringRun),
+                          item.refusal != platform::MessageId::Verbatim ? item.what : item.path, texts_);
+        return refused;
+    }
     if (walk) {
         // The walk names what it refuses in the log, as it goes.
         std::vector<std::u16string> roots;

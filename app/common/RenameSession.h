@@ -48,7 +48,8 @@ public:
     void AddChosen(const std::vector<std::u16string> &paths, bool walk);
     // A drop: every path that can be an entry is added (or, when `walk`,
     // walked), in order; the refused ones come back as one report, a line
-    // each, in the drop's order. Nothing is added while a run or a walk is going.
+    // each, in the drop's order. While a run or a walk is going nothing is
+    // added, and every path comes back refused.
     std::u16string AddDropped(const std::vector<DroppedItem> &items, bool walk);
     void Clear();
 

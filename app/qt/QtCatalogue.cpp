@@ -60,6 +60,10 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
     case MessageId::CellNotUtf8: return QT_TRANSLATE_NOOP("Message", "（UTF-8 ではない名前のため変換できません）");
     case MessageId::HintNotUtf8: return QT_TRANSLATE_NOOP("Message", "UTF-8 ではないバイトを含む名前です: %1");
     case MessageId::Refusal: return QT_TRANSLATE_NOOP("Message", "%1: %2");
+    case MessageId::AddedDuringRun:
+        return QT_TRANSLATE_NOOP("Message", "リネーム中または調査中のため追加できません");
+    case MessageId::WindowUsage:
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\nコマンドラインで使うには velmora-cli を参照してください。");
     case MessageId::CliUsage:
         return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
     case MessageId::CliUnknownOption:

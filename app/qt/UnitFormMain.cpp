@@ -124,6 +124,22 @@ void TFormMain::AddChosenPaths(std::vector<std::u16string> paths)
     FSession->AddChosen(paths, ActionIncludeSubfolders->isChecked());
 }
 
+void TFormMain::OpenPaths(const std::vector<std::u16string> &paths) noexcept
+{
+    CallHandler(this, [&] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        std::vector<DroppedItem> items;
+        for (const std::u16string &path : paths)
+            items.push_back({path});
+        std::u16string refused = FSession->AddDropped(items, ActionIncludeSubfolders->isChecked());
+        if (!refused.empty())
+            throw platform::Exception(platform::Verbatim(std::move(refused)));
+    });
+}
+
 void TFormMain::ActionRenameClearExecute(QObject *)
 {
     FSession->Clear();

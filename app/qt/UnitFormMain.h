@@ -42,6 +42,11 @@ public:
     // Between the start of a rename run and its completion.
     bool IsRunning() const noexcept { return FSession->Running(); }
 
+    // Paths from the command line, or handed over by a second start: taken
+    // as a drop is (walked with "サブフォルダー" on), the refused ones named
+    // in one report, during a run all of them. The window comes to the front.
+    void OpenPaths(const std::vector<std::u16string> &paths) noexcept;
+
 signals:
     // Emitted by the completion procedure of a rename run, after the refresh.
     void RenameRunCompleted();

@@ -1,13 +1,100 @@
+#include "QtCatalogue.h"
+#include "SingleInstance.h"
 #include "Translations.h"
 #include "UnitFormMain.h"
+#include "platform/FileSystemEncoding.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the command line asks before any window: the paths' bytes, or a
+// text to print and an exit status.
+struct CommandLine {
+    std::vector<std::string> paths;
+    std::optional<int> exitWith;
+};
+
+CommandLine Read(int argc, char *argv[])
+{
+    CommandLine line;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            line.paths.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // Options Qt takes for itself pass to it, with their values.
+        if (argument[1] != '-') {
+            static const char *const kWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                                     "-style", "-stylesheet", "-session", "-display",
+                                                     "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"};
+            for (const char *option : kWithValue) {
+                if (argument == option) {
+                    ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        {
+            QCoreApplication texts(argc, argv);
+            velmora::InstallCatalogue(texts);
+            const velmora::QtCatalogue catalogue;
+            using velmora::platform::MessageId;
+            if (argument == "--version") {
+                std::printf("velmora %s\n", VELMORA_VERSION);
+                line.exitWith = 0;
+            } else if (argument == "--help") {
+                std::printf("%s\n", QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8().constData());
+                line.exitWith = 0;
+            } else {
+                const std::u16string unknown = velmora::platform::Rendered(
+                    velmora::platform::Said(MessageId::CliUnknownOption,
+                                            {velmora::platform::Verbatim(velmora::platform::FromFileSystemPath(argument))}),
+                    catalogue);
+                std::fprintf(stderr, "%s\n%s\n", QString::fromStdU16String(unknown).toUtf8().constData(),
+                             QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8().constData());
+                line.exitWith = 2;
+            }
+            return line;
+        }
+    }
+    return line;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // The paths exactly as given, byte for byte, before Qt reads the line.
+    const CommandLine commandLine = Read(argc, argv);
+    if (commandLine.exitWith)
+        return *commandLine.exitWith;
+
+    // A window already open in this session takes the paths; this start ends.
+    const QString socketPath = velmora::InstanceSocketPath();
+    {
+        QCoreApplication handOver(argc, argv);
+        if (velmora::HandToOpenWindow(socketPath, commandLine.paths))
+            return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
@@ -23,6 +110,16 @@ int main(int argc, char *argv[])
         FormMain.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, FormMain.size(),
                                                  screen->availableGeometry()));
     }
+    const auto open = [&FormMain](const std::vector<std::string> &paths) {
+        std::vector<std::u16string> exact;
+        for (const std::string &path : paths)
+            exact.push_back(velmora::platform::FromFileSystemPath(path));
+        FormMain.OpenPaths(exact);
+    };
+    velmora::InstanceServer server(open);
+    server.Listen(socketPath);
     FormMain.show();
+    if (!commandLine.paths.empty())
+        QTimer::singleShot(0, &FormMain, [&] { open(commandLine.paths); });
     return application.exec();
 }

@@ -57,6 +57,8 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CellNotUtf8, u"CellNotUtf8", 0},
     {MessageId::HintNotUtf8, u"HintNotUtf8", 1},
     {MessageId::Refusal, u"Refusal", 2},
+    {MessageId::AddedDuringRun, u"AddedDuringRun", 0},
+    {MessageId::WindowUsage, u"WindowUsage", 0},
     {MessageId::CliUsage, u"CliUsage", 0},
     {MessageId::CliUnknownOption, u"CliUnknownOption", 1},
     {MessageId::CliNoPath, u"CliNoPath", 0},

@@ -197,6 +197,17 @@ TEST_F(RenameSessionTest, AWalkListsWhatItFoundAndSaysSo)
     EXPECT_EQ(view.status, u"ScanSummary(2, 2)");
 }
 
+// Paths handed over during a run are never lost without a word: each is named.
+TEST_F(RenameSessionTest, PathsHandedOverDuringARunAreRefusedByName)
+{
+    session.AddChosen({dir.MakeFile(kDecomposed, "one")}, false);
+    session.Start();
+    const std::u16string report = session.AddDropped({{u"/x/late"}, {{}, platform::MessageId::OtherHost, u"file://h/y"}}, false);
+    EXPECT_EQ(report, u"Refusal(AddedDuringRun, /x/late)\nRefusal(AddedDuringRun, file://h/y)");
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(session.RowCount(), 1);
+}
+
 // The session goes while its run is going: it stops and joins, and never
 // waits for a window that no longer drains.
 TEST(RenameSession, DestroyedDuringARunStopsAndJoins)
