@@ -6,6 +6,7 @@
 
 #include "DropTarget.h"
 #include "ErrorBox.h"
+#include "SecondStart.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "app/common/GridCells.h"
@@ -22,7 +23,6 @@ namespace velmora {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"VelmoraMainWindow";
 
 using namespace plan;
 constexpr int kButtonPadding = 16;   // around a label, when it decides the width
@@ -113,14 +113,14 @@ std::unique_ptr<TFormMain> TFormMain::Create(HINSTANCE instance)
                          ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kWindowClass;
+        windowClass.lpszClassName = TFormMain::kWindowClass;
         return ::RegisterClassExW(&windowClass);
     }();
     if (!registered)
         throw platform::Exception(platform::Verbatim(LoadText(IDS_NO_WINDOW)));
 
     std::unique_ptr<TFormMain> form(new TFormMain());
-    const HWND window = ::CreateWindowExW(0, kWindowClass, L"Velmora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    const HWND window = ::CreateWindowExW(0, TFormMain::kWindowClass, L"Velmora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                           CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
                                           nullptr, instance, form.get());
     if (!window)
@@ -318,6 +318,14 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         LayoutControls();
         return 0;
+    case WM_COPYDATA:
+        // A second start's paths: taken at once, so that it may end, and
+        // added once this message has been answered.
+        if (const auto paths = HandedOverPaths(*reinterpret_cast<const COPYDATASTRUCT *>(lParam))) {
+            OpenPaths(*paths);
+            return TRUE;
+        }
+        return FALSE;
     case WM_DPICHANGED: {
         const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
         ApplyDpi(HIWORD(wParam));

@@ -37,6 +37,9 @@ public:
         ActionShowPendingOnly = 107,
     };
 
+    // The window class, by which a second start finds the open window.
+    static constexpr const wchar_t *kWindowClass = L"VelmoraMainWindow";
+
     // Builds the window and its controls, hidden; FormCreate has run.
     static std::unique_ptr<TFormMain> Create(HINSTANCE instance);
     ~TFormMain() override;
@@ -77,6 +80,10 @@ public:
 
     // The drop's paths, as the drop target hands them over.
     void DragDrop(const std::vector<std::u16string> &paths);
+    // Paths from the command line, or handed over by a second start: taken
+    // as a drop is, once the window's thread is free; refusals go to the
+    // error box.
+    void OpenPaths(std::vector<std::u16string> paths);
 
 private:
     TFormMain() = default;

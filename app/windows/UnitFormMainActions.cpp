@@ -99,6 +99,11 @@ void TFormMain::DragDrop(const std::vector<std::u16string> &paths)
         throw platform::Exception(platform::Verbatim(std::move(refused)));
 }
 
+void TFormMain::OpenPaths(std::vector<std::u16string> paths)
+{
+    FHandOver->Post([this, paths = std::move(paths)] { DragDrop(paths); });
+}
+
 void TFormMain::ActionRenameClearExecute()
 {
     FSession->Clear();

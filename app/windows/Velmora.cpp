@@ -1,12 +1,78 @@
-// The program's entry on Windows: OLE for the main thread (drag-and-drop and
-// the dialogs), the common controls, the one window and its message loop.
+// The program's entry on Windows: the command line, the hand-over to a
+// window already open, then OLE for the main thread (drag-and-drop and the
+// dialogs), the common controls, the one window and its message loop.
 
 #include "ErrorBox.h"
+#include "SecondStart.h"
+#include "StringTable.h"
 #include "UnitFormMain.h"
 #include "Windowing.h"
+#include "platform/Message.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using velmora::platform::MessageId;
+
+// The arguments after the program's name, or the exit status when the line
+// asked for a text (shown in a box: a window program has no console).
+struct CommandLine {
+    std::vector<std::u16string> paths;
+    int exitWith = -1;
+};
+
+CommandLine Read()
+{
+    CommandLine line;
+    int count = 0;
+    LPWSTR *arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!arguments)
+        return line;
+    const velmora::StringTableCatalogue texts;
+    bool optionsEnded = false;
+    for (int i = 1; i < count && line.exitWith < 0; ++i) {
+        const std::u16string argument(reinterpret_cast<const char16_t *>(arguments[i]));
+        if (optionsEnded || argument.size() < 2 || argument.rfind(u"--", 0) != 0) {
+            line.paths.push_back(argument);
+        } else if (argument == u"--") {
+            optionsEnded = true;
+        } else {
+            std::u16string text = texts.Template(MessageId::WindowUsage);
+            UINT icon = MB_ICONINFORMATION;
+            line.exitWith = 0;
+            if (argument == u"--version") {
+                text = u"Velmora " VELMORA_VERSION;
+            } else if (argument != u"--help") {
+                text = velmora::platform::Rendered(
+                           velmora::platform::Said(MessageId::CliUnknownOption,
+                                                   {velmora::platform::Verbatim(argument)}),
+                           texts)
+                       + u"\n\n" + text;
+                icon = MB_ICONERROR;
+                line.exitWith = 2;
+            }
+            ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(text.c_str()), L"Velmora", MB_OK | icon);
+        }
+    }
+    ::LocalFree(arguments);
+    return line;
+}
+
+} // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
+    const CommandLine commandLine = Read();
+    if (commandLine.exitWith >= 0)
+        return commandLine.exitWith;
+    // A window already open in this session takes the paths; this start ends.
+    if (velmora::HandToOpenWindow(commandLine.paths))
+        return 0;
+
     if (!velmora::StartWindowing())
         return 1;
 
@@ -15,6 +81,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         const std::unique_ptr<velmora::TFormMain> form = velmora::TFormMain::Create(instance);
         ::ShowWindow(form->Handle(), show);
         ::UpdateWindow(form->Handle());
+        if (!commandLine.paths.empty())
+            form->OpenPaths(commandLine.paths);
         MSG message{};
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
             if (form->IsOpen() && ::TranslateAcceleratorW(form->Handle(), form->Shortcuts(), &message))

@@ -9,6 +9,7 @@
 #include "model/ThreadStart.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -299,6 +300,33 @@ TEST_F(WindowsForm, RefusedPathsOfADropAreReportedOnceAndTheOthersAdded)
     EXPECT_EQ(ListView_GetItemCount(form->GridFile), 1);
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports[0], u"ファイル名に無効な文字が含まれています: " + bad) << Escaped(reports[0]);
+}
+
+// A second start of the program hands its paths to this window and ends;
+// the paths join the list as a drop's do.
+TEST_F(WindowsForm, ASecondStartHandsItsPathsToTheOpenWindow)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string second = dir.MakeFile(u"nfc.txt", "two");
+    std::u16string program = u"Z:";
+    for (const char c : std::string(VELMORA_PROGRAM))
+        program += c == '/' ? u'\\' : static_cast<char16_t>(c);
+
+    std::atomic<bool> ended{false};
+    int status = -1;
+    const DWORD self = ::GetCurrentThreadId();
+    std::thread start([&] {
+        status = test::RunProgram(program, {first, second}).status;
+        ended = true;
+        ::PostThreadMessageW(self, WM_NULL, 0, 0);
+    });
+    PumpUntil([&] { return ended.load(); });
+    start.join();
+    Pump();
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 2);
+    EXPECT_EQ(Cell(0, 1), kDecomposed + u"1");
+    EXPECT_EQ(Cell(1, 1), u"nfc.txt");
 }
 
 TEST_F(WindowsForm, ClearEmptiesTheList)

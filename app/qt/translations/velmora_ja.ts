@@ -170,6 +170,64 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>リネーム中または調査中のため追加できません</source>
+        <translation>リネーム中または調査中のため追加できません</translation>
+    </message>
+    <message>
+        <source>使い方: velmora [--help] [--version] [パス...]
+指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。
+コマンドラインで使うには velmora-cli を参照してください。</source>
+        <translation>使い方: velmora [--help] [--version] [パス...]
+指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。
+コマンドラインで使うには velmora-cli を参照してください。</translation>
+    </message>
+    <message>
+        <source>使い方: velmora-cli [オプション] パス...
+ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
+
+  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
+  -n, --dry-run    何をするかを表示するだけで、何も変更しません
+      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --help       この説明を表示します
+      --version    バージョンを表示します
+
+終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
+        <translation>使い方: velmora-cli [オプション] パス...
+ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
+
+  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
+  -n, --dry-run    何をするかを表示するだけで、何も変更しません
+      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --help       この説明を表示します
+      --version    バージョンを表示します
+
+終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</translation>
+    </message>
+    <message>
+        <source>不明なオプションです: %1</source>
+        <translation>不明なオプションです: %1</translation>
+    </message>
+    <message>
+        <source>パスが指定されていません</source>
+        <translation>パスが指定されていません</translation>
+    </message>
+    <message>
+        <source>使い方は velmora-cli --help で確認できます</source>
+        <translation>使い方は velmora-cli --help で確認できます</translation>
+    </message>
+    <message>
+        <source>確認: %1 件をリネームできます、%2 件は失敗します、%3 件は変更不要</source>
+        <translation>確認: %1 件をリネームできます、%2 件は失敗します、%3 件は変更不要</translation>
+    </message>
+    <message>
+        <source>中止したため処理していません</source>
+        <translation>中止したため処理していません</translation>
+    </message>
+    <message>
+        <source>%1 / %2 件  %3 件/秒  残り %4</source>
+        <translation>%1 / %2 件  %3 件/秒  残り %4</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

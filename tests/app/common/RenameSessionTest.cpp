@@ -4,6 +4,7 @@
 #include "app/common/RenameSession.h"
 #include "model/MainThreadCaller.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
 #include "support/TempDir.h"
@@ -177,7 +178,9 @@ TEST_F(RenameSessionTest, DuringARunTheListStaysAndACloseWaitsForTheCompletion)
         session.AddChosen({dir.MakeFile(kDecomposed + std::u16string(1, static_cast<char16_t>(0x4E00 + i)))}, false);
     session.Start();
     session.AddChosen({dir.MakeFile(u"late" + kDecomposed)}, false);
-    EXPECT_EQ(session.AddDropped({{dir / (u"late" + kDecomposed)}}, false), u"");
+    // A drop is refused, and says so by name.
+    EXPECT_EQ(session.AddDropped({{dir / (u"late" + kDecomposed)}}, false),
+              u"Refusal(AddedDuringRun, " + platform::ForDisplay(dir / (u"late" + kDecomposed)) + u")");
     session.Clear();
     EXPECT_EQ(session.Entries().Count(), 50);
     EXPECT_FALSE(session.RequestClose());

@@ -1,0 +1,57 @@
+#include "SecondStart.h"
+
+#include "UnitFormMain.h"
+
+namespace velmora {
+
+namespace {
+
+// "VLM1": the data is the paths, each ended by U+0000.
+constexpr ULONG_PTR kPathsTag = 0x564C4D31;
+
+} // namespace
+
+bool HandToOpenWindow(const std::vector<std::u16string> &paths)
+{
+    const HWND open = ::FindWindowW(TFormMain::kWindowClass, nullptr);
+    if (!open)
+        return false;
+    std::u16string data;
+    for (const std::u16string &path : paths) {
+        data += path;
+        data += u'\0';
+    }
+    COPYDATASTRUCT copy{};
+    copy.dwData = kPathsTag;
+    copy.cbData = static_cast<DWORD>(data.size() * sizeof(char16_t));
+    copy.lpData = data.data();
+    DWORD_PTR taken = 0;
+    if (!::SendMessageTimeoutW(open, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG, 5000, &taken))
+        return false;
+    if (taken != TRUE)
+        return false;
+    // The user started the program to see the window: it comes to the front.
+    if (::IsIconic(open))
+        ::ShowWindow(open, SW_RESTORE);
+    ::SetForegroundWindow(open);
+    return true;
+}
+
+std::optional<std::vector<std::u16string>> HandedOverPaths(const COPYDATASTRUCT &data)
+{
+    if (data.dwData != kPathsTag || data.cbData % sizeof(char16_t) != 0 || (data.cbData > 0 && !data.lpData))
+        return std::nullopt;
+    const std::u16string_view all(static_cast<const char16_t *>(data.lpData), data.cbData / sizeof(char16_t));
+    std::vector<std::u16string> paths;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::size_t end = all.find(u'\0', start);
+        if (end == std::u16string_view::npos)
+            return std::nullopt;
+        paths.emplace_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+} // namespace velmora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// One window per user session: a second start finds the window already
+// open (only windows of the caller's own session and desktop can be found)
+// and hands it its paths with WM_COPYDATA.
+//
+// True when the open window took the paths; false when there is none, and
+// then nothing was sent.
+bool HandToOpenWindow(const std::vector<std::u16string> &paths);
+
+// The paths of a hand-over, or nothing when the data is not one.
+std::optional<std::vector<std::u16string>> HandedOverPaths(const COPYDATASTRUCT &data);
+
+} // namespace velmora
