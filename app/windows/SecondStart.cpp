@@ -9,11 +9,28 @@ namespace {
 // "VLM1": the data is the paths, each ended by U+0000.
 constexpr ULONG_PTR kPathsTag = 0x564C4D31;
 
+// The window of a start that holds the session's name, waited for a
+// little while it is being made; null when no other start holds it.
+HWND OpenWindow()
+{
+    // Kept for the life of the process: the first start holds the name.
+    static const bool another = [] {
+        const HANDLE name = ::CreateMutexW(nullptr, FALSE, L"Local\\VelmoraWindow");
+        return name && ::GetLastError() == ERROR_ALREADY_EXISTS;
+    }();
+    HWND open = ::FindWindowW(TFormMain::kWindowClass, nullptr);
+    for (int wait = 0; !open && another && wait < 100; ++wait) {
+        ::Sleep(50);
+        open = ::FindWindowW(TFormMain::kWindowClass, nullptr);
+    }
+    return open;
+}
+
 } // namespace
 
 bool HandToOpenWindow(const std::vector<std::u16string> &paths)
 {
-    const HWND open = ::FindWindowW(TFormMain::kWindowClass, nullptr);
+    const HWND open = OpenWindow();
     if (!open)
         return false;
     std::u16string data;

@@ -13,7 +13,9 @@ namespace velmora {
 // and hands it its paths with WM_COPYDATA.
 //
 // True when the open window took the paths; false when there is none, and
-// then nothing was sent.
+// then nothing was sent. Explorer starts the program once for each of
+// several selected items: a start that finds another one still opening
+// its window waits for that window, so that all of them end in one.
 bool HandToOpenWindow(const std::vector<std::u16string> &paths);
 
 // The paths of a hand-over, or nothing when the data is not one.

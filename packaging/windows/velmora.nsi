@@ -1,6 +1,7 @@
-; Velmora's installer: per user, no administrator rights, a Start-menu
-; entry and an uninstaller. Built by scripts/package-windows.sh, which
-; passes VERSION, EXE, LICENSE and OUTFILE.
+﻿; Velmora's installer: per user, no administrator rights, a Start-menu
+; entry, a Send to entry and an Explorer verb on files and folders, and an
+; uninstaller that removes them all. Built by scripts/package-windows.sh,
+; which passes VERSION, EXE, CLI, LICENSE and OUTFILE.
 Unicode true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
@@ -23,14 +24,26 @@ BrandingText "Velmora ${VERSION}"
 !insertmacro MUI_LANGUAGE "English"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
+; The verb, for the current user only; every start hands its path to the
+; one open window, so several selected items end in one window.
+!define FILE_VERB "Software\Classes\*\shell\Velmora"
+!define FOLDER_VERB "Software\Classes\Directory\shell\Velmora"
 
 Section "Velmora"
     SetShellVarContext current
     SetOutPath "$INSTDIR"
     File "/oname=Velmora.exe" "${EXE}"
+    File "/oname=velmora-cli.exe" "${CLI}"
     File "/oname=LICENSE.txt" "${LICENSE}"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateShortcut "$SMPROGRAMS\Velmora.lnk" "$INSTDIR\Velmora.exe"
+    CreateShortcut "$SENDTO\Velmora.lnk" "$INSTDIR\Velmora.exe"
+    WriteRegStr HKCU "${FILE_VERB}" "MUIVerb" "Velmora で NFC に変換"
+    WriteRegStr HKCU "${FILE_VERB}" "Icon" "$INSTDIR\Velmora.exe"
+    WriteRegStr HKCU "${FILE_VERB}\command" "" '"$INSTDIR\Velmora.exe" "%1"'
+    WriteRegStr HKCU "${FOLDER_VERB}" "MUIVerb" "Velmora で NFC に変換"
+    WriteRegStr HKCU "${FOLDER_VERB}" "Icon" "$INSTDIR\Velmora.exe"
+    WriteRegStr HKCU "${FOLDER_VERB}\command" "" '"$INSTDIR\Velmora.exe" "%1"'
     WriteRegStr HKCU "Software\Velmora" "InstallDir" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Velmora"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -45,8 +58,12 @@ SectionEnd
 Section "Uninstall"
     SetShellVarContext current
     Delete "$SMPROGRAMS\Velmora.lnk"
+    Delete "$SENDTO\Velmora.lnk"
+    DeleteRegKey HKCU "${FILE_VERB}"
+    DeleteRegKey HKCU "${FOLDER_VERB}"
     ; Only what the installer put there: a file of the user's stays.
     Delete "$INSTDIR\Velmora.exe"
+    Delete "$INSTDIR\velmora-cli.exe"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Velmora.exe may need only DLLs that every Windows ships: checks what the
+# A program may need only DLLs that every Windows ships: checks what the
 # linker wrote into the program's import table.
-#   check-imports.sh <objdump> <Velmora.exe>
+#   check-imports.sh <objdump> <program.exe>
 set -euo pipefail
 shipped=" KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ole32.dll SHELL32.dll msvcrt.dll Normaliz.dll "
 status=0
