@@ -22,8 +22,14 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+extern char **environ;
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -91,7 +97,15 @@ const Tree &TheTree()
         }
         made.entries = 1 + kFanOut + kFanOut * kFanOut + kFanOut * kFanOut * kFanOut
                        + static_cast<std::int64_t>(kFanOut) * kFanOut * kFanOut * kFilesPerFolder;
-        std::atexit([] { std::filesystem::remove_all(TheTree().root); });
+        // Removed at exit, renamed or not; a tree left in /dev/shm would
+        // hold a million of its inodes.
+        static const std::filesystem::path root = made.root;
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(root, error);
+            if (error)
+                std::fprintf(stderr, "cannot remove %s: %s\n", root.c_str(), error.message().c_str());
+        });
         return made;
     }();
     return tree;
@@ -214,6 +228,79 @@ void BM_PlainTreeRenameLoop(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTreeRenameLoop)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// Runs a program with its output thrown away; its exit status.
+int Spawn(std::vector<std::string> arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The whole command, as a script runs it: velmora-cli -r on the tree.
+void BM_CliTree(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const int status = Spawn({VELMORA_CLI, "-r", TheTree().root.string()});
+        state.PauseTiming();
+        if (status != 0)
+            state.SkipWithError("velmora-cli failed");
+        RenameBack();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CliTree)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// What a one-off script would do for the same: walk, NFC each name with
+// ICU, rename what changes, deepest first.
+void BM_PlainTreeWalkAndRename(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::vector<std::pair<std::string, std::string>> renames;
+        for (const auto &item : std::filesystem::recursive_directory_iterator(TheTree().root)) {
+            const std::u16string name = platform::FromFileSystemPath(item.path().filename().string());
+            const std::u16string nfc = bench::IcuNfc(name);
+            if (nfc != name)
+                renames.emplace_back(item.path().string(),
+                                     (item.path().parent_path() / platform::ToFileSystemPath(nfc)).string());
+        }
+        for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
+            if (::renameat2(AT_FDCWD, it->first.c_str(), AT_FDCWD, it->second.c_str(), RENAME_NOREPLACE) != 0)
+                state.SkipWithError("rename failed");
+        }
+        state.PauseTiming();
+        RenameBack();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlainTreeWalkAndRename)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// convmv, the tool these users know, on the same tree, where it is installed.
+void PrintConvmvTime()
+{
+    if (Spawn({"sh", "-c", "command -v convmv"}) != 0) {
+        std::printf("convmv: not installed (apt-get install convmv to compare)\n");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const int status = Spawn({"convmv", "-r", "-f", "utf8", "-t", "utf8", "--nfc", "--notest", TheTree().root.string()});
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    RenameBack();
+    std::printf("convmv -r --nfc --notest: %.3f s (exit status %d)\n", took.count(), status);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -228,6 +315,10 @@ int main(int argc, char **argv)
     bench::RatioReporter run("BM_WindowTreeRun", "BM_PlainTreeRenameLoop",
                              static_cast<double>(TheTree().decomposed.size()), 2.0);
     benchmark::RunSpecifiedBenchmarks(&run, "TreeRun|TreeRenameLoop");
+    bench::RatioReporter cli("BM_CliTree", "BM_PlainTreeWalkAndRename",
+                             static_cast<double>(TheTree().decomposed.size()), 1.5);
+    benchmark::RunSpecifiedBenchmarks(&cli, "CliTree|PlainTreeWalkAndRename");
+    PrintConvmvTime();
     benchmark::Shutdown();
     std::printf("goal: no pause of the event loop over 50 ms, during the walk or the run\n");
     std::printf("goal: at most 400 heap bytes per listed entry\n");

@@ -19,7 +19,7 @@ windows_packages=(
   wine64 wine
   nsis zip
 )
-bench_packages=(libbenchmark-dev xvfb xauth "${windows_packages[@]}")
+bench_packages=(libbenchmark-dev xvfb xauth convmv "${windows_packages[@]}")
 test_packages=(
   unicode-data bzip2
   libgtest-dev libgmock-dev libbenchmark-dev
