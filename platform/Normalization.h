@@ -21,9 +21,4 @@ inline constexpr std::uint8_t kNormalizationKD = 6;
 // escapes.
 std::optional<std::u16string> Normalized(std::u16string_view text, std::uint8_t form);
 
-inline std::optional<std::u16string> ToNfc(std::u16string_view text)
-{
-    return Normalized(text, kNormalizationC);
-}
-
 } // namespace velmora::platform

@@ -52,28 +52,27 @@ CommandLine Read(int argc, char *argv[])
             }
             continue;
         }
-        {
-            QCoreApplication texts(argc, argv);
-            velmora::InstallCatalogue(texts);
-            const velmora::QtCatalogue catalogue;
-            using velmora::platform::MessageId;
-            if (argument == "--version") {
-                std::printf("velmora %s\n", VELMORA_VERSION);
-                line.exitWith = 0;
-            } else if (argument == "--help") {
-                std::printf("%s\n", QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8().constData());
-                line.exitWith = 0;
-            } else {
-                const std::u16string unknown = velmora::platform::Rendered(
-                    velmora::platform::Said(MessageId::CliUnknownOption,
-                                            {velmora::platform::Verbatim(velmora::platform::FromFileSystemPath(argument))}),
-                    catalogue);
-                std::fprintf(stderr, "%s\n%s\n", QString::fromStdU16String(unknown).toUtf8().constData(),
-                             QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8().constData());
-                line.exitWith = 2;
-            }
-            return line;
+        // A long option of ours: what it asks is printed, and no window opens.
+        QCoreApplication texts(argc, argv);
+        velmora::InstallCatalogue(texts);
+        const velmora::QtCatalogue catalogue;
+        using velmora::platform::MessageId;
+        const QByteArray usage = QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8();
+        if (argument == "--version") {
+            std::printf("velmora %s\n", VELMORA_VERSION);
+            line.exitWith = 0;
+        } else if (argument == "--help") {
+            std::printf("%s\n", usage.constData());
+            line.exitWith = 0;
+        } else {
+            const std::u16string unknown = velmora::platform::Rendered(
+                velmora::platform::Said(MessageId::CliUnknownOption,
+                                        {velmora::platform::Verbatim(velmora::platform::FromFileSystemPath(argument))}),
+                catalogue);
+            std::fprintf(stderr, "%s\n%s\n", QString::fromStdU16String(unknown).toUtf8().constData(), usage.constData());
+            line.exitWith = 2;
         }
+        return line;
     }
     return line;
 }

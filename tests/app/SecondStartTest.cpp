@@ -79,6 +79,20 @@ private slots:
         ::unlink(odd.constData());
     }
 
+    // --help and --version print and end before any window; a wrong option says so.
+    void textOptionsOpenNoWindow()
+    {
+        const test::ProgramRun version = test::RunProgram(test::U16(VELMORA_PROGRAM), {u"--version"});
+        QCOMPARE(version.status, 0);
+        QVERIFY2(version.out.rfind("velmora ", 0) == 0, version.out.c_str());
+        const test::ProgramRun help = test::RunProgram(test::U16(VELMORA_PROGRAM), {u"--help"});
+        QCOMPARE(help.status, 0);
+        QVERIFY2(help.out.find("--version") != std::string::npos, help.out.c_str());
+        const test::ProgramRun wrong = test::RunProgram(test::U16(VELMORA_PROGRAM), {u"--bogus"});
+        QCOMPARE(wrong.status, 2);
+        QVERIFY2(wrong.err.find("--bogus") != std::string::npos, wrong.err.c_str());
+    }
+
     // Another window of the session takes over a socket left by a window that went.
     void aSocketLeftBehindIsTakenOver()
     {
