@@ -84,6 +84,14 @@ int wmain(int argc, wchar_t **argv)
     int pending = 0;
     for (int i = 0; i < form->Entries().Count(); ++i)
         pending += form->Entries().Items(i).IsDifferent() ? 1 : 0;
+    if (pending > 0) {
+        // What the log says of the first that stayed, so that a failing run shows why.
+        wchar_t first[512] = {};
+        ::GetWindowTextW(form->MemoLog, first, 512);
+        std::wstring line(first);
+        line = line.substr(0, line.find(L'\r'));
+        std::printf("first log line: %ls\n", line.c_str());
+    }
     form.reset();
 
     std::printf("MoveFileW loop:   %8.2f s for %d names\n", baseline, count);
