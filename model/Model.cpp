@@ -1,7 +1,9 @@
 #include "Model.h"
 
+#include "Twins.h"
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
+#include "platform/EntryFacts.h"
 #include "platform/FileOperations.h"
 
 #include <algorithm>
@@ -66,15 +68,37 @@ std::u16string TRenameFile::DestName() const
     return dest;
 }
 
-platform::Message TRenameFile::Rename()
+RenameDone TRenameFile::Rename(TwinChoice choice)
 {
     if (!IsDifferent())
         return {};
     if (FNameIsNotUtf8)
         throw platform::EArgumentException(platform::MessageId::NameNotUtf8);
-    platform::Message note = platform::MoveEntry(FSourceName, DestName(), FListed ? &*FListed : nullptr);
+    const std::u16string dest = DestName();
+    const platform::ListedIdentity *listed = FListed ? &*FListed : nullptr;
+    RenameDone done;
+    try {
+        done.note = platform::MoveEntry(FSourceName, dest, listed);
+    } catch (const platform::Exception &e) {
+        const std::optional<platform::EntryFacts> twin = TwinStanding(*this, e.Text());
+        if (!twin)
+            throw;
+        if (choice == TwinChoice::Skip)
+            throw platform::EInOutError(TwinRefusal(e.Text(), dest, *twin));
+        done = RenameBesideTwin(FSourceName, dest, listed, platform::IsFolderItself(FSourceName));
+    }
     FIsDifferent.store(false, std::memory_order_release);
-    return note;
+    return done;
+}
+
+void TRenameFile::Relocate(std::u16string source)
+{
+    const bool pending = IsDifferent();
+    FSourceName = std::move(source);
+    FDestTail.clear();
+    FDestShared = 0;
+    BuildDestName(platform::HostPathRules());
+    FIsDifferent.store(pending, std::memory_order_release);
 }
 
 } // namespace velmora

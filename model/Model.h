@@ -13,6 +13,20 @@
 
 namespace velmora {
 
+// What a rename does when the NFC name is already another file's or
+// folder's: it fails and says so, or, when the user chose to keep both,
+// the entry takes the first free numbered name ("name (2).ext"). Neither is
+// ever replaced or removed.
+enum class TwinChoice { Skip, KeepBoth };
+
+// What a rename that succeeded has to tell: a note for the log (a name of
+// ours left behind, or the numbered name given), and that numbered path
+// when the entry did not take DestName().
+struct RenameDone {
+    platform::Message note;
+    std::u16string keptAs;
+};
+
 // One file or folder on the list: its path as handed in, the path it is to
 // have (same folder, last component in NFC), and whether a rename is pending.
 class TRenameFile {
@@ -43,9 +57,14 @@ public:
     // Moves the file, folder or link to DestName when a rename is pending,
     // and only while the path still names what it named when listed. A
     // failed move raises and leaves the entry pending, as does a source that
-    // cannot be found. Returns a note for the log when the move succeeded
-    // but left something of ours behind.
-    platform::Message Rename();
+    // cannot be found; a name taken by another file or folder is named as
+    // that twin, or, with TwinChoice::KeepBoth, passed by for a numbered one.
+    RenameDone Rename(TwinChoice choice = TwinChoice::Skip);
+
+    // The folder that holds the entry was renamed: the entry is now at
+    // `source` (the same name in the folder's new path). Nothing else about
+    // it changes, its pending mark included.
+    void Relocate(std::u16string source);
 
     // Another entry for the same path has just been renamed, to the same
     // destination: this entry's rename is done as well.

@@ -1,5 +1,6 @@
 #include "RenameRun.h"
 
+#include "FollowedFolders.h"
 #include "Model.h"
 #include "RenameFileList.h"
 #include "RenameOrder.h"
@@ -27,8 +28,9 @@ std::vector<int> RunOrder(const TRenameFileList &list, const std::atomic<bool> &
     return RenameOrder(sources, [&folders](std::u16string_view folder) { return folders.Of(folder); }, stop);
 }
 
-RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures)
-    : list_(list), mainThread_(mainThread), procedures_(std::move(procedures))
+RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures,
+                     TwinChoice twins)
+    : list_(list), mainThread_(mainThread), procedures_(std::move(procedures)), twins_(twins)
 {
 }
 
@@ -49,28 +51,35 @@ void RenameRun::Work() noexcept
         // Sources renamed in this run: a second entry for the same path has
         // had its rename done by the first.
         std::unordered_set<std::u16string_view> renamed;
+        std::vector<RenamedPath> renamedPaths;
         std::size_t taken = 0;
+        // The bar shows the entries taken up to the last that did not fail:
+        // a failure moves it only when the next entry goes through.
+        int shownTaken = 0;
         try {
             while (taken < order.size() && !thread_.StopRequested()) {
+                const int position = order[taken];
                 const TRenameFile *entry = nullptr;
                 bool failed = false;
                 bool renamedNow = false;
+                RenameDone done;
                 std::optional<LogLine> line;  // the entry's failure, or a warning about it
                 try {
-                    TRenameFile &item = list_.Items(order[taken]);
+                    TRenameFile &item = list_.Items(position);
                     entry = &item;
                     const bool pending = item.IsDifferent();
-                    platform::Message note;
                     if (pending && renamed.contains(item.SourceName()))
                         item.SettleAsTwinOfRenamed();
                     else
-                        note = item.Rename();
-                    if (pending)
+                        done = item.Rename(twins_);
+                    if (pending) {
                         renamed.insert(item.SourceName());
+                        renamedPaths.emplace_back(position, done.keptAs);
+                    }
                     renamedNow = pending;
                     ++(pending ? summary.renamed : summary.unchanged);
-                    if (!note.Empty())
-                        line = WarningLine(note, item.SourceName());
+                    if (!done.note.Empty())
+                        line = WarningLine(done.note, item.SourceName());
                 } catch (const std::exception &) {
                     failed = true;
                     ++summary.failed;
@@ -79,20 +88,23 @@ void RenameRun::Work() noexcept
                 ++taken;
                 // The window is told and the worker goes on: it never waits
                 // for the window to show anything.
-                if (!failed) {
-                    const int position = order[taken - 1];
-                    progress.Gather([&](RunProgress &gathered) {
-                        gathered.taken = static_cast<int>(taken);
-                        if (renamedNow)
-                            gathered.renamed.push_back(position);
-                    });
-                }
+                if (!failed)
+                    shownTaken = static_cast<int>(taken);
+                progress.Gather([&](RunProgress &gathered) {
+                    gathered.taken = shownTaken;
+                    if (failed)
+                        gathered.failed.emplace_back(position, line->message);
+                    else if (renamedNow)
+                        gathered.renamed.push_back(position);
+                    if (!done.keptAs.empty())
+                        gathered.keptAs.emplace_back(position, done.keptAs);
+                });
                 if (procedures_.outcome) {
-                    EntryOutcome outcome{order[taken - 1],
+                    EntryOutcome outcome{position,
                                          failed ? EntryOutcome::Status::Failed
                                          : renamedNow ? EntryOutcome::Status::Renamed
                                                       : EntryOutcome::Status::Unchanged,
-                                         line ? line->message : platform::Message{}};
+                                         line ? line->message : platform::Message{}, done.keptAs};
                     mainThread_.Post([tell = procedures_.outcome, outcome = std::move(outcome)] { tell(outcome); });
                 }
                 if (line)
@@ -101,6 +113,11 @@ void RenameRun::Work() noexcept
         } catch (...) {
             // An error of another kind (memory, say) ends the loop.
         }
+        try {
+            summary.relocations = RelocationsAfter(list_, renamedPaths);
+        } catch (...) {
+            // Without memory for them, the entries keep their listed paths.
+        }
         // A stop during the ordering leaves it empty: nothing was taken.
         summary.notReached = order.empty() ? list_.Count()
                                            : static_cast<int>(order.size() - std::min(taken, order.size()));
@@ -108,11 +125,13 @@ void RenameRun::Work() noexcept
         // Not even the order could be made: nothing was taken.
         summary.notReached = list_.Count();
     }
+    summary.stopped = thread_.StopRequested() && summary.notReached > 0;
     try {
         // The last of the progress is shown, then the completion, posted
         // last: it runs after everything the run has posted before.
         progress.Flush();
-        mainThread_.Post([completion = procedures_.completion, summary] { completion(summary); });
+        mainThread_.Post(
+            [completion = procedures_.completion, summary = std::move(summary)] { completion(summary); });
     } catch (...) {
         // Not even the completion could be queued (memory): the run just ends.
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "MainThreadCaller.h"
+#include "Model.h"
 #include "OwnedThread.h"
 #include "RunReport.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -20,6 +22,10 @@ class TRenameFileList;
 struct RunProgress {
     int taken = 0;
     std::vector<int> renamed;
+    // Those that failed since, and why.
+    std::vector<std::pair<int, platform::Message>> failed;
+    // Those renamed to a numbered name beside a twin, and that path.
+    std::vector<std::pair<int, std::u16string>> keptAs;
 };
 
 // What became of one entry the run took: for a command line, which tells
@@ -29,14 +35,16 @@ struct EntryOutcome {
     int position = 0;
     Status status = Status::Unchanged;
     platform::Message message;
+    std::u16string keptAs = {};  // the numbered path given beside a twin
 };
 
 // One pass over the entry list on a thread of its own: every entry is
 // renamed in the order RenameOrder gives. The window is told through its
 // main thread, without the run ever waiting for it: how far the run has got
 // and what it renamed (gathered, as often as the window takes it), each log
-// line in its order, and last the completion. The run owns its thread: it is joined,
-// never detached.
+// line in its order, and last the completion, which also gives the new
+// paths of the entries listed below the folders it renamed. The run owns
+// its thread: it is joined, never detached.
 //
 // The list must stay as it is, and alive, until the run is destroyed; the
 // window freezes it while the run lasts.
@@ -50,7 +58,8 @@ public:
         std::function<void(const EntryOutcome &outcome)> outcome = {};
     };
 
-    RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures);
+    RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures,
+              TwinChoice twins = TwinChoice::Skip);
     // Destroying the run asks it to stop and waits for its thread, which
     // never waits for the window: nothing needs closing first.
     RenameRun(const RenameRun &) = delete;
@@ -67,6 +76,7 @@ private:
     const TRenameFileList &list_;
     MainThreadCaller &mainThread_;
     Procedures procedures_;
+    TwinChoice twins_;
     OwnedThread thread_;
 };
 

@@ -21,6 +21,9 @@ std::u16string Rendered(const LogLine &line, const platform::Catalogue &catalogu
 
 platform::Message SummaryText(const RunSummary &summary)
 {
+    if (summary.stopped)
+        return Said(MessageId::RunStopped, {Count(summary.renamed), Count(summary.failed), Count(summary.unchanged),
+                                            Count(summary.notReached)});
     if (summary.notReached > 0)
         return Said(MessageId::RunSummaryNotReached, {Count(summary.renamed), Count(summary.failed),
                                                       Count(summary.unchanged), Count(summary.notReached)});

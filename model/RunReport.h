@@ -5,8 +5,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
+
+// An entry listed inside a folder the run renamed: the list position and
+// the path it has now, under the folder's new name.
+struct Relocation {
+    int position = 0;
+    std::u16string source;
+
+    bool operator==(const Relocation &) const = default;
+};
 
 // How a rename run ended, entry by entry.
 struct RunSummary {
@@ -14,6 +24,9 @@ struct RunSummary {
     int failed = 0;
     int unchanged = 0;  // nothing to do: the name was NFC already
     int notReached = 0; // the run ended before them
+    bool stopped = false;  // the user stopped it before its end
+    // The entries that moved with a folder the run renamed.
+    std::vector<Relocation> relocations = {};
 };
 
 // One line of the log: an entry that failed, or one renamed with something
@@ -44,7 +57,7 @@ inline LogLine WarningLine(platform::Message note, std::u16string_view path)
 std::u16string Rendered(const LogLine &line, const platform::Catalogue &catalogue);
 
 // What the window shows after a run: renamed, failed and unchanged, and
-// those not reached when there are any.
+// those not reached when there are any; a run the user stopped says so.
 platform::Message SummaryText(const RunSummary &summary);
 
 // While a walk of whole folders goes on (examined, listed), and after it.

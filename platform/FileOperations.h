@@ -27,6 +27,10 @@ namespace velmora::platform {
 // own behind, naming it; empty otherwise.
 Message MoveEntry(std::u16string_view source, std::u16string_view target, const ListedIdentity *listed = nullptr);
 
+// True when a move's failure says the new name was taken: the host's
+// "already exists" texts for a file or a folder, or the system's own.
+bool IsTakenNameRefusal(const Message &failure);
+
 // What `path` names now (a link as the link) and the folder that holds it;
 // nothing when the path names nothing.
 std::optional<ListedIdentity> IdentityOf(std::u16string_view path);

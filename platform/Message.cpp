@@ -6,8 +6,16 @@ namespace velmora::platform {
 
 Message Count(std::int64_t value)
 {
+    // Grouped by thousands, as every language the program speaks writes them.
     const std::string digits = std::to_string(value);
-    return Verbatim(std::u16string(digits.begin(), digits.end()));
+    const std::size_t sign = digits.starts_with('-') ? 1 : 0;
+    std::u16string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0)
+            text += u',';
+        text += static_cast<char16_t>(digits[i]);
+    }
+    return Verbatim(std::move(text));
 }
 
 std::u16string Rendered(const Message &message, const Catalogue &catalogue)

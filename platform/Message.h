@@ -38,6 +38,10 @@ enum class MessageId : std::uint16_t {
     OtherHost = 1105,
     NotAFile = 1106,
     SystemErrorCode = 1107,   // %1: the code, when the system has no text for it
+    TwinFileExists = 1108,  // %1: the twin's path
+    TwinFolderExists = 1109,  // %1: the twin's path
+    NoFreeName = 1110,
+    KeptBoth = 1111,  // %1: the name given
 
     // Moves by steps through names of ours; %1 is a path.
     StepLinkAside = 1201,
@@ -51,6 +55,7 @@ enum class MessageId : std::uint16_t {
     KeptUnder = 1209,
     FailedAtStep = 1210,      // %1: the system's error, %2: the step
     FollowedBy = 1211,        // %1 and then %2, as one message
+    StepFromAside = 1212,
 
     // Reports of runs and walks; the arguments are counts.
     RunSummary = 1301,             // %1 renamed, %2 failed, %3 unchanged
@@ -58,6 +63,8 @@ enum class MessageId : std::uint16_t {
     ScanProgress = 1303,           // %1 examined, %2 listed
     ScanSummary = 1304,            // %1 examined, %2 listed
     ScanStopped = 1305,            // %1 examined
+    RunStopped = 1306,  // the same as RunSummaryNotReached
+    ListSummary = 1307,  // %1 to change, %2 twins, %3 not convertible, %4 unchanged
 
     // The grid.
     ColumnSource = 1401,
@@ -66,6 +73,18 @@ enum class MessageId : std::uint16_t {
     HintNotUtf8 = 1404,            // %1: the name's bytes
     Refusal = 1405,                // %1: why, %2: the path
     AddedDuringRun = 1406,
+    StateRenamed = 1407,  // %1: the new name
+    StateFailed = 1408,  // %1: why
+    StateUnchanged = 1409,
+    StateConflict = 1410,  // %1: the twin's path
+    TwinFileFacts = 1411,  // %1 size, %2 date
+    TwinFolderFacts = 1412,  // %1 date
+    TwinSameContents = 1413,
+    TwinDifferentContents = 1414,
+    MarkRenamed = 1416,  // the mark column's one sign each
+    MarkFailed = 1417,
+    MarkConflict = 1418,
+    MarkNotConvertible = 1419,
 
     // velmora-cli.
     CliUsage = 1501,
@@ -76,6 +95,7 @@ enum class MessageId : std::uint16_t {
     CliNotReached = 1506,
     CliProgress = 1507,            // %1 taken of %2, %3 a second, %4 left
     WindowUsage = 1508,
+    CliBadValue = 1509,  // %1 the option, %2 the value
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -95,6 +115,26 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::Refusal, MessageId::AddedDuringRun, MessageId::WindowUsage,
     MessageId::CliUsage, MessageId::CliUnknownOption, MessageId::CliNoPath, MessageId::CliTryHelp,
     MessageId::CliDryRunSummary, MessageId::CliNotReached, MessageId::CliProgress,
+    MessageId::TwinFileExists,
+    MessageId::TwinFolderExists,
+    MessageId::NoFreeName,
+    MessageId::KeptBoth,
+    MessageId::StepFromAside,
+    MessageId::RunStopped,
+    MessageId::ListSummary,
+    MessageId::StateRenamed,
+    MessageId::StateFailed,
+    MessageId::StateUnchanged,
+    MessageId::StateConflict,
+    MessageId::TwinFileFacts,
+    MessageId::TwinFolderFacts,
+    MessageId::TwinSameContents,
+    MessageId::TwinDifferentContents,
+    MessageId::CliBadValue,
+    MessageId::MarkRenamed,
+    MessageId::MarkFailed,
+    MessageId::MarkConflict,
+    MessageId::MarkNotConvertible,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for
@@ -127,7 +167,8 @@ inline Message FollowedBy(Message first, Message then)
     return Message{MessageId::FollowedBy, {}, {std::move(first), std::move(then)}};
 }
 
-// A count, written as digits: the catalogue's text places it.
+// A count, written as digits grouped by thousands ("1,234,567"): the
+// catalogue's text places it.
 Message Count(std::int64_t value);
 
 // Where the texts come from: a window's catalogue.

@@ -23,4 +23,7 @@ const PathRules &PosixPathRules();
 // The rules of the system we run on.
 const PathRules &HostPathRules();
 
+// True for a character that separates a path's names on this host.
+bool IsHostSeparator(char16_t c) noexcept;
+
 } // namespace velmora::platform

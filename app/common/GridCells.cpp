@@ -1,8 +1,12 @@
 #include "GridCells.h"
 
 #include "NameChange.h"
+#include "platform/EntryFacts.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/PathRules.h"
+
+#include <ctime>
+#include <optional>
 
 namespace velmora {
 
@@ -17,13 +21,85 @@ std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &tex
     }
 }
 
-std::u16string GridCellText(const TRenameFile &entry, bool pending, GridColumn column,
+namespace {
+
+MessageId MarkOf(RowState state) noexcept
+{
+    switch (state) {
+    case RowState::Renamed: return MessageId::MarkRenamed;
+    case RowState::Failed: return MessageId::MarkFailed;
+    case RowState::Conflict: return MessageId::MarkConflict;
+    case RowState::NotConvertible: return MessageId::MarkNotConvertible;
+    default: return MessageId::Verbatim;
+    }
+}
+
+// Reading a twin's contents to compare them is worth a pause on hover only
+// up to a size; beyond it the hint says nothing about them.
+constexpr std::uint64_t kLargestCompared = 256ULL << 20;
+
+// What stands in a conflict row's way: the twin, what it is, and whether
+// it holds what the entry holds.
+std::u16string TwinText(const TRenameFile &entry, const std::u16string &twin, const platform::Catalogue &texts)
+{
+    std::u16string text = platform::Rendered(platform::Said(MessageId::StateConflict,
+                                                            {platform::Verbatim(platform::ForDisplay(twin))}),
+                                             texts);
+    const std::optional<platform::EntryFacts> facts = platform::FactsOf(twin);
+    if (!facts)
+        return text;
+    const platform::Message date = platform::Verbatim(LocalTimeText(facts->modified));
+    text += u'\n';
+    text += platform::Rendered(facts->folder ? platform::Said(MessageId::TwinFolderFacts, {date})
+                                             : platform::Said(MessageId::TwinFileFacts,
+                                                              {platform::Count(static_cast<std::int64_t>(facts->size)),
+                                                               date}),
+                               texts);
+    const std::optional<platform::EntryFacts> own = platform::FactsOf(entry.SourceName());
+    if (facts->folder || !own || own->folder || facts->size > kLargestCompared)
+        return text;
+    const std::optional<bool> same =
+        own->size == facts->size ? platform::SameContents(entry.SourceName(), twin) : std::optional<bool>(false);
+    if (same)
+        text += u'\n' + texts.Template(*same ? MessageId::TwinSameContents : MessageId::TwinDifferentContents);
+    return text;
+}
+
+// The first line of a row's hint: its state, when there is more to say
+// than the change itself.
+std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts)
+{
+    const platform::PathRules &paths = platform::HostPathRules();
+    switch (row.state) {
+    case RowState::Renamed: {
+        const std::u16string dest = row.keptAs ? *row.keptAs : entry.DestName();
+        const std::u16string_view now = paths.NamePart(dest);
+        return platform::Rendered(
+            platform::Said(MessageId::StateRenamed, {platform::Verbatim(platform::ForDisplay(now))}), texts);
+    }
+    case RowState::Failed:
+        if (row.failure)
+            return platform::Rendered(platform::Said(MessageId::StateFailed, {*row.failure}), texts);
+        return {};
+    case RowState::Unchanged: return texts.Template(MessageId::StateUnchanged);
+    case RowState::Conflict: return row.twin ? TwinText(entry, *row.twin, texts) : std::u16string();
+    default: return {};
+    }
+}
+
+} // namespace
+
+std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridColumn column,
                             const platform::Catalogue &texts)
 {
     const platform::PathRules &paths = platform::HostPathRules();
     switch (column) {
     case kColumnDifferent:
-        return pending ? u"\u2714" : u"";
+        if (row.state == RowState::Pending)
+            return u"\u2714";
+        if (const MessageId mark = MarkOf(row.state); mark != MessageId::Verbatim)
+            return texts.Template(mark);
+        return {};
     case kColumnSource:
         return platform::ForDisplay(paths.NamePart(entry.SourceName()));
     case kColumnDest:
@@ -31,21 +107,41 @@ std::u16string GridCellText(const TRenameFile &entry, bool pending, GridColumn c
         // the same name twice.
         if (entry.NameIsNotUtf8())
             return texts.Template(MessageId::CellNotUtf8);
+        if (row.keptAs)
+            return platform::ForDisplay(paths.NamePart(*row.keptAs));
         return platform::ForDisplay(paths.NamePart(entry.DestName()));
     }
     return {};
 }
 
-std::u16string GridHintText(const TRenameFile &entry, const platform::Catalogue &texts)
+std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts)
 {
     const platform::PathRules &paths = platform::HostPathRules();
     const std::u16string_view source = paths.NamePart(entry.SourceName());
-    std::u16string hint;
+    std::u16string hint = StateText(entry, row, texts);
+    if (!hint.empty())
+        hint += u'\n';
     if (entry.NameIsNotUtf8())
-        hint = platform::Rendered(DescribeUndecodedName(source), texts) + u'\n';
+        hint += platform::Rendered(DescribeUndecodedName(source), texts) + u'\n';
     else if (const std::u16string change = DescribeChange(source, paths.NamePart(entry.DestName())); !change.empty())
-        hint = change + u'\n';
+        hint += change + u'\n';
     return hint + platform::ForDisplay(entry.SourceName());
+}
+
+std::u16string LocalTimeText(std::int64_t secondsSince1970)
+{
+    const auto time = static_cast<std::time_t>(secondsSince1970);
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &time) != 0)
+        return {};
+#else
+    if (localtime_r(&time, &local) == nullptr)
+        return {};
+#endif
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return std::u16string(text, text + length);
 }
 
 void AppendRefusal(std::u16string &report, const platform::Message &why, std::u16string_view what,

@@ -3,10 +3,31 @@
 #include "model/Model.h"
 #include "platform/Message.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace velmora {
+
+// What a row stands for now, as the window was told: still to be renamed,
+// renamed, failed (with the reason on hover), nothing to do, its NFC name
+// taken by a twin, or a name that has no NFC form.
+enum class RowState : std::uint8_t { Pending, Renamed, Failed, Unchanged, Conflict, NotConvertible };
+
+// Whether a row in that state still has its rename to do.
+constexpr bool IsStillToDo(RowState state) noexcept
+{
+    return state != RowState::Renamed && state != RowState::Unchanged;
+}
+
+// What the session knows of a row besides its entry: its state, why it
+// failed, the twin in its way, the numbered path it was given.
+struct RowFacts {
+    RowState state = RowState::Pending;
+    const platform::Message *failure = nullptr;
+    const std::u16string *twin = nullptr;
+    const std::u16string *keptAs = nullptr;
+};
 
 // The grid's three columns, in the order both windows show them.
 enum GridColumn { kColumnDifferent = 0, kColumnSource = 1, kColumnDest = 2 };
@@ -14,15 +35,20 @@ enum GridColumn { kColumnDifferent = 0, kColumnSource = 1, kColumnDest = 2 };
 // The column titles; the mark column has none.
 std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &texts);
 
-// What a cell of an entry's row shows: the check mark while a rename is
-// pending (as the window was told: `pending`), the name part of the source
-// as a user should read it, and the name part of the destination.
-std::u16string GridCellText(const TRenameFile &entry, bool pending, GridColumn column,
+// What a cell of an entry's row shows: the row's state as one sign (the
+// check mark while a rename is pending), the name part of the source as a
+// user should read it, and the name part of the destination (the numbered
+// name it was given, when it was).
+std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridColumn column,
                             const platform::Catalogue &texts);
 
-// The tooltip of an entry's row: what normalization changes, spelled out
-// (or why a name that is not UTF-8 stays), then the entry's full path.
-std::u16string GridHintText(const TRenameFile &entry, const platform::Catalogue &texts);
+// The tooltip of an entry's row: its state in words (what stands in its
+// way, why it failed), what normalization changes, spelled out (or why a
+// name that is not UTF-8 stays), then the entry's full path.
+std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts);
+
+// A moment as the user's clock shows it: "2026-12-15 21:30".
+std::u16string LocalTimeText(std::int64_t secondsSince1970);
 
 // One refused path of a drop or a dialog, added to the report the window
 // shows once afterwards: the reason and the path, one line each.

@@ -1,11 +1,15 @@
 #include "RenameSession.h"
 
+#include "model/FollowedFolders.h"
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "model/TreeScan.h"
+#include "model/Twins.h"
 #include "platform/Exceptions.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace velmora {
@@ -57,20 +61,49 @@ void RenameSession::SetRunning(bool running)
 
 void RenameSession::ShowRows()
 {
-    // Without a run, nothing else writes the entries: the marks are read again.
-    if (!running_) {
-        pending_.assign(static_cast<std::size_t>(list_.Count()), false);
-        for (const int position : PendingPositions(list_))
-            pending_[static_cast<std::size_t>(position)] = true;
+    // The entries that joined the list since: their state is read from them
+    // and from the disk (a twin in the way) once, as they join.
+    for (auto position = static_cast<int>(states_.size()); position < list_.Count(); ++position) {
+        const TRenameFile &entry = list_.Items(position);
+        RowState state = RowState::Pending;
+        if (entry.NameIsNotUtf8())
+            state = RowState::NotConvertible;
+        else if (!entry.IsDifferent())
+            state = RowState::Unchanged;
+        else if (std::optional<std::u16string> twin = TwinOf(entry)) {
+            state = RowState::Conflict;
+            twins_.emplace(position, std::move(*twin));
+        }
+        states_.push_back(state);
     }
     shownRows_.clear();
     if (pendingOnly_) {
-        for (std::size_t position = 0; position < pending_.size(); ++position) {
-            if (pending_[position])
+        for (std::size_t position = 0; position < states_.size(); ++position) {
+            if (IsStillToDo(states_[position]))
                 shownRows_.push_back(static_cast<int>(position));
         }
     }
     view_.ShowRows(RowCount());
+}
+
+void RenameSession::Add(std::unique_ptr<TRenameFile> entry)
+{
+    if (sources_.contains(entry->SourceName()))
+        return;
+    const TRenameFile &added = *entry;
+    list_.Add(std::move(entry));
+    sources_.insert(added.SourceName());
+}
+
+platform::Message RenameSession::ListSummary() const
+{
+    std::int64_t counts[6] = {};
+    for (const RowState state : states_)
+        ++counts[static_cast<std::size_t>(state)];
+    const auto count = [&counts](RowState state) { return platform::Count(counts[static_cast<std::size_t>(state)]); };
+    return platform::Said(platform::MessageId::ListSummary, {count(RowState::Pending), count(RowState::Conflict),
+                                                             count(RowState::NotConvertible),
+                                                             count(RowState::Unchanged)});
 }
 
 void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool walk)
@@ -79,9 +112,14 @@ void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool wal
         return;
     if (walk)
         return StartWalk(paths);
-    const RowsShownAfter rows([this] { ShowRows(); });
-    for (const std::u16string &path : paths)
-        list_.Add(TRenameFile::Create(path));
+    const RowsShownAfter rows([this] {
+        ShowRows();
+        ShowStatus(ListSummary());
+    });
+    for (const std::u16string &path : paths) {
+        if (!sources_.contains(path))
+            Add(TRenameFile::Create(path));
+    }
 }
 
 std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, bool walk)
@@ -108,14 +146,19 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
             StartWalk(std::move(roots));
         return refused;
     }
-    const RowsShownAfter rows([this] { ShowRows(); });
+    const RowsShownAfter rows([this] {
+        ShowRows();
+        ShowStatus(ListSummary());
+    });
     for (const DroppedItem &item : items) {
         if (item.refusal != platform::MessageId::Verbatim) {
             AppendRefusal(refused, platform::Said(item.refusal), item.what, texts_);
             continue;
         }
+        if (sources_.contains(item.path))
+            continue;
         try {
-            list_.Add(TRenameFile::Create(item.path));
+            Add(TRenameFile::Create(item.path));
         } catch (const platform::Exception &e) {
             AppendRefusal(refused, e.Text(), item.path, texts_);
         }
@@ -127,7 +170,13 @@ void RenameSession::Clear()
 {
     if (running_)
         return;
+    sources_.clear();
     list_.Clear();
+    states_.clear();
+    failures_.clear();
+    twins_.clear();
+    keptAs_.clear();
+    view_.HideStatus();
     ShowRows();
 }
 
@@ -163,9 +212,11 @@ void RenameSession::WalkCompleted(ScanResult &result)
         for (const LogLine &line : result.errorLines)
             ShowLogLine(line);
         for (std::unique_ptr<TRenameFile> &entry : result.entries)
-            list_.Add(std::move(entry));
+            Add(std::move(entry));
     }
-    ShowStatus(ScanSummaryText(result.examined, static_cast<std::int64_t>(result.entries.size()), result.stopped));
+    const platform::Message walked =
+        ScanSummaryText(result.examined, static_cast<std::int64_t>(result.entries.size()), result.stopped);
+    ShowStatus(result.stopped ? walked : platform::FollowedBy(walked, ListSummary()));
     view_.Completed(SessionView::Work::Walk);
 }
 
@@ -186,7 +237,8 @@ void RenameSession::Start()
             list_, mainThread_,
             RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
                                   [this](const LogLine &line) { ShowLogLine(line); },
-                                  [this](const RunSummary &summary) { RunCompleted(summary); }});
+                                  [this](const RunSummary &summary) { RunCompleted(summary); }},
+            keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip);
         run_->Start();
     } catch (...) {
         // Should the thread not start, the window is as it was before.
@@ -199,10 +251,23 @@ void RenameSession::Start()
 
 void RenameSession::RunProgressed(const RunProgress &progress)
 {
+    const auto known = [this](int position) {
+        return position >= 0 && static_cast<std::size_t>(position) < states_.size();
+    };
     for (const int position : progress.renamed) {
-        if (position >= 0 && static_cast<std::size_t>(position) < pending_.size())
-            pending_[static_cast<std::size_t>(position)] = false;
+        if (known(position)) {
+            states_[static_cast<std::size_t>(position)] = RowState::Renamed;
+            failures_.erase(position);
+        }
     }
+    for (const auto &[position, why] : progress.failed) {
+        if (known(position)) {
+            states_[static_cast<std::size_t>(position)] = RowState::Failed;
+            failures_.insert_or_assign(position, why);
+        }
+    }
+    for (const auto &[position, path] : progress.keptAs)
+        keptAs_.insert_or_assign(position, path);
     view_.ShowProgress(progress.taken);
 }
 
@@ -210,6 +275,13 @@ void RenameSession::RunCompleted(const RunSummary &summary)
 {
     view_.ShowRunEnded();
     SetRunning(false);
+    // The entries below a renamed folder go by its new name from now on.
+    if (!summary.relocations.empty()) {
+        Relocate(list_, summary.relocations);
+        sources_.clear();
+        for (int position = 0; position < list_.Count(); ++position)
+            sources_.insert(list_.Items(position).SourceName());
+    }
     ShowRows();
     ShowStatus(SummaryText(summary));
     view_.Completed(SessionView::Work::Run);
@@ -271,23 +343,45 @@ const TRenameFile *RenameSession::EntryAt(int row) const
     return position < 0 ? nullptr : &list_.Items(position);
 }
 
-bool RenameSession::PendingAt(int row) const noexcept
+RowState RenameSession::StateAt(int row) const noexcept
 {
     const int position = PositionOf(row);
-    return position >= 0 && static_cast<std::size_t>(position) < pending_.size()
-           && pending_[static_cast<std::size_t>(position)];
+    if (position < 0 || static_cast<std::size_t>(position) >= states_.size())
+        return RowState::Unchanged;
+    return states_[static_cast<std::size_t>(position)];
+}
+
+bool RenameSession::PendingAt(int row) const noexcept
+{
+    return IsStillToDo(StateAt(row));
+}
+
+RowFacts RenameSession::FactsAt(int position) const
+{
+    RowFacts facts;
+    if (position < 0 || static_cast<std::size_t>(position) >= states_.size())
+        return facts;
+    facts.state = states_[static_cast<std::size_t>(position)];
+    const auto lookUp = [position](const auto &map) {
+        const auto found = map.find(position);
+        return found == map.end() ? nullptr : &found->second;
+    };
+    facts.failure = lookUp(failures_);
+    facts.twin = lookUp(twins_);
+    facts.keptAs = lookUp(keptAs_);
+    return facts;
 }
 
 std::u16string RenameSession::Cell(int row, GridColumn column) const
 {
     const TRenameFile *entry = EntryAt(row);
-    return entry ? GridCellText(*entry, PendingAt(row), column, texts_) : std::u16string();
+    return entry ? GridCellText(*entry, FactsAt(PositionOf(row)), column, texts_) : std::u16string();
 }
 
 std::u16string RenameSession::Hint(int row) const
 {
     const TRenameFile *entry = EntryAt(row);
-    return entry ? GridHintText(*entry, texts_) : std::u16string();
+    return entry ? GridHintText(*entry, FactsAt(PositionOf(row)), texts_) : std::u16string();
 }
 
 } // namespace velmora

@@ -7,6 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -43,8 +46,14 @@ public:
 
     bool Running() const noexcept { return running_; }
 
+    // Off by default: a name taken by a twin fails and is named. On: the
+    // entry takes the first free numbered name beside its twin.
+    void SetKeepBoth(bool keepBoth) noexcept { keepBoth_ = keepBoth; }
+    bool KeepBoth() const noexcept { return keepBoth_; }
+
     // Paths chosen in a dialog: walked as whole trees when `walk`, else one
-    // entry each now. The first path refused raises its error.
+    // entry each now. A path already on the list is not added again. The
+    // first path refused raises its error.
     void AddChosen(const std::vector<std::u16string> &paths, bool walk);
     // A drop: every path that can be an entry is added (or, when `walk`,
     // walked), in order; the refused ones come back as one report, a line
@@ -72,9 +81,11 @@ public:
     int RowCount() const noexcept;
     // The entry a row shows; nothing for a row outside.
     const TRenameFile *EntryAt(int row) const;
-    // Whether the row's rename is still pending, as the window was last told:
+    // Whether the row's rename is still to do, as the window was last told:
     // during a run from what the run posted, never from the entry itself.
     bool PendingAt(int row) const noexcept;
+    // The row's state, as the window was last told.
+    RowState StateAt(int row) const noexcept;
     std::u16string Cell(int row, GridColumn column) const;
     std::u16string Hint(int row) const;
     const TRenameFileList &Entries() const noexcept { return list_; }
@@ -82,6 +93,9 @@ public:
 private:
     void SetRunning(bool running);
     void ShowRows();
+    void Add(std::unique_ptr<TRenameFile> entry);
+    RowFacts FactsAt(int position) const;
+    platform::Message ListSummary() const;
     int PositionOf(int row) const noexcept;
     void StartWalk(std::vector<std::u16string> roots);
     void WalkCompleted(ScanResult &result);
@@ -94,11 +108,18 @@ private:
     SessionView &view_;
     const platform::Catalogue &texts_;
     TRenameFileList list_;
+    // The paths on the list, so that none is added twice; views of the
+    // entries' own paths.
+    std::unordered_set<std::u16string_view> sources_;
     std::vector<int> shownRows_;  // list positions, while only pending entries are shown
-    // Each entry's pending mark as shown: read from the entries while no run
-    // goes, and during a run changed only by what the run posts.
-    std::vector<bool> pending_;
+    // Each entry's state as shown: set when it joins the list, and then
+    // changed only by what a run posts.
+    std::vector<RowState> states_;
+    std::unordered_map<int, platform::Message> failures_;
+    std::unordered_map<int, std::u16string> twins_;
+    std::unordered_map<int, std::u16string> keptAs_;
     bool pendingOnly_ = false;
+    bool keepBoth_ = false;
     bool running_ = false;
     bool closeRequested_ = false;
     // Declared after the list they read: they go, and are joined, first.

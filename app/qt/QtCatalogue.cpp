@@ -78,6 +78,46 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "中止したため処理していません");
     case MessageId::CliProgress:
         return QT_TRANSLATE_NOOP("Message", "%1 / %2 件  %3 件/秒  残り %4");
+    case MessageId::TwinFileExists:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) の別のファイルが既にあります: %1");
+    case MessageId::TwinFolderExists:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) の別のフォルダーが既にあります: %1");
+    case MessageId::NoFreeName:
+        return QT_TRANSLATE_NOOP("Message", "番号を付けた空いている名前が見つかりません");
+    case MessageId::KeptBoth:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) のものが既にあるため、番号を付けた %1 にしました");
+    case MessageId::StepFromAside:
+        return QT_TRANSLATE_NOOP("Message", "一時的な名前 %1 から新しい名前にできませんでした");
+    case MessageId::RunStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理");
+    case MessageId::ListSummary:
+        return QT_TRANSLATE_NOOP("Message", "変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件");
+    case MessageId::StateRenamed:
+        return QT_TRANSLATE_NOOP("Message", "リネームしました: %1");
+    case MessageId::StateFailed:
+        return QT_TRANSLATE_NOOP("Message", "失敗しました: %1");
+    case MessageId::StateUnchanged:
+        return QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。変更は不要です");
+    case MessageId::StateConflict:
+        return QT_TRANSLATE_NOOP("Message", "衝突: 同じ名前 (NFC) のものが既にあります: %1");
+    case MessageId::TwinFileFacts:
+        return QT_TRANSLATE_NOOP("Message", "ファイル、%1 バイト、更新 %2");
+    case MessageId::TwinFolderFacts:
+        return QT_TRANSLATE_NOOP("Message", "フォルダー、更新 %1");
+    case MessageId::TwinSameContents:
+        return QT_TRANSLATE_NOOP("Message", "内容は同じです");
+    case MessageId::TwinDifferentContents:
+        return QT_TRANSLATE_NOOP("Message", "内容は異なります");
+    case MessageId::CliBadValue:
+        return QT_TRANSLATE_NOOP("Message", "オプション %1 の値が正しくありません: %2");
+    case MessageId::MarkRenamed:
+        return QT_TRANSLATE_NOOP("Message", "済");
+    case MessageId::MarkFailed:
+        return QT_TRANSLATE_NOOP("Message", "×");
+    case MessageId::MarkConflict:
+        return QT_TRANSLATE_NOOP("Message", "!");
+    case MessageId::MarkNotConvertible:
+        return QT_TRANSLATE_NOOP("Message", "?");
     }
     return "%1";
 }

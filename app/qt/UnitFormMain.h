@@ -80,7 +80,6 @@ private:
     void GridFileValueBinding(int column, int row, QVariant &value) noexcept;
     void GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept;
     // What changes in the entry's name, spelled out, and its full path.
-    QString GridFileHint(const TRenameFile &entry) const;
     void ActionShowChangeExecute(QObject *Sender);
     // With "サブフォルダー" on, the paths are walked as whole trees off the
     // main thread; otherwise each becomes one entry now.

@@ -73,7 +73,7 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
         const std::u16string destPath = entry.DestName();
         const std::u16string_view dest = paths.NamePart(destPath);
         if (role == Qt::ToolTipRole) {
-            value = GridFileHint(entry);
+            value = ToQString(FSession->Hint(row));
             return;
         }
         if (entry.NameIsNotUtf8()) {
@@ -91,11 +91,6 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
     } catch (...) {
         // A hint that cannot be had is no hint; the cell itself reports errors.
     }
-}
-
-QString TFormMain::GridFileHint(const TRenameFile &entry) const
-{
-    return ToQString(GridHintText(entry, FTexts));
 }
 
 // The tooltip of the selected row, for those who use the keyboard.

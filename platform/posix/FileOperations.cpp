@@ -338,6 +338,12 @@ Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath
     return MoveFileByLink(source, target);
 }
 
+bool IsTakenNameRefusal(const Message &failure)
+{
+    return failure.id == MessageId::FileAlreadyExists || failure.id == MessageId::DirectoryAlreadyExists
+           || failure == SystemErrorText(EEXIST);
+}
+
 std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
 {
     // Asked for every pending entry as it is listed, also of paths that name

@@ -139,6 +139,12 @@ Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath
     return {};
 }
 
+bool IsTakenNameRefusal(const Message &failure)
+{
+    return failure.id == MessageId::FileAlreadyExists || failure.id == MessageId::DirectoryAlreadyExists
+           || failure == SystemErrorText(ERROR_ALREADY_EXISTS) || failure == SystemErrorText(ERROR_FILE_EXISTS);
+}
+
 std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
 {
     try {

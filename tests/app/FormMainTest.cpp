@@ -259,8 +259,8 @@ void FormMainTest::fileDialogAddsChosenFileAndOffersItAgain()
     });
     select->trigger();
     QCOMPARE(offered, QStringList{file});
-    QCOMPARE(Rows(form), 2);
-    QCOMPARE(Cell(form, 1, 1), Cell(form, 0, 1));
+    // The same path chosen again is the same row.
+    QCOMPARE(Rows(form), 1);
 }
 
 // The dialog shows each byte that is not UTF-8 as U+FFFD and hands back the
@@ -373,9 +373,10 @@ void FormMainTest::dropAddsEveryPathInOrderWithOneRefresh()
     // Only the paths are taken: the source is told nothing was moved.
     QCOMPARE(result.dropAction, Qt::CopyAction);
     QCOMPARE(resets.count(), 1);
-    QCOMPARE(Rows(form), 4);
-    const QStringList expected{QStringLiteral("first"), QStringLiteral("last"), kDecomposed, QStringLiteral("first")};
-    for (int row = 0; row < 4; ++row)
+    // The path already listed is not listed twice.
+    QCOMPARE(Rows(form), 3);
+    const QStringList expected{QStringLiteral("first"), QStringLiteral("last"), kDecomposed};
+    for (int row = 0; row < 3; ++row)
         QCOMPARE(Cell(form, row, 1), expected[row]);
 }
 
@@ -420,16 +421,18 @@ void FormMainTest::dropOfLocalHostUrisAddsTheLocalPaths()
     QTemporaryDir dir;
     CollectedErrors errors;
     TFormMain form;
-    const QByteArray path = QUrl::fromLocalFile(MakeFile(dir, kDecomposed)).toEncoded().mid(7);
+    QByteArray paths[3];
+    for (int i = 0; i < 3; ++i)
+        paths[i] = QUrl::fromLocalFile(MakeFile(dir, kDecomposed + QString::number(i))).toEncoded().mid(7);
     auto data = std::make_unique<QMimeData>();
-    data->setData(QStringLiteral("text/uri-list"), "# a comment line\r\nfile://localhost" + path + "\r\nfile://"
-                                                       + QSysInfo::machineHostName().toUtf8() + path + "\r\nfile:"
-                                                       + path + "\n");
+    data->setData(QStringLiteral("text/uri-list"), "# a comment line\r\nfile://localhost" + paths[0] + "\r\nfile://"
+                                                       + QSysInfo::machineHostName().toUtf8() + paths[1]
+                                                       + "\r\nfile:" + paths[2] + "\n");
     QVERIFY(Drop(form, *data).dropAccepted);
     QCOMPARE(Rows(form), 3);
     for (int row = 0; row < 3; ++row) {
-        QCOMPARE(Cell(form, row, 1), kDecomposed);
-        QCOMPARE(Cell(form, row, 2), kComposed);
+        QCOMPARE(Cell(form, row, 1), kDecomposed + QString::number(row));
+        QCOMPARE(Cell(form, row, 2), kComposed + QString::number(row));
     }
     QTest::qWait(20);
     QVERIFY(errors.messages.isEmpty());
@@ -457,7 +460,8 @@ void FormMainTest::cellsShowMarkAndBothNames()
     Drop(form, *data);
     QCOMPARE(Rows(form), 3);
     const QStringList nfc{QString(), kComposed, kComposed};
-    const QStringList decomposed{QStringLiteral("\u2714"), kDecomposed, kComposed};
+    // The decomposed name's NFC form is the first file's: a twin, marked.
+    const QStringList decomposed{QStringLiteral("!"), kDecomposed, kComposed};
     const QStringList root{QStringLiteral("\u2714"), QString(), QString()};
     for (int column = 0; column < 3; ++column) {
         QCOMPARE(Cell(form, 0, column), nfc[column]);

@@ -102,7 +102,8 @@ void FormPreviewTest::tooltipSpellsTheChangeOutWithThePath()
     for (const int column : {velmora::kColumnSource, velmora::kColumnDest}) {
         QCOMPARE(Data(form, 0, column, Qt::ToolTipRole).toString(),
                  QString::fromUtf16(u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n") + kana);
-        QCOMPARE(Data(form, 1, column, Qt::ToolTipRole).toString(), nfc);
+        QCOMPARE(Data(form, 1, column, Qt::ToolTipRole).toString(),
+                 QStringLiteral("名前は既に NFC です。変更は不要です\n") + nfc);
     }
     QCOMPARE(Data(form, 2, velmora::kColumnSource, Qt::ToolTipRole).toString(),
              QStringLiteral("UTF-8 ではないバイトを含む名前です: \\xE9\n") + dir.path() + QStringLiteral("/caf\\xE9"));

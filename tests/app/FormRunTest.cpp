@@ -8,6 +8,7 @@
 #include "platform/posix/SystemCalls.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,10 +31,13 @@ using namespace velmora::test::qt;
 
 namespace {
 
-// The log line for an entry whose new name is taken: the message, then the path.
+// The log line for an entry whose new name is taken by another file: the
+// message naming that twin, then the path.
 QString Taken(const QString &path)
 {
-    return QStringLiteral("ERROR:指定されたファイルは既に存在します: ") + path;
+    const QFileInfo info(path);
+    const QString twin = info.path() + u'/' + info.fileName().normalized(QString::NormalizationForm_C);
+    return QStringLiteral("ERROR:同じ名前 (NFC) の別のファイルが既にあります: ") + twin + QStringLiteral(": ") + path;
 }
 
 QString Summary(const TFormMain &form)
@@ -112,7 +116,8 @@ void FormRunTest::nameThatIsNotUtf8IsNeverGuessedAt()
     QVERIFY(Run(form));
     QCOMPARE(LogLines(form),
              QStringList{QStringLiteral("ERROR:名前が UTF-8 ではないため変換できません: ") + dir.path() + u'/' + shown});
-    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u2714"));
+    // Failed, and marked so.
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u00D7"));
     QCOMPARE(RawContent(latin1), QByteArray("latin-1"));
     QCOMPARE(RawContent(lookAlike), QByteArray("look-alike"));
     QCOMPARE(Summary(form), QStringLiteral("完了: 0 件リネーム、1 件失敗、0 件は変更不要"));
@@ -139,7 +144,8 @@ void FormRunTest::folderContentsAndADeletedFileInAnyOrderEndNfcOrLogged()
     QCOMPARE(Content(dir, kComposed + QStringLiteral("/sub") + kComposed + u'/' + kComposed), QByteArray("in"));
     QCOMPARE(Names(dir), (QStringList{QStringLiteral("nfc"), kComposed}));
     QCOMPARE(Summary(form), QStringLiteral("完了: 3 件リネーム、1 件失敗、1 件は変更不要"));
-    const QStringList marks{QString(), QStringLiteral("\u2714"), QString(), QString(), QString()};
+    // Renamed, failed, renamed, nothing to do, renamed.
+    const QStringList marks{QStringLiteral("\u6E08"), QStringLiteral("\u00D7"), QStringLiteral("\u6E08"), QString(), QStringLiteral("\u6E08")};
     for (int row = 0; row < 5; ++row)
         QCOMPARE(Cell(form, row, 0), marks[row]);
 }
@@ -182,9 +188,9 @@ void FormRunTest::failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp()
 
     QCOMPARE(LogLines(form), QStringList{Taken(blocked)});
     QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 3);
-    QCOMPARE(Cell(form, 0, 0), QString());
-    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
-    QCOMPARE(Cell(form, 2, 0), QString());
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u6E08"));
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u00D7"));
+    QCOMPARE(Cell(form, 2, 0), QStringLiteral("\u6E08"));
     // The source column still shows the old name after the rename.
     QCOMPARE(Cell(form, 0, 1), kDecomposed);
     QCOMPARE(Content(dir, QStringLiteral("a/") + kComposed), QByteArray("first"));
@@ -256,8 +262,8 @@ void FormRunTest::secondRunRetriesOnlyWhatFailedAndTheLogGrows()
     QVERIFY(Run(form));
     QCOMPARE(LogLines(form), (QStringList{Taken(retried), Taken(fails), Taken(fails)}));
     QCOMPARE(Content(dir, kComposed), QByteArray("retried"));
-    QCOMPARE(Cell(form, 0, 0), QString());
-    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u6E08"));
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u00D7"));
     QCOMPARE(Content(dir, QStringLiteral("sub/") + kComposed), QByteArray("stays"));
 }
 

@@ -88,7 +88,7 @@ void FormTreeTest::folderWithItsContentsBecomesEveryNameThatChanges()
     ChooseFolder(form, dir.filePath(kDecomposed));
     QVERIFY(scanned.count() == 1 || scanned.wait(30000));
 
-    QCOMPARE(Summary(form), QStringLiteral("7 件を調べ、4 件が変更対象です"));
+    QCOMPARE(Summary(form), QStringLiteral("7 件を調べ、4 件が変更対象です 変更する名前 4 件、衝突 0 件、変換できない名前 0 件、変更不要 0 件"));
     QCOMPARE(Rows(form), 4);
     // The folder itself comes last, after everything inside it.
     QCOMPARE(Cell(form, 3, 1), kDecomposed);
@@ -146,8 +146,8 @@ void FormTreeTest::runStoppedHalfWayLeavesTheRestPendingAndStartsAgain()
         held.Release();
         QVERIFY(held.WaitForCompletion());
     }
-    QCOMPARE(Summary(form), QStringLiteral("完了: 1 件リネーム、0 件失敗、0 件は変更不要、2 件は未処理"));
-    QCOMPARE(Cell(form, 0, 0), QString());
+    QCOMPARE(Summary(form), QStringLiteral("中止: 1 件リネーム、0 件失敗、0 件は変更不要、2 件は未処理"));
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u6E08"));
     QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
     QCOMPARE(Cell(form, 2, 0), QStringLiteral("\u2714"));
     QVERIFY(!Child<QAction>(form, "ActionRenameStop")->isEnabled());
@@ -172,7 +172,7 @@ void FormTreeTest::onlyPendingEntriesCanBeShown()
     Child<QToolButton>(form, "SpeedButton7")->click();
     QCOMPARE(Rows(form), 1);
     QCOMPARE(Cell(form, 0, 1), kDecomposed + QStringLiteral("2"));
-    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u2714"));
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u00D7"));
 
     Child<QToolButton>(form, "SpeedButton7")->click();
     QCOMPARE(Rows(form), 3);

@@ -66,8 +66,8 @@ TEST(CliRun, CtrlCStopsAfterTheEntryInHandAndEveryEntryIsToldOf)
     EXPECT_EQ(renamed + notReached, kFiles);
     // The summary says how many were not reached.
     ASSERT_EQ(output.errors.size(), 1U);
-    EXPECT_NE(output.errors[0].find("RunSummaryNotReached(" + std::to_string(renamed) + ", 0, 0, " +
-                                    std::to_string(notReached) + ")"),
+    const auto count = [](int n) { return test::ToUtf8(platform::Count(n).text); };
+    EXPECT_NE(output.errors[0].find("RunStopped(" + count(renamed) + ", 0, 0, " + count(notReached) + ")"),
               std::string::npos)
         << output.errors[0];
     // On disk: each file under its old name or its new one, none lost.

@@ -77,7 +77,7 @@ TEST_F(ExFatMountTest, ATakenNameIsNeverReplaced)
     dir.MakeFile(u"mnt/" + kDecomposed, "source");
     dir.MakeFile(u"mnt/" + kComposed, "occupant");
     auto entry = TRenameFile::Create(mnt(kDecomposed));
-    EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
+    EXPECT_EQ(RenameError(*entry), TwinSaid(MessageId::TwinFileExists, mnt(kComposed)));
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(mnt(kDecomposed)), "source");
     EXPECT_EQ(ReadFile(mnt(kComposed)), "occupant");
@@ -108,7 +108,7 @@ TEST_F(ExFatMountTest, AClaimTakenOverByAnotherProgramIsKept)
     };
     {
         platform::ScopedSystemCalls seam(calls);
-        EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), TwinSaid(MessageId::TwinFileExists, mnt(kComposed)));
     }
     EXPECT_EQ(ReadFile(mnt(kDecomposed)), "source");
     EXPECT_EQ(ReadFile(mnt(kComposed)), "theirs");

@@ -84,8 +84,8 @@ TEST_F(FuseMountTest, TakenNamesAreNeverReplaced)
     dir.MakeFile(u"mnt/d" + kComposed + u"/keep", "kept");
     auto file = TRenameFile::Create(mnt(kDecomposed));
     auto folder = TRenameFile::Create(mnt(u"d" + kDecomposed));
-    EXPECT_EQ(RenameError(*file), MessageId::FileAlreadyExists);
-    EXPECT_EQ(RenameError(*folder), MessageId::DirectoryAlreadyExists);
+    EXPECT_EQ(RenameError(*file), TwinSaid(MessageId::TwinFileExists, mnt(kComposed)));
+    EXPECT_EQ(RenameError(*folder), TwinSaid(MessageId::TwinFolderExists, mnt(u"d" + kComposed)));
     EXPECT_EQ(ReadFile(mnt(kDecomposed)), "source");
     EXPECT_EQ(ReadFile(mnt(kComposed)), "occupant");
     EXPECT_EQ(ReadFile(mnt(u"d" + kComposed + u"/keep")), "kept");

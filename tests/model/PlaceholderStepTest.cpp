@@ -132,7 +132,7 @@ TEST_P(PlaceholderSteps, WhatIsToldIsWhatIsOnDisk)
     {
         platform::ScopedSystemCalls seam(Failing(c, counts));
         try {
-            note = entry->Rename();
+            note = entry->Rename().note;
         } catch (const platform::Exception &e) {
             message = e.Text();
             failed = true;

@@ -141,9 +141,9 @@ TEST_P(OccupiedDestination, RefusesAndLeavesBothAlone)
     }
 
     auto entry = TRenameFile::Create(source);
-    const platform::Message expected =
-        c.message == MessageId::Verbatim ? SystemErrorText(EEXIST) : platform::Said(c.message);
-    EXPECT_EQ(RenameError(*entry), expected);
+    // Said as the twin it is, a folder or anything else, by its path.
+    const MessageId twin = c.occupant == OccupiedCase::Folder ? MessageId::TwinFolderExists : MessageId::TwinFileExists;
+    EXPECT_EQ(RenameError(*entry), TwinSaid(twin, dir / kComposed));
     EXPECT_TRUE(entry->IsDifferent());
 
     EXPECT_EQ(ReadFile(c.sourceIsFolder ? source + u"/inside" : source),
@@ -296,7 +296,7 @@ TEST_F(RenameFileTest, NameAppearingAfterTheChecksIsNotReplaced)
     {
         ScopedSystemCalls seam(racing);
         // The kernel's refusal is the check; what it found is then said.
-        EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), TwinSaid(MessageId::TwinFileExists, dir / kComposed));
     }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(source), "source");
@@ -348,7 +348,7 @@ TEST_F(RenameFileTest, LinkMoveRefusedByANewcomerPutsTheFileBack)
     };
     {
         ScopedSystemCalls seam(calls);
-        EXPECT_EQ(RenameError(*entry), MessageId::FileAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), TwinSaid(MessageId::TwinFileExists, dir / kComposed));
     }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{kDecomposed, kComposed}));
@@ -408,7 +408,7 @@ TEST_F(RenameFileTest, SomethingPutIntoTheClaimedFolderIsKeptAndTheMoveFails)
     };
     {
         ScopedSystemCalls seam(calls);
-        EXPECT_EQ(RenameError(*entry), MessageId::DirectoryAlreadyExists);
+        EXPECT_EQ(RenameError(*entry), TwinSaid(MessageId::TwinFolderExists, dir / kComposed));
     }
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(dir / (kComposed + u"/theirs")), "theirs");

@@ -106,7 +106,8 @@ TEST_F(RenameRunTest, FolderItsContentsAndADeletedFileInAnyOrder)
     EXPECT_TRUE(list.Items(1).IsDifferent());
     for (const int i : {0, 2, 3, 4})
         EXPECT_FALSE(list.Items(i).IsDifferent()) << i;
-    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4}));
+    // The failure is told without moving the bar past the last that went through.
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 4}));
     // The window is told of exactly the entries renamed, the failed one not.
     std::sort(renamedPositions.begin(), renamedPositions.end());
     EXPECT_EQ(renamedPositions, (std::vector<int>{0, 2, 3, 4}));
@@ -154,8 +155,9 @@ TEST_F(RenameRunTest, NameWithALineBreakFailsOnOneLogLine)
     EXPECT_EQ(summary.failed, 1);
     ASSERT_EQ(log.size(), 1U);
     EXPECT_EQ(log[0].find(u'\n'), std::u16string::npos) << test::Escaped(log[0]);
-    EXPECT_EQ(log[0], u"ERROR:" + test::NameOf(MessageId::FileAlreadyExists) + u": " + dir.Path() + u"/"
-                          + kDecomposed + u"\\nERROR:other");
+    // The twin's path is said with its line break written out too.
+    EXPECT_EQ(log[0], u"ERROR:" + test::NameOf(MessageId::TwinFileExists) + u"(" + dir.Path() + u"/" + kComposed
+                          + u"\\nERROR:other): " + dir.Path() + u"/" + kDecomposed + u"\\nERROR:other");
 }
 #endif
 

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
+#include <utility>
 
 namespace velmora::platform {
 namespace {
@@ -32,12 +36,23 @@ TEST(Message, ArgumentsGoWhereTheTextPlacesThem)
                        {MessageId::FailedAtStep, u"%1 (%2)"},
                        {MessageId::StepLinkAside, u"no link %1"}});
     EXPECT_EQ(Rendered(Said(MessageId::RunSummary, {Count(1200), Count(0), Count(-3)}), table),
-              u"-3 unchanged, 1200 renamed, 0 failed");
+              u"-3 unchanged, 1,200 renamed, 0 failed");
     // Nested: each argument is written out by the same catalogue.
     EXPECT_EQ(Rendered(Said(MessageId::FailedAtStep,
                             {Verbatim(u"Input/output error"), Said(MessageId::StepLinkAside, {Verbatim(u"/x/.v")})}),
                        table),
               u"Input/output error (no link /x/.v)");
+}
+
+TEST(Message, CountsAreGroupedByThousands)
+{
+    const std::pair<std::int64_t, std::u16string_view> cases[] = {
+        {0, u"0"},           {999, u"999"},         {1000, u"1,000"},         {-1000, u"-1,000"},
+        {-999, u"-999"},     {123456, u"123,456"},  {1234567, u"1,234,567"},
+        {INT64_MIN, u"-9,223,372,036,854,775,808"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(Count(value).text, text) << value;
 }
 
 // A path is the user's: what it holds is never read as a place for an argument.

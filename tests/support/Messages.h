@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSystemEncoding.h"
 #include "platform/Message.h"
 
 #include <ostream>
@@ -29,6 +30,13 @@ namespace velmora::platform {
 // GoogleTest prints a message as it is spelled above.
 void PrintTo(const Message &message, std::ostream *os);
 void PrintTo(MessageId id, std::ostream *os);
+
+// What a rename says when its NFC name is another file's (TwinFileExists)
+// or folder's (TwinFolderExists), at `path`.
+inline Message TwinSaid(MessageId id, std::u16string_view path)
+{
+    return Said(id, {Verbatim(ForDisplay(path))});
+}
 
 // A message that is this text of the system's own, as it came ("" for none).
 inline bool operator==(const Message &message, std::u16string_view text)

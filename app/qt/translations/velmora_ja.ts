@@ -228,6 +228,86 @@
         <source>%1 / %2 件  %3 件/秒  残り %4</source>
         <translation>%1 / %2 件  %3 件/秒  残り %4</translation>
     </message>
+    <message>
+        <source>同じ名前 (NFC) の別のファイルが既にあります: %1</source>
+        <translation>同じ名前 (NFC) の別のファイルが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の別のフォルダーが既にあります: %1</source>
+        <translation>同じ名前 (NFC) の別のフォルダーが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>番号を付けた空いている名前が見つかりません</source>
+        <translation>番号を付けた空いている名前が見つかりません</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のものが既にあるため、番号を付けた %1 にしました</source>
+        <translation>同じ名前 (NFC) のものが既にあるため、番号を付けた %1 にしました</translation>
+    </message>
+    <message>
+        <source>一時的な名前 %1 から新しい名前にできませんでした</source>
+        <translation>一時的な名前 %1 から新しい名前にできませんでした</translation>
+    </message>
+    <message>
+        <source>中止: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</source>
+        <translation>中止: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</translation>
+    </message>
+    <message>
+        <source>変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件</source>
+        <translation>変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件</translation>
+    </message>
+    <message>
+        <source>リネームしました: %1</source>
+        <translation>リネームしました: %1</translation>
+    </message>
+    <message>
+        <source>失敗しました: %1</source>
+        <translation>失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>名前は既に NFC です。変更は不要です</source>
+        <translation>名前は既に NFC です。変更は不要です</translation>
+    </message>
+    <message>
+        <source>衝突: 同じ名前 (NFC) のものが既にあります: %1</source>
+        <translation>衝突: 同じ名前 (NFC) のものが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>ファイル、%1 バイト、更新 %2</source>
+        <translation>ファイル、%1 バイト、更新 %2</translation>
+    </message>
+    <message>
+        <source>フォルダー、更新 %1</source>
+        <translation>フォルダー、更新 %1</translation>
+    </message>
+    <message>
+        <source>内容は同じです</source>
+        <translation>内容は同じです</translation>
+    </message>
+    <message>
+        <source>内容は異なります</source>
+        <translation>内容は異なります</translation>
+    </message>
+    <message>
+        <source>オプション %1 の値が正しくありません: %2</source>
+        <translation>オプション %1 の値が正しくありません: %2</translation>
+    </message>
+    <message>
+        <source>済</source>
+        <translation>済</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>!</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

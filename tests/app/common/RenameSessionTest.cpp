@@ -137,7 +137,9 @@ TEST_F(RenameSessionTest, TheMarksFollowWhatTheRunPostedNotTheEntries)
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_FALSE(session.PendingAt(0));
     EXPECT_FALSE(session.PendingAt(1));
-    EXPECT_EQ(session.Cell(1, kColumnDifferent), u"");
+    // A renamed row no longer looks like one still to do.
+    EXPECT_EQ(session.StateAt(1), RowState::Renamed);
+    EXPECT_EQ(session.Cell(1, kColumnDifferent), u"MarkRenamed");
     EXPECT_EQ(view.done, 2);
 }
 
@@ -197,7 +199,7 @@ TEST_F(RenameSessionTest, AWalkListsWhatItFoundAndSaysSo)
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Walk});
     EXPECT_EQ(session.RowCount(), 2);
-    EXPECT_EQ(view.status, u"ScanSummary(2, 2)");
+    EXPECT_EQ(view.status, u"FollowedBy(ScanSummary(2, 2), ListSummary(1, 0, 0, 1))");
 }
 
 // Paths handed over during a run are never lost without a word: each is named.

@@ -160,8 +160,8 @@ TEST(GridCells, ControlCharactersAreShownWrittenOutAndMarksFollowThem)
 {
     const auto entry = TRenameFile::Create(u"/nowhere/a\nb\x1B" u"e\u0301", platform::PosixPathRules());
     const test::SpellingCatalogue texts;
-    EXPECT_EQ(GridCellText(*entry, true, kColumnSource, texts), u"a\\nb\\x1Be\u0301");
-    EXPECT_EQ(GridCellText(*entry, true, kColumnDest, texts), u"a\\nb\\x1B\u00E9");
+    EXPECT_EQ(GridCellText(*entry, RowFacts{}, kColumnSource, texts), u"a\\nb\\x1Be\u0301");
+    EXPECT_EQ(GridCellText(*entry, RowFacts{}, kColumnDest, texts), u"a\\nb\\x1B\u00E9");
     const NameChange shown = ShownChangeBetween(u"a\nb\x1B" u"e\u0301", u"a\nb\x1B\u00E9");
     EXPECT_EQ(shown.sourceStart, 8U);
     EXPECT_EQ(shown.sourceLength, 2U);

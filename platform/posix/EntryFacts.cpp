@@ -1,0 +1,96 @@
+#include "platform/EntryFacts.h"
+
+#include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace velmora::platform {
+
+namespace {
+
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    ~ReadOnlyFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+    bool IsRegular() const
+    {
+        struct stat info {};
+        return fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    }
+    // Fills the whole buffer unless the file ends first; -1 on an error.
+    ssize_t Read(char *buffer, std::size_t size)
+    {
+        std::size_t filled = 0;
+        while (filled < size) {
+            const ssize_t got = ::read(fd_, buffer + filled, size - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            filled += static_cast<std::size_t>(got);
+        }
+        return static_cast<ssize_t>(filled);
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::optional<EntryFacts> FactsOf(std::u16string_view path)
+{
+    struct stat info {};
+    try {
+        if (::lstat(ToFileSystemPath(path).c_str(), &info) != 0)
+            return std::nullopt;
+    } catch (const Exception &) {
+        return std::nullopt;
+    }
+    const bool folder = S_ISDIR(info.st_mode);
+    return EntryFacts{folder, folder ? 0U : static_cast<std::uint64_t>(info.st_size),
+                      static_cast<std::int64_t>(info.st_mtim.tv_sec)};
+}
+
+std::optional<bool> SameContents(std::u16string_view first, std::u16string_view second)
+{
+    try {
+        ReadOnlyFile a(ToFileSystemPath(first));
+        ReadOnlyFile b(ToFileSystemPath(second));
+        if (!a.IsRegular() || !b.IsRegular())
+            return std::nullopt;
+        static constexpr std::size_t kChunk = 1 << 16;
+        std::array<char, kChunk> left{};
+        std::array<char, kChunk> right{};
+        for (;;) {
+            const ssize_t l = a.Read(left.data(), kChunk);
+            const ssize_t r = b.Read(right.data(), kChunk);
+            if (l < 0 || r < 0)
+                return std::nullopt;
+            if (l != r || std::memcmp(left.data(), right.data(), static_cast<std::size_t>(l)) != 0)
+                return false;
+            if (l == 0)
+                return true;
+        }
+    } catch (const Exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace velmora::platform
