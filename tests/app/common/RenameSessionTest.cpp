@@ -3,6 +3,7 @@
 
 #include "app/common/RenameSession.h"
 #include "model/MainThreadCaller.h"
+#include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
 #include "support/Entries.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -141,6 +143,101 @@ TEST_F(RenameSessionTest, TheMarksFollowWhatTheRunPostedNotTheEntries)
     EXPECT_EQ(session.StateAt(1), RowState::Renamed);
     EXPECT_EQ(session.Cell(1, kColumnDifferent), u"MarkRenamed");
     EXPECT_EQ(view.done, 2);
+}
+
+// A run renames a folder but not the file inside it whose NFC name a twin
+// holds; once the twin is gone, the next run finds the file under the
+// folder's new name.
+TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
+{
+    const std::u16string folder = dir.MakeDir(kDecomposed);
+    const std::u16string inner = dir.MakeFile(kDecomposed + u"/" + kDecomposed, "inner");
+    dir.MakeFile(kDecomposed + u"/" + kComposed, "twin");
+    session.AddChosen({folder, inner}, false);
+    EXPECT_EQ(session.StateAt(0), RowState::Pending);
+    EXPECT_EQ(session.StateAt(1), RowState::Conflict);
+    EXPECT_EQ(session.Cell(1, kColumnDifferent), u"MarkConflict");
+    EXPECT_EQ(view.status, u"ListSummary(1, 1, 0, 0)");
+
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(session.StateAt(0), RowState::Renamed);
+    EXPECT_EQ(session.StateAt(1), RowState::Failed);
+    ASSERT_EQ(view.log.size(), 1U);
+    EXPECT_EQ(view.log[0], u"ERROR:TwinFileExists(" + inner.substr(0, inner.size() - kDecomposed.size()) + kComposed
+                               + u"): " + inner);
+    EXPECT_NE(session.Hint(1).find(u"StateFailed(TwinFileExists("), std::u16string::npos)
+        << test::Escaped(session.Hint(1));
+
+    std::filesystem::remove(test::Fs(dir / (kComposed + u"/" + kComposed)));
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(2));
+    EXPECT_EQ(view.log.size(), 1U);
+    EXPECT_EQ(session.StateAt(1), RowState::Renamed);
+    EXPECT_EQ(session.Entries().Items(1).SourceName(), dir / (kComposed + u"/" + kDecomposed));
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"/" + kComposed)), "inner");
+    EXPECT_EQ(view.status, u"RunSummary(1, 0, 1)");
+}
+
+// Hovering a conflict says what is in the way: the twin's path, what it is,
+// and whether it holds the same as the entry.
+TEST_F(RenameSessionTest, AConflictRowSaysWhatStandsInItsWay)
+{
+    dir.MakeFile(kComposed + u"1", "same");
+    dir.MakeFile(kComposed + u"2", "other");
+    dir.MakeDir(kComposed + u"3");
+    session.AddChosen({dir.MakeFile(kDecomposed + u"1", "same"), dir.MakeFile(kDecomposed + u"2", "mine!"),
+                       dir.MakeFile(kDecomposed + u"3", "file")},
+                      false);
+    const auto date = [&](const std::u16string &path) { return LocalTimeText(platform::FactsOf(path)->modified); };
+    const std::u16string twin1 = dir / (kComposed + u"1");
+    const std::u16string twin2 = dir / (kComposed + u"2");
+    const std::u16string twin3 = dir / (kComposed + u"3");
+    EXPECT_TRUE(session.Hint(0).starts_with(u"StateConflict(" + twin1 + u")\nTwinFileFacts(4, " + date(twin1)
+                                            + u")\nTwinSameContents\n"))
+        << test::Escaped(session.Hint(0));
+    EXPECT_TRUE(session.Hint(1).starts_with(u"StateConflict(" + twin2 + u")\nTwinFileFacts(5, " + date(twin2)
+                                            + u")\nTwinDifferentContents\n"))
+        << test::Escaped(session.Hint(1));
+    EXPECT_TRUE(session.Hint(2).starts_with(u"StateConflict(" + twin3 + u")\nTwinFolderFacts(" + date(twin3) + u")\n"))
+        << test::Escaped(session.Hint(2));
+    // The hint ends with the change and the entry's path, as every row's does.
+    EXPECT_TRUE(session.Hint(2).ends_with(dir / (kDecomposed + u"3")));
+}
+
+// With "keep both" on, a twin stays and the entry takes a numbered name,
+// shown in its row and said in the log.
+TEST_F(RenameSessionTest, KeepBothGivesTheNumberedNameAndShowsIt)
+{
+    dir.MakeFile(kComposed + u".txt", "twin");
+    session.AddChosen({dir.MakeFile(kDecomposed + u".txt", "mine")}, false);
+    session.SetKeepBoth(true);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(session.StateAt(0), RowState::Renamed);
+    EXPECT_EQ(session.Cell(0, kColumnDest), kComposed + u" (2).txt");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u" (2).txt")), "mine");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u".txt")), "twin");
+    EXPECT_EQ(view.log, std::vector<std::u16string>{u"WARNING:KeptBoth(" + kComposed + u" (2).txt): "
+                                                    + dir / (kDecomposed + u".txt")});
+    EXPECT_TRUE(session.Hint(0).starts_with(u"StateRenamed(" + kComposed + u" (2).txt)\n"));
+}
+
+// The same path chosen again, or walked again, is one row.
+TEST_F(RenameSessionTest, ThePathAlreadyListedIsNotAddedAgain)
+{
+    const std::u16string file = dir.MakeFile(u"tree/" + kDecomposed, "inner");
+    session.AddChosen({file, file}, false);
+    session.AddDropped({{file}}, false);
+    EXPECT_EQ(session.RowCount(), 1);
+    session.AddChosen({dir / u"tree"}, true);
+    ASSERT_TRUE(WaitForCompletion(1));
+    session.AddChosen({dir / u"tree"}, true);
+    ASSERT_TRUE(WaitForCompletion(2));
+    EXPECT_EQ(session.RowCount(), 2);
+    session.Clear();
+    session.AddChosen({file}, false);
+    EXPECT_EQ(session.RowCount(), 1);
 }
 
 // Refusals come back in the drop's order, those the window decided and
