@@ -4,9 +4,18 @@ namespace velmora::cli {
 
 namespace {
 
-Parsed Wrong(UsageError::Kind kind, std::u16string argument = {})
+Parsed Wrong(UsageError::Kind kind, std::u16string argument = {}, std::u16string value = {})
 {
-    return Parsed{std::nullopt, UsageError{kind, std::move(argument)}};
+    return Parsed{std::nullopt, UsageError{kind, std::move(argument), std::move(value)}};
+}
+
+std::optional<TwinChoice> TwinChoiceNamed(std::u16string_view value)
+{
+    if (value == u"skip")
+        return TwinChoice::Skip;
+    if (value == u"keep-both")
+        return TwinChoice::KeepBoth;
+    return std::nullopt;
 }
 
 } // namespace
@@ -15,7 +24,8 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
 {
     CliOptions options;
     bool optionsEnded = false;
-    for (const std::u16string &argument : arguments) {
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::u16string &argument = arguments[at];
         if (optionsEnded || argument.size() < 2 || argument[0] != u'-') {
             // "-" alone is a name like any other.
             options.paths.push_back(argument);
@@ -33,6 +43,15 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.help = true;
         } else if (argument == u"--version") {
             options.version = true;
+        } else if (argument == u"--on-conflict" || argument.starts_with(u"--on-conflict=")) {
+            const bool joined = argument.size() > 13;
+            if (!joined && at + 1 >= arguments.size())
+                return Wrong(UsageError::Kind::BadValue, u"--on-conflict");
+            const std::u16string value = joined ? argument.substr(14) : arguments[++at];
+            const std::optional<TwinChoice> choice = TwinChoiceNamed(value);
+            if (!choice)
+                return Wrong(UsageError::Kind::BadValue, u"--on-conflict", value);
+            options.onConflict = *choice;
         } else if (argument[1] == u'-') {
             return Wrong(UsageError::Kind::UnknownOption, argument);
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Model.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,18 +15,22 @@ struct CliOptions {
     bool json = false;
     bool help = false;
     bool version = false;
+    // A name taken by a twin: skipped and named, or both kept.
+    TwinChoice onConflict = TwinChoice::Skip;
     std::vector<std::u16string> paths;  // exactly as given
 };
 
 // The command line is wrong: what was wrong, for the message; nothing is done.
 struct UsageError {
-    enum class Kind { UnknownOption, NoPath };
+    enum class Kind { UnknownOption, NoPath, BadValue };
     Kind kind;
-    std::u16string argument;  // the option that is unknown
+    std::u16string argument;  // the option that is unknown, or has a wrong value
+    std::u16string value = {};  // that value
 };
 
 // Reads the arguments after the program's name. "--" ends the options, so
-// that a path may begin with "-"; short options may be joined ("-rn").
+// that a path may begin with "-"; short options may be joined ("-rn"); an
+// option's value follows "=" or comes as the next argument.
 // --help and --version need no path.
 struct Parsed {
     std::optional<CliOptions> options;

@@ -7,9 +7,12 @@
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "model/TreeScan.h"
+#include "model/Twins.h"
+#include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/PathRules.h"
 #include "platform/Utf16.h"
 
 #include <chrono>
@@ -96,11 +99,12 @@ public:
             Object(path, "unchanged", nullptr, nullptr);
     }
 
-    void Failed(std::u16string_view path, const Message &why, bool dryRun)
+    // `twin`: the path of the twin whose name the entry would take, when that is why.
+    void Failed(std::u16string_view path, const Message &why, bool dryRun, const std::u16string *twin = nullptr)
     {
         ++failed;
         if (json_) {
-            Object(path, dryRun ? "would_fail" : "failed", nullptr, &why);
+            Object(path, dryRun ? "would_fail" : "failed", nullptr, &why, twin);
             return;
         }
         output_.Line(Utf8(Rendered(ErrorLine(why, path), texts_)));
@@ -124,13 +128,15 @@ public:
 
 private:
     void Object(std::u16string_view path, const char *status, const std::u16string_view *newPath,
-                const Message *message)
+                const Message *message, const std::u16string *twin = nullptr)
     {
         std::string line = "{\"path\":" + JsonString(path) + ",\"status\":\"" + status + '"';
         if (newPath)
             line += ",\"new_path\":" + JsonString(*newPath);
         if (message)
             line += ",\"message\":" + JsonString(platform::Rendered(*message, texts_));
+        if (twin)
+            line += ",\"conflict_with\":" + JsonString(*twin);
         output_.Line(line + '}');
     }
 
@@ -189,7 +195,17 @@ private:
 // What a run would do, checked without renaming anything: in the run's
 // order, each pending entry's source must still be there and its new name
 // free, also of the new names the entries before it would take.
-void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<bool> &interrupted, int &notReached)
+// The twin's message for an entry whose NFC name `dest` another file or
+// folder holds.
+Message TwinSaid(std::u16string_view dest)
+{
+    const std::optional<platform::EntryFacts> facts = platform::FactsOf(dest);
+    return Said(facts && facts->folder ? MessageId::TwinFolderExists : MessageId::TwinFileExists,
+                {Verbatim(platform::ForDisplay(dest))});
+}
+
+void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<bool> &interrupted,
+            TwinChoice onConflict, int &notReached)
 {
     const std::vector<int> order = RunOrder(list, interrupted);
     std::unordered_set<std::u16string> taken;
@@ -210,22 +226,48 @@ void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<b
             continue;
         }
         const std::u16string dest = entry.DestName();
-        if (taken.contains(dest) || platform::IdentityOf(dest)) {
-            const bool folders = platform::IsFolderItself(source) && platform::IsFolderItself(dest);
-            reporter.Failed(source, Said(folders ? MessageId::DirectoryAlreadyExists : MessageId::FileAlreadyExists),
-                            true);
+        // Where the file system takes both spellings for one name, the name
+        // "in the way" can be the entry itself: that is no twin.
+        const bool twin = taken.contains(dest) || TwinOf(entry);
+        if (!twin) {
+            taken.insert(dest);
+            reporter.Renamed(source, dest, true);
             continue;
         }
-        taken.insert(dest);
-        reporter.Renamed(source, dest, true);
+        if (onConflict == TwinChoice::Skip) {
+            reporter.Failed(source, TwinSaid(dest), true, &dest);
+            continue;
+        }
+        const bool folder = platform::IsFolderItself(source);
+        std::u16string numbered;
+        for (int number = 2; number < 10000 && numbered.empty(); ++number) {
+            std::u16string candidate = NumberedName(dest, number, folder);
+            if (!taken.contains(candidate) && !platform::IdentityOf(candidate))
+                numbered = std::move(candidate);
+        }
+        if (numbered.empty()) {
+            reporter.Failed(source, platform::FollowedBy(TwinSaid(dest), Said(MessageId::NoFreeName)), true, &dest);
+            continue;
+        }
+        taken.insert(numbered);
+        reporter.Renamed(source, numbered, true,
+                         Said(MessageId::KeptBoth,
+                              {Verbatim(platform::ForDisplay(platform::HostPathRules().NamePart(numbered)))}));
     }
     notReached = order.empty() ? list.Count() : static_cast<int>(order.size() - done);
+}
+
+bool SaysTwin(const Message &failure)
+{
+    const Message &first =
+        failure.id == MessageId::FollowedBy && !failure.args.empty() ? failure.args.front() : failure;
+    return first.id == MessageId::TwinFileExists || first.id == MessageId::TwinFolderExists;
 }
 
 // The run itself, on its own thread as in the window; this thread tells of
 // each entry as the run posts it.
 RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &output,
-               const std::atomic<bool> &interrupted)
+               const std::atomic<bool> &interrupted, TwinChoice onConflict)
 {
     CliQueue queue;
     ProgressLine progress(output, reporter, list.Count());
@@ -240,18 +282,24 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
                                             told[static_cast<std::size_t>(outcome.position)] = true;
                                             switch (outcome.status) {
                                             case EntryOutcome::Status::Renamed:
-                                                reporter.Renamed(entry.SourceName(), entry.DestName(), false,
-                                                                 outcome.message);
+                                                reporter.Renamed(entry.SourceName(),
+                                                                 outcome.keptAs.empty() ? entry.DestName()
+                                                                                        : outcome.keptAs,
+                                                                 false, outcome.message);
                                                 break;
                                             case EntryOutcome::Status::Unchanged:
                                                 reporter.Unchanged(entry.SourceName());
                                                 break;
-                                            case EntryOutcome::Status::Failed:
-                                                reporter.Failed(entry.SourceName(), outcome.message, false);
+                                            case EntryOutcome::Status::Failed: {
+                                                const std::u16string dest = entry.DestName();
+                                                reporter.Failed(entry.SourceName(), outcome.message, false,
+                                                                SaysTwin(outcome.message) ? &dest : nullptr);
                                                 break;
                                             }
+                                            }
                                             progress.Taken(++taken);
-                                        }});
+                                        }},
+                  onConflict);
     run.Start();
     bool stopAsked = false;
     while (!completed) {
@@ -277,9 +325,16 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     const Parsed parsed = ParseCommandLine(arguments);
     const auto text = [&texts](const Message &message) { return Utf8(platform::Rendered(message, texts)); };
     if (parsed.error) {
-        output.ErrorLine(text(parsed.error->kind == UsageError::Kind::NoPath
-                                  ? Said(MessageId::CliNoPath)
-                                  : Said(MessageId::CliUnknownOption, {Verbatim(parsed.error->argument)})));
+        const UsageError &error = *parsed.error;
+        switch (error.kind) {
+        case UsageError::Kind::NoPath: output.ErrorLine(text(Said(MessageId::CliNoPath))); break;
+        case UsageError::Kind::UnknownOption:
+            output.ErrorLine(text(Said(MessageId::CliUnknownOption, {Verbatim(error.argument)})));
+            break;
+        case UsageError::Kind::BadValue:
+            output.ErrorLine(text(Said(MessageId::CliBadValue, {Verbatim(error.argument), Verbatim(error.value)})));
+            break;
+        }
         output.ErrorLine(text(Said(MessageId::CliTryHelp)));
         return kExitUsage;
     }
@@ -322,7 +377,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     if (options.dryRun) {
         int notReached = 0;
         if (!walkStopped)
-            DryRun(list, reporter, interrupted, notReached);
+            DryRun(list, reporter, interrupted, options.onConflict, notReached);
         summary = RunSummary{reporter.renamed, reporter.failed, reporter.unchanged, notReached};
         const std::string line = text(Said(MessageId::CliDryRunSummary, {Count(summary.renamed), Count(summary.failed),
                                                                          Count(summary.unchanged)}));
@@ -331,7 +386,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         // Before the run, only refusals have been told.
         const int refused = reporter.failed;
         if (!walkStopped && list.Count() > 0) {
-            summary = Run(list, reporter, output, interrupted);
+            summary = Run(list, reporter, output, interrupted, options.onConflict);
             if (output.ShowsProgress())
                 output.EndProgress();
         }

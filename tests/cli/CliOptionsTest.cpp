@@ -20,6 +20,7 @@ struct OptionsCase {
     bool json = false;
     std::vector<std::u16string> paths = {};
     std::u16string unknown = {};
+    TwinChoice onConflict = TwinChoice::Skip;
 };
 
 void PrintTo(const OptionsCase &c, std::ostream *os)
@@ -45,6 +46,7 @@ TEST_P(CommandLines, AreReadAsTheContractSays)
     EXPECT_EQ(parsed.options->dryRun, c.dryRun);
     EXPECT_EQ(parsed.options->json, c.json);
     EXPECT_EQ(parsed.options->paths, c.paths);
+    EXPECT_EQ(parsed.options->onConflict, c.onConflict);
 }
 
 using Kind = UsageError::Kind;
@@ -67,7 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"UnknownLong", {u"--force", u"a"}, Kind::UnknownOption, false, false, false, {}, u"--force"},
         OptionsCase{"UnknownShortInAGroup", {u"-rx", u"a"}, Kind::UnknownOption, false, false, false, {}, u"-x"},
         OptionsCase{"NoEqualsForm", {u"--json=yes", u"a"}, Kind::UnknownOption, false, false, false, {},
-                    u"--json=yes"}),
+                    u"--json=yes"},
+        OptionsCase{"KeepBoth", {u"--on-conflict=keep-both", u"a"}, std::nullopt, false, false, false, {u"a"}, {},
+                    TwinChoice::KeepBoth},
+        OptionsCase{"ValueAsNextArgument", {u"--on-conflict", u"keep-both", u"a"}, std::nullopt, false, false, false,
+                    {u"a"}, {}, TwinChoice::KeepBoth},
+        OptionsCase{"SkipIsTheDefault", {u"--on-conflict=keep-both", u"--on-conflict=skip", u"a"}, std::nullopt, false,
+                    false, false, {u"a"}},
+        OptionsCase{"WrongValue", {u"--on-conflict=replace", u"a"}, Kind::BadValue, false, false, false, {},
+                    u"--on-conflict"},
+        OptionsCase{"MissingValue", {u"a", u"--on-conflict"}, Kind::BadValue, false, false, false, {},
+                    u"--on-conflict"}),
     test::CaseName);
 
 TEST(CommandLines, HelpAndVersionNeedNoPath)

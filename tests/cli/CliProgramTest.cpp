@@ -99,10 +99,10 @@ TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatWouldFail)
         return std::any_of(lines.begin(), lines.end(), [&](const std::string &line) { return line == text; });
     };
     const std::u16string tree = dir / u"tree" + kSep;
+    // The twin is named, in the message and for a script.
     EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed) + "\",\"status\":\"would_fail\","
-                    "\"message\":\"\xE6\x8C\x87\xE5\xAE\x9A\xE3\x81\x95\xE3\x82\x8C\xE3\x81\x9F\xE3\x83\x95\xE3\x82\xA1"
-                    "\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\xAF\xE6\x97\xA2\xE3\x81\xAB\xE5\xAD\x98\xE5\x9C\xA8\xE3\x81\x97"
-                    "\xE3\x81\xBE\xE3\x81\x99\"}"))
+                    "\"message\":\"同じ名前 (NFC) の別のファイルが既にあります: " + JsonPath(tree + kComposed) + "\","
+                    "\"conflict_with\":\"" + JsonPath(tree + kComposed) + "\"}"))
         << run.out;
     EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed + u"1") + "\",\"status\":\"would_rename\","
                     "\"new_path\":\"" + JsonPath(tree + kComposed + u"1") + "\"}"))
@@ -143,6 +143,36 @@ TEST_F(CliProgram, ARunRenamesTellsOfEveryEntryAndLeavesTheTwinAlone)
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(Lines(again.out).size(), 2U);
     EXPECT_NE(again.out.find("\"status\":\"unchanged\""), std::string::npos);
+}
+
+// With --on-conflict=keep-both, a dry run says which numbered name the entry
+// would take, and the run gives it; the twin stays as it was.
+TEST_F(CliProgram, KeepBothGivesTheFirstFreeNumberedName)
+{
+    const std::u16string mine = dir.MakeFile(kDecomposed + u".txt", "mine");
+    dir.MakeFile(kComposed + u".txt", "twin");
+    dir.MakeFile(kComposed + u" (2).txt", "second");
+    const std::u16string numbered = dir / (kComposed + u" (3).txt");
+
+    const test::ProgramRun dry = Run({u"-n", u"--json", u"--on-conflict=keep-both", mine});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_NE(dry.out.find("\"status\":\"would_rename\",\"new_path\":\"" + JsonPath(numbered) + "\""),
+              std::string::npos)
+        << dry.out;
+    EXPECT_FALSE(test::Exists(numbered));
+
+    const test::ProgramRun run = Run({u"--json", u"--on-conflict", u"keep-both", mine});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"status\":\"renamed\",\"new_path\":\"" + JsonPath(numbered) + "\""),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadFile(numbered), "mine");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u".txt")), "twin");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u" (2).txt")), "second");
+
+    const test::ProgramRun wrong = Run({u"--on-conflict=replace", mine});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("replace"), std::string::npos) << wrong.err;
 }
 
 #ifndef _WIN32
