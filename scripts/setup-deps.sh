@@ -25,7 +25,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev llvm
   xvfb xauth x11-utils xdotool imagemagick
-  bindfs fuse3 exfat-fuse exfatprogs
+  bindfs fuse3 libfuse3-dev exfat-fuse exfatprogs
   dpkg-dev file python3
   "${windows_packages[@]}"
 )

@@ -279,6 +279,40 @@ Message MoveFolderOntoClaim(const Place &source, const Place &target)
     return {};
 }
 
+// Where the file system takes both spellings of a name for one name (ZFS
+// with normalization, shares served by macOS, casefolded folders), the new
+// name is "taken" by the entry itself. It then moves in two steps through a
+// fresh name of ours, never over anything: should the second step fail, it
+// goes back under its old name, and only if that fails too is it left under
+// ours, named.
+Message MoveThroughOwnName(const Place &source, const Place &target, bool isFolder)
+{
+    const int folder = source.folder->get();
+    std::string own;
+    int error = EEXIST;
+    for (int attempt = 0; error == EEXIST && attempt < 8; ++attempt) {
+        own = FreshName();
+        error = CurrentSystemCalls()->renameat2(folder, source.name.c_str(), folder, own.c_str(), RENAME_NOREPLACE) == 0
+                    ? 0
+                    : errno;
+    }
+    const std::u16string shown = OwnPath(source, own);
+    if (error != 0)
+        throw EInOutError(StepText(error, Said(MessageId::StepSetAside, {Verbatim(shown)})));
+    if (CurrentSystemCalls()->renameat2(folder, own.c_str(), target.folder->get(), target.name.c_str(),
+                                        RENAME_NOREPLACE)
+        == 0)
+        return {};
+    error = errno;
+    if (CurrentSystemCalls()->renameat2(folder, own.c_str(), folder, source.name.c_str(), RENAME_NOREPLACE) != 0)
+        throw EInOutError(FollowedBy(StepText(error, Said(MessageId::StepFromAside, {Verbatim(shown)})),
+                                     Said(MessageId::KeptUnder, {Verbatim(shown)})));
+    // Back as it was. Another file or folder took the new name meanwhile.
+    if (error == EEXIST)
+        Throw<EInOutError>(isFolder ? MessageId::DirectoryAlreadyExists : MessageId::FileAlreadyExists);
+    throw EInOutError(StepText(error, Said(MessageId::StepFromAside, {Verbatim(shown)})));
+}
+
 // Says what stands at the new name, as the user reads it; returns when
 // nothing does.
 void RefuseIfTaken(const Place &target, bool isFolder)
@@ -321,6 +355,9 @@ Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath
             return {};
         const int error = errno;
         if (error == EEXIST) {
+            struct stat standing {};
+            if (StatAt(target, standing) && IdentityOfStat(standing) == IdentityOfStat(what))
+                return MoveThroughOwnName(source, target, isFolder);
             RefuseIfTaken(target, isFolder);
             // Gone again since the kernel found it there: taken all the same.
             ThrowSystemError(EEXIST);

@@ -31,7 +31,7 @@ constexpr long kFuseSuperMagic = 0x65735546;
 
 } // namespace
 
-FuseMount::FuseMount(const std::u16string &source, const std::u16string &mountPoint)
+FuseMount::FuseMount(const std::u16string &source, const std::u16string &mountPoint, const char *program)
     : mountPoint_(platform::ToFileSystemPath(mountPoint))
 {
     if (::access("/dev/fuse", R_OK | W_OK) != 0) {
@@ -39,14 +39,14 @@ FuseMount::FuseMount(const std::u16string &source, const std::u16string &mountPo
         return;
     }
     const std::string from = platform::ToFileSystemPath(source);
-    const int status = Run("bindfs", from.c_str(), mountPoint_.c_str());
+    const int status = Run(program, from.c_str(), mountPoint_.c_str());
     if (status == 127) {
-        why_ = "bindfs is not installed";
+        why_ = std::string(program) + " is not installed";
         return;
     }
     struct statfs info {};
     if (status != 0 || ::statfs(mountPoint_.c_str(), &info) != 0 || info.f_type != kFuseSuperMagic) {
-        why_ = "bindfs could not mount a folder here (exit status " + std::to_string(status) + ")";
+        why_ = std::string(program) + " could not mount a folder here (exit status " + std::to_string(status) + ")";
         return;
     }
     mounted_ = true;
