@@ -36,6 +36,9 @@ echo "== Windows: cross build, tests under wine"
     # Windows window under wine.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
         tests/xdnd/wine-drop-test.sh build/test/tests/drag_source build/windows/tests/windows_drop_window.exe
+    # velmora-cli.exe on a file system that takes both spellings of a name
+    # for one (the FUSE file system built with the Linux tests above).
+    tests/windows/one-name-under-wine.sh build/test/tests/one-name-fs build/windows/bin/velmora-cli.exe
 )
 
 echo "== fuzz"

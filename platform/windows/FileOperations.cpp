@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 
 namespace velmora::platform {
 
@@ -88,6 +89,53 @@ void Move(std::u16string_view source, std::u16string_view target)
         ThrowLastError();
 }
 
+bool AreOneObject(const std::u16string &s, const std::u16string &t)
+{
+    const auto source = IdentityAt(Extended(s), false);
+    const auto target = IdentityAt(Extended(t), false);
+    return source && target && *source == *target;
+}
+
+std::u16string FreshSibling(std::u16string_view path)
+{
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char16_t kHex[] = u"0123456789abcdef";
+    std::u16string sibling(windows::ContainingFolder(path));
+    if (!sibling.ends_with(u'\\'))
+        sibling += u'\\';
+    sibling += u".velmora-";
+    for (std::uint64_t bits = generator(), i = 0; i < 16; ++i, bits >>= 4)
+        sibling += kHex[bits & 0xFU];
+    return sibling + u".tmp";
+}
+
+// Where the file system takes both spellings of a name for one name (a
+// share served by macOS, say), the new name "exists": it is the entry
+// itself. It then moves in two steps through a fresh name of ours, never
+// over anything: should the second step fail, it goes back under its old
+// name, and only if that fails too is it left under ours, named.
+void MoveThroughOwnName(const std::u16string &s, const std::u16string &t, const ListedIdentity *listed,
+                        bool isFolder)
+{
+    CheckStillListed(s, listed);
+    const std::u16string own = FreshSibling(s);
+    const std::u16string shown = own.starts_with(u"\\\\?\\") ? own.substr(4) : own;
+    if (!CurrentSystemCalls()->moveFile(Extended(s).c_str(), Extended(own).c_str()))
+        throw EInOutError(Said(MessageId::FailedAtStep, {SystemErrorText(static_cast<int>(::GetLastError())),
+                                                         Said(MessageId::StepSetAside, {Verbatim(shown)})}));
+    if (CurrentSystemCalls()->moveFile(Extended(own).c_str(), Extended(t).c_str()))
+        return;
+    const DWORD error = ::GetLastError();
+    const Message step = Said(MessageId::FailedAtStep, {SystemErrorText(static_cast<int>(error)),
+                                                        Said(MessageId::StepFromAside, {Verbatim(shown)})});
+    if (!CurrentSystemCalls()->moveFile(Extended(own).c_str(), Extended(s).c_str()))
+        throw EInOutError(FollowedBy(step, Said(MessageId::KeptUnder, {Verbatim(shown)})));
+    // Back as it was. Another file or folder took the new name meanwhile.
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        Throw<EInOutError>(isFolder ? MessageId::DirectoryAlreadyExists : MessageId::FileAlreadyExists);
+    throw EInOutError(step);
+}
+
 void MoveFileEntry(const std::u16string &s, const std::u16string &t, const ListedIdentity *listed)
 {
     windows::CheckMovePath(s, windows::kMaxPath);
@@ -98,8 +146,11 @@ void MoveFileEntry(const std::u16string &s, const std::u16string &t, const Liste
     windows::CheckMovePath(t, windows::kMaxPath);
     if (!IsFolder(Attributes(windows::ContainingFolder(t))))
         Throw<EDirectoryNotFoundException>(MessageId::PathNotFound);
-    if (IsFile(Attributes(t)))
+    if (IsFile(Attributes(t))) {
+        if (AreOneObject(s, t))
+            return MoveThroughOwnName(s, t, listed, false);
         Throw<EInOutError>(MessageId::FileAlreadyExists);
+    }
     // An entry's new name lies in its own folder. A move to another root
     // would be a copy and a delete; that is not a rename, and is refused.
     if (windows::RootOf(s) != windows::RootOf(t))
@@ -112,8 +163,11 @@ void MoveFolderEntry(const std::u16string &s, const std::u16string &t, const Lis
 {
     windows::CheckMovePath(s, windows::kMaxFolderPath);
     windows::CheckMovePath(t, windows::kMaxFolderPath);
-    if (IsFolder(Attributes(t)))
+    if (IsFolder(Attributes(t))) {
+        if (AreOneObject(s, t))
+            return MoveThroughOwnName(s, t, listed, true);
         Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
+    }
     if (Lowered(windows::RootOf(s)) != Lowered(windows::RootOf(t)))
         Throw<EInOutError>(MessageId::DifferentRoots);
     if (Lowered(s) == Lowered(t))
