@@ -65,6 +65,7 @@ enum class MessageId : std::uint16_t {
     ScanStopped = 1305,            // %1 examined
     RunStopped = 1306,  // the same as RunSummaryNotReached
     ListSummary = 1307,  // %1 to change, %2 twins, %3 not convertible, %4 unchanged
+    ConflictHint = 1308,  // after ListSummary when twins are listed
 
     // The grid.
     ColumnSource = 1401,
@@ -135,6 +136,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::MarkFailed,
     MessageId::MarkConflict,
     MessageId::MarkNotConvertible,
+    MessageId::ConflictHint,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

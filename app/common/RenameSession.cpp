@@ -101,9 +101,13 @@ platform::Message RenameSession::ListSummary() const
     for (const RowState state : states_)
         ++counts[static_cast<std::size_t>(state)];
     const auto count = [&counts](RowState state) { return platform::Count(counts[static_cast<std::size_t>(state)]); };
-    return platform::Said(platform::MessageId::ListSummary, {count(RowState::Pending), count(RowState::Conflict),
-                                                             count(RowState::NotConvertible),
-                                                             count(RowState::Unchanged)});
+    platform::Message summary =
+        platform::Said(platform::MessageId::ListSummary, {count(RowState::Pending), count(RowState::Conflict),
+                                                          count(RowState::NotConvertible), count(RowState::Unchanged)});
+    // Twins listed and "keep both" off: where the choice is, said once here.
+    if (counts[static_cast<std::size_t>(RowState::Conflict)] > 0 && !keepBoth_)
+        return platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::ConflictHint));
+    return summary;
 }
 
 void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool walk)

@@ -8,10 +8,12 @@ inline constexpr int kClientWidth = 648;
 inline constexpr int kClientHeight = 334;
 inline constexpr int kToolBarHeight = 40;
 inline constexpr int kSplitterHeight = 8;
-// The log panel's height at the start, and the least the splitter leaves
-// the log and the grid.
-inline constexpr int kLogHeight = 62;
-inline constexpr int kMinPanelHeight = 20;
+// The log panel's height at the start (a few lines above the progress
+// strip), and the least the splitter and a shrinking window leave the log
+// and the grid: the grid keeps its header and a few rows.
+inline constexpr int kLogHeight = 110;
+inline constexpr int kMinLogHeight = 40;
+inline constexpr int kMinGridHeight = 80;
 // The progress bar, and the summary strip in its place between runs.
 inline constexpr int kProgressHeight = 20;
 inline constexpr int kMarkColumnWidth = 25;
@@ -31,5 +33,11 @@ inline constexpr ButtonPlan kToolBar[] = {
     {ToolButton::SelectFile, 80},   {ToolButton::SelectFolder, 80},       {ToolButton::RenameStart, 105},
     {ToolButton::RenameClear, 104}, {ToolButton::IncludeSubfolders, 100}, {ToolButton::PendingOnly, 80},
 };
+
+// The grid's context menu, top to bottom: the selected row's change spelled
+// out, and the switch that keeps both of a twin and its entry (only where
+// a twin stands in the way does it matter, so it stays off the tool bar).
+enum class GridMenuItem { ShowChange, KeepBoth };
+inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange, GridMenuItem::KeepBoth};
 
 } // namespace velmora::plan

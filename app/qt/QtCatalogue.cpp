@@ -118,6 +118,8 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "!");
     case MessageId::MarkNotConvertible:
         return QT_TRANSLATE_NOOP("Message", "?");
+    case MessageId::ConflictHint:
+        return QT_TRANSLATE_NOOP("Message", "（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）");
     }
     return "%1";
 }

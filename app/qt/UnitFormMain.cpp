@@ -4,6 +4,7 @@
 #include "FileGridModel.h"
 #include "HandlerBoundary.h"
 #include "MainThreadHandOver.h"
+#include "QtSettings.h"
 #include "QtText.h"
 #include "model/Model.h"
 #include "model/RenameRun.h"
@@ -21,6 +22,7 @@
 #include <QFileDialog>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QSysInfo>
 #include <QTableView>
 #include <QToolButton>
@@ -83,12 +85,54 @@ void TFormMain::BindHandlers()
     bind(ActionRenameStop, &TFormMain::ActionRenameStopExecute);
     bind(ActionShowPendingOnly, &TFormMain::ActionShowPendingOnlyExecute);
     bind(ActionShowChange, &TFormMain::ActionShowChangeExecute);
+    bind(ActionKeepBoth, &TFormMain::ActionKeepBothExecute);
 }
 
 void TFormMain::FormCreate(QObject *)
 {
     SessionView &view = *this;
     FSession = std::make_unique<RenameSession>(*FHandOver, view, FTexts);
+    ApplySettings();
+}
+
+void TFormMain::ApplySettings()
+{
+    const WindowSettings settings = ReadWindowSettings(QtSettingsStore());
+    ActionIncludeSubfolders->setChecked(settings.includeSubfolders);
+    ActionShowPendingOnly->setChecked(settings.pendingOnly);
+    FSession->SetPendingOnly(settings.pendingOnly);
+    ActionKeepBoth->setChecked(settings.keepBoth);
+    FSession->SetKeepBoth(settings.keepBoth);
+    if (!settings.geometry.empty())
+        restoreGeometry(QByteArray::fromBase64(ToQString(settings.geometry).toLatin1()));
+    const QList<int> sizes = Splitter1->sizes();
+    if (sizes.size() == 2) {
+        const int total = sizes[0] + sizes[1];
+        Splitter1->setSizes({total - settings.logHeight, settings.logHeight});
+    }
+    if (!settings.fileDialog.empty())
+        OpenDialog1->setDirectory(ToQString(settings.fileDialog));
+    FFolderDialog = ToQString(settings.folderDialog);
+}
+
+void TFormMain::KeepSettings()
+{
+    WindowSettings settings;
+    settings.includeSubfolders = ActionIncludeSubfolders->isChecked();
+    settings.pendingOnly = ActionShowPendingOnly->isChecked();
+    settings.keepBoth = ActionKeepBoth->isChecked();
+    const QList<int> sizes = Splitter1->sizes();
+    settings.logHeight = sizes.size() == 2 ? sizes[1] : plan::kLogHeight;
+    settings.fileDialog = ToU16(OpenDialog1->directory().absolutePath());
+    settings.folderDialog = ToU16(FFolderDialog);
+    settings.geometry = ToU16(QString::fromLatin1(saveGeometry().toBase64()));
+    QtSettingsStore store;
+    WriteWindowSettings(store, settings);
+}
+
+void TFormMain::ActionKeepBothExecute(QObject *)
+{
+    FSession->SetKeepBoth(ActionKeepBoth->isChecked());
 }
 
 void TFormMain::FormDestroy(QObject *)
@@ -113,9 +157,10 @@ void TFormMain::ActionSelectFileExecute(QObject *)
 
 void TFormMain::ActionSelectDirectoryExecute(QObject *)
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, ActionSelectDirectory->text(), QString());
+    const QString folder = QFileDialog::getExistingDirectory(this, ActionSelectDirectory->text(), FFolderDialog);
     if (folder.isEmpty())
         return;
+    FFolderDialog = folder;
     AddChosenPaths({platform::ExactPathOf(ToU16(folder))});
 }
 
@@ -209,6 +254,9 @@ void TFormMain::dragEnterEvent(QDragEnterEvent *event)
 void TFormMain::dragLeaveEvent(QDragLeaveEvent *event)
 {
     FDraggedUris.clear();
+    // Only a window the user saw has a place, a size and a log height worth keeping.
+    if (isVisible())
+        CallHandler(this, [this] { KeepSettings(); });
     event->accept();
 }
 
@@ -223,6 +271,9 @@ void TFormMain::dragMoveEvent(QDragMoveEvent *event)
     // The action accepted while dragging is the one an X11 source is told
     // at the drop, so it is a copy from the start.
     event->setDropAction(CompletedDropAction(event->possibleActions()));
+    // Only a window the user saw has a place, a size and a log height worth keeping.
+    if (isVisible())
+        CallHandler(this, [this] { KeepSettings(); });
     event->accept();
 }
 
@@ -240,6 +291,9 @@ void TFormMain::dropEvent(QDropEvent *event)
     }
     FDraggedUris.clear();
     event->setDropAction(CompletedDropAction(event->possibleActions()));
+    // Only a window the user saw has a place, a size and a log height worth keeping.
+    if (isVisible())
+        CallHandler(this, [this] { KeepSettings(); });
     event->accept();
 }
 
@@ -251,6 +305,9 @@ void TFormMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Only a window the user saw has a place, a size and a log height worth keeping.
+    if (isVisible())
+        CallHandler(this, [this] { KeepSettings(); });
     event->accept();
 }
 

@@ -73,6 +73,7 @@ private:
     void ActionRenameStartExecute(QObject *Sender);
     void ActionRenameStopExecute(QObject *Sender);
     void ActionShowPendingOnlyExecute(QObject *Sender);
+    void ActionKeepBothExecute(QObject *Sender);
     void DragOver(const QMimeData *Data, const QPoint &Point, Qt::DropAction &Operation);
     void DragDrop(const QMimeData *Data, const QPoint &Point);
 
@@ -81,6 +82,9 @@ private:
     void GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept;
     // What changes in the entry's name, spelled out, and its full path.
     void ActionShowChangeExecute(QObject *Sender);
+    // What the window kept at its last close, and keeping it at this one.
+    void ApplySettings();
+    void KeepSettings();
     // With "サブフォルダー" on, the paths are walked as whole trees off the
     // main thread; otherwise each becomes one entry now.
     void AddChosenPaths(std::vector<std::u16string> paths);
@@ -119,6 +123,7 @@ private:
     QAction *ActionIncludeSubfolders = nullptr;
     QAction *ActionShowPendingOnly = nullptr;
     QAction *ActionShowChange = nullptr;
+    QAction *ActionKeepBoth = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     QToolButton *SpeedButton7 = nullptr;
@@ -131,6 +136,8 @@ private:
     // The "text/uri-list" of the drag over the window, read as it entered.
     QByteArray FDraggedUris;
     QElapsedTimer FGridRepaint;
+    // Where the folder dialog opens: the folder chosen last.
+    QString FFolderDialog;
 };
 
 } // namespace velmora

@@ -123,6 +123,10 @@ void TFormMain::BuildLayout()
     ActionShowPendingOnly->setCheckable(true);
     ActionShowPendingOnly->setToolTip(tr("まだリネームされていない項目だけを表示します"));
     ActionShowChange = Make<QAction>("ActionShowChange", tr("変更内容を表示"), ActionList1);
+    ActionKeepBoth = Make<QAction>("ActionKeepBoth", tr("両方残す"), ActionList1);
+    ActionKeepBoth->setCheckable(true);
+    ActionKeepBoth->setToolTip(
+        tr("変換後の名前 (NFC) のファイルやフォルダーが既にあるとき、「名前 (2)」のように番号を付けて両方残します"));
     NameShortcut(ActionSelectFile, QKeySequence::Open);
     NameShortcut(ActionSelectDirectory, QKeySequence(tr("Ctrl+Shift+O")));
     NameShortcut(ActionRenameStart, QKeySequence(tr("Ctrl+R")));
@@ -131,9 +135,10 @@ void TFormMain::BuildLayout()
     NameShortcut(ActionIncludeSubfolders, QKeySequence(tr("Ctrl+Shift+S")));
     NameShortcut(ActionShowPendingOnly, QKeySequence(tr("Ctrl+P")));
     NameShortcut(ActionShowChange, QKeySequence(tr("Ctrl+I")));
+    NameShortcut(ActionKeepBoth, QKeySequence(tr("Ctrl+K")));
     // Shortcuts work anywhere in the window.
     addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
-                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange});
+                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth});
 
     ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
     ToolBar1->setFixedHeight(kToolBarHeight);
@@ -169,6 +174,7 @@ void TFormMain::BuildLayout()
             SpeedButton7 = MakeSpeedButton("SpeedButton7", ToolBar1, ActionShowPendingOnly,
                                            ActionShowPendingOnly->text(), plan.width);
             break;
+
         }
     }
     toolRow->addStretch(1);
@@ -195,7 +201,7 @@ void TFormMain::BuildLayout()
     GridFile->setTabKeyNavigation(false);
     GridFile->setAcceptDrops(false);
     GridFile->viewport()->setAcceptDrops(false);
-    GridFile->setMinimumHeight(kMinPanelHeight);
+    GridFile->setMinimumHeight(kMinGridHeight);
     GridFile->verticalHeader()->hide();
     GridFile->horizontalHeader()->setSectionsMovable(true);
     GridFile->horizontalHeader()->setSectionsClickable(false);
@@ -209,9 +215,12 @@ void TFormMain::BuildLayout()
     GridFile->setItemDelegateForColumn(kColumnSource, marks);
     GridFile->setItemDelegateForColumn(kColumnDest, marks);
     GridFile->viewport()->installEventFilter(new NameColumnsFollowWidth(GridFile));
+    GridFile->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const GridMenuItem item : kGridMenu)
+        GridFile->addAction(item == GridMenuItem::ShowChange ? ActionShowChange : ActionKeepBoth);
 
     LayoutLog = Make<QWidget>("LayoutLog", Splitter1);
-    LayoutLog->setMinimumHeight(kMinPanelHeight);
+    LayoutLog->setMinimumHeight(kMinLogHeight);
     QVBoxLayout *logColumn = TightColumn(LayoutLog);
     MemoLog = Make<QPlainTextEdit>("MemoLog", LayoutLog);
     MemoLog->setReadOnly(true);

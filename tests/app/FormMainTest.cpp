@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -79,7 +80,7 @@ private slots:
     void opensWithThePlannedLayout();
     void buttonsKeepTheirTextsAndFitTheirLabels();
     void onlyTheGridGrowsWithTheWindow();
-    void splitterStopsTwentyPixelsFromEitherEnd();
+    void splitterAndShrinkingKeepGridAndLogUsable();
     void onlyGridAndLogTakeFocusGridFirst();
     void realErrorBoxShowsTheMessage();
     void fileDialogAddsChosenFileAndOffersItAgain();
@@ -95,6 +96,7 @@ private slots:
     void clearEmptiesTheList();
     void cellsShowMarkAndBothNames();
     void gridModelKeepsItsContract();
+    void settingsAreKeptBetweenStarts();
 };
 
 void FormMainTest::opensWithThePlannedLayout()
@@ -106,10 +108,12 @@ void FormMainTest::opensWithThePlannedLayout()
     QCOMPARE(form.size(), QSize(648, 334));
     const auto *main = Child<QWidget>(form, "LayoutMain");
     QCOMPARE(GeometryIn(Child<QWidget>(form, "ToolBar1"), main), QRect(0, 0, 648, 40));
-    QCOMPARE(GeometryIn(Child<QTableView>(form, "GridFile"), main), QRect(0, 40, 648, 224));
-    QCOMPARE(GeometryIn(Child<QSplitter>(form, "Splitter1")->handle(1), main), QRect(0, 264, 648, 8));
-    QCOMPARE(GeometryIn(Child<QWidget>(form, "LayoutLog"), main), QRect(0, 272, 648, 62));
-    QCOMPARE(Child<QPlainTextEdit>(form, "MemoLog")->height(), 62);
+    QCOMPARE(GeometryIn(Child<QTableView>(form, "GridFile"), main), QRect(0, 40, 648, 176));
+    QCOMPARE(GeometryIn(Child<QSplitter>(form, "Splitter1")->handle(1), main), QRect(0, 216, 648, 8));
+    // The log shows several lines from the start.
+    QCOMPARE(GeometryIn(Child<QWidget>(form, "LayoutLog"), main), QRect(0, 224, 648, 110));
+    QCOMPARE(Child<QPlainTextEdit>(form, "MemoLog")->height(), 110);
+    QVERIFY(Child<QPlainTextEdit>(form, "MemoLog")->height() >= 5 * QFontMetrics(Child<QPlainTextEdit>(form, "MemoLog")->font()).lineSpacing());
     QVERIFY(Child<QPlainTextEdit>(form, "MemoLog")->isReadOnly());
     QVERIFY(Child<QPlainTextEdit>(form, "MemoLog")->toPlainText().isEmpty());
     QVERIFY(Child<QProgressBar>(form, "ProgressBar1")->isHidden());
@@ -171,23 +175,28 @@ void FormMainTest::onlyTheGridGrowsWithTheWindow()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(900, 600);
-    QTRY_COMPARE(Child<QTableView>(form, "GridFile")->height(), 224 + 266);
+    QTRY_COMPARE(Child<QTableView>(form, "GridFile")->height(), 176 + 266);
     QCOMPARE(Child<QWidget>(form, "ToolBar1")->size(), QSize(900, 40));
-    QCOMPARE(Child<QWidget>(form, "LayoutLog")->size(), QSize(900, 62));
+    QCOMPARE(Child<QWidget>(form, "LayoutLog")->size(), QSize(900, 110));
     QCOMPARE(Child<QSplitter>(form, "Splitter1")->handle(1)->height(), 8);
 }
 
-void FormMainTest::splitterStopsTwentyPixelsFromEitherEnd()
+// Neither the splitter nor a shrinking window takes the grid's header and
+// first rows, or the log's last line.
+void FormMainTest::splitterAndShrinkingKeepGridAndLogUsable()
 {
     TFormMain form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *splitter = Child<QSplitter>(form, "Splitter1");
     DragHandleTo(splitter, splitter->height());
-    QCOMPARE(Child<QWidget>(form, "LayoutLog")->height(), 20);
+    QCOMPARE(Child<QWidget>(form, "LayoutLog")->height(), 40);
     DragHandleTo(splitter, 0);
-    QCOMPARE(Child<QTableView>(form, "GridFile")->height(), 20);
-    QCOMPARE(Child<QWidget>(form, "LayoutLog")->height(), 334 - 68);
+    QCOMPARE(Child<QTableView>(form, "GridFile")->height(), 80);
+    QCOMPARE(Child<QWidget>(form, "LayoutLog")->height(), 334 - 128);
+    form.resize(648, 100);
+    QTRY_VERIFY(Child<QTableView>(form, "GridFile")->height() >= 80);
+    QVERIFY(Child<QWidget>(form, "LayoutLog")->height() >= 40);
 }
 
 void FormMainTest::onlyGridAndLogTakeFocusGridFirst()
@@ -485,6 +494,38 @@ void FormMainTest::gridModelKeepsItsContract()
     Drop(form, *data);
     Child<QAction>(form, "ActionRenameClear")->trigger();
     QCOMPARE(Rows(form), 0);
+}
+
+// What the user set is there at the next start: the switches, the log's
+// height, the window's size.
+void FormMainTest::settingsAreKeptBetweenStarts()
+{
+    {
+        TFormMain form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!Child<QAction>(form, "ActionKeepBoth")->isChecked());
+        Child<QToolButton>(form, "SpeedButton5")->click();
+        Child<QToolButton>(form, "SpeedButton7")->click();
+        QTest::keyClick(&form, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(Child<QAction>(form, "ActionKeepBoth")->isChecked());
+        form.resize(800, 500);
+        QTRY_COMPARE(form.size(), QSize(800, 500));
+        auto *splitter = Child<QSplitter>(form, "Splitter1");
+        DragHandleTo(splitter, splitter->height() - 158);
+        QCOMPARE(Child<QWidget>(form, "LayoutLog")->height(), 150);
+        QVERIFY(form.close());
+    }
+    TFormMain again;
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(Child<QAction>(again, "ActionIncludeSubfolders")->isChecked());
+    QVERIFY(Child<QAction>(again, "ActionShowPendingOnly")->isChecked());
+    QVERIFY(Child<QAction>(again, "ActionKeepBoth")->isChecked());
+    QCOMPARE(again.size(), QSize(800, 500));
+    QCOMPARE(Child<QWidget>(again, "LayoutLog")->height(), 150);
+    // The next test starts as a new user's window does.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), QStringLiteral("velmora")).clear();
 }
 
 QTEST_MAIN(FormMainTest)

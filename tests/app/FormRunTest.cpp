@@ -279,8 +279,8 @@ void FormRunTest::closeDuringARunStopsItThenCloses()
     QTRY_VERIFY(held.Entered());
 
     // The bar takes the bottom 20 pixels of the log panel, the memo the rest.
-    QTRY_COMPARE(Child<QProgressBar>(form, "ProgressBar1")->geometry(), QRect(0, 42, 648, 20));
-    QCOMPARE(Child<QPlainTextEdit>(form, "MemoLog")->height(), 42);
+    QTRY_COMPARE(Child<QProgressBar>(form, "ProgressBar1")->geometry(), QRect(0, 90, 648, 20));
+    QCOMPARE(Child<QPlainTextEdit>(form, "MemoLog")->height(), 90);
 
     QVERIFY(!form.close());
     QVERIFY(form.isVisible());

@@ -108,7 +108,7 @@ void FormTreeTest::folderWithItsContentsBecomesEveryNameThatChanges()
     QCOMPARE(form.size(), QSize(648, 334));
     auto *summary = Child<QLabel>(form, "LabelSummary");
     QVERIFY(summary->isVisible());
-    QCOMPARE(summary->geometry(), QRect(0, 42, 648, 20));
+    QCOMPARE(summary->geometry(), QRect(0, 90, 648, 20));
 }
 
 void FormTreeTest::droppedFoldersAreWalkedAndFilesAdded()

@@ -86,6 +86,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::MarkFailed, u"MarkFailed", 0},
     {MessageId::MarkConflict, u"MarkConflict", 0},
     {MessageId::MarkNotConvertible, u"MarkNotConvertible", 0},
+    {MessageId::ConflictHint, u"ConflictHint", 0},
 };
 
 const Spelling *SpellingOf(MessageId id)

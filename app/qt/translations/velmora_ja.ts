@@ -312,6 +312,10 @@
 
 終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</translation>
     </message>
+    <message>
+        <source>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</source>
+        <translation>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
@@ -386,6 +390,18 @@
     <message>
         <source>ファイル一覧クリア</source>
         <translation>ファイル一覧クリア</translation>
+    </message>
+    <message>
+        <source>両方残す</source>
+        <translation>両方残す</translation>
+    </message>
+    <message>
+        <source>変換後の名前 (NFC) のファイルやフォルダーが既にあるとき、「名前 (2)」のように番号を付けて両方残します</source>
+        <translation>変換後の名前 (NFC) のファイルやフォルダーが既にあるとき、「名前 (2)」のように番号を付けて両方残します</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
     </message>
 </context>
 </TS>

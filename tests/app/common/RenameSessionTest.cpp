@@ -157,7 +157,7 @@ TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
     EXPECT_EQ(session.StateAt(0), RowState::Pending);
     EXPECT_EQ(session.StateAt(1), RowState::Conflict);
     EXPECT_EQ(session.Cell(1, kColumnDifferent), u"MarkConflict");
-    EXPECT_EQ(view.status, u"ListSummary(1, 1, 0, 0)");
+    EXPECT_EQ(view.status, u"FollowedBy(ListSummary(1, 1, 0, 0), ConflictHint)");
 
     session.Start();
     ASSERT_TRUE(WaitForCompletion(1));

@@ -3,6 +3,7 @@
 
 #include "app/common/ErrorBoxText.h"
 #include "app/common/GridCells.h"
+#include "app/common/WindowSettings.h"
 #include "app/common/GridRules.h"
 #include "app/common/NameChange.h"
 #include "app/common/ToolBarRules.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -173,4 +177,40 @@ TEST(GridCells, ControlCharactersAreShownWrittenOutAndMarksFollowThem)
 }
 
 } // namespace
+// The settings a window keeps: what it wrote it reads back; what it cannot
+// read (another version's value, an edited file) is the default.
+class MapStore final : public SettingsStore {
+public:
+    std::optional<std::u16string> Read(std::u16string_view name) const override
+    {
+        const auto found = values.find(std::u16string(name));
+        return found == values.end() ? std::nullopt : std::optional<std::u16string>(found->second);
+    }
+    void Write(std::u16string_view name, std::u16string_view value) override
+    {
+        values[std::u16string(name)] = std::u16string(value);
+    }
+    std::map<std::u16string, std::u16string> values;
+};
+
+TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
+{
+    MapStore store;
+    EXPECT_EQ(ReadWindowSettings(store), WindowSettings{});
+    const WindowSettings chosen{true, true, true, 150, u"/home/u/\u30D5\u30A1\u30A4\u30EB", u"C:\\Data", u"AdnQyw=="};
+    WriteWindowSettings(store, chosen);
+    EXPECT_EQ(ReadWindowSettings(store), chosen);
+
+    const std::pair<std::u16string, int> heights[] = {
+        {u"7", plan::kMinLogHeight}, {u"99999999", plan::kLogHeight}, {u"-5", plan::kLogHeight},
+        {u"12px", plan::kLogHeight}, {u"", plan::kLogHeight},          {u"300", 300},
+    };
+    for (const auto &[text, height] : heights) {
+        store.values[u"LogHeight"] = text;
+        EXPECT_EQ(ReadWindowSettings(store).logHeight, height) << test::ToUtf8(text);
+    }
+    store.values[u"KeepBoth"] = u"yes";
+    EXPECT_FALSE(ReadWindowSettings(store).keepBoth);
+}
+
 } // namespace velmora
