@@ -18,6 +18,12 @@ Message Count(std::int64_t value)
     return Verbatim(std::move(text));
 }
 
+std::u16string Digits(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 std::u16string Rendered(const Message &message, const Catalogue &catalogue)
 {
     if (message.id == MessageId::Verbatim)

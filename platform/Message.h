@@ -173,6 +173,9 @@ inline Message FollowedBy(Message first, Message then)
 // catalogue's text places it.
 Message Count(std::int64_t value);
 
+// A number written as plain digits: a code, not a count.
+std::u16string Digits(std::int64_t value);
+
 // Where the texts come from: a window's catalogue.
 class Catalogue {
 public:

@@ -28,8 +28,10 @@ void Check(HRESULT result)
         throw platform::EInOutError(platform::SystemErrorText(static_cast<int>(HRESULT_CODE(result))));
 }
 
+// `lastFolder`: the folder to open at; `lastChosen`: a file to offer again,
+// in the folder it is in.
 std::optional<std::u16string> Show(HWND owner, FILEOPENDIALOGOPTIONS extra, const std::u16string &title,
-                                   const std::u16string &lastChosen)
+                                   const std::u16string &lastChosen, const std::u16string &lastFolder = {})
 {
     Com<IFileOpenDialog> dialog;
     Check(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog.pointer)));
@@ -49,6 +51,12 @@ std::optional<std::u16string> Show(HWND owner, FILEOPENDIALOGOPTIONS extra, cons
             const std::u16string name = lastChosen.substr(slash + 1);
             dialog->SetFileName(reinterpret_cast<const wchar_t *>(name.c_str()));
         }
+    }
+    if (!lastFolder.empty()) {
+        Com<IShellItem> item;
+        if (SUCCEEDED(::SHCreateItemFromParsingName(reinterpret_cast<const wchar_t *>(lastFolder.c_str()), nullptr,
+                                                    IID_PPV_ARGS(&item.pointer))))
+            dialog->SetFolder(item.pointer);
     }
     const HRESULT shown = dialog->Show(owner);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
@@ -70,9 +78,9 @@ std::optional<std::u16string> ChooseFile(HWND owner, const std::u16string &lastC
     return Show(owner, FOS_FILEMUSTEXIST, {}, lastChosen);
 }
 
-std::optional<std::u16string> ChooseFolder(HWND owner, const std::u16string &title)
+std::optional<std::u16string> ChooseFolder(HWND owner, const std::u16string &title, const std::u16string &lastChosen)
 {
-    return Show(owner, FOS_PICKFOLDERS, title, {});
+    return Show(owner, FOS_PICKFOLDERS, title, {}, lastChosen);
 }
 
 } // namespace velmora

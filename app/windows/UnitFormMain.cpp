@@ -7,6 +7,7 @@
 #include "DropTarget.h"
 #include "ErrorBox.h"
 #include "SecondStart.h"
+#include "RegistrySettings.h"
 #include "StringIds.h"
 #include "StringTable.h"
 #include "app/common/GridCells.h"
@@ -18,6 +19,9 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <string>
+#include <utility>
 
 namespace velmora {
 
@@ -62,6 +66,8 @@ HACCEL MakeShortcuts()
         {FVIRTKEY, VK_ESCAPE, TFormMain::ActionRenameStop},
         {FCONTROL | FSHIFT | FVIRTKEY, 'S', TFormMain::ActionIncludeSubfolders},
         {FCONTROL | FVIRTKEY, 'P', TFormMain::ActionShowPendingOnly},
+        {FCONTROL | FVIRTKEY, 'I', TFormMain::ActionShowChange},
+        {FCONTROL | FVIRTKEY, 'K', TFormMain::ActionKeepBoth},
     };
     return ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 }
@@ -137,7 +143,53 @@ std::unique_ptr<TFormMain> TFormMain::Create(HINSTANCE instance)
     const int height = frame.bottom - frame.top;
     ::SetWindowPos(window, nullptr, work.left + (work.right - work.left - width) / 2,
                    work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    form->ApplySettings();
     return form;
+}
+
+// What the window kept at its last close: the switches, the log's height,
+// the dialogs' places, and its own place and size where a monitor still
+// shows it.
+void TFormMain::ApplySettings()
+{
+    const WindowSettings settings = ReadWindowSettings(RegistrySettingsStore());
+    ::SendMessageW(SpeedButton5, BM_SETCHECK, settings.includeSubfolders ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(SpeedButton7, BM_SETCHECK, settings.pendingOnly ? BST_CHECKED : BST_UNCHECKED, 0);
+    FSession->SetPendingOnly(settings.pendingOnly);
+    FSession->SetKeepBoth(settings.keepBoth);
+    FLogHeight = settings.logHeight;
+    FLastChosenFile = settings.fileDialog;
+    FLastChosenFolder = settings.folderDialog;
+    RECT place{};
+    if (std::swscanf(reinterpret_cast<const wchar_t *>(settings.geometry.c_str()), L"%ld,%ld,%ld,%ld", &place.left,
+                     &place.top, &place.right, &place.bottom)
+            == 4
+        && place.right > place.left && place.bottom > place.top
+        && ::MonitorFromRect(&place, MONITOR_DEFAULTTONULL) != nullptr)
+        ::SetWindowPos(FHandle, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    LayoutControls();
+}
+
+void TFormMain::KeepSettings()
+{
+    WindowSettings settings;
+    settings.includeSubfolders = IsChecked(SpeedButton5);
+    settings.pendingOnly = IsChecked(SpeedButton7);
+    settings.keepBoth = FSession->KeepBoth();
+    settings.logHeight = FLogHeight;
+    settings.fileDialog = FLastChosenFile;
+    settings.folderDialog = FLastChosenFolder;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (::GetWindowPlacement(FHandle, &placement)) {
+        const RECT &place = placement.rcNormalPosition;
+        const std::string text = std::to_string(place.left) + ',' + std::to_string(place.top) + ','
+                                 + std::to_string(place.right) + ',' + std::to_string(place.bottom);
+        settings.geometry.assign(text.begin(), text.end());
+    }
+    RegistrySettingsStore store;
+    WriteWindowSettings(store, settings);
 }
 
 TFormMain::~TFormMain()
@@ -186,8 +238,11 @@ void TFormMain::CreateControls()
     GridFile = MakeChild(FHandle, WC_LISTVIEWW, L"",
                          WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
                          0, WS_EX_CLIENTEDGE);
+    // The row's hint is our own tooltip's, in every column: the list view's
+    // info tips only show for labels cut off.
     ListView_SetExtendedListViewStyle(GridFile, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER
-                                                    | LVS_EX_HEADERDRAGDROP | LVS_EX_INFOTIP);
+                                                    | LVS_EX_HEADERDRAGDROP);
+    ::SetWindowSubclass(GridFile, &TFormMain::GridFileProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
     AddColumn(GridFile, 0, kColumnDifferent, Scaled(kMarkColumnWidth));
     AddColumn(GridFile, 1, kColumnSource, Scaled(kNameColumnWidth));
     AddColumn(GridFile, 2, kColumnDest, Scaled(kNameColumnWidth));
@@ -199,6 +254,37 @@ void TFormMain::CreateControls()
     ::SendMessageW(MemoLog, EM_SETLIMITTEXT, 0, 0);
     ProgressBar1 = MakeChild(FHandle, PROGRESS_CLASSW, L"", 0);
     LabelSummary = MakeChild(FHandle, WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE);
+    CreateToolTips();
+}
+
+void TFormMain::CreateToolTips()
+{
+    ToolTips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, FHandle, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    // Wide enough for a path; a hint's line breaks are kept.
+    ::SendMessageW(ToolTips, TTM_SETMAXTIPWIDTH, 0, 600);
+    const auto add = [this](UINT_PTR id, UINT flags, wchar_t *text) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = flags;
+        tool.hwnd = FHandle;
+        tool.uId = id;
+        tool.lpszText = text;
+        ::SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    };
+    const std::pair<HWND, UINT> buttons[] = {
+        {SpeedButton3, IDS_TIP_SELECT_FILE},    {SpeedButton4, IDS_TIP_SELECT_FOLDER},
+        {SpeedButton1, IDS_TIP_RENAME_START},   {SpeedButton2, IDS_TIP_RENAME_CLEAR},
+        {SpeedButton5, IDS_TIP_INCLUDE_SUBFOLDERS}, {SpeedButton7, IDS_TIP_PENDING_ONLY},
+        {SpeedButton6, IDS_TIP_RENAME_STOP},
+    };
+    for (const auto &[button, text] : buttons) {
+        std::wstring tip = LoadWideText(text);
+        add(reinterpret_cast<UINT_PTR>(button), TTF_IDISHWND | TTF_SUBCLASS, tip.data());
+    }
+    add(reinterpret_cast<UINT_PTR>(GridFile), TTF_IDISHWND | TTF_SUBCLASS, LPSTR_TEXTCALLBACKW);
+    add(kSelectedRowTip, TTF_TRACK | TTF_ABSOLUTE, LPSTR_TEXTCALLBACKW);
 }
 
 void TFormMain::ApplyDpi(UINT dpi)
@@ -250,8 +336,12 @@ void TFormMain::LayoutControls()
         left += buttonWidth;
     }
 
-    // Only the grid changes height with the window; the log panel keeps its own.
-    const int logTop = height - Scaled(FLogHeight);
+    // Only the grid changes height with the window; the log panel keeps its
+    // own until the grid is down to its least, then gives way down to its own.
+    const int logHeight = std::clamp(Scaled(FLogHeight), Scaled(kMinLogHeight),
+                                     std::max(Scaled(kMinLogHeight),
+                                              height - Scaled(kToolBarHeight + kSplitterHeight + kMinGridHeight)));
+    const int logTop = height - logHeight;
     const int gridTop = Scaled(kToolBarHeight);
     const int gridBottom = logTop - Scaled(kSplitterHeight);
     ::MoveWindow(GridFile, 0, gridTop, width, std::max(0, gridBottom - gridTop), TRUE);
@@ -265,7 +355,7 @@ void TFormMain::LayoutControls()
 
     const bool barShown = ::IsWindowVisible(ProgressBar1) || FSummaryShown;
     const int stripHeight = barShown ? Scaled(kProgressHeight) : 0;
-    ::MoveWindow(MemoLog, 0, logTop, width, Scaled(FLogHeight) - stripHeight, TRUE);
+    ::MoveWindow(MemoLog, 0, logTop, width, logHeight - stripHeight, TRUE);
     ::MoveWindow(ProgressBar1, 0, height - Scaled(kProgressHeight), width, Scaled(kProgressHeight), TRUE);
     ::MoveWindow(LabelSummary, 0, height - Scaled(kProgressHeight), width, Scaled(kProgressHeight), TRUE);
     ::InvalidateRect(FHandle, nullptr, TRUE);
@@ -275,11 +365,12 @@ void TFormMain::MoveSplitterTo(int y)
 {
     RECT client{};
     ::GetClientRect(FHandle, &client);
-    // The log panel stays between 20 and what leaves the grid 20, at 96 DPI.
+    // The log panel stays between its least and what leaves the grid its
+    // least, at 96 DPI.
     const int height = ::MulDiv(client.bottom, 96, static_cast<int>(FDpi));
     const int wanted = height - ::MulDiv(y, 96, static_cast<int>(FDpi)) - kSplitterHeight / 2;
-    const int highest = height - kToolBarHeight - kSplitterHeight - kMinPanelHeight;
-    FLogHeight = std::clamp(wanted, kMinPanelHeight, std::max(kMinPanelHeight, highest));
+    const int highest = height - kToolBarHeight - kSplitterHeight - kMinGridHeight;
+    FLogHeight = std::clamp(wanted, kMinLogHeight, std::max(kMinLogHeight, highest));
     LayoutControls();
 }
 
@@ -335,7 +426,7 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETMINMAXINFO: {
         auto *limits = reinterpret_cast<MINMAXINFO *>(lParam);
-        limits->ptMinTrackSize.y = Scaled(kToolBarHeight + kSplitterHeight + kMinPanelHeight + kMinPanelHeight) + 40;
+        limits->ptMinTrackSize.y = Scaled(kToolBarHeight + kSplitterHeight + kMinGridHeight + kMinLogHeight) + 40;
         return 0;
     }
     case WM_COMMAND:
@@ -348,8 +439,8 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         auto *header = reinterpret_cast<NMHDR *>(lParam);
         if (header->hwndFrom == GridFile && header->code == LVN_GETDISPINFOW)
             GridFileGetValue(*reinterpret_cast<NMLVDISPINFOW *>(lParam));
-        else if (header->hwndFrom == GridFile && header->code == LVN_GETINFOTIPW)
-            GridFileGetHint(*reinterpret_cast<NMLVGETINFOTIPW *>(lParam));
+        else if (header->hwndFrom == ToolTips && header->code == TTN_GETDISPINFOW)
+            ToolTipGetText(*reinterpret_cast<NMTTDISPINFOW *>(lParam));
         else if (header->hwndFrom == GridFile && header->code == NM_CUSTOMDRAW)
             return GridFileCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW *>(lParam));
         return 0;
@@ -392,11 +483,18 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case DropTarget::kDroppedMessage:
         DragDrop(DropTarget::TakeDropped(lParam));
         return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == GridFile)
+            GridFileContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        else
+            return ::DefWindowProcW(FHandle, message, wParam, lParam);
+        return 0;
     case WM_CLOSE:
         // A run in progress ends after the entry in hand; the window closes
         // once its completion has been shown.
         if (!FSession->RequestClose())
             return 0;
+        KeepSettings();
         ::DestroyWindow(FHandle);
         return 0;
     case WM_DESTROY: {

@@ -35,6 +35,8 @@ public:
         ActionRenameStop = 105,
         ActionIncludeSubfolders = 106,
         ActionShowPendingOnly = 107,
+        ActionShowChange = 108,
+        ActionKeepBoth = 109,
     };
 
     // The window class, by which a second start finds the open window.
@@ -48,7 +50,8 @@ public:
 
     HWND Handle() const noexcept { return FHandle; }
     // The window's keyboard shortcuts (Ctrl+O, Ctrl+Shift+O, Ctrl+R, Esc,
-    // Ctrl+Shift+Del), for the message loop's TranslateAcceleratorW.
+    // Ctrl+Shift+Del, Ctrl+Shift+S, Ctrl+P, Ctrl+I, Ctrl+K), for the message
+    // loop's TranslateAcceleratorW.
     HACCEL Shortcuts() const noexcept { return FShortcuts; }
     // False once the window has been destroyed (closed by the user).
     bool IsOpen() const noexcept { return FHandle != nullptr; }
@@ -65,6 +68,10 @@ public:
     HWND SpeedButton5 = nullptr;  // サブフォルダー, on or off
     HWND SpeedButton6 = nullptr;  // 中止, shown in place of SpeedButton1 during a run or walk
     HWND SpeedButton7 = nullptr;  // 未処理のみ, on or off
+    // The tooltips: each button's, the hovered row's hint in every column,
+    // and the selected row's, shown by Ctrl+I.
+    HWND ToolTips = nullptr;
+    static constexpr UINT_PTR kSelectedRowTip = 1;
 
     // What the system's drag-and-drop calls; the tests drop through it too.
     IDropTarget *DropTargetOfWindow() const noexcept;
@@ -77,6 +84,9 @@ public:
     const TRenameFileList &Entries() const noexcept { return FSession->Entries(); }
     bool IsRunning() const noexcept { return FSession->Running(); }
     int LogPanelHeight() const noexcept { return FLogHeight; }
+    bool KeepBoth() const noexcept { return FSession->KeepBoth(); }
+    // The row whose hint the grid's tooltip shows: the one under the pointer.
+    int HoveredRow() const noexcept { return FHoveredRow; }
 
     // The drop's paths, as the drop target hands them over.
     void DragDrop(const std::vector<std::u16string> &paths);
@@ -93,6 +103,9 @@ private:
     void FormCreate();
     void FormDestroy();
     void CreateControls();
+    void CreateToolTips();
+    void ApplySettings();
+    void KeepSettings();
     void ApplyDpi(UINT dpi);
     void LayoutControls();
     int Scaled(int pixels) const noexcept;
@@ -109,7 +122,14 @@ private:
     void ActionShowPendingOnlyExecute();
     bool IsChecked(HWND button) const noexcept;
     void GridFileGetValue(NMLVDISPINFOW &info);
-    void GridFileGetHint(NMLVGETINFOTIPW &tip);
+    void GridFileMouseMoved(POINT at);
+    void ToolTipGetText(NMTTDISPINFOW &info);
+    void ActionShowChangeExecute();
+    void ActionKeepBothExecute();
+    void GridFileContextMenu(POINT screen);
+    void HideSelectedRowTip();
+    static LRESULT CALLBACK GridFileProcedure(HWND grid, UINT message, WPARAM wParam, LPARAM lParam,
+                                              UINT_PTR subclass, DWORD_PTR form) noexcept;
     LRESULT GridFileCustomDraw(NMLVCUSTOMDRAW &draw);
 
     // What the session tells the window.
@@ -132,6 +152,10 @@ private:
     bool FSummaryShown = false;
     ULONGLONG FLastGridRepaint = 0;
     std::u16string FLastChosenFile;
+    std::u16string FLastChosenFolder;
+    int FHoveredRow = -1;
+    bool FSelectedRowTipShown = false;
+    std::wstring FToolTipText;  // lent to the tooltip until it asks again
 
     std::unique_ptr<WindowHandOver> FHandOver;
     DropTarget *FDropTarget = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -48,8 +49,12 @@ void TFormMain::Execute(int command, bool fromShortcut)
             return;
         ::SendMessageW(button, BM_SETCHECK, IsChecked(button) ? BST_UNCHECKED : BST_CHECKED, 0);
     }
+    // Whatever the user does next, the selected row's tip has been read.
+    HideSelectedRowTip();
     switch (command) {
     case ActionShowPendingOnly: return ActionShowPendingOnlyExecute();
+    case ActionShowChange: return ActionShowChangeExecute();
+    case ActionKeepBoth: return ActionKeepBothExecute();
     case ActionSelectFile: return ActionSelectFileExecute();
     case ActionSelectDirectory: return ActionSelectDirectoryExecute();
     case ActionRenameStart: return ActionRenameStartExecute();
@@ -75,8 +80,11 @@ void TFormMain::ActionSelectDirectoryExecute()
 {
     if (FSession->Running())
         return;
-    if (const std::optional<std::u16string> chosen = ChooseFolder(FHandle, LoadText(IDS_SELECT_FOLDER)))
+    if (const std::optional<std::u16string> chosen =
+            ChooseFolder(FHandle, LoadText(IDS_SELECT_FOLDER), FLastChosenFolder)) {
+        FLastChosenFolder = *chosen;
         AddChosenPaths({*chosen});
+    }
 }
 
 bool TFormMain::IsChecked(HWND button) const noexcept
@@ -129,10 +137,107 @@ void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)
                  info.item.cchTextMax);
 }
 
-// Hovering a row spells out what normalization changes, and the full path.
-void TFormMain::GridFileGetHint(NMLVGETINFOTIPW &tip)
+// The grid's tooltip follows the row under the pointer: a new row hides the
+// tip of the last, and the next shows the new row's hint.
+void TFormMain::GridFileMouseMoved(POINT at)
 {
-    CopyInto(FSession->Hint(tip.iItem), tip.pszText, tip.cchTextMax);
+    LVHITTESTINFO hit{};
+    hit.pt = at;
+    const int row = ListView_SubItemHitTest(GridFile, &hit) >= 0 ? hit.iItem : -1;
+    if (row == FHoveredRow)
+        return;
+    FHoveredRow = row;
+    ::SendMessageW(ToolTips, TTM_POP, 0, 0);
+}
+
+// Hovering a row, in any column, spells out its state, what normalization
+// changes and the full path; Ctrl+I does the same for the selected row.
+void TFormMain::ToolTipGetText(NMTTDISPINFOW &info)
+{
+    const int row = info.hdr.idFrom == kSelectedRowTip ? ListView_GetNextItem(GridFile, -1, LVNI_SELECTED)
+                                                       : FHoveredRow;
+    const std::u16string hint = row >= 0 ? FSession->Hint(row) : std::u16string();
+    FToolTipText = Wide(hint);
+    info.lpszText = FToolTipText.data();
+    info.hinst = nullptr;
+}
+
+void TFormMain::ActionShowChangeExecute()
+{
+    const int row = ListView_GetNextItem(GridFile, -1, LVNI_SELECTED);
+    if (row < 0)
+        return;
+    RECT cell{};
+    ListView_GetItemRect(GridFile, row, &cell, LVIR_BOUNDS);
+    POINT below{cell.left + 8, cell.bottom};
+    ::ClientToScreen(GridFile, &below);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = FHandle;
+    tool.uId = kSelectedRowTip;
+    ::SendMessageW(ToolTips, TTM_TRACKPOSITION, 0, MAKELPARAM(below.x, below.y));
+    ::SendMessageW(ToolTips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    FSelectedRowTipShown = true;
+}
+
+void TFormMain::HideSelectedRowTip()
+{
+    if (!FSelectedRowTipShown)
+        return;
+    FSelectedRowTipShown = false;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = FHandle;
+    tool.uId = kSelectedRowTip;
+    ::SendMessageW(ToolTips, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TFormMain::ActionKeepBothExecute()
+{
+    FSession->SetKeepBoth(!FSession->KeepBoth());
+}
+
+// The grid's menu (a right click, or the menu key): the selected row's
+// change, and "keep both" with its state.
+void TFormMain::GridFileContextMenu(POINT screen)
+{
+    if (screen.x == -1 && screen.y == -1) {
+        const int row = std::max(0, ListView_GetNextItem(GridFile, -1, LVNI_SELECTED));
+        RECT cell{};
+        ListView_GetItemRect(GridFile, row, &cell, LVIR_BOUNDS);
+        screen = POINT{cell.left + 8, cell.bottom};
+        ::ClientToScreen(GridFile, &screen);
+    }
+    const HMENU menu = ::CreatePopupMenu();
+    if (!menu)
+        return;
+    for (const plan::GridMenuItem item : plan::kGridMenu) {
+        const bool keepBoth = item == plan::GridMenuItem::KeepBoth;
+        const UINT flags = static_cast<UINT>(MF_STRING | (keepBoth && FSession->KeepBoth() ? MF_CHECKED : MF_UNCHECKED));
+        ::AppendMenuW(menu, flags, keepBoth ? ActionKeepBoth : ActionShowChange,
+                      LoadWideText(keepBoth ? IDS_KEEP_BOTH : IDS_SHOW_CHANGE).c_str());
+    }
+    const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, FHandle, nullptr);
+    ::DestroyMenu(menu);
+    if (command != 0)
+        Execute(command, false);
+}
+
+// The grid's own messages, seen first: where the pointer is, for the
+// tooltip, and a key or a click, which ends the selected row's tip.
+LRESULT CALLBACK TFormMain::GridFileProcedure(HWND grid, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR data) noexcept
+{
+    auto *form = reinterpret_cast<TFormMain *>(data);
+    CallHandler(form->FHandle, [&] {
+        if (message == WM_MOUSEMOVE)
+            form->GridFileMouseMoved(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        else if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN || message == WM_MOUSEWHEEL)
+            form->HideSelectedRowTip();
+    });
+    if (message == WM_NCDESTROY)
+        ::RemoveWindowSubclass(grid, &TFormMain::GridFileProcedure, 1);
+    return ::DefSubclassProc(grid, message, wParam, lParam);
 }
 
 void TFormMain::ShowRunning(bool running)

@@ -356,7 +356,8 @@ Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath
         const int error = errno;
         if (error == EEXIST) {
             struct stat standing {};
-            if (StatAt(target, standing) && IdentityOfStat(standing) == IdentityOfStat(what))
+            if (source.name != target.name && StatAt(target, standing)
+                && IdentityOfStat(standing) == IdentityOfStat(what))
                 return MoveThroughOwnName(source, target, isFolder);
             RefuseIfTaken(target, isFolder);
             // Gone again since the kernel found it there: taken all the same.

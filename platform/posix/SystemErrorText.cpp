@@ -15,7 +15,7 @@ Message SystemErrorText(int errorNumber)
     while (!message.empty() && (message.back() <= u' ' || message.back() == u'.'))
         message.pop_back();
     if (message.empty())
-        return Said(MessageId::SystemErrorCode, {Count(errorNumber)});
+        return Said(MessageId::SystemErrorCode, {Verbatim(Digits(errorNumber))});
     return Verbatim(std::move(message));
 }
 

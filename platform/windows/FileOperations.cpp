@@ -89,8 +89,15 @@ void Move(std::u16string_view source, std::u16string_view target)
         ThrowLastError();
 }
 
+// Two names, different as written, of one file or folder: a file system
+// that takes both spellings of a name for one. The same name written
+// twice ("C:\\Data/file.txt" and "C:\\Data\\file.txt", "Sub\\" and "Sub")
+// is not that.
 bool AreOneObject(const std::u16string &s, const std::u16string &t)
 {
+    const std::u16string_view sourceName = windows::NamePart(s);
+    if (sourceName.empty() || sourceName == windows::NamePart(t))
+        return false;
     const auto source = IdentityAt(Extended(s), false);
     const auto target = IdentityAt(Extended(t), false);
     return source && target && *source == *target;

@@ -19,7 +19,7 @@ Message SystemErrorText(int errorNumber)
         message.pop_back();
     // A code the message table does not know still has to reach the user.
     if (message.empty())
-        return Said(MessageId::SystemErrorCode, {Count(static_cast<DWORD>(errorNumber))});
+        return Said(MessageId::SystemErrorCode, {Verbatim(Digits(static_cast<DWORD>(errorNumber)))});
     return Verbatim(std::move(message));
 }
 

@@ -95,7 +95,10 @@ TEST_P(WindowsRefusals, FailWithTheMessageAndChangeNothing)
     const auto before = Names(dir.Path());
     const auto entry = TRenameFile::Create(dir / c.path);
     ASSERT_TRUE(entry->IsDifferent());
-    EXPECT_EQ(test::Spelled(RenameError(*entry)), c.message);
+    // A twin is named by its path.
+    const std::u16string expected =
+        c.message.starts_with(u"Twin") ? c.message + u"(" + platform::ForDisplay(dir / kComposed) + u")" : c.message;
+    EXPECT_EQ(test::Spelled(RenameError(*entry)), expected);
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(Names(dir.Path()), before);
 }
@@ -108,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                         d.MakeFile(kDecomposed, "old");
                         d.MakeFile(kComposed, "taken");
                     },
-                    kDecomposed, test::NameOf(MessageId::FileAlreadyExists)},
+                    kDecomposed, test::NameOf(MessageId::TwinFileExists)},
         RefusalCase{"FolderWhoseNewNameIsTaken",
                     [](const TempDir &d) {
                         d.MakeDir(kDecomposed);
                         d.MakeDir(kComposed);
                     },
-                    kDecomposed, test::NameOf(MessageId::DirectoryAlreadyExists)},
+                    kDecomposed, test::NameOf(MessageId::TwinFolderExists)},
         RefusalCase{"SlashInsteadOfBackslashNamesTheSameFile", [](const TempDir &d) { d.MakeFile(u"dir\\file.txt"); },
                     u"dir/file.txt", test::NameOf(MessageId::FileAlreadyExists)},
         RefusalCase{"FolderWithATrailingSeparator", [](const TempDir &d) { d.MakeDir(u"Sub"); }, u"Sub\\",
@@ -129,8 +132,15 @@ TEST_F(WindowsRename, FolderWhoseNameIsTakenByAFileFailsWithTheSystemsText)
 {
     dir.MakeDir(kDecomposed);
     dir.MakeFile(kComposed, "file");
+    // The move says it in the system's words; the entry names the twin.
+    try {
+        platform::MoveEntry(dir / kDecomposed, dir / kComposed);
+        ADD_FAILURE() << "the folder was moved over the file";
+    } catch (const platform::Exception &e) {
+        EXPECT_EQ(e.Text(), platform::SystemErrorText(ERROR_ALREADY_EXISTS));
+    }
     const auto entry = TRenameFile::Create(dir / kDecomposed);
-    EXPECT_EQ(RenameError(*entry), platform::SystemErrorText(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(RenameError(*entry), TwinSaid(MessageId::TwinFileExists, dir / kComposed));
     EXPECT_EQ(ReadFile(dir / kComposed), "file");
     EXPECT_TRUE(std::filesystem::is_directory(test::Fs(dir / kDecomposed)));
 }
@@ -147,8 +157,17 @@ TEST_F(WindowsRename, NameTakenBetweenTheChecksAndTheMoveIsNotReplaced)
         return real(from, to);
     };
     const platform::ScopedSystemCalls racing(calls);
+    try {
+        platform::MoveEntry(source, target);
+        ADD_FAILURE() << "the newcomer was replaced";
+    } catch (const platform::Exception &e) {
+        EXPECT_EQ(e.Text(), platform::SystemErrorText(ERROR_ALREADY_EXISTS));
+    }
+    EXPECT_EQ(ReadFile(target), "theirs");
+    std::filesystem::remove(test::Fs(target));
+    // Through the entry, the newcomer is named as the twin it is.
     const auto entry = TRenameFile::Create(source);
-    EXPECT_EQ(RenameError(*entry), platform::SystemErrorText(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(RenameError(*entry), TwinSaid(MessageId::TwinFileExists, target));
     EXPECT_TRUE(entry->IsDifferent());
     EXPECT_EQ(ReadFile(source), "mine");
     EXPECT_EQ(ReadFile(target), "theirs");

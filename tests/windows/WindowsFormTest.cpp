@@ -131,10 +131,26 @@ std::u16string TextOf(HWND control)
     return std::u16string(text.begin(), text.end());
 }
 
+// What a tooltip says for one of its tools; a tool whose text is asked for
+// when shown is asked now.
+std::u16string TipOf(HWND tips, HWND owner, UINT_PTR id)
+{
+    wchar_t text[1024] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = owner;
+    tool.uId = id;
+    tool.lpszText = text;
+    ::SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return std::u16string(text, text + std::wcslen(text));
+}
+
 class WindowsForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each test's window starts as a new user's does.
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Velmora");
         form = TFormMain::Create(::GetModuleHandleW(nullptr));
         form->QuitOnDestroy = false;
         form->RenameRunCompleted = [this] { ++completedRuns; };
@@ -266,6 +282,8 @@ TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)
     EXPECT_EQ(Cell(0, 1), kDecomposed + u".txt");
     EXPECT_EQ(Cell(0, 2), kComposed + u".txt");
     EXPECT_EQ(Cell(2, 0), u"");
+    // Its NFC name is another file's: marked before the run.
+    EXPECT_EQ(Cell(3, 0), u"!");
 
     RunAndWait();
 
@@ -273,10 +291,13 @@ TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)
     EXPECT_EQ(Names(dir / (u"d" + kComposed)), std::vector<std::u16string>{kDecomposed});
     EXPECT_EQ(ReadFile(dir / (u"t" + kDecomposed)), "old");
     EXPECT_EQ(ReadFile(dir / (u"t" + kComposed)), "taken");
-    EXPECT_EQ(TextOf(form->MemoLog), u"ERROR:指定されたファイルは既に存在します: " + taken + u"\r\n");
-    EXPECT_EQ(Cell(0, 0), u"");
-    EXPECT_EQ(Cell(1, 0), u"");
-    EXPECT_EQ(Cell(3, 0), u"\u2714");
+    EXPECT_EQ(TextOf(form->MemoLog), u"ERROR:同じ名前 (NFC) の別のファイルが既にあります: " + dir / (u"t" + kComposed)
+                                         + u": " + taken + u"\r\n");
+    // Renamed, renamed, nothing to do, failed.
+    EXPECT_EQ(Cell(0, 0), u"済");
+    EXPECT_EQ(Cell(1, 0), u"済");
+    EXPECT_EQ(Cell(2, 0), u"");
+    EXPECT_EQ(Cell(3, 0), u"×");
     EXPECT_EQ(TextOf(form->LabelSummary), u"完了: 2 件リネーム、1 件失敗、1 件は変更不要");
     EXPECT_FALSE(::IsWindowVisible(form->ProgressBar1));
     EXPECT_TRUE(::IsWindowEnabled(form->SpeedButton1));
@@ -337,19 +358,38 @@ TEST_F(WindowsForm, ClearEmptiesTheList)
     EXPECT_EQ(ListView_GetItemCount(form->GridFile), 0);
 }
 
-TEST_F(WindowsForm, TheSplitterKeepsTheLogAndTheGridAtLeastTwentyHigh)
+// The log shows several lines from the start; neither the splitter nor a
+// shrinking window takes the grid's header and first rows, or the log's
+// last line.
+TEST_F(WindowsForm, TheSplitterAndASmallWindowKeepTheGridAndTheLogUsable)
 {
     const HWND window = form->Handle();
     RECT client{};
     ::GetClientRect(window, &client);
     const int dpi = static_cast<int>(::GetDpiForWindow(window));
-    const int splitterMiddle = client.bottom - ::MulDiv(62 + 4, dpi, 96);
+    EXPECT_EQ(form->LogPanelHeight(), 110);
+    const int splitterMiddle = client.bottom - ::MulDiv(110 + 4, dpi, 96);
     ::SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, splitterMiddle));
     ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, client.bottom));
-    EXPECT_EQ(form->LogPanelHeight(), 20);
+    EXPECT_EQ(form->LogPanelHeight(), 40);
     ::SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 0));
-    EXPECT_EQ(form->LogPanelHeight(), ::MulDiv(client.bottom, 96, dpi) - 68);
+    EXPECT_EQ(form->LogPanelHeight(), ::MulDiv(client.bottom, 96, dpi) - 128);
     ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 0));
+
+    // The window as small as it goes: the grid keeps its least height.
+    MINMAXINFO limits{};
+    ::SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    ::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, limits.ptMinTrackSize.y,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT grid{};
+    ::GetWindowRect(form->GridFile, &grid);
+    EXPECT_GE(grid.bottom - grid.top, ::MulDiv(80, dpi, 96) - 1);
+    RECT log{};
+    ::GetWindowRect(form->MemoLog, &log);
+    EXPECT_GT(log.bottom - log.top, 0);
 }
 
 // Closing during a run: the run stops after the entry in hand, the window
@@ -412,22 +452,102 @@ TEST_F(WindowsForm, PendingOnlyShowsTheEntriesStillToBeRenamed)
     EXPECT_EQ(ListView_GetItemCount(form->GridFile), 2);
 }
 
-// What the list view asks when the pointer rests on a row.
-TEST_F(WindowsForm, ARowsTipSpellsOutTheChangeAndThePath)
+// The pointer resting on a row, in any column: the grid's tooltip follows
+// the row and spells out its change and its path.
+TEST_F(WindowsForm, ARowsTipFollowsThePointerInEveryColumn)
 {
-    const std::u16string file = dir.MakeFile(u"\u304B\u3099.txt");
-    DragAndDrop(DraggedData::Files({file}));
-    wchar_t text[INFOTIPSIZE] = {};
-    NMLVGETINFOTIPW tip{};
-    tip.hdr.hwndFrom = form->GridFile;
-    tip.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(form->GridFile));
-    tip.hdr.code = LVN_GETINFOTIPW;
-    tip.pszText = text;
-    tip.cchTextMax = INFOTIPSIZE;
-    tip.iItem = 0;
-    ::SendMessageW(form->Handle(), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
-    const std::u16string shown(text, text + std::wcslen(text));
-    EXPECT_EQ(shown, u"か U+304B + \u3099 U+3099 → が U+304C\n" + file) << Escaped(shown);
+    const std::u16string first = dir.MakeFile(u"\u304B\u3099.txt");
+    const std::u16string second = dir.MakeFile(u"e\u0301");
+    DragAndDrop(DraggedData::Files({first, second}));
+    const auto pointAt = [&](int row, int column) {
+        RECT cell{};
+        ListView_GetSubItemRect(form->GridFile, row, column, LVIR_BOUNDS, &cell);
+        ::SendMessageW(form->GridFile, WM_MOUSEMOVE, 0, MAKELPARAM(cell.left + 5, (cell.top + cell.bottom) / 2));
+        return TipOf(form->ToolTips, form->Handle(), reinterpret_cast<UINT_PTR>(form->GridFile));
+    };
+    const std::u16string hint = u"か U+304B + \u3099 U+3099 → が U+304C\n" + first;
+    for (const int column : {0, 1, 2})
+        EXPECT_EQ(pointAt(0, column), hint) << Escaped(pointAt(0, column)) << " column " << column;
+    EXPECT_EQ(form->HoveredRow(), 0);
+    EXPECT_EQ(pointAt(1, 2), u"e U+0065 + \u0301 U+0301 → é U+00E9\n" + second);
+    EXPECT_EQ(form->HoveredRow(), 1);
+}
+
+// Each button's tip says what it does and its shortcut.
+TEST_F(WindowsForm, ButtonTipsNameTheirShortcuts)
+{
+    const std::pair<HWND, std::u16string> tips[] = {
+        {form->SpeedButton3, u"ファイル選択 (Ctrl+O)"},
+        {form->SpeedButton4, u"フォルダー選択 (Ctrl+Shift+O)"},
+        {form->SpeedButton1, u"リネーム開始 (Ctrl+R)"},
+        {form->SpeedButton2, u"ファイル一覧クリア (Ctrl+Shift+Del)"},
+        {form->SpeedButton6, u"中止 (Esc)"},
+        {form->SpeedButton7, u"まだリネームされていない項目だけを表示します (Ctrl+P)"},
+    };
+    for (const auto &[button, tip] : tips)
+        EXPECT_EQ(TipOf(form->ToolTips, form->Handle(), reinterpret_cast<UINT_PTR>(button)), tip) << Escaped(tip);
+    EXPECT_TRUE(TipOf(form->ToolTips, form->Handle(), reinterpret_cast<UINT_PTR>(form->SpeedButton5))
+                    .ends_with(u" (Ctrl+Shift+S)"));
+}
+
+// Ctrl+I shows the selected row's hint under it, without the pointer.
+TEST_F(WindowsForm, CtrlIShowsTheSelectedRowsChange)
+{
+    const std::u16string first = dir.MakeFile(u"plain");
+    const std::u16string second = dir.MakeFile(u"e\u0301");
+    DragAndDrop(DraggedData::Files({first, second}));
+    ListView_SetItemState(form->GridFile, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionShowChange, 1), 0);
+    Pump();
+    EXPECT_EQ(TipOf(form->ToolTips, form->Handle(), TFormMain::kSelectedRowTip),
+              u"e U+0065 + \u0301 U+0301 → é U+00E9\n" + second);
+    EXPECT_TRUE(::IsWindowVisible(form->ToolTips));
+    // A key in the grid puts it away.
+    ::SendMessageW(form->GridFile, WM_KEYDOWN, VK_DOWN, 0);
+    Pump();
+    EXPECT_FALSE(::IsWindowVisible(form->ToolTips));
+}
+
+// Ctrl+K turns "keep both" on: the entry whose NFC name a twin holds takes
+// a numbered name, and the twin stays.
+TEST_F(WindowsForm, KeepBothGivesANumberedNameBesideTheTwin)
+{
+    dir.MakeFile(kComposed + u".txt", "twin");
+    const std::u16string mine = dir.MakeFile(kDecomposed + u".txt", "mine");
+    DragAndDrop(DraggedData::Files({mine}));
+    EXPECT_EQ(Cell(0, 0), u"!");
+    EXPECT_FALSE(form->KeepBoth());
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionKeepBoth, 1), 0);
+    EXPECT_TRUE(form->KeepBoth());
+    RunAndWait();
+    EXPECT_EQ(ReadFile(dir / (kComposed + u" (2).txt")), "mine");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u".txt")), "twin");
+    EXPECT_EQ(Cell(0, 2), kComposed + u" (2).txt");
+}
+
+// What the user set is there at the next start.
+TEST_F(WindowsForm, SettingsAreKeptBetweenStarts)
+{
+    ::SendMessageW(form->SpeedButton5, BM_CLICK, 0, 0);
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionKeepBoth, 1), 0);
+    RECT client{};
+    ::GetClientRect(form->Handle(), &client);
+    const int dpi = static_cast<int>(::GetDpiForWindow(form->Handle()));
+    const int splitterMiddle = client.bottom - ::MulDiv(110 + 4, dpi, 96);
+    ::SendMessageW(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, splitterMiddle));
+    ::SendMessageW(form->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, splitterMiddle - ::MulDiv(40, dpi, 96)));
+    ::SendMessageW(form->Handle(), WM_LBUTTONUP, 0, 0);
+    const int logHeight = form->LogPanelHeight();
+    EXPECT_EQ(logHeight, 150);
+    ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_FALSE(form->IsOpen());
+
+    const auto again = TFormMain::Create(::GetModuleHandleW(nullptr));
+    again->QuitOnDestroy = false;
+    EXPECT_EQ(::SendMessageW(again->SpeedButton5, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(::SendMessageW(again->SpeedButton7, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(again->KeepBoth());
+    EXPECT_EQ(again->LogPanelHeight(), logHeight);
 }
 
 // Another thread plays the user of a file or folder dialog: it waits for the
@@ -504,9 +624,9 @@ TEST_F(WindowsForm, TheFileDialogAddsTheChosenFileAndOffersItAgain)
         Click(form->SpeedButton3);
         EXPECT_EQ(user.Offered(), WideOf(kDecomposed + u".txt"));
     }
-    ASSERT_EQ(form->Entries().Count(), 2);
-    EXPECT_EQ(form->Entries().Items(1).SourceName(), file);
-    EXPECT_EQ(Cell(1, 2), kComposed + u".txt");
+    // The same file chosen again is the same row.
+    ASSERT_EQ(form->Entries().Count(), 1);
+    EXPECT_EQ(Cell(0, 2), kComposed + u".txt");
 }
 
 TEST_F(WindowsForm, TheFolderDialogAddsTheChosenFolder)
@@ -577,8 +697,8 @@ TEST_F(WindowsForm, AChangeOfMonitorScalesTheLayout)
     EXPECT_EQ(button.bottom - button.top, ::MulDiv(40, 2 * dpi, 96));
     RECT memo{};
     ::GetWindowRect(form->MemoLog, &memo);
-    EXPECT_EQ(memo.bottom - memo.top, ::MulDiv(62, 2 * dpi, 96));
-    EXPECT_EQ(form->LogPanelHeight(), 62);
+    EXPECT_EQ(memo.bottom - memo.top, ::MulDiv(110, 2 * dpi, 96));
+    EXPECT_EQ(form->LogPanelHeight(), 110);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 # linker wrote into the program's import table.
 #   check-imports.sh <objdump> <program.exe>
 set -euo pipefail
-shipped=" KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ole32.dll SHELL32.dll msvcrt.dll Normaliz.dll "
+shipped=" KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll ole32.dll SHELL32.dll ADVAPI32.dll msvcrt.dll Normaliz.dll "
 status=0
 while read -r dll; do
     if [[ "$shipped" == *" $dll "* ]]; then

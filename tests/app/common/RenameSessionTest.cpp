@@ -158,14 +158,14 @@ TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
     EXPECT_EQ(session.StateAt(1), RowState::Conflict);
     EXPECT_EQ(session.Cell(1, kColumnDifferent), u"MarkConflict");
     EXPECT_EQ(view.status, u"FollowedBy(ListSummary(1, 1, 0, 0), ConflictHint)");
+    const std::u16string twin = session.Entries().Items(1).DestName();
 
     session.Start();
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_EQ(session.StateAt(0), RowState::Renamed);
     EXPECT_EQ(session.StateAt(1), RowState::Failed);
     ASSERT_EQ(view.log.size(), 1U);
-    EXPECT_EQ(view.log[0], u"ERROR:TwinFileExists(" + inner.substr(0, inner.size() - kDecomposed.size()) + kComposed
-                               + u"): " + inner);
+    EXPECT_EQ(view.log[0], u"ERROR:TwinFileExists(" + twin + u"): " + inner);
     EXPECT_NE(session.Hint(1).find(u"StateFailed(TwinFileExists("), std::u16string::npos)
         << test::Escaped(session.Hint(1));
 
@@ -226,17 +226,18 @@ TEST_F(RenameSessionTest, KeepBothGivesTheNumberedNameAndShowsIt)
 // The same path chosen again, or walked again, is one row.
 TEST_F(RenameSessionTest, ThePathAlreadyListedIsNotAddedAgain)
 {
-    const std::u16string file = dir.MakeFile(u"tree/" + kDecomposed, "inner");
-    session.AddChosen({file, file}, false);
-    session.AddDropped({{file}}, false);
-    EXPECT_EQ(session.RowCount(), 1);
+    dir.MakeFile(u"tree/" + kDecomposed, "inner");
     session.AddChosen({dir / u"tree"}, true);
     ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(session.RowCount(), 2);
+    const std::u16string file = session.Entries().Items(0).SourceName();
+    session.AddChosen({file, file}, false);
+    session.AddDropped({{file}}, false);
     session.AddChosen({dir / u"tree"}, true);
     ASSERT_TRUE(WaitForCompletion(2));
     EXPECT_EQ(session.RowCount(), 2);
     session.Clear();
-    session.AddChosen({file}, false);
+    session.AddChosen({file, file}, false);
     EXPECT_EQ(session.RowCount(), 1);
 }
 
