@@ -43,18 +43,63 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
     if (rules.IsUndecodedName(name)) {
         FNameIsNotUtf8 = true;
         FDestIsSource = true;
+        FDestShared = 0;
+        FDestTail.clear();
         FIsDifferent.store(true, std::memory_order_release);
         return;
     }
-    const std::u16string dest = rules.Join(directory, NormalizeFileName(name));
+    SetDest(rules.Join(directory, NormalizeFileName(name)));
+}
+
+void TRenameFile::SetDest(const std::u16string &dest)
+{
     const bool different = FSourceName != dest;
     FDestIsSource = !different;
+    FDestShared = 0;
+    FDestTail.clear();
     if (different) {
         const auto shared = std::mismatch(FSourceName.begin(), FSourceName.end(), dest.begin(), dest.end());
         FDestShared = static_cast<std::uint32_t>(shared.second - dest.begin());
         FDestTail.assign(shared.second, dest.end());
     }
     FIsDifferent.store(different, std::memory_order_release);
+}
+
+std::optional<platform::LegacyEncoding> TRenameFile::ReadIn() const noexcept
+{
+    if (!FRead || FReadIn == kNoEncoding)
+        return std::nullopt;
+    return static_cast<platform::LegacyEncoding>(FReadIn);
+}
+
+std::optional<platform::LegacyEncoding> TRenameFile::ShownAs() const noexcept
+{
+    if (!FRead || FShownAs == kNoEncoding)
+        return std::nullopt;
+    return static_cast<platform::LegacyEncoding>(FShownAs);
+}
+
+void TRenameFile::Reconsider(const NameDecoding &decoding)
+{
+    const platform::PathRules &rules = platform::HostPathRules();
+    const std::u16string_view name = rules.NamePart(FSourceName);
+    const std::optional<NameReading> reading =
+        FNameIsNotUtf8 ? ReadUndecodedName(name, decoding)
+                       : (decoding.fixMojibake ? RepairedMojibake(name) : std::nullopt);
+    FRead = reading.has_value();
+    FReadIn = reading && reading->encoding ? static_cast<std::uint8_t>(*reading->encoding) : kNoEncoding;
+    FShownAs = reading && reading->shownAs ? static_cast<std::uint8_t>(*reading->shownAs) : kNoEncoding;
+    if (reading) {
+        SetDest(rules.Join(rules.DirectoryPart(FSourceName), NormalizeFileName(reading->text)));
+    } else if (FNameIsNotUtf8) {
+        SetDest(FSourceName);
+        FIsDifferent.store(true, std::memory_order_release);
+    } else {
+        BuildDestName(rules);
+    }
+    // What the path names now is what a rename of it may move.
+    if (IsDifferent() && !FListed)
+        FListed = platform::IdentityOf(FSourceName);
 }
 
 std::u16string TRenameFile::DestName() const
@@ -72,7 +117,7 @@ RenameDone TRenameFile::Rename(TwinChoice choice)
 {
     if (!IsDifferent())
         return {};
-    if (FNameIsNotUtf8)
+    if (FNameIsNotUtf8 && !FRead)
         throw platform::EArgumentException(platform::MessageId::NameNotUtf8);
     const std::u16string dest = DestName();
     const platform::ListedIdentity *listed = FListed ? &*FListed : nullptr;
@@ -93,11 +138,13 @@ RenameDone TRenameFile::Rename(TwinChoice choice)
 
 void TRenameFile::Relocate(std::u16string source)
 {
+    // The same name in the folder's new path, read as it was read.
+    const platform::PathRules &rules = platform::HostPathRules();
     const bool pending = IsDifferent();
+    const bool same = FDestIsSource;
+    const std::u16string destName(rules.NamePart(DestName()));
     FSourceName = std::move(source);
-    FDestTail.clear();
-    FDestShared = 0;
-    BuildDestName(platform::HostPathRules());
+    SetDest(same ? FSourceName : rules.Join(rules.DirectoryPart(FSourceName), destName));
     FIsDifferent.store(pending, std::memory_order_release);
 }
 

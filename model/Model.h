@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NameReading.h"
 #include "platform/Message.h"
 #include "platform/ObjectIdentity.h"
 #include "platform/PathRules.h"
@@ -47,9 +48,23 @@ public:
     std::u16string DestName() const;
     // Written by the rename run's thread, read by the window's.
     bool IsDifferent() const noexcept { return FIsDifferent.load(std::memory_order_acquire); }
-    // The name's bytes are not UTF-8: it has no NFC form, so the entry stays
-    // pending and every rename reports it instead of guessing.
+    // The name's bytes are not UTF-8: it has no NFC form, so unless it has
+    // been read in an older encoding (IsRead), the entry stays pending and
+    // every rename reports it instead of guessing.
     bool NameIsNotUtf8() const noexcept { return FNameIsNotUtf8; }
+
+    // The name is read other than as UTF-8: its DestName is that reading in
+    // NFC. ReadIn: the encoding its bytes were read in (nothing: UTF-8);
+    // ShownAs: for a repaired name, the code page it had been shown in.
+    bool IsRead() const noexcept { return FRead; }
+    std::optional<platform::LegacyEncoding> ReadIn() const noexcept;
+    std::optional<platform::LegacyEncoding> ShownAs() const noexcept;
+
+    // Reads the name again under `decoding`, on this host's rules: a name
+    // that is not UTF-8 in an older encoding, a mojibake name repaired, or
+    // back to its plain NFC form. Only for an entry that no run is renaming
+    // and that has not been renamed.
+    void Reconsider(const NameDecoding &decoding);
 
     // What the path named when the entry was made, when it named anything.
     const std::optional<platform::ListedIdentity> &Listed() const noexcept { return FListed; }
@@ -73,6 +88,7 @@ public:
 private:
     explicit TRenameFile(std::u16string APath);
     void BuildDestName(const platform::PathRules &rules);
+    void SetDest(const std::u16string &dest);
 
     std::u16string FSourceName;
     // A list holds many entries, and a destination differs from its source
@@ -83,6 +99,10 @@ private:
     std::uint32_t FDestShared = 0;
     bool FDestIsSource = false;
     bool FNameIsNotUtf8 = false;
+    bool FRead = false;
+    static constexpr std::uint8_t kNoEncoding = 0xFF;
+    std::uint8_t FReadIn = kNoEncoding;
+    std::uint8_t FShownAs = kNoEncoding;
     std::atomic<bool> FIsDifferent{false};
     std::optional<platform::ListedIdentity> FListed;
 };

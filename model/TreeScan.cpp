@@ -20,8 +20,10 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 class Walker {
 public:
-    Walker(const std::atomic<bool> &stop, const std::function<void(std::int64_t, std::int64_t)> &progress)
-        : stop_(stop), progress_(progress), rules_(platform::HostPathRules()), lastProgress_(Clock::now())
+    Walker(const std::atomic<bool> &stop, const std::function<void(std::int64_t, std::int64_t)> &progress,
+           const NameDecoding &decoding)
+        : stop_(stop), progress_(progress), decoding_(decoding), rules_(platform::HostPathRules()),
+          lastProgress_(Clock::now())
     {
     }
 
@@ -31,6 +33,7 @@ public:
         try {
             // A refused path raises here, before anything is walked.
             auto entry = TRenameFile::Create(path, rules_);
+            Read(*entry);
             if (platform::IsFolderItself(path)) {
                 const platform::OpenFolder folder = platform::OpenFolder::Open(path);
                 // The folder opened must be the one the entry names.
@@ -79,7 +82,8 @@ private:
                 return;
             ++result_.examined;
             // Most names are NFC already and no folder: they need no path.
-            const bool changes = rules_.IsUndecodedName(name) || NormalizeFileName(name) != name;
+            const bool changes = rules_.IsUndecodedName(name) || NormalizeFileName(name) != name
+                                 || (decoding_.fixMojibake && RepairedMojibake(name));
             if (!isFolder && !changes) {
                 Report();
                 continue;
@@ -96,14 +100,24 @@ private:
                     if (!identity)
                         throw platform::EFileNotFoundException(platform::MessageId::FileNotFound);
                 }
-                if (changes)
-                    result_.entries.push_back(
-                        TRenameFile::Create(path, rules_, platform::ListedIdentity{*identity, folder.Identity()}));
+                if (changes) {
+                    auto entry = TRenameFile::Create(path, rules_, platform::ListedIdentity{*identity, folder.Identity()});
+                    Read(*entry);
+                    result_.entries.push_back(std::move(entry));
+                }
             } catch (const platform::Exception &) {
                 result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), path));
             }
             Report();
         }
+    }
+
+    // A name that is not UTF-8, or any name while mojibake is repaired, is
+    // read as the decoding says.
+    void Read(TRenameFile &entry) const
+    {
+        if ((entry.NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
+            entry.Reconsider(decoding_);
     }
 
     void Report()
@@ -119,6 +133,7 @@ private:
 
     const std::atomic<bool> &stop_;
     const std::function<void(std::int64_t, std::int64_t)> &progress_;
+    const NameDecoding &decoding_;
     const platform::PathRules &rules_;
     Clock::time_point lastProgress_;
     ScanResult result_;
@@ -126,8 +141,9 @@ private:
 
 } // namespace
 
-TreeScan::TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures)
-    : roots_(std::move(roots)), mainThread_(mainThread), procedures_(std::move(procedures))
+TreeScan::TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures,
+                   NameDecoding decoding)
+    : roots_(std::move(roots)), mainThread_(mainThread), procedures_(std::move(procedures)), decoding_(decoding)
 {
 }
 
@@ -137,9 +153,10 @@ void TreeScan::Start()
 }
 
 ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
-                          const std::function<void(std::int64_t, std::int64_t)> &progress)
+                          const std::function<void(std::int64_t, std::int64_t)> &progress,
+                          const NameDecoding &decoding)
 {
-    Walker walker(stop, progress);
+    Walker walker(stop, progress, decoding);
     for (const std::u16string &root : roots) {
         if (stop.load(std::memory_order_relaxed))
             break;
@@ -156,9 +173,10 @@ void TreeScan::Work() noexcept
         });
     auto result = std::make_shared<ScanResult>();
     try {
-        *result = Walk(roots_, thread_.StopFlag(), [&progress](std::int64_t examined, std::int64_t listed) {
-            progress.Update({examined, listed});
-        });
+        *result = Walk(
+            roots_, thread_.StopFlag(),
+            [&progress](std::int64_t examined, std::int64_t listed) { progress.Update({examined, listed}); },
+            decoding_);
     } catch (...) {
         // Out of memory, say: nothing is added, and the window is told why.
         *result = ScanResult{};

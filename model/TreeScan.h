@@ -28,7 +28,8 @@ struct ScanResult {
 // handed in is listed; inside a folder, only the entries whose name changes
 // are, everything inside a folder before the folder itself, so that every
 // path stays valid until its own rename. Links are entries, never followed.
-// Names keep their exact bytes.
+// Names keep their exact bytes. With a NameDecoding, names are read as it
+// says (and a mojibake name, when repaired, changes too).
 class TreeScan {
 public:
     struct Procedures {
@@ -37,7 +38,8 @@ public:
     };
 
     // Destroying the walk asks it to stop and waits for its thread.
-    TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures);
+    TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures,
+             NameDecoding decoding = {});
     TreeScan(const TreeScan &) = delete;
     TreeScan &operator=(const TreeScan &) = delete;
 
@@ -49,7 +51,8 @@ public:
     // The walk itself, on the calling thread; `progress` is called now and
     // then with the counts so far.
     static ScanResult Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
-                           const std::function<void(std::int64_t, std::int64_t)> &progress);
+                           const std::function<void(std::int64_t, std::int64_t)> &progress,
+                           const NameDecoding &decoding = {});
 
 private:
     void Work() noexcept;
@@ -57,6 +60,7 @@ private:
     std::vector<std::u16string> roots_;
     MainThreadCaller &mainThread_;
     Procedures procedures_;
+    NameDecoding decoding_;
     OwnedThread thread_;
 };
 

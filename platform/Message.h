@@ -66,6 +66,7 @@ enum class MessageId : std::uint16_t {
     RunStopped = 1306,  // the same as RunSummaryNotReached
     ListSummary = 1307,  // %1 to change, %2 twins, %3 not convertible, %4 unchanged
     ConflictHint = 1308,  // after ListSummary when twins are listed
+    EncodingHint = 1309,  // after ListSummary when names are not convertible
 
     // The grid.
     ColumnSource = 1401,
@@ -86,6 +87,11 @@ enum class MessageId : std::uint16_t {
     MarkFailed = 1417,
     MarkConflict = 1418,
     MarkNotConvertible = 1419,
+    StateReadIn = 1420,  // %1: the encoding
+    StateRepaired = 1421,  // %1: the code page it was shown in, %2: what its bytes are
+    StateUndecided = 1422,  // %1: the encodings, comma separated
+    StateNoReading = 1423,
+    CellRead = 1424,  // %1: the new name, %2: the encoding
 
     // velmora-cli.
     CliUsage = 1501,
@@ -137,6 +143,12 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::MarkConflict,
     MessageId::MarkNotConvertible,
     MessageId::ConflictHint,
+    MessageId::EncodingHint,
+    MessageId::StateReadIn,
+    MessageId::StateRepaired,
+    MessageId::StateUndecided,
+    MessageId::StateNoReading,
+    MessageId::CellRead,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

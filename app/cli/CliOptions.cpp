@@ -43,6 +43,22 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.help = true;
         } else if (argument == u"--version") {
             options.version = true;
+        } else if (argument == u"--fix-mojibake") {
+            options.decoding.fixMojibake = true;
+        } else if (argument == u"--encoding" || argument.starts_with(u"--encoding=")) {
+            const bool joined = argument.size() > 10;
+            if (!joined && at + 1 >= arguments.size())
+                return Wrong(UsageError::Kind::BadValue, u"--encoding");
+            const std::u16string value = joined ? argument.substr(11) : arguments[++at];
+            if (value == u"auto") {
+                options.decoding.mode = NameDecoding::Mode::Auto;
+            } else if (const std::optional<platform::LegacyEncoding> named = platform::EncodingNamed(value);
+                       named && *named != platform::LegacyEncoding::Cp437) {
+                options.decoding.mode = NameDecoding::Mode::One;
+                options.decoding.encoding = *named;
+            } else {
+                return Wrong(UsageError::Kind::BadValue, u"--encoding", value);
+            }
         } else if (argument == u"--on-conflict" || argument.starts_with(u"--on-conflict=")) {
             const bool joined = argument.size() > 13;
             if (!joined && at + 1 >= arguments.size())

@@ -17,6 +17,8 @@ struct CliOptions {
     bool version = false;
     // A name taken by a twin: skipped and named, or both kept.
     TwinChoice onConflict = TwinChoice::Skip;
+    // --encoding=NAME|auto and --fix-mojibake.
+    NameDecoding decoding;
     std::vector<std::u16string> paths;  // exactly as given
 };
 

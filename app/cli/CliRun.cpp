@@ -80,11 +80,14 @@ public:
     {
     }
 
-    void Renamed(std::u16string_view path, std::u16string_view newPath, bool dryRun, const Message &note = {})
+    // `entry`, when given, says how its name was read.
+    void Renamed(std::u16string_view path, std::u16string_view newPath, bool dryRun, const Message &note = {},
+                 const TRenameFile *entry = nullptr)
     {
         ++renamed;
         if (json_) {
-            Object(path, dryRun ? "would_rename" : "renamed", &newPath, note.Empty() ? nullptr : &note);
+            Object(path, dryRun ? "would_rename" : "renamed", &newPath, note.Empty() ? nullptr : &note, nullptr,
+                   entry);
             return;
         }
         output_.Line(Utf8(platform::ForDisplay(path)) + " \u2192 " + Utf8(platform::ForDisplay(newPath)));
@@ -128,7 +131,7 @@ public:
 
 private:
     void Object(std::u16string_view path, const char *status, const std::u16string_view *newPath,
-                const Message *message, const std::u16string *twin = nullptr)
+                const Message *message, const std::u16string *twin = nullptr, const TRenameFile *entry = nullptr)
     {
         std::string line = "{\"path\":" + JsonString(path) + ",\"status\":\"" + status + '"';
         if (newPath)
@@ -137,6 +140,14 @@ private:
             line += ",\"message\":" + JsonString(platform::Rendered(*message, texts_));
         if (twin)
             line += ",\"conflict_with\":" + JsonString(*twin);
+        // A name read in an older encoding, or repaired: what its bytes were
+        // read as, and the code page it had been shown in.
+        if (entry && entry->IsRead()) {
+            const auto readIn = entry->ReadIn();
+            line += ",\"encoding\":" + JsonString(readIn ? platform::NameOf(*readIn) : u"utf-8");
+            if (const auto shownAs = entry->ShownAs())
+                line += ",\"shown_as\":" + JsonString(platform::NameOf(*shownAs));
+        }
         output_.Line(line + '}');
     }
 
@@ -217,7 +228,7 @@ void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<b
             reporter.Unchanged(source);
             continue;
         }
-        if (entry.NameIsNotUtf8()) {
+        if (entry.NameIsNotUtf8() && !entry.IsRead()) {
             reporter.Failed(source, Said(MessageId::NameNotUtf8), true);
             continue;
         }
@@ -231,7 +242,7 @@ void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<b
         const bool twin = taken.contains(dest) || TwinOf(entry);
         if (!twin) {
             taken.insert(dest);
-            reporter.Renamed(source, dest, true);
+            reporter.Renamed(source, dest, true, {}, &entry);
             continue;
         }
         if (onConflict == TwinChoice::Skip) {
@@ -285,7 +296,7 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
                                                 reporter.Renamed(entry.SourceName(),
                                                                  outcome.keptAs.empty() ? entry.DestName()
                                                                                         : outcome.keptAs,
-                                                                 false, outcome.message);
+                                                                 false, outcome.message, &entry);
                                                 break;
                                             case EntryOutcome::Status::Unchanged:
                                                 reporter.Unchanged(entry.SourceName());
@@ -352,10 +363,13 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     TRenameFileList list;
     bool walkStopped = false;
     if (options.recursive) {
-        ScanResult result = TreeScan::Walk(options.paths, interrupted, [&](std::int64_t examined, std::int64_t listed) {
-            if (output.ShowsProgress())
-                output.Progress(text(ScanProgressText(examined, listed)));
-        });
+        ScanResult result = TreeScan::Walk(
+            options.paths, interrupted,
+            [&](std::int64_t examined, std::int64_t listed) {
+                if (output.ShowsProgress())
+                    output.Progress(text(ScanProgressText(examined, listed)));
+            },
+            options.decoding);
         if (output.ShowsProgress())
             output.EndProgress();
         for (const LogLine &line : result.errorLines)
@@ -366,7 +380,11 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     } else {
         for (const std::u16string &path : options.paths) {
             try {
-                list.Add(TRenameFile::Create(path));
+                std::unique_ptr<TRenameFile> entry = TRenameFile::Create(path);
+                if ((entry->NameIsNotUtf8() && options.decoding.mode != NameDecoding::Mode::Refuse)
+                    || options.decoding.fixMojibake)
+                    entry->Reconsider(options.decoding);
+                list.Add(std::move(entry));
             } catch (const platform::Exception &e) {
                 reporter.Failed(path, e.Text(), options.dryRun);
             }

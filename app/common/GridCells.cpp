@@ -65,6 +65,47 @@ std::u16string TwinText(const TRenameFile &entry, const std::u16string &twin, co
     return text;
 }
 
+// How an entry's name was read, for its cell: "cp932", or "cp437→UTF-8"
+// for a repaired one.
+std::u16string ReadingLabel(const TRenameFile &entry)
+{
+    const std::optional<platform::LegacyEncoding> readIn = entry.ReadIn();
+    const std::u16string original = readIn ? std::u16string(platform::NameOf(*readIn)) : u"UTF-8";
+    if (const std::optional<platform::LegacyEncoding> shownAs = entry.ShownAs())
+        return std::u16string(platform::NameOf(*shownAs)) + u"\u2192" + original;
+    return original;
+}
+
+// Why a name that is not UTF-8 is left as it is, when the user asked for
+// it to be read: no encoding reads it, or more than one might.
+std::u16string UnreadText(const TRenameFile &entry, const platform::Catalogue &texts)
+{
+    const std::vector<platform::LegacyEncoding> plausible =
+        PlausibleEncodings(platform::HostPathRules().NamePart(entry.SourceName()));
+    if (plausible.empty())
+        return texts.Template(MessageId::StateNoReading);
+    std::u16string names;
+    for (const platform::LegacyEncoding encoding : plausible)
+        names += (names.empty() ? u"" : u", ") + std::u16string(platform::NameOf(encoding));
+    return platform::Rendered(platform::Said(MessageId::StateUndecided, {platform::Verbatim(names)}), texts);
+}
+
+// How the name was read, as the hint says it.
+std::u16string ReadingText(const TRenameFile &entry, const platform::Catalogue &texts)
+{
+    const std::optional<platform::LegacyEncoding> readIn = entry.ReadIn();
+    if (const std::optional<platform::LegacyEncoding> shownAs = entry.ShownAs()) {
+        const std::u16string original = readIn ? std::u16string(platform::NameOf(*readIn)) : u"UTF-8";
+        return platform::Rendered(
+            platform::Said(MessageId::StateRepaired, {platform::Verbatim(std::u16string(platform::NameOf(*shownAs))),
+                                                      platform::Verbatim(original)}),
+            texts);
+    }
+    return platform::Rendered(
+        platform::Said(MessageId::StateReadIn, {platform::Verbatim(std::u16string(platform::NameOf(*readIn)))}),
+        texts);
+}
+
 // The first line of a row's hint: its state, when there is more to say
 // than the change itself.
 std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts)
@@ -83,6 +124,10 @@ std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const pl
         return {};
     case RowState::Unchanged: return texts.Template(MessageId::StateUnchanged);
     case RowState::Conflict: return row.twin ? TwinText(entry, *row.twin, texts) : std::u16string();
+    case RowState::NotConvertible:
+        if (row.decoding && row.decoding->mode != NameDecoding::Mode::Refuse)
+            return UnreadText(entry, texts);
+        return {};
     default: return {};
     }
 }
@@ -105,11 +150,16 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
     case kColumnDest:
         // A name that is not UTF-8 has no NFC form; saying so beats showing
         // the same name twice.
-        if (entry.NameIsNotUtf8())
+        if (entry.NameIsNotUtf8() && !entry.IsRead())
             return texts.Template(MessageId::CellNotUtf8);
-        if (row.keptAs)
-            return platform::ForDisplay(paths.NamePart(*row.keptAs));
-        return platform::ForDisplay(paths.NamePart(entry.DestName()));
+        const std::u16string dest = row.keptAs ? *row.keptAs : entry.DestName();
+        const std::u16string shown = platform::ForDisplay(paths.NamePart(dest));
+        // A name read in an older encoding says which, beside the name.
+        if (entry.IsRead())
+            return platform::Rendered(
+                platform::Said(MessageId::CellRead, {platform::Verbatim(shown), platform::Verbatim(ReadingLabel(entry))}),
+                texts);
+        return shown;
     }
     return {};
 }
@@ -121,11 +171,31 @@ std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const
     std::u16string hint = StateText(entry, row, texts);
     if (!hint.empty())
         hint += u'\n';
+    if (entry.IsRead())
+        hint += ReadingText(entry, texts) + u'\n';
+    // A repaired name changes throughout: its reading says it all.
+    const bool repaired = entry.IsRead() && entry.ShownAs();
     if (entry.NameIsNotUtf8())
         hint += platform::Rendered(DescribeUndecodedName(source), texts) + u'\n';
-    else if (const std::u16string change = DescribeChange(source, paths.NamePart(entry.DestName())); !change.empty())
+    else if (const std::u16string change = DescribeChange(source, paths.NamePart(entry.DestName()));
+             !repaired && !change.empty())
         hint += change + u'\n';
     return hint + platform::ForDisplay(entry.SourceName());
+}
+
+std::u16string EncodingLabel(platform::LegacyEncoding encoding)
+{
+    const std::u16string name(platform::NameOf(encoding));
+    switch (encoding) {
+    case platform::LegacyEncoding::Cp932: return u"Shift_JIS (" + name + u")";
+    case platform::LegacyEncoding::EucJp: return u"EUC-JP (" + name + u")";
+    case platform::LegacyEncoding::Cp949: return u"EUC-KR (" + name + u")";
+    case platform::LegacyEncoding::Gb18030: return u"GB18030 (" + name + u")";
+    case platform::LegacyEncoding::Big5: return u"Big5 (" + name + u")";
+    case platform::LegacyEncoding::Cp1252: return u"Latin-1 (" + name + u")";
+    case platform::LegacyEncoding::Cp437: return u"IBM PC (" + name + u")";
+    }
+    return name;
 }
 
 std::u16string LocalTimeText(std::int64_t secondsSince1970)

@@ -27,6 +27,8 @@ struct RowFacts {
     const platform::Message *failure = nullptr;
     const std::u16string *twin = nullptr;
     const std::u16string *keptAs = nullptr;
+    // How the session reads names now: a name left unread says why.
+    const NameDecoding *decoding = nullptr;
 };
 
 // The grid's three columns, in the order both windows show them.
@@ -46,6 +48,10 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
 // way, why it failed), what normalization changes, spelled out (or why a
 // name that is not UTF-8 stays), then the entry's full path.
 std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts);
+
+// An encoding as the "文字コード" menu offers it: its common name and the
+// name a script gives ("Shift_JIS (cp932)").
+std::u16string EncodingLabel(platform::LegacyEncoding encoding);
 
 // A moment as the user's clock shows it: "2026-12-15 21:30".
 std::u16string LocalTimeText(std::int64_t secondsSince1970);

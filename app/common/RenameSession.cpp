@@ -63,19 +63,8 @@ void RenameSession::ShowRows()
 {
     // The entries that joined the list since: their state is read from them
     // and from the disk (a twin in the way) once, as they join.
-    for (auto position = static_cast<int>(states_.size()); position < list_.Count(); ++position) {
-        const TRenameFile &entry = list_.Items(position);
-        RowState state = RowState::Pending;
-        if (entry.NameIsNotUtf8())
-            state = RowState::NotConvertible;
-        else if (!entry.IsDifferent())
-            state = RowState::Unchanged;
-        else if (std::optional<std::u16string> twin = TwinOf(entry)) {
-            state = RowState::Conflict;
-            twins_.emplace(position, std::move(*twin));
-        }
-        states_.push_back(state);
-    }
+    for (auto position = static_cast<int>(states_.size()); position < list_.Count(); ++position)
+        states_.push_back(StateOf(position));
     shownRows_.clear();
     if (pendingOnly_) {
         for (std::size_t position = 0; position < states_.size(); ++position) {
@@ -86,10 +75,43 @@ void RenameSession::ShowRows()
     view_.ShowRows(RowCount());
 }
 
+RowState RenameSession::StateOf(int position)
+{
+    const TRenameFile &entry = list_.Items(position);
+    twins_.erase(position);
+    if (entry.NameIsNotUtf8() && !entry.IsRead())
+        return RowState::NotConvertible;
+    if (!entry.IsDifferent())
+        return RowState::Unchanged;
+    if (std::optional<std::u16string> twin = TwinOf(entry)) {
+        twins_.emplace(position, std::move(*twin));
+        return RowState::Conflict;
+    }
+    return RowState::Pending;
+}
+
+void RenameSession::SetNameDecoding(const NameDecoding &decoding)
+{
+    if (running_ || decoding == decoding_)
+        return;
+    decoding_ = decoding;
+    for (int position = 0; position < static_cast<int>(states_.size()); ++position) {
+        if (states_[static_cast<std::size_t>(position)] == RowState::Renamed)
+            continue;
+        list_.Items(position).Reconsider(decoding_);
+        failures_.erase(position);
+        states_[static_cast<std::size_t>(position)] = StateOf(position);
+    }
+    ShowRows();
+    ShowStatus(ListSummary());
+}
+
 void RenameSession::Add(std::unique_ptr<TRenameFile> entry)
 {
     if (sources_.contains(entry->SourceName()))
         return;
+    if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
+        entry->Reconsider(decoding_);
     const TRenameFile &added = *entry;
     list_.Add(std::move(entry));
     sources_.insert(added.SourceName());
@@ -104,9 +126,12 @@ platform::Message RenameSession::ListSummary() const
     platform::Message summary =
         platform::Said(platform::MessageId::ListSummary, {count(RowState::Pending), count(RowState::Conflict),
                                                           count(RowState::NotConvertible), count(RowState::Unchanged)});
-    // Twins listed and "keep both" off: where the choice is, said once here.
+    // Twins listed and "keep both" off, names left unread: where the choice
+    // is, said once here.
     if (counts[static_cast<std::size_t>(RowState::Conflict)] > 0 && !keepBoth_)
-        return platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::ConflictHint));
+        summary = platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::ConflictHint));
+    if (counts[static_cast<std::size_t>(RowState::NotConvertible)] > 0 && decoding_.mode == NameDecoding::Mode::Refuse)
+        summary = platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::EncodingHint));
     return summary;
 }
 
@@ -196,7 +221,8 @@ void RenameSession::StartWalk(std::vector<std::u16string> roots)
             TreeScan::Procedures{[this](std::int64_t examined, std::int64_t listed) {
                                      ShowStatus(ScanProgressText(examined, listed));
                                  },
-                                 [this](ScanResult &result) { WalkCompleted(result); }});
+                                 [this](ScanResult &result) { WalkCompleted(result); }},
+            decoding_);
         scan_->Start();
     } catch (...) {
         scan_.reset();
@@ -373,6 +399,7 @@ RowFacts RenameSession::FactsAt(int position) const
     facts.failure = lookUp(failures_);
     facts.twin = lookUp(twins_);
     facts.keptAs = lookUp(keptAs_);
+    facts.decoding = &decoding_;
     return facts;
 }
 

@@ -51,6 +51,12 @@ public:
     void SetKeepBoth(bool keepBoth) noexcept { keepBoth_ = keepBoth; }
     bool KeepBoth() const noexcept { return keepBoth_; }
 
+    // How names that are not UTF-8, and mojibake names, are read: every
+    // entry not renamed yet is read again, and so is each that joins the
+    // list. Nothing changes while a run or a walk goes on.
+    void SetNameDecoding(const NameDecoding &decoding);
+    const NameDecoding &Decoding() const noexcept { return decoding_; }
+
     // Paths chosen in a dialog: walked as whole trees when `walk`, else one
     // entry each now. A path already on the list is not added again. The
     // first path refused raises its error.
@@ -94,6 +100,7 @@ private:
     void SetRunning(bool running);
     void ShowRows();
     void Add(std::unique_ptr<TRenameFile> entry);
+    RowState StateOf(int position);
     RowFacts FactsAt(int position) const;
     platform::Message ListSummary() const;
     int PositionOf(int row) const noexcept;
@@ -120,6 +127,7 @@ private:
     std::unordered_map<int, std::u16string> keptAs_;
     bool pendingOnly_ = false;
     bool keepBoth_ = false;
+    NameDecoding decoding_;
     bool running_ = false;
     bool closeRequested_ = false;
     // Declared after the list they read: they go, and are joined, first.

@@ -37,7 +37,11 @@ inline constexpr ButtonPlan kToolBar[] = {
 // The grid's context menu, top to bottom: the selected row's change spelled
 // out, and the switch that keeps both of a twin and its entry (only where
 // a twin stands in the way does it matter, so it stays off the tool bar).
-enum class GridMenuItem { ShowChange, KeepBoth };
-inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange, GridMenuItem::KeepBoth};
+// Then the names' encoding: a submenu choosing how names that are not
+// UTF-8 are read (not at all, detected, or one encoding of the list), and
+// the switch that repairs mojibake names.
+enum class GridMenuItem { ShowChange, KeepBoth, Encoding, FixMojibake };
+inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange, GridMenuItem::KeepBoth, GridMenuItem::Encoding,
+                                             GridMenuItem::FixMojibake};
 
 } // namespace velmora::plan

@@ -15,6 +15,9 @@ constexpr std::u16string_view kLogHeight = u"LogHeight";
 constexpr std::u16string_view kFileDialog = u"FileDialog";
 constexpr std::u16string_view kFolderDialog = u"FolderDialog";
 constexpr std::u16string_view kGeometry = u"Geometry";
+constexpr std::u16string_view kEncoding = u"Encoding";
+constexpr std::u16string_view kFixMojibake = u"FixMojibake";
+constexpr std::u16string_view kAuto = u"auto";
 
 // Taller than any screen: a value beyond it was not written by us.
 constexpr int kTallestLog = 4000;
@@ -63,6 +66,14 @@ WindowSettings ReadWindowSettings(const SettingsStore &store)
     settings.fileDialog = store.Read(kFileDialog).value_or(u"");
     settings.folderDialog = store.Read(kFolderDialog).value_or(u"");
     settings.geometry = store.Read(kGeometry).value_or(u"");
+    const std::u16string encoding = store.Read(kEncoding).value_or(u"");
+    if (encoding == kAuto) {
+        settings.decoding.mode = NameDecoding::Mode::Auto;
+    } else if (const std::optional<platform::LegacyEncoding> named = platform::EncodingNamed(encoding)) {
+        settings.decoding.mode = NameDecoding::Mode::One;
+        settings.decoding.encoding = *named;
+    }
+    settings.decoding.fixMojibake = Switch(store, kFixMojibake, false);
     return settings;
 }
 
@@ -75,6 +86,11 @@ void WriteWindowSettings(SettingsStore &store, const WindowSettings &settings)
     store.Write(kFileDialog, settings.fileDialog);
     store.Write(kFolderDialog, settings.folderDialog);
     store.Write(kGeometry, settings.geometry);
+    const NameDecoding &decoding = settings.decoding;
+    store.Write(kEncoding, decoding.mode == NameDecoding::Mode::Auto  ? kAuto
+                           : decoding.mode == NameDecoding::Mode::One ? platform::NameOf(decoding.encoding)
+                                                                      : std::u16string_view());
+    store.Write(kFixMojibake, decoding.fixMojibake ? u"1" : u"0");
 }
 
 } // namespace velmora

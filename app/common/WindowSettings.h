@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowPlan.h"
+#include "model/NameReading.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct WindowSettings {
     std::u16string fileDialog;    // the last file chosen, or the folder it was in
     std::u16string folderDialog;  // the last folder chosen
     std::u16string geometry;
+    // How names are read: the encoding's name, "auto", or empty (refused).
+    NameDecoding decoding;
 
     bool operator==(const WindowSettings &) const = default;
 };

@@ -65,7 +65,7 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
     case MessageId::WindowUsage:
         return QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\nコマンドラインで使うには velmora-cli を参照してください。");
     case MessageId::CliUsage:
-        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
     case MessageId::CliUnknownOption:
         return QT_TRANSLATE_NOOP("Message", "不明なオプションです: %1");
     case MessageId::CliNoPath:
@@ -120,6 +120,18 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "?");
     case MessageId::ConflictHint:
         return QT_TRANSLATE_NOOP("Message", "（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）");
+    case MessageId::EncodingHint:
+        return QT_TRANSLATE_NOOP("Message", "（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）");
+    case MessageId::StateReadIn:
+        return QT_TRANSLATE_NOOP("Message", "%1 の名前として読みました");
+    case MessageId::StateRepaired:
+        return QT_TRANSLATE_NOOP("Message", "文字化けを直しました: %2 の名前が %1 として表示されていました");
+    case MessageId::StateUndecided:
+        return QT_TRANSLATE_NOOP("Message", "文字コードを決められないため変換しません。候補: %1");
+    case MessageId::StateNoReading:
+        return QT_TRANSLATE_NOOP("Message", "どの文字コードでも読めないため変換しません");
+    case MessageId::CellRead:
+        return QT_TRANSLATE_NOOP("Message", "%1 [%2]");
     }
     return "%1";
 }

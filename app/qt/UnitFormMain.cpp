@@ -16,6 +16,7 @@
 #include "platform/PathRules.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -86,6 +87,43 @@ void TFormMain::BindHandlers()
     bind(ActionShowPendingOnly, &TFormMain::ActionShowPendingOnlyExecute);
     bind(ActionShowChange, &TFormMain::ActionShowChangeExecute);
     bind(ActionKeepBoth, &TFormMain::ActionKeepBothExecute);
+    bind(ActionFixMojibake, &TFormMain::ActionEncodingExecute);
+    connect(EncodingChoices, &QActionGroup::triggered, this,
+            [this](QAction *choice) { CallHandler(this, [&] { ActionEncodingExecute(choice); }); });
+}
+
+NameDecoding TFormMain::ChosenDecoding() const
+{
+    NameDecoding decoding;
+    const QAction *checked = EncodingChoices->checkedAction();
+    const int value = checked ? checked->data().toInt() : -2;
+    decoding.mode = value == -2 ? NameDecoding::Mode::Refuse
+                    : value == -1 ? NameDecoding::Mode::Auto
+                                  : NameDecoding::Mode::One;
+    if (value >= 0)
+        decoding.encoding = static_cast<platform::LegacyEncoding>(value);
+    decoding.fixMojibake = ActionFixMojibake->isChecked();
+    return decoding;
+}
+
+void TFormMain::ShowDecoding(const NameDecoding &decoding)
+{
+    const int wanted = decoding.mode == NameDecoding::Mode::Refuse ? -2
+                       : decoding.mode == NameDecoding::Mode::Auto ? -1
+                                                                   : static_cast<int>(decoding.encoding);
+    for (QAction *choice : EncodingChoices->actions())
+        choice->setChecked(choice->data().toInt() == wanted);
+    ActionFixMojibake->setChecked(decoding.fixMojibake);
+}
+
+void TFormMain::ActionEncodingExecute(QObject *)
+{
+    if (FSession->Running()) {
+        // Not while names are being renamed: the menu shows what holds.
+        ShowDecoding(FSession->Decoding());
+        return;
+    }
+    FSession->SetNameDecoding(ChosenDecoding());
 }
 
 void TFormMain::FormCreate(QObject *)
@@ -103,6 +141,8 @@ void TFormMain::ApplySettings()
     FSession->SetPendingOnly(settings.pendingOnly);
     ActionKeepBoth->setChecked(settings.keepBoth);
     FSession->SetKeepBoth(settings.keepBoth);
+    ShowDecoding(settings.decoding);
+    FSession->SetNameDecoding(settings.decoding);
     if (!settings.geometry.empty())
         restoreGeometry(QByteArray::fromBase64(ToQString(settings.geometry).toLatin1()));
     const QList<int> sizes = Splitter1->sizes();
@@ -121,6 +161,7 @@ void TFormMain::KeepSettings()
     settings.includeSubfolders = ActionIncludeSubfolders->isChecked();
     settings.pendingOnly = ActionShowPendingOnly->isChecked();
     settings.keepBoth = ActionKeepBoth->isChecked();
+    settings.decoding = ChosenDecoding();
     const QList<int> sizes = Splitter1->sizes();
     settings.logHeight = sizes.size() == 2 ? sizes[1] : plan::kLogHeight;
     settings.fileDialog = ToU16(OpenDialog1->directory().absolutePath());

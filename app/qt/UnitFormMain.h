@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QFileDialog;
 class QLabel;
 class QMimeData;
@@ -74,6 +75,10 @@ private:
     void ActionRenameStopExecute(QObject *Sender);
     void ActionShowPendingOnlyExecute(QObject *Sender);
     void ActionKeepBothExecute(QObject *Sender);
+    void ActionEncodingExecute(QObject *Sender);
+    // The decoding the menu's choices stand for, and the choices set from one.
+    NameDecoding ChosenDecoding() const;
+    void ShowDecoding(const NameDecoding &decoding);
     void DragOver(const QMimeData *Data, const QPoint &Point, Qt::DropAction &Operation);
     void DragDrop(const QMimeData *Data, const QPoint &Point);
 
@@ -124,6 +129,12 @@ private:
     QAction *ActionShowPendingOnly = nullptr;
     QAction *ActionShowChange = nullptr;
     QAction *ActionKeepBoth = nullptr;
+    // The grid menu's "文字コード": how names that are not UTF-8 are read
+    // (not at all, detected, one encoding), each an exclusive choice; and
+    // the switch that repairs mojibake names.
+    QAction *ActionEncoding = nullptr;
+    QActionGroup *EncodingChoices = nullptr;
+    QAction *ActionFixMojibake = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     QToolButton *SpeedButton7 = nullptr;

@@ -13,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QHeaderView>
+#include <QActionGroup>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSplitter>
@@ -136,6 +138,30 @@ void TFormMain::BuildLayout()
     NameShortcut(ActionShowPendingOnly, QKeySequence(tr("Ctrl+P")));
     NameShortcut(ActionShowChange, QKeySequence(tr("Ctrl+I")));
     NameShortcut(ActionKeepBoth, QKeySequence(tr("Ctrl+K")));
+
+    auto *encodingMenu = new QMenu(tr("文字コード"), this);
+    encodingMenu->setObjectName(QStringLiteral("MenuEncoding"));
+    EncodingChoices = new QActionGroup(encodingMenu);
+    EncodingChoices->setExclusive(true);
+    const auto addChoice = [&](const QString &text, const QVariant &value) {
+        QAction *choice = encodingMenu->addAction(text);
+        choice->setCheckable(true);
+        choice->setData(value);
+        EncodingChoices->addAction(choice);
+        return choice;
+    };
+    // The data: -2 not read, -1 detected, else the encoding.
+    addChoice(tr("変換しない"), -2)->setChecked(true);
+    addChoice(tr("自動"), -1);
+    for (const platform::LegacyEncoding encoding : platform::kNameEncodings)
+        addChoice(ToQString(EncodingLabel(encoding)), static_cast<int>(encoding));
+    ActionEncoding = encodingMenu->menuAction();
+    ActionEncoding->setObjectName(QStringLiteral("ActionEncoding"));
+    ActionEncoding->setToolTip(tr("UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます"));
+    ActionFixMojibake = Make<QAction>("ActionFixMojibake", tr("文字化けを直す"), ActionList1);
+    ActionFixMojibake->setCheckable(true);
+    ActionFixMojibake->setToolTip(
+        tr("別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します"));
     // Shortcuts work anywhere in the window.
     addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
                 ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth});
@@ -216,8 +242,14 @@ void TFormMain::BuildLayout()
     GridFile->setItemDelegateForColumn(kColumnDest, marks);
     GridFile->viewport()->installEventFilter(new NameColumnsFollowWidth(GridFile));
     GridFile->setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const GridMenuItem item : kGridMenu)
-        GridFile->addAction(item == GridMenuItem::ShowChange ? ActionShowChange : ActionKeepBoth);
+    for (const GridMenuItem item : kGridMenu) {
+        switch (item) {
+        case GridMenuItem::ShowChange: GridFile->addAction(ActionShowChange); break;
+        case GridMenuItem::KeepBoth: GridFile->addAction(ActionKeepBoth); break;
+        case GridMenuItem::Encoding: GridFile->addAction(ActionEncoding); break;
+        case GridMenuItem::FixMojibake: GridFile->addAction(ActionFixMojibake); break;
+        }
+    }
 
     LayoutLog = Make<QWidget>("LayoutLog", Splitter1);
     LayoutLog->setMinimumHeight(kMinLogHeight);

@@ -13,6 +13,10 @@
 #define IDS_NO_WINDOW 2009
 #define IDS_SHOW_CHANGE 2010
 #define IDS_KEEP_BOTH 2011
+#define IDS_ENCODING 2012
+#define IDS_ENCODING_NONE 2013
+#define IDS_ENCODING_AUTO 2014
+#define IDS_FIX_MOJIBAKE 2015
 // Each button's tooltip: what it does, and its shortcut.
 #define IDS_TIP_SELECT_FILE 2101
 #define IDS_TIP_SELECT_FOLDER 2102

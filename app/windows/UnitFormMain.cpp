@@ -157,6 +157,7 @@ void TFormMain::ApplySettings()
     ::SendMessageW(SpeedButton7, BM_SETCHECK, settings.pendingOnly ? BST_CHECKED : BST_UNCHECKED, 0);
     FSession->SetPendingOnly(settings.pendingOnly);
     FSession->SetKeepBoth(settings.keepBoth);
+    FSession->SetNameDecoding(settings.decoding);
     FLogHeight = settings.logHeight;
     FLastChosenFile = settings.fileDialog;
     FLastChosenFolder = settings.folderDialog;
@@ -177,6 +178,7 @@ void TFormMain::KeepSettings()
     settings.includeSubfolders = IsChecked(SpeedButton5);
     settings.pendingOnly = IsChecked(SpeedButton7);
     settings.keepBoth = FSession->KeepBoth();
+    settings.decoding = FSession->Decoding();
     settings.logHeight = FLogHeight;
     settings.fileDialog = FLastChosenFile;
     settings.folderDialog = FLastChosenFolder;

@@ -37,6 +37,12 @@ public:
         ActionShowPendingOnly = 107,
         ActionShowChange = 108,
         ActionKeepBoth = 109,
+        ActionFixMojibake = 110,
+        // The "文字コード" choices: not read, detected, then one for each
+        // encoding of the list, by its number.
+        ActionEncodingRefuse = 120,
+        ActionEncodingAuto = 121,
+        ActionEncodingFirst = 122,
     };
 
     // The window class, by which a second start finds the open window.
@@ -85,6 +91,7 @@ public:
     bool IsRunning() const noexcept { return FSession->Running(); }
     int LogPanelHeight() const noexcept { return FLogHeight; }
     bool KeepBoth() const noexcept { return FSession->KeepBoth(); }
+    const NameDecoding &Decoding() const noexcept { return FSession->Decoding(); }
     // The row whose hint the grid's tooltip shows: the one under the pointer.
     int HoveredRow() const noexcept { return FHoveredRow; }
 
@@ -126,6 +133,7 @@ private:
     void ToolTipGetText(NMTTDISPINFOW &info);
     void ActionShowChangeExecute();
     void ActionKeepBothExecute();
+    void ActionEncodingExecute(int command);
     void GridFileContextMenu(POINT screen);
     void HideSelectedRowTip();
     static LRESULT CALLBACK GridFileProcedure(HWND grid, UINT message, WPARAM wParam, LPARAM lParam,

@@ -14,6 +14,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -55,13 +56,33 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionShowPendingOnly: return ActionShowPendingOnlyExecute();
     case ActionShowChange: return ActionShowChangeExecute();
     case ActionKeepBoth: return ActionKeepBothExecute();
+    case ActionFixMojibake: return ActionEncodingExecute(command);
     case ActionSelectFile: return ActionSelectFileExecute();
     case ActionSelectDirectory: return ActionSelectDirectoryExecute();
     case ActionRenameStart: return ActionRenameStartExecute();
     case ActionRenameClear: return ActionRenameClearExecute();
     case ActionRenameStop: return ActionRenameStopExecute();
-    default: return;
+    default:
+        if (command >= ActionEncodingRefuse && command < ActionEncodingFirst + static_cast<int>(std::size(platform::kNameEncodings)))
+            return ActionEncodingExecute(command);
+        return;
     }
+}
+
+void TFormMain::ActionEncodingExecute(int command)
+{
+    NameDecoding decoding = FSession->Decoding();
+    if (command == ActionFixMojibake) {
+        decoding.fixMojibake = !decoding.fixMojibake;
+    } else if (command == ActionEncodingRefuse) {
+        decoding.mode = NameDecoding::Mode::Refuse;
+    } else if (command == ActionEncodingAuto) {
+        decoding.mode = NameDecoding::Mode::Auto;
+    } else {
+        decoding.mode = NameDecoding::Mode::One;
+        decoding.encoding = platform::kNameEncodings[command - ActionEncodingFirst];
+    }
+    FSession->SetNameDecoding(decoding);
 }
 
 void TFormMain::ActionSelectFileExecute()
@@ -211,11 +232,36 @@ void TFormMain::GridFileContextMenu(POINT screen)
     const HMENU menu = ::CreatePopupMenu();
     if (!menu)
         return;
+    const NameDecoding &decoding = FSession->Decoding();
+    const auto checked = [](bool on) { return static_cast<UINT>(MF_STRING | (on ? MF_CHECKED : MF_UNCHECKED)); };
     for (const plan::GridMenuItem item : plan::kGridMenu) {
-        const bool keepBoth = item == plan::GridMenuItem::KeepBoth;
-        const UINT flags = static_cast<UINT>(MF_STRING | (keepBoth && FSession->KeepBoth() ? MF_CHECKED : MF_UNCHECKED));
-        ::AppendMenuW(menu, flags, keepBoth ? ActionKeepBoth : ActionShowChange,
-                      LoadWideText(keepBoth ? IDS_KEEP_BOTH : IDS_SHOW_CHANGE).c_str());
+        switch (item) {
+        case plan::GridMenuItem::ShowChange:
+            ::AppendMenuW(menu, MF_STRING, ActionShowChange, LoadWideText(IDS_SHOW_CHANGE).c_str());
+            break;
+        case plan::GridMenuItem::KeepBoth:
+            ::AppendMenuW(menu, checked(FSession->KeepBoth()), ActionKeepBoth, LoadWideText(IDS_KEEP_BOTH).c_str());
+            break;
+        case plan::GridMenuItem::Encoding: {
+            const HMENU encodings = ::CreatePopupMenu();
+            ::AppendMenuW(encodings, checked(decoding.mode == NameDecoding::Mode::Refuse), ActionEncodingRefuse,
+                          LoadWideText(IDS_ENCODING_NONE).c_str());
+            ::AppendMenuW(encodings, checked(decoding.mode == NameDecoding::Mode::Auto), ActionEncodingAuto,
+                          LoadWideText(IDS_ENCODING_AUTO).c_str());
+            for (std::size_t i = 0; i < std::size(platform::kNameEncodings); ++i) {
+                const platform::LegacyEncoding encoding = platform::kNameEncodings[i];
+                ::AppendMenuW(encodings,
+                              checked(decoding.mode == NameDecoding::Mode::One && decoding.encoding == encoding),
+                              ActionEncodingFirst + static_cast<UINT_PTR>(i), Wide(EncodingLabel(encoding)).c_str());
+            }
+            ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(encodings), LoadWideText(IDS_ENCODING).c_str());
+            break;
+        }
+        case plan::GridMenuItem::FixMojibake:
+            ::AppendMenuW(menu, checked(decoding.fixMojibake), ActionFixMojibake,
+                          LoadWideText(IDS_FIX_MOJIBAKE).c_str());
+            break;
+        }
     }
     const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, FHandle, nullptr);
     ::DestroyMenu(menu);

@@ -1,6 +1,7 @@
 // velmora-cli run as a script would run it: real files in a temporary
 // folder, its output and exit status read, the disk checked afterwards.
 
+#include "platform/FileSystemEncoding.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -191,6 +192,46 @@ TEST_F(CliProgram, BytesThatAreNotUtf8AreKeptAndWrittenAsEscapeUnits)
     EXPECT_NE(lines[1].find("\"status\":\"renamed\""), std::string::npos) << lines[1];
     EXPECT_EQ(ReadFile(dir / (u"caf\xDCE9/" + kComposed)), "inside");
     EXPECT_EQ(ReadFile(odd), "latin-1");
+}
+
+// --encoding reads names that are not UTF-8: Shift_JIS as asked, Latin-1 as
+// detected; a name no encoding reads surely stays, named; a dry run first.
+TEST_F(CliProgram, NamesInOlderEncodingsAreReadWhenAsked)
+{
+    const std::u16string sjis = dir.MakeFile(platform::FromFileSystemPath("tree/\x83" "e\x83" "X\x83" "g.txt"), "sjis");
+    const std::u16string latin = dir.MakeFile(platform::FromFileSystemPath("tree/caf\xE9.txt"), "latin");
+    const std::u16string unsure = dir.MakeFile(platform::FromFileSystemPath("tree/\xC6\xFC\xCB\xDC.txt"), "unsure");
+
+    const test::ProgramRun dry = Run({u"-rn", u"--json", u"--encoding=auto", dir / u"tree"});
+    EXPECT_EQ(dry.status, 1) << dry.err;
+    EXPECT_NE(dry.out.find("\"new_path\":\"" + test::ToUtf8(dir / u"tree/テスト.txt") + "\",\"encoding\":\"cp932\""),
+              std::string::npos)
+        << dry.out;
+    EXPECT_TRUE(test::Exists(sjis));
+
+    const test::ProgramRun run = Run({u"-r", u"--json", u"--encoding", u"auto", dir / u"tree"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(ReadFile(dir / u"tree/テスト.txt"), "sjis");
+    EXPECT_EQ(ReadFile(dir / u"tree/caf\u00E9.txt"), "latin");
+    EXPECT_EQ(ReadFile(unsure), "unsure");
+    EXPECT_NE(run.out.find("\"status\":\"failed\""), std::string::npos) << run.out;
+
+    // Told which encoding, the name no detection is sure of is read.
+    EXPECT_EQ(Run({u"--encoding=euc-jp", unsure}).status, 0);
+    EXPECT_EQ(ReadFile(dir / u"tree/日本.txt"), "unsure");
+    EXPECT_EQ(Run({u"--encoding=klingon", unsure}).status, 2);
+}
+
+// --fix-mojibake reads a name back that a zip tool showed in the wrong code page.
+TEST_F(CliProgram, MojibakeIsRepairedWhenAsked)
+{
+    const std::u16string shown = dir.MakeFile(u"\u7E67\uFF75\u7E5D\uFF73\u7E5D\u52B1\u039D.txt", "sample");
+    EXPECT_EQ(Run({shown}).status, 0);
+    EXPECT_TRUE(test::Exists(shown));
+    const test::ProgramRun run = Run({u"--json", u"--fix-mojibake", shown});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"encoding\":\"utf-8\",\"shown_as\":\"cp932\""), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(dir / u"サンプル.txt"), "sample");
 }
 #endif
 

@@ -87,6 +87,12 @@ constexpr Spelling kSpellings[] = {
     {MessageId::MarkConflict, u"MarkConflict", 0},
     {MessageId::MarkNotConvertible, u"MarkNotConvertible", 0},
     {MessageId::ConflictHint, u"ConflictHint", 0},
+    {MessageId::EncodingHint, u"EncodingHint", 0},
+    {MessageId::StateReadIn, u"StateReadIn", 1},
+    {MessageId::StateRepaired, u"StateRepaired", 2},
+    {MessageId::StateUndecided, u"StateUndecided", 1},
+    {MessageId::StateNoReading, u"StateNoReading", 0},
+    {MessageId::CellRead, u"CellRead", 2},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -287,12 +287,19 @@
         <translation>?</translation>
     </message>
     <message>
+        <source>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</source>
+        <translation>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</translation>
+    </message>
+    <message>
         <source>使い方: velmora-cli [オプション] パス...
 ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
 
   -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
   -n, --dry-run    何をするかを表示するだけで、何も変更しません
       --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --encoding=NAME|auto
+                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
+      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --help       この説明を表示します
@@ -305,6 +312,9 @@
   -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
   -n, --dry-run    何をするかを表示するだけで、何も変更しません
       --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --encoding=NAME|auto
+                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
+      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --help       この説明を表示します
@@ -313,8 +323,28 @@
 終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</translation>
     </message>
     <message>
-        <source>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</source>
-        <translation>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</translation>
+        <source>（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）</source>
+        <translation>（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）</translation>
+    </message>
+    <message>
+        <source>%1 の名前として読みました</source>
+        <translation>%1 の名前として読みました</translation>
+    </message>
+    <message>
+        <source>文字化けを直しました: %2 の名前が %1 として表示されていました</source>
+        <translation>文字化けを直しました: %2 の名前が %1 として表示されていました</translation>
+    </message>
+    <message>
+        <source>文字コードを決められないため変換しません。候補: %1</source>
+        <translation>文字コードを決められないため変換しません。候補: %1</translation>
+    </message>
+    <message>
+        <source>どの文字コードでも読めないため変換しません</source>
+        <translation>どの文字コードでも読めないため変換しません</translation>
+    </message>
+    <message>
+        <source>%1 [%2]</source>
+        <translation>%1 [%2]</translation>
     </message>
 </context>
 <context>
@@ -402,6 +432,30 @@
     <message>
         <source>Ctrl+K</source>
         <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>文字コード</source>
+        <translation>文字コード</translation>
+    </message>
+    <message>
+        <source>変換しない</source>
+        <translation>変換しない</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます</source>
+        <translation>UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます</translation>
+    </message>
+    <message>
+        <source>文字化けを直す</source>
+        <translation>文字化けを直す</translation>
+    </message>
+    <message>
+        <source>別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します</source>
+        <translation>別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します</translation>
     </message>
 </context>
 </TS>

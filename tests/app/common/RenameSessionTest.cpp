@@ -223,6 +223,40 @@ TEST_F(RenameSessionTest, KeepBothGivesTheNumberedNameAndShowsIt)
     EXPECT_TRUE(session.Hint(0).starts_with(u"StateRenamed(" + kComposed + u" (2).txt)\n"));
 }
 
+#ifndef _WIN32
+// Choosing an encoding reads the names that are not UTF-8 again: the row
+// shows the name it will take and the encoding, and the run renames it.
+TEST_F(RenameSessionTest, AChosenEncodingMakesANameConvertible)
+{
+    const std::u16string path = dir.MakeFile(platform::FromFileSystemPath("\x83" "e\x83" "X\x83" "g.txt"), "sjis");
+    session.AddChosen({path}, false);
+    EXPECT_EQ(session.StateAt(0), RowState::NotConvertible);
+    EXPECT_EQ(session.Cell(0, kColumnDest), u"CellNotUtf8");
+    EXPECT_EQ(view.status, u"FollowedBy(ListSummary(0, 0, 1, 0), EncodingHint)");
+
+    session.SetNameDecoding(NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::Cp932, false});
+    EXPECT_EQ(session.StateAt(0), RowState::Pending);
+    EXPECT_EQ(session.Cell(0, kColumnDest), u"CellRead(テスト.txt, cp932)");
+    EXPECT_TRUE(session.Hint(0).starts_with(u"StateReadIn(cp932)\n")) << test::Escaped(session.Hint(0));
+    EXPECT_EQ(view.status, u"ListSummary(1, 0, 0, 0)");
+
+    // In Auto, a name read plausibly in several encodings is left, and says which.
+    const std::u16string unsure = dir.MakeFile(platform::FromFileSystemPath("\xC6\xFC\xCB\xDC.txt"), "unsure");
+    session.AddChosen({unsure}, false);
+    session.SetNameDecoding(NameDecoding{NameDecoding::Mode::Auto, platform::LegacyEncoding::Cp932, false});
+    EXPECT_EQ(session.StateAt(0), RowState::Pending);
+    EXPECT_EQ(session.StateAt(1), RowState::NotConvertible);
+    EXPECT_TRUE(session.Hint(1).starts_with(u"StateUndecided(")) << test::Escaped(session.Hint(1));
+
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(ReadFile(dir / u"テスト.txt"), "sjis");
+    EXPECT_EQ(ReadFile(unsure), "unsure");
+    EXPECT_EQ(session.StateAt(0), RowState::Renamed);
+    EXPECT_EQ(session.StateAt(1), RowState::Failed);
+}
+#endif
+
 // The same path chosen again, or walked again, is one row.
 TEST_F(RenameSessionTest, ThePathAlreadyListedIsNotAddedAgain)
 {

@@ -197,9 +197,16 @@ TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
 {
     MapStore store;
     EXPECT_EQ(ReadWindowSettings(store), WindowSettings{});
-    const WindowSettings chosen{true, true, true, 150, u"/home/u/\u30D5\u30A1\u30A4\u30EB", u"C:\\Data", u"AdnQyw=="};
-    WriteWindowSettings(store, chosen);
-    EXPECT_EQ(ReadWindowSettings(store), chosen);
+    for (const NameDecoding decoding :
+         {NameDecoding{NameDecoding::Mode::Auto, platform::LegacyEncoding::Cp932, true},
+          NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::EucJp, false}}) {
+        const WindowSettings chosen{true,      true,        true,        150, u"/home/u/\u30D5\u30A1\u30A4\u30EB",
+                                    u"C:\\Data", u"AdnQyw==", decoding};
+        WriteWindowSettings(store, chosen);
+        EXPECT_EQ(ReadWindowSettings(store), chosen);
+    }
+    store.values[u"Encoding"] = u"klingon";
+    EXPECT_EQ(ReadWindowSettings(store).decoding.mode, NameDecoding::Mode::Refuse);
 
     const std::pair<std::u16string, int> heights[] = {
         {u"7", plan::kMinLogHeight}, {u"99999999", plan::kLogHeight}, {u"-5", plan::kLogHeight},
