@@ -7,6 +7,7 @@
 #include "model/Twins.h"
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -237,6 +238,10 @@ void RenameSession::WalkCompleted(ScanResult &result)
     // The window is given back first: should adding fail (memory, the
     // list's limit), it is not left frozen.
     SetRunning(false);
+    // A folder handed in is listed whatever its name; only names that
+    // change are counted as such.
+    const auto changing = std::count_if(result.entries.begin(), result.entries.end(),
+                                        [](const std::unique_ptr<TRenameFile> &entry) { return entry->IsDifferent(); });
     {
         const RowsShownAfter rows([this] { ShowRows(); });
         for (const LogLine &line : result.errorLines)
@@ -244,8 +249,7 @@ void RenameSession::WalkCompleted(ScanResult &result)
         for (std::unique_ptr<TRenameFile> &entry : result.entries)
             Add(std::move(entry));
     }
-    const platform::Message walked =
-        ScanSummaryText(result.examined, static_cast<std::int64_t>(result.entries.size()), result.stopped);
+    const platform::Message walked = ScanSummaryText(result.examined, changing, result.stopped);
     ShowStatus(result.stopped ? walked : platform::FollowedBy(walked, ListSummary()));
     view_.Completed(SessionView::Work::Walk);
 }

@@ -255,6 +255,46 @@ TEST_F(RenameSessionTest, AChosenEncodingMakesANameConvertible)
     EXPECT_EQ(session.StateAt(0), RowState::Renamed);
     EXPECT_EQ(session.StateAt(1), RowState::Failed);
 }
+
+// A tree copied from a Mac and a Windows zip: a decomposed folder holding a
+// twin, a Shift_JIS name, an EUC-JP name and a decomposed file. The first
+// run (encodings detected) renames what it surely can and names the rest;
+// the second, with EUC-JP chosen and both twins kept, finishes the job under
+// the folder's new name. Afterwards nothing is left to do.
+TEST_F(RenameSessionTest, AMacTreeWithTwinsAndOldEncodingsEndsDoneInTwoRuns)
+{
+    const std::u16string folder = u"tree/F" + kDecomposed;
+    dir.MakeFile(folder + u"/e\u0301.txt", "decomposed twin");
+    dir.MakeFile(folder + u"/\u00E9.txt", "composed twin");
+    dir.MakeFile(folder + u"/" + platform::FromFileSystemPath("\x83" "e\x83" "X\x83" "g.txt"), "sjis");
+    dir.MakeFile(folder + u"/" + platform::FromFileSystemPath("\xC6\xFC\xCB\xDC.txt"), "euc-jp");
+    dir.MakeFile(folder + u"/" + kDecomposed, "plain");
+    session.SetNameDecoding(NameDecoding{NameDecoding::Mode::Auto, platform::LegacyEncoding::Cp932, false});
+    session.AddChosen({dir / u"tree"}, true);
+    ASSERT_TRUE(WaitForCompletion(1));
+    // Three names to change (the folder, the Shift_JIS name, the plain
+    // file), one twin, one name no encoding surely reads, one NFC already.
+    EXPECT_NE(view.status.find(u"ListSummary(3, 1, 1, 1)"), std::u16string::npos) << test::Escaped(view.status);
+
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(2));
+    const std::u16string renamed = dir / (u"tree/F" + kComposed);
+    EXPECT_EQ(ReadFile(renamed + u"/テスト.txt"), "sjis");
+    EXPECT_EQ(ReadFile(renamed + u"/" + kComposed), "plain");
+    EXPECT_EQ(view.log.size(), 2U);  // the twin, and the name left unread
+
+    session.SetNameDecoding(NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::EucJp, false});
+    session.SetKeepBoth(true);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(3));
+    EXPECT_EQ(test::Names(renamed),
+              (std::vector<std::u16string>{u"\u00E9 (2).txt", u"\u00E9.txt", kComposed, u"テスト.txt", u"日本.txt"}));
+    EXPECT_EQ(ReadFile(renamed + u"/\u00E9 (2).txt"), "decomposed twin");
+    EXPECT_EQ(ReadFile(renamed + u"/\u00E9.txt"), "composed twin");
+    EXPECT_EQ(ReadFile(renamed + u"/日本.txt"), "euc-jp");
+    for (int row = 0; row < session.RowCount(); ++row)
+        EXPECT_FALSE(session.PendingAt(row)) << row << " " << test::Escaped(session.Hint(row));
+}
 #endif
 
 // The same path chosen again, or walked again, is one row.
@@ -331,7 +371,8 @@ TEST_F(RenameSessionTest, AWalkListsWhatItFoundAndSaysSo)
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Walk});
     EXPECT_EQ(session.RowCount(), 2);
-    EXPECT_EQ(view.status, u"FollowedBy(ScanSummary(2, 2), ListSummary(1, 0, 0, 1))");
+    // The folder handed in is listed, but only the name that changes is counted as one.
+    EXPECT_EQ(view.status, u"FollowedBy(ScanSummary(2, 1), ListSummary(1, 0, 0, 1))");
 }
 
 // Paths handed over during a run are never lost without a word: each is named.
