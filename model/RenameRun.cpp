@@ -1,6 +1,7 @@
 #include "RenameRun.h"
 
 #include "FollowedFolders.h"
+#include "Journal.h"
 #include "Model.h"
 #include "RenameFileList.h"
 #include "RenameOrder.h"
@@ -29,14 +30,27 @@ std::vector<int> RunOrder(const TRenameFileList &list, const std::atomic<bool> &
 }
 
 RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures,
-                     TwinChoice twins)
-    : list_(list), mainThread_(mainThread), procedures_(std::move(procedures)), twins_(twins)
+                     TwinChoice twins, RunJournal *journal)
+    : list_(list), mainThread_(mainThread), procedures_(std::move(procedures)), twins_(twins), journal_(journal)
 {
 }
 
 void RenameRun::Start()
 {
     thread_.Start([this] { Work(); });
+}
+
+bool RenameRun::JournalPlan(const std::vector<int> &order)
+{
+    int intents = 0;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const TRenameFile &entry = list_.Items(order[at]);
+        if (entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead())) {
+            journal_->Intend(static_cast<int>(at), entry.SourceName(), entry.DestName(), entry.Listed());
+            ++intents;
+        }
+    }
+    return journal_->CommitPlan(intents);
 }
 
 void RenameRun::Work() noexcept
@@ -57,7 +71,15 @@ void RenameRun::Work() noexcept
         // a failure moves it only when the next entry goes through.
         int shownTaken = 0;
         try {
-            while (taken < order.size() && !thread_.StopRequested()) {
+            // The whole plan is in the journal, on the disk, before the
+            // first rename; what each rename came to is made durable a
+            // batch at a time.
+            const bool journaled = !journal_ || JournalPlan(order);
+            if (!journaled)
+                log(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), journal_->Path()));
+            while (journaled && taken < order.size() && !thread_.StopRequested()) {
+                if (journal_ && taken > 0 && taken % kJournalBatch == 0)
+                    journal_->CommitIntents();
                 const int position = order[taken];
                 const TRenameFile *entry = nullptr;
                 bool failed = false;
@@ -75,6 +97,8 @@ void RenameRun::Work() noexcept
                     if (pending) {
                         renamed.insert(item.SourceName());
                         renamedPaths.emplace_back(position, done.keptAs);
+                        if (journal_)
+                            journal_->Done(static_cast<int>(taken), done.keptAs.empty() ? item.DestName() : done.keptAs);
                     }
                     renamedNow = pending;
                     ++(pending ? summary.renamed : summary.unchanged);
@@ -83,6 +107,8 @@ void RenameRun::Work() noexcept
                 } catch (const std::exception &) {
                     failed = true;
                     ++summary.failed;
+                    if (journal_ && entry && entry->IsDifferent())
+                        journal_->Failed(static_cast<int>(taken));
                     line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
                 }
                 ++taken;
@@ -126,6 +152,8 @@ void RenameRun::Work() noexcept
         summary.notReached = list_.Count();
     }
     summary.stopped = thread_.StopRequested() && summary.notReached > 0;
+    if (journal_)
+        journal_->End(summary.stopped || summary.notReached > 0);
     try {
         // The last of the progress is shown, then the completion, posted
         // last: it runs after everything the run has posted before.

@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+class RunJournal;
 class TRenameFileList;
 
 // How far a run has got, as the window takes it now and then: the entries
@@ -58,8 +59,11 @@ public:
         std::function<void(const EntryOutcome &outcome)> outcome = {};
     };
 
+    // `journal`, when given, records every rename before it is made (see
+    // RunJournal); it must outlive the run. A journal that cannot be
+    // written stops the run before its next rename.
     RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures,
-              TwinChoice twins = TwinChoice::Skip);
+              TwinChoice twins = TwinChoice::Skip, RunJournal *journal = nullptr);
     // Destroying the run asks it to stop and waits for its thread, which
     // never waits for the window: nothing needs closing first.
     RenameRun(const RenameRun &) = delete;
@@ -72,11 +76,13 @@ public:
 
 private:
     void Work() noexcept;
+    bool JournalPlan(const std::vector<int> &order);
 
     const TRenameFileList &list_;
     MainThreadCaller &mainThread_;
     Procedures procedures_;
     TwinChoice twins_;
+    RunJournal *journal_;
     OwnedThread thread_;
 };
 

@@ -42,6 +42,9 @@ enum class MessageId : std::uint16_t {
     TwinFolderExists = 1109,  // %1: the twin's path
     NoFreeName = 1110,
     KeptBoth = 1111,  // %1: the name given
+    JournalUnwritable = 1112,
+    JournalMissing = 1113,
+    NothingToUndo = 1114,
 
     // Moves by steps through names of ours; %1 is a path.
     StepLinkAside = 1201,
@@ -67,6 +70,9 @@ enum class MessageId : std::uint16_t {
     ListSummary = 1307,  // %1 to change, %2 twins, %3 not convertible, %4 unchanged
     ConflictHint = 1308,  // after ListSummary when twins are listed
     EncodingHint = 1309,  // after ListSummary when names are not convertible
+    UndoSummary = 1310,
+    FinishSummary = 1311,
+    UnfinishedRun = 1312,  // %1 date, %2 intended, %3 done
 
     // The grid.
     ColumnSource = 1401,
@@ -103,6 +109,7 @@ enum class MessageId : std::uint16_t {
     CliProgress = 1507,            // %1 taken of %2, %3 a second, %4 left
     WindowUsage = 1508,
     CliBadValue = 1509,  // %1 the option, %2 the value
+    CliRecoverHow = 1510,
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -149,6 +156,13 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::StateUndecided,
     MessageId::StateNoReading,
     MessageId::CellRead,
+    MessageId::JournalUnwritable,
+    MessageId::JournalMissing,
+    MessageId::UndoSummary,
+    MessageId::FinishSummary,
+    MessageId::UnfinishedRun,
+    MessageId::CliRecoverHow,
+    MessageId::NothingToUndo,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -43,6 +43,10 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.help = true;
         } else if (argument == u"--version") {
             options.version = true;
+        } else if (argument == u"--undo") {
+            options.undo = true;
+        } else if (argument == u"--finish") {
+            options.finish = true;
         } else if (argument == u"--fix-mojibake") {
             options.decoding.fixMojibake = true;
         } else if (argument == u"--encoding" || argument.starts_with(u"--encoding=")) {
@@ -81,7 +85,7 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             }
         }
     }
-    if (!options.help && !options.version && options.paths.empty())
+    if (!options.help && !options.version && !options.undo && !options.finish && options.paths.empty())
         return Wrong(UsageError::Kind::NoPath);
     return Parsed{std::move(options), std::nullopt};
 }

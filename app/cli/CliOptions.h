@@ -15,6 +15,10 @@ struct CliOptions {
     bool json = false;
     bool help = false;
     bool version = false;
+    // Undo the most recent run recorded for this user, or finish one that
+    // was cut off; neither takes a path.
+    bool undo = false;
+    bool finish = false;
     // A name taken by a twin: skipped and named, or both kept.
     TwinChoice onConflict = TwinChoice::Skip;
     // --encoding=NAME|auto and --fix-mojibake.

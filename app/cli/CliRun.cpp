@@ -6,12 +6,16 @@
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
+#include "app/common/GridCells.h"
+#include "model/Journal.h"
+#include "model/JournalRecovery.h"
 #include "model/TreeScan.h"
 #include "model/Twins.h"
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
 #include "platform/Utf16.h"
 
@@ -278,7 +282,7 @@ bool SaysTwin(const Message &failure)
 // The run itself, on its own thread as in the window; this thread tells of
 // each entry as the run posts it.
 RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &output,
-               const std::atomic<bool> &interrupted, TwinChoice onConflict)
+               const std::atomic<bool> &interrupted, TwinChoice onConflict, RunJournal *journal)
 {
     CliQueue queue;
     ProgressLine progress(output, reporter, list.Count());
@@ -310,7 +314,7 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
                                             }
                                             progress.Taken(++taken);
                                         }},
-                  onConflict);
+                  onConflict, journal);
     run.Start();
     bool stopAsked = false;
     while (!completed) {
@@ -325,6 +329,59 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
             reporter.NotReached(list.Items(position).SourceName());
     }
     return *completed;
+}
+
+// The newest journal of this user's runs, when there is one.
+std::optional<JournalRecord> NewestRun()
+{
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder)
+        return std::nullopt;
+    const std::vector<std::u16string> journals = JournalsNewestFirst(*folder);
+    if (journals.empty())
+        return std::nullopt;
+    return ReadJournal(journals.front());
+}
+
+Message UnfinishedText(const JournalRecord &record)
+{
+    return Said(MessageId::UnfinishedRun, {Verbatim(LocalTimeText(record.started)),
+                                           Count(static_cast<std::int64_t>(record.entries.size())),
+                                           Count(record.DoneCount())});
+}
+
+// A run cut off (a crash, a kill) is told of at every start until it is
+// undone or finished.
+void TellOfUnfinishedRun(CliOutput &output, const platform::Catalogue &texts)
+{
+    const std::optional<JournalRecord> newest = NewestRun();
+    if (!newest || !newest->Unfinished())
+        return;
+    output.ErrorLine(Utf8(platform::Rendered(UnfinishedText(*newest), texts)));
+    output.ErrorLine(Utf8(platform::Rendered(Said(MessageId::CliRecoverHow), texts)));
+}
+
+// --undo: the newest run recorded goes back; --finish: a run cut off is
+// taken to its end. Each entry moved is told as a rename.
+int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, const std::atomic<bool> &interrupted)
+{
+    std::optional<JournalRecord> newest = NewestRun();
+    if (!newest || !newest->planned || newest->resolved || (options.finish && !newest->Unfinished())) {
+        output.ErrorLine(reporter.Text(Said(MessageId::NothingToUndo)));
+        return kExitFailed;
+    }
+    const std::vector<RecoveryOutcome> outcomes =
+        options.undo ? UndoRun(*newest, interrupted) : FinishRun(*newest, interrupted);
+    for (const RecoveryOutcome &outcome : outcomes) {
+        if (outcome.failed)
+            reporter.Failed(outcome.from, outcome.message, false);
+        else
+            reporter.Renamed(outcome.from, outcome.to, false, outcome.message);
+    }
+    const std::string line = reporter.Text(Said(options.undo ? MessageId::UndoSummary : MessageId::FinishSummary,
+                                                {Count(reporter.renamed), Count(reporter.failed)}));
+    options.json ? output.ErrorLine(line) : output.Line(line);
+    return reporter.failed > 0 || interrupted.load() ? kExitFailed : kExitDone;
 }
 
 } // namespace
@@ -360,6 +417,9 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     }
 
     Reporter reporter(output, texts, options.json);
+    if (options.undo || options.finish)
+        return Recover(options, reporter, output, interrupted);
+    TellOfUnfinishedRun(output, texts);
     TRenameFileList list;
     bool walkStopped = false;
     if (options.recursive) {
@@ -404,7 +464,15 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         // Before the run, only refusals have been told.
         const int refused = reporter.failed;
         if (!walkStopped && list.Count() > 0) {
-            summary = Run(list, reporter, output, interrupted, options.onConflict);
+            // Every rename is journaled first, so that the run can be undone.
+            const std::optional<std::u16string> folder = platform::JournalFolder();
+            std::unique_ptr<RunJournal> journal = folder ? RunJournal::Begin(*folder, list.Count()) : nullptr;
+            if (!journal)
+                output.ErrorLine(text(Said(MessageId::JournalMissing)));
+            summary = Run(list, reporter, output, interrupted, options.onConflict, journal.get());
+            journal.reset();
+            if (folder)
+                PruneJournals(*folder);
             if (output.ShowsProgress())
                 output.EndProgress();
         }

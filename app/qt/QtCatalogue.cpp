@@ -65,7 +65,7 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
     case MessageId::WindowUsage:
         return QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\nコマンドラインで使うには velmora-cli を参照してください。");
     case MessageId::CliUsage:
-        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\n       velmora-cli --undo | --finish\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)\n      --finish     途中で終わった実行を終わらせます (パスは不要)\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
     case MessageId::CliUnknownOption:
         return QT_TRANSLATE_NOOP("Message", "不明なオプションです: %1");
     case MessageId::CliNoPath:
@@ -132,6 +132,20 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "どの文字コードでも読めないため変換しません");
     case MessageId::CellRead:
         return QT_TRANSLATE_NOOP("Message", "%1 [%2]");
+    case MessageId::JournalUnwritable:
+        return QT_TRANSLATE_NOOP("Message", "実行記録 (元に戻すための記録) を書けないため、ここで中止しました");
+    case MessageId::JournalMissing:
+        return QT_TRANSLATE_NOOP("Message", "実行記録のフォルダーを作れないため、この実行は元に戻せません");
+    case MessageId::UndoSummary:
+        return QT_TRANSLATE_NOOP("Message", "元に戻しました: %1 件、%2 件は戻せませんでした");
+    case MessageId::FinishSummary:
+        return QT_TRANSLATE_NOOP("Message", "終わらせました: %1 件、%2 件は失敗しました");
+    case MessageId::UnfinishedRun:
+        return QT_TRANSLATE_NOOP("Message", "前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです");
+    case MessageId::CliRecoverHow:
+        return QT_TRANSLATE_NOOP("Message", "元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください");
+    case MessageId::NothingToUndo:
+        return QT_TRANSLATE_NOOP("Message", "元に戻せる実行の記録がありません");
     }
     return "%1";
 }

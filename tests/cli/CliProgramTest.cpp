@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velmora {
 namespace {
@@ -53,6 +54,12 @@ std::string JsonPath(const std::u16string &path)
 
 class CliProgram : public ::testing::Test {
 protected:
+#ifndef _WIN32
+    // The journals of these runs are the test's own, not the user's.
+    void SetUp() override { ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
+    TempDir state;
+#endif
     test::ProgramRun Run(std::vector<std::u16string> arguments) { return RunProgram(Program(), arguments); }
 
     TempDir dir;
@@ -69,6 +76,28 @@ TEST_F(CliProgram, AWrongCommandLineDoesNothingAndSaysSo)
         EXPECT_NE(run.err.find("velmora-cli --help"), std::string::npos) << run.err;
     }
     EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kDecomposed});
+}
+
+// A run is journaled, and --undo takes it back; with nothing left to undo,
+// --undo says so and exits with 1.
+TEST_F(CliProgram, UndoTakesTheLastRunBack)
+{
+    const std::u16string file = dir.MakeFile(kDecomposed + u".txt", "file");
+    const std::u16string folder = dir.MakeDir(u"d" + kDecomposed);
+    dir.MakeFile(u"d" + kDecomposed + kSep + kDecomposed, "inner");
+    EXPECT_EQ(Run({u"-r", file, folder}).status, 0);
+    EXPECT_EQ(ReadFile(dir / (u"d" + kComposed + kSep + kComposed)), "inner");
+
+    const test::ProgramRun undo = Run({u"--undo", u"--json"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(Lines(undo.out).size(), 3U) << undo.out;
+    EXPECT_EQ(ReadFile(file), "file");
+    EXPECT_EQ(ReadFile(folder + kSep + kDecomposed), "inner");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u"d" + kDecomposed, kDecomposed + u".txt"}));
+
+    const test::ProgramRun again = Run({u"--undo"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_FALSE(again.err.empty());
 }
 
 TEST_F(CliProgram, HelpAndVersionPrintAndEnd)

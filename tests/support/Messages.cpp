@@ -93,6 +93,13 @@ constexpr Spelling kSpellings[] = {
     {MessageId::StateUndecided, u"StateUndecided", 1},
     {MessageId::StateNoReading, u"StateNoReading", 0},
     {MessageId::CellRead, u"CellRead", 2},
+    {MessageId::JournalUnwritable, u"JournalUnwritable", 0},
+    {MessageId::JournalMissing, u"JournalMissing", 0},
+    {MessageId::UndoSummary, u"UndoSummary", 2},
+    {MessageId::FinishSummary, u"FinishSummary", 2},
+    {MessageId::UnfinishedRun, u"UnfinishedRun", 3},
+    {MessageId::CliRecoverHow, u"CliRecoverHow", 0},
+    {MessageId::NothingToUndo, u"NothingToUndo", 0},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -291,38 +291,6 @@
         <translation>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</translation>
     </message>
     <message>
-        <source>使い方: velmora-cli [オプション] パス...
-ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
-
-  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
-  -n, --dry-run    何をするかを表示するだけで、何も変更しません
-      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
-      --encoding=NAME|auto
-                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
-      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
-      --on-conflict=skip|keep-both
-                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
-      --help       この説明を表示します
-      --version    バージョンを表示します
-
-終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
-        <translation>使い方: velmora-cli [オプション] パス...
-ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
-
-  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
-  -n, --dry-run    何をするかを表示するだけで、何も変更しません
-      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
-      --encoding=NAME|auto
-                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
-      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
-      --on-conflict=skip|keep-both
-                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
-      --help       この説明を表示します
-      --version    バージョンを表示します
-
-終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</translation>
-    </message>
-    <message>
         <source>（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）</source>
         <translation>（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）</translation>
     </message>
@@ -345,6 +313,72 @@
     <message>
         <source>%1 [%2]</source>
         <translation>%1 [%2]</translation>
+    </message>
+    <message>
+        <source>使い方: velmora-cli [オプション] パス...
+       velmora-cli --undo | --finish
+ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
+
+  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
+  -n, --dry-run    何をするかを表示するだけで、何も変更しません
+      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --encoding=NAME|auto
+                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
+      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --on-conflict=skip|keep-both
+                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)
+      --finish     途中で終わった実行を終わらせます (パスは不要)
+      --help       この説明を表示します
+      --version    バージョンを表示します
+
+終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
+        <translation>使い方: velmora-cli [オプション] パス...
+       velmora-cli --undo | --finish
+ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
+
+  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
+  -n, --dry-run    何をするかを表示するだけで、何も変更しません
+      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --encoding=NAME|auto
+                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
+      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --on-conflict=skip|keep-both
+                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)
+      --finish     途中で終わった実行を終わらせます (パスは不要)
+      --help       この説明を表示します
+      --version    バージョンを表示します
+
+終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</translation>
+    </message>
+    <message>
+        <source>実行記録 (元に戻すための記録) を書けないため、ここで中止しました</source>
+        <translation>実行記録 (元に戻すための記録) を書けないため、ここで中止しました</translation>
+    </message>
+    <message>
+        <source>実行記録のフォルダーを作れないため、この実行は元に戻せません</source>
+        <translation>実行記録のフォルダーを作れないため、この実行は元に戻せません</translation>
+    </message>
+    <message>
+        <source>元に戻しました: %1 件、%2 件は戻せませんでした</source>
+        <translation>元に戻しました: %1 件、%2 件は戻せませんでした</translation>
+    </message>
+    <message>
+        <source>終わらせました: %1 件、%2 件は失敗しました</source>
+        <translation>終わらせました: %1 件、%2 件は失敗しました</translation>
+    </message>
+    <message>
+        <source>前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです</source>
+        <translation>前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです</translation>
+    </message>
+    <message>
+        <source>元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください</source>
+        <translation>元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください</translation>
+    </message>
+    <message>
+        <source>元に戻せる実行の記録がありません</source>
+        <translation>元に戻せる実行の記録がありません</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,420 @@
+#include "Journal.h"
+
+#include "platform/FileSystemEncoding.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::u16string_view kSuffix = u".vjournal";
+constexpr std::string_view kMagic = "velmora-journal 1";
+
+std::uint32_t Crc32(std::string_view bytes) noexcept
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> values{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1U) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+            values[n] = c;
+        }
+        return values;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (const char byte : bytes)
+        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFFU] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFU;
+}
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// A path as text a line can hold: printable ASCII as it is, everything
+// else as the %XX of its UTF-8 bytes, a lone surrogate (a Windows name may
+// hold one) as %uXXXX. Exact on every host, whatever the path holds.
+std::string Escaped(std::u16string_view path)
+{
+    if (path.empty())
+        return "-";
+    std::string text;
+    text.reserve(path.size() + 8);
+    const auto byte = [&text](unsigned value) {
+        text += '%';
+        text += kHex[(value >> 4) & 0xF];
+        text += kHex[value & 0xF];
+    };
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        char32_t c = path[i];
+        if (c > 0x20 && c < 0x7F && c != '%' && !(c == '-' && path.size() == 1)) {
+            text += static_cast<char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            text += "%u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                text += kHex[(c >> shift) & 0xF];
+            continue;
+        }
+        if (c < 0x80) {
+            byte(static_cast<unsigned>(c));
+        } else if (c < 0x800) {
+            byte(0xC0 | (c >> 6));
+            byte(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            byte(0xE0 | (c >> 12));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        } else {
+            byte(0xF0 | (c >> 18));
+            byte(0x80 | ((c >> 12) & 0x3F));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+std::optional<unsigned> HexValue(std::string_view digits)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::u16string> Unescaped(std::string_view text)
+{
+    if (text == "-")
+        return std::u16string();
+    std::string bytes;  // UTF-8, gathered until the next %u or the end
+    std::u16string path;
+    const auto flush = [&]() -> bool {
+        const std::u16string part = platform::FromFileSystemPath(bytes);
+        if (platform::HasEscapedBytes(part))
+            return false;  // we never write bytes that are not UTF-8
+        path += part;
+        bytes.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        if (i + 5 < text.size() + 0 && text[i + 1] == 'u') {
+            const auto unit = HexValue(text.substr(i + 2, 4));
+            if (!unit || !flush())
+                return std::nullopt;
+            path += static_cast<char16_t>(*unit);
+            i += 5;
+            continue;
+        }
+        const auto value = i + 2 < text.size() ? HexValue(text.substr(i + 1, 2)) : std::nullopt;
+        if (!value)
+            return std::nullopt;
+        bytes += static_cast<char>(*value);
+        i += 2;
+    }
+    if (!flush())
+        return std::nullopt;
+    return path;
+}
+
+std::string Identity(const std::optional<platform::ListedIdentity> &listed)
+{
+    if (!listed)
+        return "-";
+    const auto pair = [](const platform::ObjectIdentity &id) {
+        return std::to_string(id.volume) + ":" + std::to_string(id.object);
+    };
+    return pair(listed->object) + "/" + pair(listed->folder);
+}
+
+std::optional<std::uint64_t> Number(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<platform::ObjectIdentity> IdentityPair(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto volume = Number(text.substr(0, colon));
+    const auto object = Number(text.substr(colon + 1));
+    if (!volume || !object)
+        return std::nullopt;
+    return platform::ObjectIdentity{*volume, *object};
+}
+
+std::vector<std::string_view> Fields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const std::size_t space = line.find(' ', start);
+        const std::size_t end = space == std::string_view::npos ? line.size() : space;
+        fields.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::u16string NewJournalName(std::u16string_view folder)
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    // Names sort by time: the newest is the last.
+    char name[64];
+    std::snprintf(name, sizeof name, "run-%015lld-%08x", static_cast<long long>(millis),
+                  static_cast<unsigned>(generator() & 0xFFFFFFFFU));
+    const std::string text(name);
+#ifdef _WIN32
+    const char16_t separator = u'\\';
+#else
+    const char16_t separator = u'/';
+#endif
+    return std::u16string(folder) + separator + std::u16string(text.begin(), text.end()) + std::u16string(kSuffix);
+}
+
+} // namespace
+
+std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int entries)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::u16string path = NewJournalName(folder);
+        if (auto file = platform::AppendOnlyFile::Create(path)) {
+            std::unique_ptr<RunJournal> journal(new RunJournal(std::move(path), std::move(file)));
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+            journal->Write(std::string(kMagic) + " " + std::to_string(seconds.count()) + " " + std::to_string(entries),
+                           true);
+            if (!journal->file_)
+                return nullptr;
+            return journal;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<RunJournal> RunJournal::Continue(std::u16string path)
+{
+    auto file = platform::AppendOnlyFile::Reopen(path);
+    if (!file)
+        return nullptr;
+    return std::unique_ptr<RunJournal>(new RunJournal(std::move(path), std::move(file)));
+}
+
+void RunJournal::Write(const std::string &body, bool sync)
+{
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x ", Crc32(body));
+    pending_ += crc;
+    pending_ += body;
+    pending_ += '\n';
+    // Written on in pieces, and made durable when asked.
+    if (!sync && pending_.size() < (1U << 20))
+        return;
+    if (!file_ || !file_->Append(pending_) || (sync && !file_->Sync()))
+        file_.reset();
+    pending_.clear();
+}
+
+void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
+                        const std::optional<platform::ListedIdentity> &listed)
+{
+    Write("I " + std::to_string(sequence) + " " + Identity(listed) + " " + Escaped(oldPath) + " " + Escaped(newPath),
+          false);
+}
+
+bool RunJournal::CommitIntents()
+{
+    if (!file_)
+        return false;
+    if (!pending_.empty()) {
+        if (!file_->Append(pending_) || !file_->Sync())
+            file_.reset();
+        pending_.clear();
+    }
+    return file_ != nullptr;
+}
+
+bool RunJournal::CommitPlan(int intents)
+{
+    Write("P " + std::to_string(intents), true);
+    return file_ != nullptr;
+}
+
+void RunJournal::Done(int sequence, std::u16string_view actualPath)
+{
+    Write("D " + std::to_string(sequence) + " " + Escaped(actualPath), false);
+}
+
+void RunJournal::Failed(int sequence)
+{
+    Write("F " + std::to_string(sequence), false);
+}
+
+void RunJournal::End(bool stopped)
+{
+    Write(stopped ? "E stopped" : "E finished", true);
+}
+
+void RunJournal::Undone(int sequence)
+{
+    Write("U " + std::to_string(sequence), true);
+}
+
+void RunJournal::Finished(int sequence, std::u16string_view actualPath)
+{
+    Write("D " + std::to_string(sequence) + " " + Escaped(actualPath), true);
+}
+
+void RunJournal::Resolved()
+{
+    Write("R", true);
+}
+
+int JournalRecord::DoneCount() const noexcept
+{
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [](const Entry &entry) { return entry.state == Entry::State::Done; }));
+}
+
+JournalRecord ReadJournal(std::u16string_view path)
+{
+    JournalRecord record;
+    record.path = std::u16string(path);
+    const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+    if (!bytes) {
+        record.damaged = true;
+        return record;
+    }
+    std::vector<int> bySequence;
+    const auto entryOf = [&](std::string_view field) -> JournalRecord::Entry * {
+        const auto sequence = Number(field);
+        if (!sequence || *sequence >= bySequence.size() || bySequence[*sequence] < 0)
+            return nullptr;
+        return &record.entries[static_cast<std::size_t>(bySequence[*sequence])];
+    };
+    std::size_t start = 0;
+    bool first = true;
+    while (start < bytes->size()) {
+        const std::size_t end = bytes->find('\n', start);
+        if (end == std::string::npos) {
+            record.damaged = true;  // cut off mid-line
+            break;
+        }
+        const std::string_view line(bytes->data() + start, end - start);
+        start = end + 1;
+        std::uint32_t stated = 0;
+        if (line.size() < 10 || line[8] != ' '
+            || std::from_chars(line.data(), line.data() + 8, stated, 16).ptr != line.data() + 8
+            || stated != Crc32(line.substr(9))) {
+            record.damaged = true;
+            break;
+        }
+        const std::vector<std::string_view> fields = Fields(line.substr(9));
+        bool understood = false;
+        if (first) {
+            understood = fields.size() == 4 && fields[0] == "velmora-journal" && fields[1] == "1";
+            if (understood) {
+                record.started = static_cast<std::int64_t>(Number(fields[2]).value_or(0));
+                record.entryCount = static_cast<int>(Number(fields[3]).value_or(0));
+            }
+            first = false;
+        } else if (fields[0] == "I" && fields.size() == 5) {
+            const auto sequence = Number(fields[1]);
+            const auto oldPath = Unescaped(fields[3]);
+            const auto newPath = Unescaped(fields[4]);
+            if (sequence && *sequence < (1U << 30) && oldPath && newPath) {
+                JournalRecord::Entry entry;
+                entry.sequence = static_cast<int>(*sequence);
+                entry.oldPath = *oldPath;
+                entry.newPath = *newPath;
+                if (fields[2] != "-") {
+                    const std::size_t slash = fields[2].find('/');
+                    const auto object = IdentityPair(fields[2].substr(0, slash));
+                    const auto folder = slash == std::string_view::npos ? std::nullopt
+                                                                        : IdentityPair(fields[2].substr(slash + 1));
+                    if (object && folder)
+                        entry.listed = platform::ListedIdentity{*object, *folder};
+                }
+                if (bySequence.size() <= *sequence)
+                    bySequence.resize(*sequence + 1, -1);
+                bySequence[*sequence] = static_cast<int>(record.entries.size());
+                record.entries.push_back(std::move(entry));
+                understood = true;
+            }
+        } else if (fields[0] == "D" && fields.size() == 3) {
+            JournalRecord::Entry *entry = entryOf(fields[1]);
+            const auto actual = Unescaped(fields[2]);
+            if (entry && actual) {
+                entry->state = JournalRecord::Entry::State::Done;
+                entry->donePath = *actual;
+                understood = true;
+            }
+        } else if ((fields[0] == "F" || fields[0] == "U") && fields.size() == 2) {
+            if (JournalRecord::Entry *entry = entryOf(fields[1])) {
+                entry->state = fields[0] == "F" ? JournalRecord::Entry::State::Failed : JournalRecord::Entry::State::Undone;
+                understood = true;
+            }
+        } else if (fields[0] == "E" && fields.size() == 2) {
+            record.ended = true;
+            record.stopped = fields[1] == "stopped";
+            understood = true;
+        } else if (fields[0] == "P" && fields.size() == 2) {
+            record.planned = Number(fields[1]) == record.entries.size();
+            understood = record.planned;
+        } else if (fields[0] == "R" && fields.size() == 1) {
+            record.resolved = true;
+            understood = true;
+        }
+        if (!understood) {
+            // A line that checks but says nothing we know: not ours to act on.
+            record.damaged = true;
+            break;
+        }
+    }
+    return record;
+}
+
+std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder)
+{
+    std::vector<std::u16string> journals = platform::FilesIn(folder, kSuffix);
+    std::reverse(journals.begin(), journals.end());
+    return journals;
+}
+
+void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t bytes)
+{
+    std::uint64_t total = 0;
+    std::size_t kept = 0;
+    for (const std::u16string &journal : JournalsNewestFirst(folder)) {
+        const std::uint64_t size = platform::FileSize(journal).value_or(0);
+        if (kept < keep && (kept == 0 || total + size <= bytes)) {
+            ++kept;
+            total += size;
+            continue;
+        }
+        if (!ReadJournal(journal).Unfinished())
+            platform::RemoveFile(journal);
+    }
+}
+
+} // namespace velmora

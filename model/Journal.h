@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/JournalFiles.h"
+#include "platform/ObjectIdentity.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class TRenameFile;
+
+// The journal of one run: a file of its own, only ever appended to, one
+// record a line, each with its own check so that a line cut off by a crash
+// (or edited since) ends what is read of it.
+//
+// Before the first rename, the intent of every entry of the run (old name,
+// new name, and the object it names) is written and synced: a rename is
+// always on the disk in the journal before it happens, and a run cut off
+// can be finished as well as undone. What each rename came to is appended
+// after it and synced every kJournalBatch entries: a power cut may lose
+// that for at most one batch, and the disk tells it again (the object is
+// found under its old name, its new one, or a name of ours).
+inline constexpr int kJournalBatch = 256;
+
+class RunJournal {
+public:
+    // A new journal in `folder`; nothing when it cannot be made.
+    static std::unique_ptr<RunJournal> Begin(std::u16string_view folder, int entries);
+    // An existing journal, to record an undo or a finish in it.
+    static std::unique_ptr<RunJournal> Continue(std::u16string path);
+
+    const std::u16string &Path() const noexcept { return path_; }
+
+    void Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
+                const std::optional<platform::ListedIdentity> &listed);
+    // Writes the intents gathered and what came of the renames, and syncs;
+    // false when the journal cannot be written.
+    bool CommitIntents();
+    // The plan is whole: written with the intents and synced. Until this
+    // is on the disk nothing may be renamed; false when it cannot be.
+    bool CommitPlan(int intents);
+    void Done(int sequence, std::u16string_view actualPath);
+    void Failed(int sequence);
+    void End(bool stopped);
+    // An undo or a finish of the run, entry by entry, and its end.
+    void Undone(int sequence);
+    void Finished(int sequence, std::u16string_view actualPath);
+    void Resolved();
+
+private:
+    RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnlyFile> file)
+        : path_(std::move(path)), file_(std::move(file))
+    {
+    }
+    void Write(const std::string &body, bool sync);
+
+    std::u16string path_;
+    std::unique_ptr<platform::AppendOnlyFile> file_;
+    std::string pending_;
+};
+
+// A journal as read back, up to its first damaged line.
+struct JournalRecord {
+    struct Entry {
+        int sequence = 0;
+        std::u16string oldPath;
+        std::u16string newPath;
+        std::optional<platform::ListedIdentity> listed;
+        enum class State { Intended, Done, Failed, Undone } state = State::Intended;
+        std::u16string donePath;  // where a done rename put it
+    };
+    std::u16string path;
+    std::int64_t started = 0;  // seconds since 1970
+    int entryCount = 0;
+    std::vector<Entry> entries;  // in the order of their intents
+    bool planned = false;        // the whole plan was written: renames may have begun
+    bool ended = false;          // the run came to its end
+    bool stopped = false;
+    bool resolved = false;       // undone or finished since
+    bool damaged = false;        // a line was cut off or changed
+
+    // A run that began renaming and ended neither by itself nor by an undo
+    // or a finish.
+    bool Unfinished() const noexcept { return planned && !ended && !resolved; }
+    int DoneCount() const noexcept;
+};
+
+JournalRecord ReadJournal(std::u16string_view path);
+
+// The journals in the folder, newest first.
+std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder);
+
+// Keeps the newest `keep` journals, and fewer when they hold more than
+// `bytes` together; an unfinished journal is never removed.
+void PruneJournals(std::u16string_view folder, std::size_t keep = 20, std::uint64_t bytes = 64ULL << 20);
+
+} // namespace velmora

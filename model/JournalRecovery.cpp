@@ -1,0 +1,197 @@
+#include "JournalRecovery.h"
+
+#include "platform/EntryFacts.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/JournalFiles.h"
+#include "platform/PathRules.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+namespace velmora {
+
+namespace {
+
+std::optional<platform::ListedIdentity> At(std::u16string_view path)
+{
+    return path.empty() ? std::nullopt : platform::IdentityOf(path);
+}
+
+bool Names(std::u16string_view path, const platform::ListedIdentity &listed)
+{
+    const auto now = At(path);
+    return now && now->object == listed.object;
+}
+
+// Names of ours in the folder of `oldPath` that name the entry's object.
+std::optional<std::u16string> OwnNameOf(const JournalRecord::Entry &entry)
+{
+    if (!entry.listed)
+        return std::nullopt;
+    const platform::PathRules &rules = platform::HostPathRules();
+    const std::u16string folder(rules.DirectoryPart(entry.oldPath));
+    for (const std::u16string &candidate : platform::FilesIn(folder.empty() ? u"." : folder, u".tmp")) {
+        const std::u16string_view name = rules.NamePart(candidate);
+        if (name.starts_with(u".velmora-") && Names(candidate, *entry.listed))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+LocatedEntry LocateOne(const JournalRecord::Entry &entry)
+{
+    LocatedEntry found;
+    found.entry = &entry;
+    if (entry.listed) {
+        const platform::ListedIdentity &listed = *entry.listed;
+        for (const auto &[where, path] :
+             {std::pair{LocatedEntry::Where::New, entry.donePath}, std::pair{LocatedEntry::Where::Old, entry.oldPath},
+              std::pair{LocatedEntry::Where::New, entry.newPath}}) {
+            if (!path.empty() && Names(path, listed)) {
+                found.where = where;
+                found.path = path;
+                return found;
+            }
+        }
+        if (std::optional<std::u16string> own = OwnNameOf(entry)) {
+            found.where = LocatedEntry::Where::OwnName;
+            found.path = std::move(*own);
+            return found;
+        }
+    }
+    // By name alone, where the journal could not say what the entry named:
+    // one of the two is there and the other is not.
+    if (entry.listed)
+        return found;
+    const std::u16string &renamedTo = entry.donePath.empty() ? entry.newPath : entry.donePath;
+    const bool atOld = At(entry.oldPath).has_value();
+    const bool atNew = At(renamedTo).has_value();
+    if (atOld && !atNew) {
+        found.where = LocatedEntry::Where::Old;
+        found.path = entry.oldPath;
+    } else if (atNew && !atOld) {
+        found.where = LocatedEntry::Where::New;
+        found.path = renamedTo;
+    }
+    return found;
+}
+
+RecoveryOutcome Move(std::u16string from, std::u16string to)
+{
+    RecoveryOutcome outcome{std::move(from), std::move(to)};
+    try {
+        // Only what is there now is moved, and only onto a free name.
+        const std::optional<platform::ListedIdentity> listed = platform::IdentityOf(outcome.from);
+        outcome.message = platform::MoveEntry(outcome.from, outcome.to, listed ? &*listed : nullptr);
+        outcome.moved = true;
+    } catch (const std::exception &) {
+        outcome.failed = true;
+        outcome.message = platform::MessageOf(std::current_exception());
+    }
+    return outcome;
+}
+
+// What a run cut off may leave of ours in the folders it renamed in: a second
+// link of an entry's file (the entry itself is under a real name too), or
+// an empty placeholder file. Both go; nothing else is touched.
+void RemoveLeftovers(const JournalRecord &record)
+{
+    const platform::PathRules &rules = platform::HostPathRules();
+    std::set<std::u16string> folders;
+    for (const JournalRecord::Entry &entry : record.entries)
+        folders.insert(std::u16string(rules.DirectoryPart(entry.oldPath)));
+    for (const std::u16string &folder : folders) {
+        for (const std::u16string &candidate : platform::FilesIn(folder.empty() ? u"." : folder, u".tmp")) {
+            if (!rules.NamePart(candidate).starts_with(u".velmora-"))
+                continue;
+            const std::optional<platform::ListedIdentity> standing = platform::IdentityOf(candidate);
+            if (!standing)
+                continue;
+            const auto owner = std::find_if(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
+                return entry.listed && entry.listed->object == standing->object;
+            });
+            if (owner != record.entries.end()) {
+                const LocatedEntry found = LocateOne(*owner);
+                if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::New)
+                    platform::RemoveFile(candidate);
+                continue;
+            }
+            const std::optional<platform::EntryFacts> facts = platform::FactsOf(candidate);
+            if (facts && !facts->folder && facts->size == 0)
+                platform::RemoveFile(candidate);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<LocatedEntry> Locate(const JournalRecord &record)
+{
+    std::vector<LocatedEntry> located;
+    located.reserve(record.entries.size());
+    for (const JournalRecord::Entry &entry : record.entries)
+        located.push_back(LocateOne(entry));
+    return located;
+}
+
+std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::atomic<bool> &stop)
+{
+    std::vector<RecoveryOutcome> outcomes;
+    const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
+    // Newest first: a folder goes back before what was renamed inside it,
+    // and each entry is looked for once what holds it is back.
+    for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
+        if (stop.load())
+            break;
+        const JournalRecord::Entry &entry = *it;
+        if (entry.state == JournalRecord::Entry::State::Undone)
+            continue;
+        const LocatedEntry found = LocateOne(entry);
+        if (found.where == LocatedEntry::Where::New || found.where == LocatedEntry::Where::OwnName) {
+            RecoveryOutcome outcome = Move(found.path, entry.oldPath);
+            if (outcome.moved && journal)
+                journal->Undone(entry.sequence);
+            outcomes.push_back(std::move(outcome));
+        } else if (found.where == LocatedEntry::Where::Unknown && entry.state == JournalRecord::Entry::State::Done) {
+            RecoveryOutcome outcome{entry.donePath, entry.oldPath};
+            outcome.failed = true;
+            outcome.message = platform::Said(platform::MessageId::FileNotFound);
+            outcomes.push_back(std::move(outcome));
+        }
+    }
+    if (!stop.load())
+        RemoveLeftovers(record);
+    if (journal && !stop.load())
+        journal->Resolved();
+    return outcomes;
+}
+
+std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::atomic<bool> &stop)
+{
+    std::vector<RecoveryOutcome> outcomes;
+    const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
+    // In the run's order: what is inside a folder before the folder.
+    for (const JournalRecord::Entry &entry : record.entries) {
+        if (stop.load())
+            break;
+        if (entry.state == JournalRecord::Entry::State::Undone)
+            continue;
+        const LocatedEntry found = LocateOne(entry);
+        if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {
+            RecoveryOutcome outcome = Move(found.path, entry.newPath);
+            if (outcome.moved && journal)
+                journal->Finished(entry.sequence, entry.newPath);
+            outcomes.push_back(std::move(outcome));
+        }
+    }
+    if (!stop.load())
+        RemoveLeftovers(record);
+    if (journal && !stop.load())
+        journal->Resolved();
+    return outcomes;
+}
+
+} // namespace velmora

@@ -1,0 +1,193 @@
+// The journal of a run on real files: an undo after a run with a twin and a
+// failure in it, a journal damaged by a crash or an edit read up to the
+// damage and never acted on beyond it, the paths it records given back
+// exactly, and the bound on how many journals are kept.
+
+#include "model/Journal.h"
+#include "model/JournalRecovery.h"
+#include "model/RenameFileList.h"
+#include "model/RenameRun.h"
+#include "support/Entries.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+using test::kComposed;
+using test::kDecomposed;
+using test::Names;
+using test::ReadFile;
+using test::TempDir;
+
+class Immediate final : public MainThreadCaller {
+public:
+    void Post(std::function<void()> procedure) override { procedure(); }
+};
+
+class JournalTest : public ::testing::Test {
+protected:
+    // Runs the list with a journal in the test's folder; the journal's path.
+    std::u16string RunJournaled()
+    {
+        auto journal = RunJournal::Begin(journals, list.Count());
+        EXPECT_TRUE(journal);
+        std::promise<void> completed;
+        Immediate caller;
+        RenameRun run(list, caller,
+                      RenameRun::Procedures{[](RunProgress &) {}, [](const LogLine &) {},
+                                            [&completed](const RunSummary &) { completed.set_value(); }},
+                      TwinChoice::Skip, journal.get());
+        run.Start();
+        completed.get_future().get();
+        return journal->Path();
+    }
+
+    TempDir dir;
+    std::u16string journals = dir.MakeDir(u"journals");
+    TRenameFileList list;
+    std::atomic<bool> noStop{false};
+};
+
+TEST_F(JournalTest, AnUndoAfterARunWithATwinAndAFailurePutsBackWhatWasRenamed)
+{
+    const std::u16string folder = dir.MakeDir(u"d" + kDecomposed);
+    dir.MakeFile(u"d" + kDecomposed + u"/" + kDecomposed + u"1", "one");
+    dir.MakeFile(u"d" + kDecomposed + u"/" + kDecomposed + u"2", "mine");
+    dir.MakeFile(u"d" + kDecomposed + u"/" + kComposed + u"2", "twin");
+    const std::u16string gone = dir.MakeFile(u"gone" + kDecomposed, "gone");
+    for (const std::u16string &path : {folder + u"/" + kDecomposed + u"1", folder + u"/" + kDecomposed + u"2",
+                                       gone, folder})
+        list.Add(TRenameFile::Create(path));
+    std::filesystem::remove(test::Fs(gone));
+
+    const std::u16string path = RunJournaled();
+    EXPECT_EQ(ReadFile(dir / (u"d" + kComposed + u"/" + kComposed + u"1")), "one");
+    const JournalRecord record = ReadJournal(path);
+    EXPECT_TRUE(record.ended);
+    EXPECT_FALSE(record.damaged);
+    EXPECT_EQ(record.entries.size(), 4U);
+    EXPECT_EQ(record.DoneCount(), 2);
+
+    const std::vector<RecoveryOutcome> outcomes = UndoRun(record, noStop);
+    EXPECT_EQ(outcomes.size(), 2U);
+    for (const RecoveryOutcome &outcome : outcomes)
+        EXPECT_TRUE(outcome.moved) << test::Escaped(outcome.from);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u"d" + kDecomposed, u"journals"}));
+    EXPECT_EQ(ReadFile(folder + u"/" + kDecomposed + u"1"), "one");
+    EXPECT_EQ(ReadFile(folder + u"/" + kDecomposed + u"2"), "mine");
+    EXPECT_EQ(ReadFile(folder + u"/" + kComposed + u"2"), "twin");
+    // Undone: the journal says so, and there is nothing left to undo.
+    const JournalRecord after = ReadJournal(path);
+    EXPECT_TRUE(after.resolved);
+    EXPECT_TRUE(UndoRun(after, noStop).empty());
+}
+
+// What cannot go back is named; the rest still goes back.
+TEST_F(JournalTest, WhatCannotGoBackIsNamedAndTheRestGoes)
+{
+    list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + u"1", "one")));
+    list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + u"2", "two")));
+    const std::u16string path = RunJournaled();
+    // Another file now has the first one's old name.
+    dir.MakeFile(kDecomposed + u"1", "newcomer");
+    const std::vector<RecoveryOutcome> outcomes = UndoRun(ReadJournal(path), noStop);
+    ASSERT_EQ(outcomes.size(), 2U);
+    EXPECT_TRUE(outcomes[0].moved);
+    EXPECT_TRUE(outcomes[1].failed);
+    EXPECT_EQ(ReadFile(dir / (kDecomposed + u"2")), "two");
+    EXPECT_EQ(ReadFile(dir / (kDecomposed + u"1")), "newcomer");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
+}
+
+// A line cut off by a crash, or changed since, ends what is read: nothing
+// beyond it is acted on.
+TEST_F(JournalTest, ADamagedJournalIsReadUpToTheDamage)
+{
+    for (int i = 0; i < 3; ++i)
+        list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x")));
+    const std::u16string path = RunJournaled();
+    const std::string whole = *platform::ReadWholeFile(path);
+    const JournalRecord intact = ReadJournal(path);
+    ASSERT_EQ(intact.entries.size(), 3U);
+
+    // Cut off in the middle of the last line.
+    std::ofstream(test::Fs(path), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() - 5);
+    JournalRecord cut = ReadJournal(path);
+    EXPECT_TRUE(cut.damaged);
+    EXPECT_FALSE(cut.ended);
+    EXPECT_EQ(cut.entries.size(), 3U);
+
+    // One character of the second intent changed: its check fails there.
+    std::string edited = whole;
+    const std::size_t second = edited.find("\n", edited.find(" I ") + 1) + 1;
+    edited[second + 20] = edited[second + 20] == 'a' ? 'b' : 'a';
+    std::ofstream(test::Fs(path), std::ios::binary | std::ios::trunc) << edited;
+    const JournalRecord changed = ReadJournal(path);
+    EXPECT_TRUE(changed.damaged);
+    EXPECT_EQ(changed.entries.size(), 1U);
+    EXPECT_FALSE(changed.planned);
+    // Only the entry read before the damage goes back.
+    EXPECT_EQ(UndoRun(changed, noStop).size(), 1U);
+    int back = 0;
+    for (const std::u16string &name : Names(dir.Path()))
+        back += name.starts_with(kDecomposed) ? 1 : 0;
+    EXPECT_EQ(back, 1);
+}
+
+// Paths come back exactly: blanks, "%", a lone "-", a name that is not
+// UTF-8 (Linux) or holds a lone surrogate (Windows).
+TEST_F(JournalTest, PathsComeBackExactly)
+{
+    const std::vector<std::u16string> paths = {
+        u"/a b/100%/x", u"-", u"/d/\u304B\u3099 \U0001F600",
+#ifdef _WIN32
+        u"C:\\d\\\xD800x",
+#else
+        u"/d/caf\xDCE9",
+#endif
+    };
+    auto journal = RunJournal::Begin(journals, static_cast<int>(paths.size()));
+    ASSERT_TRUE(journal);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        journal->Intend(static_cast<int>(i), paths[i], paths[i] + u"2", std::nullopt);
+    ASSERT_TRUE(journal->CommitPlan(static_cast<int>(paths.size())));
+    const JournalRecord record = ReadJournal(journal->Path());
+    EXPECT_TRUE(record.planned);
+    ASSERT_EQ(record.entries.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(record.entries[i].oldPath, paths[i]) << test::Escaped(paths[i]);
+        EXPECT_EQ(record.entries[i].newPath, paths[i] + u"2");
+    }
+}
+
+TEST_F(JournalTest, OnlyTheNewestJournalsAreKeptButNeverAnUnfinishedOne)
+{
+    std::vector<std::u16string> made;
+    for (int i = 0; i < 25; ++i) {
+        auto journal = RunJournal::Begin(journals, 1);
+        journal->Intend(0, u"/x", u"/y", std::nullopt);
+        journal->CommitPlan(1);
+        // The oldest one is left unfinished, as a crash leaves it.
+        if (i > 0)
+            journal->End(false);
+        made.push_back(journal->Path());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    PruneJournals(journals, 20);
+    const std::vector<std::u16string> left = JournalsNewestFirst(journals);
+    EXPECT_EQ(left.size(), 21U);
+    EXPECT_EQ(left.front(), made.back());
+    EXPECT_EQ(left.back(), made.front());
+}
+
+} // namespace
+} // namespace velmora
