@@ -73,6 +73,7 @@ enum class MessageId : std::uint16_t {
     UndoSummary = 1310,
     FinishSummary = 1311,
     UnfinishedRun = 1312,  // %1 date, %2 intended, %3 done
+    RecoveryQuestion = 1313,
 
     // The grid.
     ColumnSource = 1401,
@@ -163,6 +164,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::UnfinishedRun,
     MessageId::CliRecoverHow,
     MessageId::NothingToUndo,
+    MessageId::RecoveryQuestion,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -6,6 +6,7 @@
 #include "model/TreeScan.h"
 #include "model/Twins.h"
 #include "platform/Exceptions.h"
+#include "platform/JournalFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -52,6 +53,7 @@ void RenameSession::StopAndWait() noexcept
 {
     scan_.reset();
     run_.reset();
+    recovery_.reset();
 }
 
 void RenameSession::SetRunning(bool running)
@@ -267,16 +269,28 @@ void RenameSession::Start()
         // The previous run and walk have ended; their threads are joined here.
         run_.reset();
         scan_.reset();
+        recovery_.reset();
+        // Journaled, so that it can be undone; a run without its journal
+        // still renames safely, and says it cannot be undone.
+        const std::optional<std::u16string> folder = platform::JournalFolder();
+        journal_ = folder ? RunJournal::Begin(*folder, list_.Count()) : nullptr;
+        if (!journal_)
+            ShowLogLine(WarningLine(platform::Said(platform::MessageId::JournalMissing), u""));
+        lastRunSources_.clear();
+        lastRunSources_.reserve(static_cast<std::size_t>(list_.Count()));
+        for (int position = 0; position < list_.Count(); ++position)
+            lastRunSources_.push_back(list_.Items(position).SourceName());
         run_ = std::make_unique<RenameRun>(
             list_, mainThread_,
             RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
                                   [this](const LogLine &line) { ShowLogLine(line); },
                                   [this](const RunSummary &summary) { RunCompleted(summary); }},
-            keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip);
+            keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip, journal_.get());
         run_->Start();
     } catch (...) {
         // Should the thread not start, the window is as it was before.
         run_.reset();
+        journal_.reset();
         view_.ShowRunEnded();
         SetRunning(false);
         throw;
@@ -309,6 +323,12 @@ void RenameSession::RunCompleted(const RunSummary &summary)
 {
     view_.ShowRunEnded();
     SetRunning(false);
+    if (journal_) {
+        lastJournal_ = journal_->Path();
+        journal_.reset();
+        if (const std::optional<std::u16string> folder = platform::JournalFolder())
+            PruneJournals(*folder);
+    }
     // The entries below a renamed folder go by its new name from now on.
     if (!summary.relocations.empty()) {
         Relocate(list_, summary.relocations);
@@ -337,6 +357,100 @@ void RenameSession::Stop() noexcept
         scan_->RequestStop();
     if (run_)
         run_->RequestStop();
+    if (recovery_)
+        recovery_->RequestStop();
+}
+
+void RenameSession::Undo()
+{
+    if (!CanUndo())
+        return;
+    JournalRecord record = ReadJournal(lastJournal_);
+    StartRecovery(std::move(record), RecoveryRun::Kind::Undo, true);
+}
+
+std::optional<JournalRecord> RenameSession::UnfinishedRun() const
+{
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder)
+        return std::nullopt;
+    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
+        JournalRecord record = ReadJournal(path);
+        if (record.Unfinished())
+            return record;
+    }
+    return std::nullopt;
+}
+
+void RenameSession::Recover(const JournalRecord &record, bool undo)
+{
+    if (running_)
+        return;
+    StartRecovery(record, undo ? RecoveryRun::Kind::Undo : RecoveryRun::Kind::Finish, false);
+}
+
+std::u16string RenameSession::JournalFolderPath() const
+{
+    return platform::JournalFolder().value_or(u"");
+}
+
+void RenameSession::StartRecovery(JournalRecord record, RecoveryRun::Kind kind, bool relist)
+{
+    SetRunning(true);
+    view_.HideStatus();
+    try {
+        recovery_.reset();
+        recovery_ = std::make_unique<RecoveryRun>(
+            std::move(record), kind, mainThread_,
+            [this, kind, relist](const std::vector<RecoveryOutcome> &outcomes) {
+                RecoveryCompleted(outcomes, kind, relist);
+            });
+        recovery_->Start();
+    } catch (...) {
+        recovery_.reset();
+        SetRunning(false);
+        throw;
+    }
+}
+
+void RenameSession::RecoveryCompleted(const std::vector<RecoveryOutcome> &outcomes, RecoveryRun::Kind kind,
+                                      bool relist)
+{
+    SetRunning(false);
+    int moved = 0;
+    int failed = 0;
+    for (const RecoveryOutcome &outcome : outcomes) {
+        if (outcome.failed) {
+            ++failed;
+            ShowLogLine(ErrorLine(outcome.message, outcome.from));
+        } else if (outcome.moved) {
+            ++moved;
+        }
+    }
+    if (relist) {
+        // The list as it was before the run, read again from the disk.
+        lastJournal_.clear();
+        const std::vector<std::u16string> sources = std::move(lastRunSources_);
+        lastRunSources_.clear();
+        sources_.clear();
+        list_.Clear();
+        states_.clear();
+        failures_.clear();
+        twins_.clear();
+        keptAs_.clear();
+        for (const std::u16string &source : sources) {
+            try {
+                Add(TRenameFile::Create(source));
+            } catch (const platform::Exception &) {
+                // A path the rules refuse now was refused before: not listed.
+            }
+        }
+    }
+    ShowRows();
+    ShowStatus(platform::Said(kind == RecoveryRun::Kind::Undo ? platform::MessageId::UndoSummary
+                                                               : platform::MessageId::FinishSummary,
+                              {platform::Count(moved), platform::Count(failed)}));
+    view_.Completed(SessionView::Work::Run);
 }
 
 bool RenameSession::RequestClose() noexcept

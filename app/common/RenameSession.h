@@ -2,10 +2,13 @@
 
 #include "GridCells.h"
 #include "SessionView.h"
+#include "model/Journal.h"
+#include "model/RecoveryRun.h"
 #include "model/RenameFileList.h"
 #include "platform/Message.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,6 +85,19 @@ public:
     bool RequestClose() noexcept;
     bool CloseRequested() const noexcept { return closeRequested_; }
 
+    // Every run is journaled in the user's journal folder (when it can be
+    // made), so that it can be undone. Undo takes the last run of this
+    // session back, on a thread of its own; the list is then listed again
+    // from the paths it held before that run.
+    bool CanUndo() const noexcept { return !running_ && !lastJournal_.empty(); }
+    void Undo();
+    // A run of an earlier start, cut off (a crash, a kill): undone or taken
+    // to its end here.
+    std::optional<JournalRecord> UnfinishedRun() const;
+    void Recover(const JournalRecord &record, bool undo);
+    // Where the journals are, for the window to open; empty when nowhere.
+    std::u16string JournalFolderPath() const;
+
     // The rows: every entry, or only those still to be renamed.
     void SetPendingOnly(bool pendingOnly);
     int RowCount() const noexcept;
@@ -110,6 +126,8 @@ private:
     void RunProgressed(const RunProgress &progress);
     void ShowLogLine(const LogLine &line);
     void ShowStatus(const platform::Message &status);
+    void StartRecovery(JournalRecord record, RecoveryRun::Kind kind, bool relist);
+    void RecoveryCompleted(const std::vector<RecoveryOutcome> &outcomes, RecoveryRun::Kind kind, bool relist);
 
     MainThreadCaller &mainThread_;
     SessionView &view_;
@@ -131,8 +149,12 @@ private:
     bool running_ = false;
     bool closeRequested_ = false;
     // Declared after the list they read: they go, and are joined, first.
+    std::unique_ptr<RunJournal> journal_;
+    std::u16string lastJournal_;
+    std::vector<std::u16string> lastRunSources_;
     std::unique_ptr<TreeScan> scan_;
     std::unique_ptr<RenameRun> run_;
+    std::unique_ptr<RecoveryRun> recovery_;
 };
 
 } // namespace velmora

@@ -40,8 +40,10 @@ inline constexpr ButtonPlan kToolBar[] = {
 // Then the names' encoding: a submenu choosing how names that are not
 // UTF-8 are read (not at all, detected, or one encoding of the list), and
 // the switch that repairs mojibake names.
-enum class GridMenuItem { ShowChange, KeepBoth, Encoding, FixMojibake };
-inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange, GridMenuItem::KeepBoth, GridMenuItem::Encoding,
-                                             GridMenuItem::FixMojibake};
+// Last, the last run taken back (Ctrl+Z), and the folder of the journals.
+enum class GridMenuItem { ShowChange, KeepBoth, Encoding, FixMojibake, Undo, OpenJournals };
+inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange,  GridMenuItem::KeepBoth,
+                                             GridMenuItem::Encoding,    GridMenuItem::FixMojibake,
+                                             GridMenuItem::Undo,        GridMenuItem::OpenJournals};
 
 } // namespace velmora::plan

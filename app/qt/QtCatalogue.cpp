@@ -146,6 +146,8 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください");
     case MessageId::NothingToUndo:
         return QT_TRANSLATE_NOOP("Message", "元に戻せる実行の記録がありません");
+    case MessageId::RecoveryQuestion:
+        return QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?");
     }
     return "%1";
 }

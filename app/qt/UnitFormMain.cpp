@@ -16,6 +16,9 @@
 #include "platform/PathRules.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -88,6 +91,8 @@ void TFormMain::BindHandlers()
     bind(ActionShowChange, &TFormMain::ActionShowChangeExecute);
     bind(ActionKeepBoth, &TFormMain::ActionKeepBothExecute);
     bind(ActionFixMojibake, &TFormMain::ActionEncodingExecute);
+    bind(ActionUndo, &TFormMain::ActionUndoExecute);
+    bind(ActionOpenJournals, &TFormMain::ActionOpenJournalsExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this,
             [this](QAction *choice) { CallHandler(this, [&] { ActionEncodingExecute(choice); }); });
 }
@@ -114,6 +119,44 @@ void TFormMain::ShowDecoding(const NameDecoding &decoding)
     for (QAction *choice : EncodingChoices->actions())
         choice->setChecked(choice->data().toInt() == wanted);
     ActionFixMojibake->setChecked(decoding.fixMojibake);
+}
+
+void TFormMain::ActionUndoExecute(QObject *)
+{
+    FSession->Undo();
+}
+
+void TFormMain::ActionOpenJournalsExecute(QObject *)
+{
+    const std::u16string folder = FSession->JournalFolderPath();
+    if (!folder.empty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(folder)));
+}
+
+void TFormMain::OfferRecovery() noexcept
+{
+    CallHandler(this, [this] {
+        const std::optional<JournalRecord> cutOff = FSession->UnfinishedRun();
+        if (!cutOff)
+            return;
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Velmora"),
+                             ToQString(platform::Rendered(
+                                 platform::Said(platform::MessageId::UnfinishedRun,
+                                                {platform::Verbatim(LocalTimeText(cutOff->started)),
+                                                 platform::Count(static_cast<std::int64_t>(cutOff->entries.size())),
+                                                 platform::Count(cutOff->DoneCount())}),
+                                 FTexts)),
+                             QMessageBox::NoButton, this);
+        question.setInformativeText(ToQString(FTexts.Template(platform::MessageId::RecoveryQuestion)));
+        QPushButton *finish = question.addButton(tr("終わらせる"), QMessageBox::AcceptRole);
+        QPushButton *undo = question.addButton(tr("元に戻す"), QMessageBox::DestructiveRole);
+        question.addButton(tr("後で"), QMessageBox::RejectRole);
+        question.exec();
+        if (question.clickedButton() == finish)
+            FSession->Recover(*cutOff, false);
+        else if (question.clickedButton() == undo)
+            FSession->Recover(*cutOff, true);
+    });
 }
 
 void TFormMain::ActionEncodingExecute(QObject *)
@@ -271,6 +314,7 @@ void TFormMain::ShowRunning(bool running)
     for (QAction *action : {ActionRenameStart, ActionSelectFile, ActionSelectDirectory, ActionRenameClear})
         action->setEnabled(!running);
     ActionRenameStop->setEnabled(running);
+    ActionUndo->setEnabled(!running && FSession && FSession->CanUndo());
     // One of the two is hidden before the other shows, so that the tool bar
     // never asks for the width of both (a window widened once stays wide).
     QToolButton *leaving = running ? SpeedButton1 : SpeedButton6;

@@ -48,6 +48,11 @@ public:
     // in one report, during a run all of them. The window comes to the front.
     void OpenPaths(const std::vector<std::u16string> &paths) noexcept;
 
+    // A run of an earlier start that was cut off: the user is asked to take
+    // it to its end or back, or to leave it for later. Called once the
+    // window shows.
+    void OfferRecovery() noexcept;
+
 signals:
     // Emitted by the completion procedure of a rename run, after the refresh.
     void RenameRunCompleted();
@@ -76,6 +81,8 @@ private:
     void ActionShowPendingOnlyExecute(QObject *Sender);
     void ActionKeepBothExecute(QObject *Sender);
     void ActionEncodingExecute(QObject *Sender);
+    void ActionUndoExecute(QObject *Sender);
+    void ActionOpenJournalsExecute(QObject *Sender);
     // The decoding the menu's choices stand for, and the choices set from one.
     NameDecoding ChosenDecoding() const;
     void ShowDecoding(const NameDecoding &decoding);
@@ -135,6 +142,8 @@ private:
     QAction *ActionEncoding = nullptr;
     QActionGroup *EncodingChoices = nullptr;
     QAction *ActionFixMojibake = nullptr;
+    QAction *ActionUndo = nullptr;
+    QAction *ActionOpenJournals = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     QToolButton *SpeedButton7 = nullptr;

@@ -158,13 +158,17 @@ void TFormMain::BuildLayout()
     ActionEncoding = encodingMenu->menuAction();
     ActionEncoding->setObjectName(QStringLiteral("ActionEncoding"));
     ActionEncoding->setToolTip(tr("UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます"));
+    ActionUndo = Make<QAction>("ActionUndo", tr("元に戻す"), ActionList1);
+    ActionUndo->setEnabled(false);
+    NameShortcut(ActionUndo, QKeySequence::Undo);
+    ActionOpenJournals = Make<QAction>("ActionOpenJournals", tr("実行記録のフォルダーを開く"), ActionList1);
     ActionFixMojibake = Make<QAction>("ActionFixMojibake", tr("文字化けを直す"), ActionList1);
     ActionFixMojibake->setCheckable(true);
     ActionFixMojibake->setToolTip(
         tr("別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します"));
     // Shortcuts work anywhere in the window.
     addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
-                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth});
+                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth, ActionUndo});
 
     ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
     ToolBar1->setFixedHeight(kToolBarHeight);
@@ -248,6 +252,8 @@ void TFormMain::BuildLayout()
         case GridMenuItem::KeepBoth: GridFile->addAction(ActionKeepBoth); break;
         case GridMenuItem::Encoding: GridFile->addAction(ActionEncoding); break;
         case GridMenuItem::FixMojibake: GridFile->addAction(ActionFixMojibake); break;
+        case GridMenuItem::Undo: GridFile->addAction(ActionUndo); break;
+        case GridMenuItem::OpenJournals: GridFile->addAction(ActionOpenJournals); break;
         }
     }
 

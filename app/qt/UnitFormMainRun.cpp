@@ -62,6 +62,7 @@ void TFormMain::HideStatus()
 
 void TFormMain::Completed(Work work)
 {
+    ActionUndo->setEnabled(FSession->CanUndo());
     if (work == Work::Run)
         emit RenameRunCompleted();
     else

@@ -118,6 +118,7 @@ int main(int argc, char *argv[])
     velmora::InstanceServer server(open);
     server.Listen(socketPath);
     FormMain.show();
+    FormMain.OfferRecovery();
     if (!commandLine.paths.empty())
         QTimer::singleShot(0, &FormMain, [&] { open(commandLine.paths); });
     return application.exec();

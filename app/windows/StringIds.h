@@ -17,6 +17,9 @@
 #define IDS_ENCODING_NONE 2013
 #define IDS_ENCODING_AUTO 2014
 #define IDS_FIX_MOJIBAKE 2015
+#define IDS_UNDO 2016
+#define IDS_OPEN_JOURNALS 2017
+#define IDS_RECOVERY_BUTTONS 2018
 // Each button's tooltip: what it does, and its shortcut.
 #define IDS_TIP_SELECT_FILE 2101
 #define IDS_TIP_SELECT_FOLDER 2102

@@ -68,6 +68,7 @@ HACCEL MakeShortcuts()
         {FCONTROL | FVIRTKEY, 'P', TFormMain::ActionShowPendingOnly},
         {FCONTROL | FVIRTKEY, 'I', TFormMain::ActionShowChange},
         {FCONTROL | FVIRTKEY, 'K', TFormMain::ActionKeepBoth},
+        {FCONTROL | FVIRTKEY, 'Z', TFormMain::ActionUndo},
     };
     return ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 }

@@ -38,6 +38,8 @@ public:
         ActionShowChange = 108,
         ActionKeepBoth = 109,
         ActionFixMojibake = 110,
+        ActionUndo = 111,
+        ActionOpenJournals = 112,
         // The "文字コード" choices: not read, detected, then one for each
         // encoding of the list, by its number.
         ActionEncodingRefuse = 120,
@@ -101,6 +103,10 @@ public:
     // as a drop is, once the window's thread is free; refusals go to the
     // error box.
     void OpenPaths(std::vector<std::u16string> paths);
+    // A run of an earlier start that was cut off: the user is asked to take
+    // it to its end or back, or to leave it for later. Called once the
+    // window shows.
+    void OfferRecovery();
 
 private:
     TFormMain() = default;

@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -57,6 +58,13 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionShowChange: return ActionShowChangeExecute();
     case ActionKeepBoth: return ActionKeepBothExecute();
     case ActionFixMojibake: return ActionEncodingExecute(command);
+    case ActionUndo: return FSession->Undo();
+    case ActionOpenJournals: {
+        const std::u16string folder = FSession->JournalFolderPath();
+        if (!folder.empty())
+            ::ShellExecuteW(FHandle, L"open", Wide(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return;
+    }
     case ActionSelectFile: return ActionSelectFileExecute();
     case ActionSelectDirectory: return ActionSelectDirectoryExecute();
     case ActionRenameStart: return ActionRenameStartExecute();
@@ -67,6 +75,26 @@ void TFormMain::Execute(int command, bool fromShortcut)
             return ActionEncodingExecute(command);
         return;
     }
+}
+
+void TFormMain::OfferRecovery()
+{
+    const std::optional<JournalRecord> cutOff = FSession->UnfinishedRun();
+    if (!cutOff)
+        return;
+    const std::u16string said = platform::Rendered(
+        platform::Said(platform::MessageId::UnfinishedRun,
+                       {platform::Verbatim(LocalTimeText(cutOff->started)),
+                        platform::Count(static_cast<std::int64_t>(cutOff->entries.size())),
+                        platform::Count(cutOff->DoneCount())}),
+        FTexts);
+    const std::u16string text = said + u"\n\n" + FTexts.Template(platform::MessageId::RecoveryQuestion) + u"\n"
+                                + LoadText(IDS_RECOVERY_BUTTONS);
+    const int answer = ::MessageBoxW(FHandle, Wide(text).c_str(), L"Velmora", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES)
+        FSession->Recover(*cutOff, false);
+    else if (answer == IDNO)
+        FSession->Recover(*cutOff, true);
 }
 
 void TFormMain::ActionEncodingExecute(int command)
@@ -260,6 +288,13 @@ void TFormMain::GridFileContextMenu(POINT screen)
         case plan::GridMenuItem::FixMojibake:
             ::AppendMenuW(menu, checked(decoding.fixMojibake), ActionFixMojibake,
                           LoadWideText(IDS_FIX_MOJIBAKE).c_str());
+            break;
+        case plan::GridMenuItem::Undo:
+            ::AppendMenuW(menu, static_cast<UINT>(MF_STRING | (FSession->CanUndo() ? MF_ENABLED : MF_GRAYED)), ActionUndo,
+                          LoadWideText(IDS_UNDO).c_str());
+            break;
+        case plan::GridMenuItem::OpenJournals:
+            ::AppendMenuW(menu, MF_STRING, ActionOpenJournals, LoadWideText(IDS_OPEN_JOURNALS).c_str());
             break;
         }
     }

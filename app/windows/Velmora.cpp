@@ -81,6 +81,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         const std::unique_ptr<velmora::TFormMain> form = velmora::TFormMain::Create(instance);
         ::ShowWindow(form->Handle(), show);
         ::UpdateWindow(form->Handle());
+        velmora::CallHandler(form->Handle(), [&] { form->OfferRecovery(); });
         if (!commandLine.paths.empty())
             form->OpenPaths(commandLine.paths);
         MSG message{};

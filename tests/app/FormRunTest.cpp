@@ -65,6 +65,7 @@ class FormRunTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void ctrlZTakesTheLastRunBack();
     void emptyListShowsAndHidesTheBar();
     void nfcNamesRunUpAndLogNothing();
     void failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp();
@@ -319,4 +320,33 @@ void FormRunTest::threadThatCannotStartLeavesTheWindowAsBefore()
 }
 
 QTEST_MAIN(FormRunTest)
+// Ctrl+Z after a run: every name it changed goes back, the rows are read
+// again from the disk, and there is nothing more to undo.
+void FormRunTest::ctrlZTakesTheLastRunBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(kDecomposed));
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Add(form, {MakeFile(dir, kDecomposed + QStringLiteral("/") + kDecomposed, "inner"), dir.filePath(kDecomposed),
+               MakeFile(dir, QStringLiteral("nfc"), "nfc")});
+    auto *undo = Child<QAction>(form, "ActionUndo");
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(Run(form));
+    QCOMPARE(Content(dir, kComposed + QStringLiteral("/") + kComposed), QByteArray("inner"));
+    QVERIFY(undo->isEnabled());
+
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(completed.count() == 1 || completed.wait(30000));
+    QCOMPARE(Content(dir, kDecomposed + QStringLiteral("/") + kDecomposed), QByteArray("inner"));
+    QCOMPARE(Names(dir), (QStringList{QStringLiteral("nfc"), kDecomposed}));
+    QCOMPARE(Summary(form), QStringLiteral("元に戻しました: 2 件、0 件は戻せませんでした"));
+    QCOMPARE(Rows(form), 3);
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u2714"));
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
+    QVERIFY(!undo->isEnabled());
+}
+
 #include "FormRunTest.moc"

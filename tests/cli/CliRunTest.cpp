@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 namespace velmora::cli {
@@ -42,6 +43,10 @@ private:
 TEST(CliRun, CtrlCStopsAfterTheEntryInHandAndEveryEntryIsToldOf)
 {
     test::TempDir dir;
+#ifndef _WIN32
+    test::TempDir state;
+    ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1);
+#endif
     constexpr int kFiles = 2000;
     std::vector<std::u16string> arguments{u"--json"};
     for (int i = 0; i < kFiles; ++i)

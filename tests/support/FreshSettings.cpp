@@ -1,6 +1,6 @@
 // Linked into every GUI test program: the windows a test opens keep their
-// settings in a folder of the test program's own, empty at its start, never
-// in the user's configuration or another run's.
+// settings, and their runs' journals, in folders of the test program's own,
+// empty at its start, never in the user's or another run's.
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -12,6 +12,8 @@ void UseFreshSettings()
 {
     static QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    static QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
 }
 
 } // namespace

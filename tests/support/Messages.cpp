@@ -100,6 +100,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::UnfinishedRun, u"UnfinishedRun", 3},
     {MessageId::CliRecoverHow, u"CliRecoverHow", 0},
     {MessageId::NothingToUndo, u"NothingToUndo", 0},
+    {MessageId::RecoveryQuestion, u"RecoveryQuestion", 0},
 };
 
 const Spelling *SpellingOf(MessageId id)

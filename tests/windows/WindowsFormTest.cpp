@@ -525,6 +525,23 @@ TEST_F(WindowsForm, KeepBothGivesANumberedNameBesideTheTwin)
     EXPECT_EQ(Cell(0, 2), kComposed + u" (2).txt");
 }
 
+// Ctrl+Z after a run, on real files: every name it changed goes back.
+TEST_F(WindowsForm, CtrlZTakesTheLastRunBack)
+{
+    const std::u16string folder = dir.MakeDir(u"d" + kDecomposed);
+    const std::u16string inner = dir.MakeFile(u"d" + kDecomposed + u"\\" + kDecomposed, "inner");
+    DragAndDrop(DraggedData::Files({inner, folder}));
+    RunAndWait();
+    EXPECT_EQ(ReadFile(dir / (u"d" + kComposed + u"\\" + kComposed)), "inner");
+    const int before = completedRuns;
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionUndo, 1), 0);
+    PumpUntil([&] { return completedRuns > before; });
+    EXPECT_EQ(ReadFile(inner), "inner");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"d" + kDecomposed});
+    EXPECT_EQ(TextOf(form->LabelSummary), u"元に戻しました: 2 件、0 件は戻せませんでした");
+    EXPECT_EQ(Cell(0, 0), u"\u2714");
+}
+
 // What the user set is there at the next start.
 TEST_F(WindowsForm, SettingsAreKeptBetweenStarts)
 {

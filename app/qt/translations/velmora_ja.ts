@@ -380,6 +380,10 @@
         <source>元に戻せる実行の記録がありません</source>
         <translation>元に戻せる実行の記録がありません</translation>
     </message>
+    <message>
+        <source>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</source>
+        <translation>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
@@ -490,6 +494,22 @@
     <message>
         <source>別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します</source>
         <translation>別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します</translation>
+    </message>
+    <message>
+        <source>終わらせる</source>
+        <translation>終わらせる</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>後で</source>
+        <translation>後で</translation>
+    </message>
+    <message>
+        <source>実行記録のフォルダーを開く</source>
+        <translation>実行記録のフォルダーを開く</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -87,6 +88,13 @@ public:
 
 class RenameSessionTest : public ::testing::Test {
 protected:
+#ifndef _WIN32
+    // The journals of these runs are the test's own.
+    void SetUp() override { ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
+#endif
+    TempDir state;
+
     bool WaitForCompletion(std::size_t count)
     {
         return caller.DrainUntil([&] { return view.completed.size() >= count; });

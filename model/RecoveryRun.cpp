@@ -1,0 +1,38 @@
+#include "RecoveryRun.h"
+
+#include "platform/Exceptions.h"
+
+namespace velmora {
+
+RecoveryRun::RecoveryRun(JournalRecord record, Kind kind, MainThreadCaller &mainThread,
+                         std::function<void(const std::vector<RecoveryOutcome> &outcomes)> completion)
+    : record_(std::move(record)), kind_(kind), mainThread_(mainThread), completion_(std::move(completion))
+{
+}
+
+void RecoveryRun::Start()
+{
+    thread_.Start([this] { Work(); });
+}
+
+void RecoveryRun::Work() noexcept
+{
+    std::vector<RecoveryOutcome> outcomes;
+    try {
+        outcomes = kind_ == Kind::Undo ? UndoRun(record_, thread_.StopFlag()) : FinishRun(record_, thread_.StopFlag());
+    } catch (...) {
+        // Out of memory, say: what was moved is in the journal; the window
+        // is told that the rest was not.
+        RecoveryOutcome failed;
+        failed.failed = true;
+        failed.message = platform::MessageOf(std::current_exception());
+        outcomes.push_back(std::move(failed));
+    }
+    try {
+        mainThread_.Post([completion = completion_, outcomes = std::move(outcomes)] { completion(outcomes); });
+    } catch (...) {
+        // Not even the completion could be queued: the journal keeps the truth.
+    }
+}
+
+} // namespace velmora
