@@ -39,6 +39,8 @@ echo "== Windows: cross build, tests under wine"
     # velmora-cli.exe on a file system that takes both spellings of a name
     # for one (the FUSE file system built with the Linux tests above).
     tests/windows/one-name-under-wine.sh build/test/tests/one-name-fs build/windows/bin/velmora-cli.exe
+    # The installer's Explorer verbs, as wine's registry holds them.
+    tests/windows/check-installer-registry.sh packaging/windows/velmora.nsi build/windows/bin
 )
 
 echo "== fuzz"
