@@ -192,6 +192,19 @@ std::u16string NewJournalName(std::u16string_view folder)
     return std::u16string(folder) + separator + std::u16string(text.begin(), text.end()) + std::u16string(kSuffix);
 }
 
+// Whether a journal's last line says the run ended, or was undone or
+// finished since: read from its end, not whole (a journal may be large).
+bool HasEnded(std::u16string_view path)
+{
+    const std::optional<std::string> tail = platform::ReadFileEnd(path, 256);
+    if (!tail || tail->empty() || tail->back() != '\n')
+        return false;
+    const std::size_t start = tail->rfind('\n', tail->size() - 2);
+    const std::string_view last(tail->data() + (start == std::string::npos ? 0 : start + 1),
+                                tail->size() - (start == std::string::npos ? 0 : start + 1) - 1);
+    return last.size() > 9 && (last.substr(9) == "R" || last.substr(9).starts_with("E "));
+}
+
 } // namespace
 
 std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int entries)
@@ -262,7 +275,7 @@ bool RunJournal::CommitPlan(int intents)
 
 void RunJournal::Done(int sequence, std::u16string_view actualPath)
 {
-    Write("D " + std::to_string(sequence) + " " + Escaped(actualPath), false);
+    Write("D " + std::to_string(sequence) + (actualPath.empty() ? "" : " " + Escaped(actualPath)), false);
 }
 
 void RunJournal::Failed(int sequence)
@@ -361,12 +374,12 @@ JournalRecord ReadJournal(std::u16string_view path)
                 record.entries.push_back(std::move(entry));
                 understood = true;
             }
-        } else if (fields[0] == "D" && fields.size() == 3) {
+        } else if (fields[0] == "D" && (fields.size() == 2 || fields.size() == 3)) {
             JournalRecord::Entry *entry = entryOf(fields[1]);
-            const auto actual = Unescaped(fields[2]);
+            const auto actual = fields.size() == 3 ? Unescaped(fields[2]) : std::optional<std::u16string>(u"");
             if (entry && actual) {
                 entry->state = JournalRecord::Entry::State::Done;
-                entry->donePath = *actual;
+                entry->donePath = actual->empty() ? entry->newPath : *actual;
                 understood = true;
             }
         } else if ((fields[0] == "F" || fields[0] == "U") && fields.size() == 2) {
@@ -412,7 +425,7 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
             total += size;
             continue;
         }
-        if (!ReadJournal(journal).Unfinished())
+        if (HasEnded(journal))
             platform::RemoveFile(journal);
     }
 }

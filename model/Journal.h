@@ -25,7 +25,7 @@ class TRenameFile;
 // after it and synced every kJournalBatch entries: a power cut may lose
 // that for at most one batch, and the disk tells it again (the object is
 // found under its old name, its new one, or a name of ours).
-inline constexpr int kJournalBatch = 256;
+inline constexpr int kJournalBatch = 4096;
 
 class RunJournal {
 public:
@@ -44,7 +44,9 @@ public:
     // The plan is whole: written with the intents and synced. Until this
     // is on the disk nothing may be renamed; false when it cannot be.
     bool CommitPlan(int intents);
-    void Done(int sequence, std::u16string_view actualPath);
+    // `actualPath`: where the rename put the entry when that is not the new
+    // name its intent gave (a numbered name beside a twin); empty otherwise.
+    void Done(int sequence, std::u16string_view actualPath = {});
     void Failed(int sequence);
     void End(bool stopped);
     // An undo or a finish of the run, entry by entry, and its end.

@@ -98,7 +98,7 @@ void RenameRun::Work() noexcept
                         renamed.insert(item.SourceName());
                         renamedPaths.emplace_back(position, done.keptAs);
                         if (journal_)
-                            journal_->Done(static_cast<int>(taken), done.keptAs.empty() ? item.DestName() : done.keptAs);
+                            journal_->Done(static_cast<int>(taken), done.keptAs);
                     }
                     renamedNow = pending;
                     ++(pending ? summary.renamed : summary.unchanged);

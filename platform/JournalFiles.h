@@ -32,6 +32,8 @@ public:
 // The files in `folder` whose names end with `suffix`, by name.
 std::vector<std::u16string> FilesIn(std::u16string_view folder, std::u16string_view suffix);
 std::optional<std::string> ReadWholeFile(std::u16string_view path);
+// The last `bytes` bytes of a file (all of it when shorter).
+std::optional<std::string> ReadFileEnd(std::u16string_view path, std::size_t bytes);
 std::optional<std::uint64_t> FileSize(std::u16string_view path);
 bool RemoveFile(std::u16string_view path);
 

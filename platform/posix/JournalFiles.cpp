@@ -124,6 +124,24 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path)
     }
 }
 
+std::optional<std::string> ReadFileEnd(std::u16string_view path, std::size_t bytes)
+{
+    const int fd = ::open(ToFileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::string tail;
+    if (::fstat(fd, &info) == 0) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        const std::size_t length = std::min(size, bytes);
+        tail.resize(length);
+        const ssize_t got = ::pread(fd, tail.data(), length, static_cast<off_t>(size - length));
+        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    ::close(fd);
+    return tail;
+}
+
 std::optional<std::uint64_t> FileSize(std::u16string_view path)
 {
     struct stat info {};

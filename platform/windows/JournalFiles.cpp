@@ -103,6 +103,30 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path)
     return bytes;
 }
 
+std::optional<std::string> ReadFileEnd(std::u16string_view path, std::size_t bytes)
+{
+    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string tail;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(handle, &size)) {
+        const auto whole = static_cast<std::uint64_t>(size.QuadPart);
+        const std::uint64_t length = std::min<std::uint64_t>(whole, bytes);
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(whole - length);
+        tail.resize(static_cast<std::size_t>(length));
+        DWORD got = 0;
+        if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)
+            || !::ReadFile(handle, tail.data(), static_cast<DWORD>(length), &got, nullptr))
+            got = 0;
+        tail.resize(got);
+    }
+    ::CloseHandle(handle);
+    return tail;
+}
+
 std::optional<std::uint64_t> FileSize(std::u16string_view path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
