@@ -13,18 +13,33 @@ std::vector<Relocation> RelocationsAfter(const TRenameFileList &list, const std:
     std::vector<Relocation> relocations;
     if (renamed.empty())
         return relocations;
-    // The old path of each renamed entry, and its new name. Only prefixes of
-    // a length some renamed path has are looked up: most are not.
+    // Only prefixes of a length some renamed path has are looked up: most
+    // are not, and in a run that renamed no folder none is, so the map of
+    // old paths to new names is made only when some entry may need it.
     const platform::PathRules &rules = platform::HostPathRules();
-    std::unordered_map<std::u16string_view, std::u16string> newNames;
     std::vector<bool> lengths;
     for (const auto &[position, keptAs] : renamed) {
+        const std::size_t length = list.Items(position).SourceName().size();
+        if (lengths.size() <= length)
+            lengths.resize(length + 1, false);
+        lengths[length] = true;
+    }
+    const auto mayBeBelow = [&](std::u16string_view source) {
+        for (std::size_t end = 1; end < source.size() && end < lengths.size(); ++end) {
+            if (lengths[end] && platform::IsHostSeparator(source[end]))
+                return true;
+        }
+        return false;
+    };
+    bool any = false;
+    for (int position = 0; position < list.Count() && !any; ++position)
+        any = mayBeBelow(list.Items(position).SourceName());
+    if (!any)
+        return relocations;
+    std::unordered_map<std::u16string_view, std::u16string> newNames;
+    for (const auto &[position, keptAs] : renamed) {
         const TRenameFile &entry = list.Items(position);
-        const std::u16string_view old = entry.SourceName();
-        newNames.emplace(old, rules.NamePart(keptAs.empty() ? entry.DestName() : keptAs));
-        if (lengths.size() <= old.size())
-            lengths.resize(old.size() + 1, false);
-        lengths[old.size()] = true;
+        newNames.emplace(entry.SourceName(), rules.NamePart(keptAs.empty() ? entry.DestName() : keptAs));
     }
     for (int position = 0; position < list.Count(); ++position) {
         const std::u16string_view source = list.Items(position).SourceName();
