@@ -15,6 +15,19 @@ namespace velmora {
 
 namespace {
 
+// Where an entry of a journal is now (looked for just before it is moved,
+// once what holds it is where the undo or the finish has put it), as the disk tells it: found by the
+// object it named (its identity), under its old name, its new one (or the
+// one a done record gives), or a name of ours; by name alone where the
+// identity matches nothing (a file system that numbers its objects anew
+// at each mount).
+struct LocatedEntry {
+    enum class Where { Old, New, OwnName, Unknown };
+    const JournalRecord::Entry *entry = nullptr;
+    Where where = Where::Unknown;
+    std::u16string path;  // where it is, when known
+};
+
 std::optional<platform::ListedIdentity> At(std::u16string_view path)
 {
     return path.empty() ? std::nullopt : platform::IdentityOf(path);
@@ -126,16 +139,18 @@ void RemoveLeftovers(const JournalRecord &record)
     }
 }
 
-} // namespace
-
-std::vector<LocatedEntry> Locate(const JournalRecord &record)
+// An undo or a finish that went through to its end: nothing of ours is
+// left, and the journal says the run is resolved.
+void Close(const JournalRecord &record, RunJournal *journal, const std::atomic<bool> &stop)
 {
-    std::vector<LocatedEntry> located;
-    located.reserve(record.entries.size());
-    for (const JournalRecord::Entry &entry : record.entries)
-        located.push_back(LocateOne(entry));
-    return located;
+    if (stop.load())
+        return;
+    RemoveLeftovers(record);
+    if (journal)
+        journal->Resolved();
 }
+
+} // namespace
 
 std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::atomic<bool> &stop)
 {
@@ -162,10 +177,7 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::ato
             outcomes.push_back(std::move(outcome));
         }
     }
-    if (!stop.load())
-        RemoveLeftovers(record);
-    if (journal && !stop.load())
-        journal->Resolved();
+    Close(record, journal.get(), stop);
     return outcomes;
 }
 
@@ -187,10 +199,7 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::a
             outcomes.push_back(std::move(outcome));
         }
     }
-    if (!stop.load())
-        RemoveLeftovers(record);
-    if (journal && !stop.load())
-        journal->Resolved();
+    Close(record, journal.get(), stop);
     return outcomes;
 }
 

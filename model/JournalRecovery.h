@@ -10,20 +10,6 @@
 
 namespace velmora {
 
-// Where an entry of a journal is now, as the disk tells it: found by the
-// object it named (its identity), under its old name, its new one (or the
-// one a done record gives), or a name of ours; by name alone where the
-// identity matches nothing (a file system that numbers its objects anew
-// at each mount).
-struct LocatedEntry {
-    enum class Where { Old, New, OwnName, Unknown };
-    const JournalRecord::Entry *entry = nullptr;
-    Where where = Where::Unknown;
-    std::u16string path;  // where it is, when known
-};
-
-std::vector<LocatedEntry> Locate(const JournalRecord &record);
-
 // What taking an entry back, or on to its new name, came to.
 struct RecoveryOutcome {
     std::u16string from;

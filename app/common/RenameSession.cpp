@@ -202,14 +202,19 @@ void RenameSession::Clear()
 {
     if (running_)
         return;
+    ForgetEntries();
+    view_.HideStatus();
+    ShowRows();
+}
+
+void RenameSession::ForgetEntries() noexcept
+{
     sources_.clear();
     list_.Clear();
     states_.clear();
     failures_.clear();
     twins_.clear();
     keptAs_.clear();
-    view_.HideStatus();
-    ShowRows();
 }
 
 void RenameSession::StartWalk(std::vector<std::u16string> roots)
@@ -432,12 +437,7 @@ void RenameSession::RecoveryCompleted(const std::vector<RecoveryOutcome> &outcom
         lastJournal_.clear();
         const std::vector<std::u16string> sources = std::move(lastRunSources_);
         lastRunSources_.clear();
-        sources_.clear();
-        list_.Clear();
-        states_.clear();
-        failures_.clear();
-        twins_.clear();
-        keptAs_.clear();
+        ForgetEntries();
         for (const std::u16string &source : sources) {
             try {
                 Add(TRenameFile::Create(source));

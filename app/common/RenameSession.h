@@ -116,6 +116,8 @@ private:
     void SetRunning(bool running);
     void ShowRows();
     void Add(std::unique_ptr<TRenameFile> entry);
+    // The list emptied, and all that was known of its rows.
+    void ForgetEntries() noexcept;
     RowState StateOf(int position);
     RowFacts FactsAt(int position) const;
     platform::Message ListSummary() const;
