@@ -109,7 +109,9 @@ RecoveryOutcome Move(std::u16string from, std::u16string to)
 
 // What a run cut off may leave of ours in the folders it renamed in: a second
 // link of an entry's file (the entry itself is under a real name too), or
-// an empty placeholder file. Both go; nothing else is touched.
+// an empty placeholder file. Both go; nothing else is touched. Looked for
+// before anything moves, while those folders are still where the run left
+// them: a finish renames them, and an undo takes them back.
 void RemoveLeftovers(const JournalRecord &record)
 {
     const platform::PathRules &rules = platform::HostPathRules();
@@ -139,14 +141,11 @@ void RemoveLeftovers(const JournalRecord &record)
     }
 }
 
-// An undo or a finish that went through to its end: nothing of ours is
-// left, and the journal says the run is resolved.
-void Close(const JournalRecord &record, RunJournal *journal, const std::atomic<bool> &stop)
+// An undo or a finish that went through to its end: the journal says the
+// run is resolved.
+void Close(RunJournal *journal, const std::atomic<bool> &stop)
 {
-    if (stop.load())
-        return;
-    RemoveLeftovers(record);
-    if (journal)
+    if (!stop.load() && journal)
         journal->Resolved();
 }
 
@@ -156,6 +155,7 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::ato
 {
     std::vector<RecoveryOutcome> outcomes;
     const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
+    RemoveLeftovers(record);
     // Newest first: a folder goes back before what was renamed inside it,
     // and each entry is looked for once what holds it is back.
     for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
@@ -177,7 +177,7 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::ato
             outcomes.push_back(std::move(outcome));
         }
     }
-    Close(record, journal.get(), stop);
+    Close(journal.get(), stop);
     return outcomes;
 }
 
@@ -185,6 +185,7 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::a
 {
     std::vector<RecoveryOutcome> outcomes;
     const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
+    RemoveLeftovers(record);
     // In the run's order: what is inside a folder before the folder.
     for (const JournalRecord::Entry &entry : record.entries) {
         if (stop.load())
@@ -199,7 +200,7 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::a
             outcomes.push_back(std::move(outcome));
         }
     }
-    Close(record, journal.get(), stop);
+    Close(journal.get(), stop);
     return outcomes;
 }
 

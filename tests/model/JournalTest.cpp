@@ -7,6 +7,7 @@
 #include "model/JournalRecovery.h"
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
+#include "platform/FileOperations.h"
 #include "support/Entries.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -106,6 +107,54 @@ TEST_F(JournalTest, WhatCannotGoBackIsNamedAndTheRestGoes)
     EXPECT_EQ(ReadFile(dir / (kDecomposed + u"2")), "two");
     EXPECT_EQ(ReadFile(dir / (kDecomposed + u"1")), "newcomer");
     EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
+}
+
+// A run cut off inside a folder it was about to rename, as a kill leaves it
+// where files move through names of ours: one file still under its old name
+// beside a second link of ours, one under its new name beside another. Both
+// an undo and a finish leave each file under one real name and nothing of
+// ours, also when the finish renames the folder that held them.
+TEST_F(JournalTest, NamesOfOursLeftInAFolderGoWhetherTheRunIsUndoneOrFinished)
+{
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "finished" : "undone");
+        const std::u16string root = dir.MakeDir(finish ? u"finish" : u"undo");
+        const std::u16string folder = root + u"/d" + kDecomposed;
+        std::filesystem::create_directory(test::Fs(folder));
+        const std::u16string first = folder + u"/" + kDecomposed + u"1";
+        const std::u16string second = folder + u"/" + kDecomposed + u"2";
+        std::ofstream(test::Fs(first)) << "one";
+        std::ofstream(test::Fs(second)) << "two";
+        const std::vector<std::pair<std::u16string, std::u16string>> plan = {
+            {first, folder + u"/" + kComposed + u"1"},
+            {second, folder + u"/" + kComposed + u"2"},
+            {folder, root + u"/d" + kComposed}};
+        auto journal = RunJournal::Begin(journals, 3);
+        ASSERT_TRUE(journal);
+        for (std::size_t i = 0; i < plan.size(); ++i)
+            journal->Intend(static_cast<int>(i), plan[i].first, plan[i].second, platform::IdentityOf(plan[i].first));
+        ASSERT_TRUE(journal->CommitPlan(3));
+        const std::u16string path = journal->Path();
+        journal.reset();
+        // The kill: the first file linked aside, the second one linked under
+        // its new name while still under a name of ours.
+        std::filesystem::create_hard_link(test::Fs(first), test::Fs(folder + u"/.velmora-00000000000000a1.tmp"));
+        std::filesystem::rename(test::Fs(second), test::Fs(folder + u"/.velmora-00000000000000a2.tmp"));
+        std::filesystem::create_hard_link(test::Fs(folder + u"/.velmora-00000000000000a2.tmp"), test::Fs(plan[1].second));
+
+        const JournalRecord record = ReadJournal(path);
+        ASSERT_TRUE(record.Unfinished());
+        for (const RecoveryOutcome &outcome : finish ? FinishRun(record, noStop) : UndoRun(record, noStop))
+            EXPECT_FALSE(outcome.failed) << test::Escaped(outcome.from);
+
+        const std::u16string d = finish ? kComposed : kDecomposed;
+        const std::u16string now = root + u"/d" + d;
+        EXPECT_EQ(Names(root), (std::vector<std::u16string>{u"d" + d}));
+        EXPECT_EQ(Names(now), (std::vector<std::u16string>{d + u"1", d + u"2"}));
+        EXPECT_EQ(ReadFile(now + u"/" + d + u"1"), "one");
+        EXPECT_EQ(ReadFile(now + u"/" + d + u"2"), "two");
+        EXPECT_TRUE(ReadJournal(path).resolved);
+    }
 }
 
 // A line cut off by a crash, or changed since, ends what is read: nothing
