@@ -137,7 +137,7 @@ std::unique_ptr<TFormMain> WalkedWindow(benchmark::State *state)
 {
     auto form = std::make_unique<TFormMain>();
     form->show();
-    test::Child<QAction>(*form, "ActionIncludeSubfolders")->trigger();
+    test::Child<QAction>(*form, "ActionIncludeSubfolders")->setChecked(true);
     const std::unique_ptr<QMimeData> data(test::FileUrls({QString::fromStdString(TheTree().root.string())}));
     QEventLoop loop;
     QObject::connect(form.get(), &TFormMain::ScanCompleted, &loop, &QEventLoop::quit);
