@@ -1,6 +1,7 @@
 #include "TreeScan.h"
 
 #include "RunReport.h"
+#include "Twins.h"
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -41,8 +42,11 @@ public:
                     throw platform::EInOutError(platform::MessageId::ReplacedSinceListed);
                 Folder(folder, path);
             }
-            if (!Stopped())
+            if (!Stopped()) {
+                if (std::optional<std::u16string> twin = TwinOf(*entry))
+                    result_.twins.emplace_back(result_.entries.size(), std::move(*twin));
                 result_.entries.push_back(std::move(entry));
+            }
         } catch (const platform::Exception &) {
             result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), path));
         }
@@ -103,6 +107,7 @@ private:
                 if (changes) {
                     auto entry = TRenameFile::Create(path, rules_, platform::ListedIdentity{*identity, folder.Identity()});
                     Read(*entry);
+                    LookForTwin(folder, *entry, *identity);
                     result_.entries.push_back(std::move(entry));
                 }
             } catch (const platform::Exception &) {
@@ -110,6 +115,20 @@ private:
             }
             Report();
         }
+    }
+
+    // Another object under the entry's new name, in the folder it is listed
+    // in: looked up here, where the folder is open, so that listing many
+    // names asks the disk nothing more on the window's thread.
+    void LookForTwin(const platform::OpenFolder &folder, const TRenameFile &entry,
+                     const platform::ObjectIdentity &identity)
+    {
+        if (!entry.IsDifferent() || entry.NameIsNotUtf8())
+            return;
+        const std::u16string newPath = entry.DestName();
+        const std::optional<platform::ObjectIdentity> standing = folder.IdentityOf(rules_.NamePart(newPath));
+        if (standing && *standing != identity)
+            result_.twins.emplace_back(result_.entries.size(), newPath);
     }
 
     // A name that is not UTF-8, or any name while mojibake is repaired, is

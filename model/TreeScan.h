@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -18,6 +19,9 @@ namespace velmora {
 // log line for every folder it could not read.
 struct ScanResult {
     std::vector<std::unique_ptr<TRenameFile>> entries;
+    // The entries whose new name another object already has (their index in
+    // `entries`, that object's path), looked up as they were found.
+    std::vector<std::pair<std::size_t, std::u16string>> twins;
     std::vector<LogLine> errorLines;
     std::int64_t examined = 0;
     bool stopped = false;

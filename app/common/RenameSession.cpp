@@ -80,13 +80,18 @@ void RenameSession::ShowRows()
 
 RowState RenameSession::StateOf(int position)
 {
+    return StateOf(position, TwinOf(list_.Items(position)));
+}
+
+RowState RenameSession::StateOf(int position, std::optional<std::u16string> twin)
+{
     const TRenameFile &entry = list_.Items(position);
     twins_.erase(position);
     if (entry.NameIsNotUtf8() && !entry.IsRead())
         return RowState::NotConvertible;
     if (!entry.IsDifferent())
         return RowState::Unchanged;
-    if (std::optional<std::u16string> twin = TwinOf(entry)) {
+    if (twin) {
         twins_.emplace(position, std::move(*twin));
         return RowState::Conflict;
     }
@@ -109,15 +114,16 @@ void RenameSession::SetNameDecoding(const NameDecoding &decoding)
     ShowStatus(ListSummary());
 }
 
-void RenameSession::Add(std::unique_ptr<TRenameFile> entry)
+bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
 {
     if (sources_.contains(entry->SourceName()))
-        return;
+        return false;
     if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
         entry->Reconsider(decoding_);
     const TRenameFile &added = *entry;
     list_.Add(std::move(entry));
     sources_.insert(added.SourceName());
+    return true;
 }
 
 platform::Message RenameSession::ListSummary() const
@@ -253,8 +259,16 @@ void RenameSession::WalkCompleted(ScanResult &result)
         const RowsShownAfter rows([this] { ShowRows(); });
         for (const LogLine &line : result.errorLines)
             ShowLogLine(line);
-        for (std::unique_ptr<TRenameFile> &entry : result.entries)
-            Add(std::move(entry));
+        auto twin = result.twins.begin();
+        for (std::size_t at = 0; at < result.entries.size(); ++at) {
+            std::optional<std::u16string> twinOfEntry;
+            if (twin != result.twins.end() && twin->first == at)
+                twinOfEntry = std::move((twin++)->second);
+            // The walk has looked for twins already: the rows it lists get
+            // their state without another look at the disk.
+            if (Add(std::move(result.entries[at])) && states_.size() + 1 == static_cast<std::size_t>(list_.Count()))
+                states_.push_back(StateOf(list_.Count() - 1, std::move(twinOfEntry)));
+        }
     }
     const platform::Message walked = ScanSummaryText(result.examined, changing, result.stopped);
     ShowStatus(result.stopped ? walked : platform::FollowedBy(walked, ListSummary()));

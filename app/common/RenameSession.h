@@ -115,10 +115,14 @@ public:
 private:
     void SetRunning(bool running);
     void ShowRows();
-    void Add(std::unique_ptr<TRenameFile> entry);
+    // False when the path is listed already.
+    bool Add(std::unique_ptr<TRenameFile> entry);
     // The list emptied, and all that was known of its rows.
     void ForgetEntries() noexcept;
+    // The row's state; its twin, when another object has its new name, is
+    // looked up on the disk, or given by the walk that found it.
     RowState StateOf(int position);
+    RowState StateOf(int position, std::optional<std::u16string> twin);
     RowFacts FactsAt(int position) const;
     platform::Message ListSummary() const;
     int PositionOf(int row) const noexcept;

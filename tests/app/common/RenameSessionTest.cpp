@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -304,6 +305,35 @@ TEST_F(RenameSessionTest, AMacTreeWithTwinsAndOldEncodingsEndsDoneInTwoRuns)
         EXPECT_FALSE(session.PendingAt(row)) << row << " " << test::Escaped(session.Hint(row));
 }
 #endif
+
+// A walk finds twins as it lists: a file and a folder inside the tree, and
+// the folder walked itself, each beside the object that has its NFC name.
+TEST_F(RenameSessionTest, AWalkMarksEveryTwinItFinds)
+{
+    const std::u16string root = u"d" + kDecomposed;
+    dir.MakeDir(u"d" + kComposed);
+    dir.MakeFile(root + u"/" + kDecomposed + u"1", "mine");
+    dir.MakeFile(root + u"/" + kComposed + u"1", "twin");
+    dir.MakeFile(root + u"/" + kDecomposed + u"2", "free");
+    dir.MakeDir(root + u"/s" + kDecomposed);
+    dir.MakeDir(root + u"/s" + kComposed);
+    session.AddChosen({dir / root}, true);
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_NE(view.status.find(u"ListSummary(1, 3, 0, 0)"), std::u16string::npos) << test::Escaped(view.status);
+    std::map<std::u16string, RowState> states;
+    for (int row = 0; row < session.RowCount(); ++row)
+        states[session.Entries().Items(row).SourceName()] = session.StateAt(row);
+    EXPECT_EQ(states, (std::map<std::u16string, RowState>{{dir / root, RowState::Conflict},
+                                                          {dir / (root + u"/" + kDecomposed + u"1"), RowState::Conflict},
+                                                          {dir / (root + u"/" + kDecomposed + u"2"), RowState::Pending},
+                                                          {dir / (root + u"/s" + kDecomposed), RowState::Conflict}}));
+    for (int row = 0; row < session.RowCount(); ++row) {
+        if (session.StateAt(row) != RowState::Conflict)
+            continue;
+        EXPECT_NE(session.Hint(row).find(session.Entries().Items(row).DestName()), std::u16string::npos)
+            << test::Escaped(session.Hint(row));
+    }
+}
 
 // The same path chosen again, or walked again, is one row.
 TEST_F(RenameSessionTest, ThePathAlreadyListedIsNotAddedAgain)
