@@ -36,20 +36,22 @@ std::uint32_t Crc32(std::string_view bytes) noexcept
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// A path as text a line can hold: printable ASCII as it is, everything
-// else as the %XX of its UTF-8 bytes, a lone surrogate (a Windows name may
-// hold one) as %uXXXX. Exact on every host, whatever the path holds.
+// A path as text a line can hold: printable ASCII and every other character
+// as its UTF-8 bytes, blanks, controls and "%" as %XX, a lone surrogate (a
+// Windows name may hold one) as %uXXXX. Exact on every host, whatever the
+// path holds; a name in Japanese stays about as long as it is.
 std::string Escaped(std::u16string_view path)
 {
     if (path.empty())
         return "-";
     std::string text;
-    text.reserve(path.size() + 8);
-    const auto byte = [&text](unsigned value) {
+    text.reserve(path.size() * 3);
+    const auto escape = [&text](unsigned value) {
         text += '%';
         text += kHex[(value >> 4) & 0xF];
         text += kHex[value & 0xF];
     };
+    const auto byte = [&text](unsigned value) { text += static_cast<char>(value); };
     for (std::size_t i = 0; i < path.size(); ++i) {
         char32_t c = path[i];
         if (c > 0x20 && c < 0x7F && c != '%' && !(c == '-' && path.size() == 1)) {
@@ -65,7 +67,7 @@ std::string Escaped(std::u16string_view path)
             continue;
         }
         if (c < 0x80) {
-            byte(static_cast<unsigned>(c));
+            escape(static_cast<unsigned>(c));
         } else if (c < 0x800) {
             byte(0xC0 | (c >> 6));
             byte(0x80 | (c & 0x3F));
@@ -233,6 +235,12 @@ std::unique_ptr<RunJournal> RunJournal::Continue(std::u16string path)
     return std::unique_ptr<RunJournal>(new RunJournal(std::move(path), std::move(file)));
 }
 
+RunJournal::~RunJournal()
+{
+    if (file_ && !pending_.empty())
+        file_->Append(pending_);
+}
+
 void RunJournal::Write(const std::string &body, bool sync)
 {
     char crc[16];
@@ -288,14 +296,16 @@ void RunJournal::End(bool stopped)
     Write(stopped ? "E stopped" : "E finished", true);
 }
 
+// What an undo or a finish did is made durable with its end: until then the
+// disk tells it (each entry is found where it was moved to).
 void RunJournal::Undone(int sequence)
 {
-    Write("U " + std::to_string(sequence), true);
+    Write("U " + std::to_string(sequence), false);
 }
 
 void RunJournal::Finished(int sequence, std::u16string_view actualPath)
 {
-    Write("D " + std::to_string(sequence) + " " + Escaped(actualPath), true);
+    Write("D " + std::to_string(sequence) + " " + Escaped(actualPath), false);
 }
 
 void RunJournal::Resolved()

@@ -34,6 +34,11 @@ public:
     // An existing journal, to record an undo or a finish in it.
     static std::unique_ptr<RunJournal> Continue(std::u16string path);
 
+    // What is gathered still goes to the file (not synced).
+    ~RunJournal();
+    RunJournal(const RunJournal &) = delete;
+    RunJournal &operator=(const RunJournal &) = delete;
+
     const std::u16string &Path() const noexcept { return path_; }
 
     void Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,

@@ -65,6 +65,7 @@ void RenameRun::Work() noexcept
         // Sources renamed in this run: a second entry for the same path has
         // had its rename done by the first.
         std::unordered_set<std::u16string_view> renamed;
+        renamed.reserve(order.size());
         std::vector<RenamedPath> renamedPaths;
         std::size_t taken = 0;
         // The bar shows the entries taken up to the last that did not fail:
