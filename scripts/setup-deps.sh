@@ -18,6 +18,7 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix googletest
   wine64 wine
   nsis zip
+  locales
 )
 bench_packages=(libbenchmark-dev xvfb xauth convmv "${windows_packages[@]}")
 test_packages=(
@@ -46,12 +47,27 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The languages the tests speak to the programs (wine takes the user's
+# language, and the file names' encoding, from the locale): generated once.
+if [ "${1:-test}" != run ] && [ "${1:-test}" != bench ]; then
+  wanted=(ja_JP.UTF-8 ko_KR.UTF-8 en_US.UTF-8 de_DE.UTF-8)
+  generate=()
+  for l in "${wanted[@]}"; do
+    if ! locale -a 2>/dev/null | grep -qx "${l%.UTF-8}.utf8"; then generate+=("$l"); fi
+  done
+  if [ ${#generate[@]} -gt 0 ]; then
+    for l in "${generate[@]}"; do
+      $SUDO sed -i "s/^# *\(${l} UTF-8\)/\1/" /etc/locale.gen
+      grep -qx "${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    done
+    $SUDO locale-gen
+  fi
+fi

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace velmora {
@@ -20,17 +21,33 @@ bool Install(QCoreApplication &application, const QString &name, const QString &
 
 } // namespace
 
-void InstallCatalogue(QCoreApplication &application)
+QString LanguageFor(const QStringList &uiLanguages)
 {
-    // Built into the program; its texts are the sources' own, so a missing
-    // catalogue changes nothing the user reads.
-    Install(application, QStringLiteral("velmora_ja"), QStringLiteral(":/i18n"));
+    for (const QString &wanted : uiLanguages) {
+        const QString language = wanted.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+        if (language == QLatin1String("ja") || language == QLatin1String("ko") || language == QLatin1String("en"))
+            return language;
+    }
+    return QStringLiteral("en");
 }
 
-bool InstallJapaneseTranslations(QCoreApplication &application)
+QString UserLanguage()
 {
-    InstallCatalogue(application);
-    return Install(application, QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return LanguageFor(QLocale::system().uiLanguages());
+}
+
+void InstallCatalogue(QCoreApplication &application, const QString &language)
+{
+    // Built into the program. The sources hold the Japanese texts, so a
+    // missing Japanese catalogue changes nothing the user reads.
+    Install(application, QStringLiteral("velmora_") + language, QStringLiteral(":/i18n"));
+}
+
+bool InstallTranslations(QCoreApplication &application, const QString &language)
+{
+    InstallCatalogue(application, language);
+    return Install(application, QStringLiteral("qtbase_") + language,
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 } // namespace velmora

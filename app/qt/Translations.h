@@ -1,16 +1,27 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 class QCoreApplication;
 
 namespace velmora {
 
-// The window's own catalogue, and Qt's texts (the dialogs' buttons and
-// labels, the message box's OK) in Japanese like the rest of the window,
-// whatever the user's locale: the window has no other language yet. False
-// when Qt's translations are not installed; its texts then stay English.
-bool InstallJapaneseTranslations(QCoreApplication &application);
+// The language Velmora speaks to the user: the first of `uiLanguages` (most
+// wanted first, as QLocale::uiLanguages() gives them: "ko-KR", "en", ...)
+// that it has texts in, "ja", "ko" or "en"; English for any other.
+QString LanguageFor(const QStringList &uiLanguages);
 
-// Our own catalogue alone, for a program without Qt's dialogs.
-void InstallCatalogue(QCoreApplication &application);
+// The same for this user, from the usual settings (LANGUAGE, LC_ALL,
+// LC_MESSAGES, LANG).
+QString UserLanguage();
+
+// Our own catalogue in `language`, for a program without Qt's dialogs.
+void InstallCatalogue(QCoreApplication &application, const QString &language = UserLanguage());
+
+// Our catalogue, and Qt's own texts (the dialogs' buttons and labels, the
+// message box's OK) in the same language. False when Qt's translations are
+// not installed; its texts then stay English.
+bool InstallTranslations(QCoreApplication &application, const QString &language = UserLanguage());
 
 } // namespace velmora

@@ -8,9 +8,15 @@
 
 namespace velmora {
 
-// A text of the program's string table, in the user's language where the
-// table has it; "#<id>" when the table lacks it, so that a gap shows
-// instead of an empty label.
+// The language of the program's texts for a user whose UI language is
+// `uiLanguage`: Japanese, Korean, or English for any other.
+LANGID LanguageFor(LANGID uiLanguage) noexcept;
+
+// The same for this user (GetUserDefaultUILanguage), chosen once.
+LANGID TextLanguage();
+
+// A text of the program's string table, in TextLanguage(); "#<id>" when
+// the table lacks it, so that a gap shows instead of an empty label.
 std::u16string LoadText(UINT id);
 
 inline std::wstring LoadWideText(UINT id)

@@ -10,31 +10,62 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 namespace {
 
 using platform::MessageId;
 
-// The string table's core messages (ids 1001 and up), as its source reads.
-std::map<int, QString> WindowsStringTable()
+// One language's string table of the Windows window, as its source reads:
+// each row's id (a number, or the window's own IDS_ name) and text.
+std::map<QString, QString> WindowsStringTable(const QString &language)
 {
-    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/app/windows/Strings.rc"));
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/app/windows/Strings.%1.rc").arg(language));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(file.readAll());
-    std::map<int, QString> table;
-    const QRegularExpression row(QStringLiteral("^\\s*(\\d+), L?\"((?:[^\"]|\"\")*)\""),
+    std::map<QString, QString> table;
+    const QRegularExpression row(QStringLiteral("^\\s*(\\w+), L?\"((?:[^\"]|\"\")*)\""),
                                  QRegularExpression::MultilineOption);
     for (auto match = row.globalMatch(text); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
-        table[found.captured(1).toInt()] = found.captured(2)
-                                               .replace(QStringLiteral("\"\""), QStringLiteral("\""))
-                                               .replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        table[found.captured(1)] = found.captured(2)
+                                       .replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                                       .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+                                       .replace(QStringLiteral("\\t"), QStringLiteral("\t"));
     }
     return table;
+}
+
+struct SourceText {
+    QString context;
+    QString source;
+};
+
+// Every text of the Qt catalogues, with its context, as the Japanese
+// catalogue (the sources' own texts) lists them.
+std::vector<SourceText> SourcesOfTheCatalogues()
+{
+    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/app/qt/translations/velmora_ja.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<SourceText> texts;
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            texts.push_back({context, xml.readElementText()});
+    }
+    return texts;
 }
 
 } // namespace
@@ -59,35 +90,86 @@ private slots:
         }
     }
 
-    // The catalogue is built into the program and holds every message.
-    void theCatalogueIsBuiltInAndComplete()
+    // Each language's catalogue is built into the program and has every
+    // text the sources hold translated: the Japanese catalogue lists them
+    // all (it is brought up to date from the sources with the others).
+    void everyLanguagesCatalogueIsBuiltInAndComplete_data()
     {
+        QTest::addColumn<QString>("language");
+        for (const char *language : {"ja", "en", "ko"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+    void everyLanguagesCatalogueIsBuiltInAndComplete()
+    {
+        QFETCH(QString, language);
         QTranslator translator;
-        QVERIFY(translator.load(QStringLiteral("velmora_ja"), QStringLiteral(":/i18n")));
+        QVERIFY(translator.load(QStringLiteral("velmora_") + language, QStringLiteral(":/i18n")));
         for (const MessageId id : platform::kCatalogueIds) {
             const char *source = QtCatalogue::SourceText(id);
             QVERIFY2(!translator.translate("Message", source).isEmpty(), source);
         }
+        const std::vector<SourceText> sources = SourcesOfTheCatalogues();
+        QVERIFY(sources.size() > std::size(platform::kCatalogueIds));
+        for (const SourceText &text : sources) {
+            const QString translated = translator.translate(text.context.toUtf8().constData(),
+                                                            text.source.toUtf8().constData());
+            QVERIFY2(!translated.isEmpty(), qPrintable(language + QLatin1Char(' ') + text.source));
+            // Every place for an argument is kept.
+            for (int n = 1; n <= 9; ++n) {
+                const QString place = QStringLiteral("%%1").arg(n);
+                QVERIFY2(translated.contains(place) == text.source.contains(place),
+                         qPrintable(language + QLatin1Char(' ') + translated));
+            }
+        }
     }
 
-    // Both windows say the same: the string table holds the same texts
-    // under the message ids, and nothing else there.
-    void theWindowsStringTableSaysTheSame()
+    // The language is the first of the user's that Velmora speaks; any
+    // other gets English.
+    void theUsersLanguageIsTheFirstOneSpoken()
     {
-        const std::map<int, QString> table = WindowsStringTable();
+        const std::pair<QStringList, QString> cases[] = {
+            {{QStringLiteral("ja-JP")}, QStringLiteral("ja")},
+            {{QStringLiteral("ko-KR"), QStringLiteral("ja")}, QStringLiteral("ko")},
+            {{QStringLiteral("de-DE"), QStringLiteral("fr"), QStringLiteral("ko")}, QStringLiteral("ko")},
+            {{QStringLiteral("en-GB")}, QStringLiteral("en")},
+            {{QStringLiteral("de-DE")}, QStringLiteral("en")},
+            {{QStringLiteral("C")}, QStringLiteral("en")},
+            {{}, QStringLiteral("en")},
+            {{QStringLiteral("ja_JP")}, QStringLiteral("ja")},
+        };
+        for (const auto &[wanted, spoken] : cases)
+            QCOMPARE(LanguageFor(wanted), spoken);
+    }
+
+    // Both windows say the same in each language: the string table of the
+    // language holds the catalogue's text under each message id, and every
+    // language's table holds the same ids, the window's own included.
+    void theWindowsStringTablesSayTheSame_data() { everyLanguagesCatalogueIsBuiltInAndComplete_data(); }
+    void theWindowsStringTablesSayTheSame()
+    {
+        QFETCH(QString, language);
+        const std::map<QString, QString> table = WindowsStringTable(language);
         QVERIFY(!table.empty());
-        const QtCatalogue texts;
-        std::map<int, QString> core;
-        for (const auto &[number, text] : table) {
-            if (number < 2000)
-                core[number] = text;
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral("velmora_") + language, QStringLiteral(":/i18n")));
+        std::size_t core = 0;
+        for (const auto &[id, text] : table) {
+            QVERIFY2(!text.isEmpty(), qPrintable(id));
+            core += id.startsWith(QLatin1String("IDS_")) ? 0U : 1U;
         }
-        QCOMPARE(core.size(), std::size(platform::kCatalogueIds));
+        QCOMPARE(core, std::size(platform::kCatalogueIds));
         for (const MessageId id : platform::kCatalogueIds) {
-            const auto found = core.find(static_cast<int>(id));
-            QVERIFY2(found != core.end(), qPrintable(QString::fromStdU16String(test::NameOf(id))));
-            QCOMPARE(found->second, QString::fromStdU16String(texts.Template(id)));
+            const auto found = table.find(QString::number(static_cast<int>(id)));
+            QVERIFY2(found != table.end(), qPrintable(QString::fromStdU16String(test::NameOf(id))));
+            QCOMPARE(found->second, translator.translate("Message", QtCatalogue::SourceText(id)));
         }
+        std::vector<QString> ids;
+        std::vector<QString> japaneseIds;
+        for (const auto &row : table)
+            ids.push_back(row.first);
+        for (const auto &row : WindowsStringTable(QStringLiteral("ja")))
+            japaneseIds.push_back(row.first);
+        QVERIFY(ids == japaneseIds);
     }
 };
 

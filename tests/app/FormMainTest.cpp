@@ -312,7 +312,7 @@ void FormMainTest::fileDialogRefusesToChooseBetweenLookAlikes()
 // Qt's own texts in the dialogs follow the window's language, not English.
 void FormMainTest::dialogsSpeakJapanese()
 {
-    QVERIFY2(InstallJapaneseTranslations(*QCoreApplication::instance()), "Qt's Japanese translations are missing");
+    QVERIFY2(InstallTranslations(*QCoreApplication::instance(), QStringLiteral("ja")), "Qt's Japanese translations are missing");
     const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}]"));
     TFormMain form;
     QStringList buttons;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -98,6 +102,54 @@ TEST_F(CliProgram, UndoTakesTheLastRunBack)
     const test::ProgramRun again = Run({u"--undo"});
     EXPECT_EQ(again.status, 1);
     EXPECT_FALSE(again.err.empty());
+}
+
+// What velmora-cli says in each language: Japanese, Korean, English, and
+// English for any other. The ERROR: prefix stays the same in each.
+struct LanguageTexts {
+    const char *locale;
+    const char *noPath;
+    const char *notFound;
+    const char *summary;
+};
+const LanguageTexts kLanguages[] = {
+    {"ja_JP.UTF-8", "パスが指定されていません", "ERROR:指定されたファイルが見つかりません: ", "完了: 0 件リネーム、1 件失敗"},
+    {"ko_KR.UTF-8", "경로를 지정하지 않았습니다", "ERROR:파일을 찾을 수 없습니다: ", "완료: 0개 바꿈, 1개 실패"},
+    {"en_US.UTF-8", "No path given", "ERROR:The file was not found: ", "Done: 0 renamed, 1 failed"},
+    {"de_DE.UTF-8", "No path given", "ERROR:The file was not found: ", "Done: 0 renamed, 1 failed"},
+};
+
+// The user's language, on Linux from the usual settings; on Windows the
+// user's UI language, which under wine is the locale wine started in: there
+// the test runs once a language (see tests/CMakeLists.txt) and expects the
+// texts of its own.
+TEST_F(CliProgram, SpeaksTheUsersLanguage)
+{
+    const std::u16string gone = dir / (kDecomposed + u"-gone");
+    const auto check = [&](const LanguageTexts &language) {
+        SCOPED_TRACE(language.locale);
+        const test::ProgramRun empty = Run({});
+        EXPECT_EQ(empty.status, 2);
+        EXPECT_NE(empty.err.find(language.noPath), std::string::npos) << empty.err;
+        const test::ProgramRun run = Run({gone});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(language.notFound + test::ToUtf8(gone)), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(language.summary), std::string::npos) << run.out;
+    };
+#ifdef _WIN32
+    switch (PRIMARYLANGID(::GetUserDefaultUILanguage())) {
+    case LANG_JAPANESE: return check(kLanguages[0]);
+    case LANG_KOREAN: return check(kLanguages[1]);
+    case LANG_ENGLISH: return check(kLanguages[2]);
+    default: return check(kLanguages[3]);
+    }
+#else
+    for (const LanguageTexts &language : kLanguages) {
+        const test::ScopedEnvironment settings({{"LANGUAGE", nullptr}, {"LC_ALL", language.locale},
+                                                {"LC_MESSAGES", nullptr}, {"LANG", language.locale}});
+        check(language);
+    }
+#endif
 }
 
 TEST_F(CliProgram, HelpAndVersionPrintAndEnd)

@@ -2,6 +2,8 @@
 
 #include "platform/FileSystemEncoding.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -161,6 +163,58 @@ std::vector<std::string> Lines(const std::string &text)
         lines.push_back(line);
     }
     return lines;
+}
+
+namespace {
+
+std::optional<std::string> Variable(const char *name)
+{
+#ifdef _WIN32
+    const std::wstring wide(name, name + std::strlen(name));
+    const DWORD size = ::GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (size == 0)
+        return std::nullopt;
+    std::wstring value(size, L'\0');
+    value.resize(::GetEnvironmentVariableW(wide.c_str(), value.data(), size));
+    return std::string(value.begin(), value.end());  // the variables set here are ASCII
+#else
+    const char *value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
+void SetVariable(const std::string &name, const std::optional<std::string> &value)
+{
+#ifdef _WIN32
+    const std::wstring wide(name.begin(), name.end());
+    if (value) {
+        const std::wstring text(value->begin(), value->end());
+        ::SetEnvironmentVariableW(wide.c_str(), text.c_str());
+    } else {
+        ::SetEnvironmentVariableW(wide.c_str(), nullptr);
+    }
+#else
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+#endif
+}
+
+} // namespace
+
+ScopedEnvironment::ScopedEnvironment(std::initializer_list<std::pair<const char *, const char *>> variables)
+{
+    for (const auto &[name, value] : variables) {
+        saved_.emplace_back(name, Variable(name));
+        SetVariable(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+        SetVariable(it->first, it->second);
 }
 
 } // namespace velmora::test

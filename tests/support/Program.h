@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::test {
@@ -16,6 +19,19 @@ struct ProgramRun {
 // the bytes on Linux, UTF-16 on Windows) and waits for it, with nothing on
 // its standard input.
 ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments);
+
+// Variables of the environment the programs a test starts inherit, set (or,
+// with nullptr, removed) for the object's life, then put back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char *, const char *>> variables);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 // The lines of an output, without their ends.
 std::vector<std::string> Lines(const std::string &text);

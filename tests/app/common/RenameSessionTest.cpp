@@ -310,23 +310,28 @@ TEST_F(RenameSessionTest, AMacTreeWithTwinsAndOldEncodingsEndsDoneInTwoRuns)
 // the folder walked itself, each beside the object that has its NFC name.
 TEST_F(RenameSessionTest, AWalkMarksEveryTwinItFinds)
 {
-    const std::u16string root = u"d" + kDecomposed;
+#ifdef _WIN32
+    const std::u16string root = u"d" + kDecomposed + u"\\";
+#else
+    const std::u16string root = u"d" + kDecomposed + u"/";
+#endif
     dir.MakeDir(u"d" + kComposed);
-    dir.MakeFile(root + u"/" + kDecomposed + u"1", "mine");
-    dir.MakeFile(root + u"/" + kComposed + u"1", "twin");
-    dir.MakeFile(root + u"/" + kDecomposed + u"2", "free");
-    dir.MakeDir(root + u"/s" + kDecomposed);
-    dir.MakeDir(root + u"/s" + kComposed);
-    session.AddChosen({dir / root}, true);
+    const std::u16string mine = dir.MakeFile(root + kDecomposed + u"1", "mine");
+    dir.MakeFile(root + kComposed + u"1", "twin");
+    const std::u16string free = dir.MakeFile(root + kDecomposed + u"2", "free");
+    const std::u16string sub = dir.MakeDir(root + u"s" + kDecomposed);
+    dir.MakeDir(root + u"s" + kComposed);
+    const std::u16string folder = dir / (u"d" + kDecomposed);
+    session.AddChosen({folder}, true);
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_NE(view.status.find(u"ListSummary(1, 3, 0, 0)"), std::u16string::npos) << test::Escaped(view.status);
     std::map<std::u16string, RowState> states;
     for (int row = 0; row < session.RowCount(); ++row)
         states[session.Entries().Items(row).SourceName()] = session.StateAt(row);
-    EXPECT_EQ(states, (std::map<std::u16string, RowState>{{dir / root, RowState::Conflict},
-                                                          {dir / (root + u"/" + kDecomposed + u"1"), RowState::Conflict},
-                                                          {dir / (root + u"/" + kDecomposed + u"2"), RowState::Pending},
-                                                          {dir / (root + u"/s" + kDecomposed), RowState::Conflict}}));
+    EXPECT_EQ(states, (std::map<std::u16string, RowState>{{folder, RowState::Conflict},
+                                                          {mine, RowState::Conflict},
+                                                          {free, RowState::Pending},
+                                                          {sub, RowState::Conflict}}));
     for (int row = 0; row < session.RowCount(); ++row) {
         if (session.StateAt(row) != RowState::Conflict)
             continue;

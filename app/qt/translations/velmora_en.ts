@@ -1,0 +1,515 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>ErrorBox</name>
+    <message>
+        <source>エラー</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>指定されたパスが長すぎます</source>
+        <translation>The path is too long</translation>
+    </message>
+    <message>
+        <source>ファイル名に無効な文字が含まれています</source>
+        <translation>The file name contains invalid characters</translation>
+    </message>
+    <message>
+        <source>パスに無効な文字が含まれています</source>
+        <translation>The path contains invalid characters</translation>
+    </message>
+    <message>
+        <source>パスの形式がサポートされていません</source>
+        <translation>The path format is not supported</translation>
+    </message>
+    <message>
+        <source>指定されたパスが見つかりません</source>
+        <translation>The path was not found</translation>
+    </message>
+    <message>
+        <source>指定されたファイルが見つかりません</source>
+        <translation>The file was not found</translation>
+    </message>
+    <message>
+        <source>指定されたファイルは既に存在します</source>
+        <translation>The file already exists</translation>
+    </message>
+    <message>
+        <source>指定されたディレクトリは既に存在します</source>
+        <translation>The folder already exists</translation>
+    </message>
+    <message>
+        <source>ソースとターゲットのパスには同じルート ドライブが含まれている必要があります</source>
+        <translation>The source and the target must be on the same drive</translation>
+    </message>
+    <message>
+        <source>ソース ディレクトリがターゲット ディレクトリと同じです</source>
+        <translation>The source folder is the same as the target folder</translation>
+    </message>
+    <message>
+        <source>ドライブが見つかりません</source>
+        <translation>The drive was not found</translation>
+    </message>
+    <message>
+        <source>引数が範囲外です</source>
+        <translation>The argument is out of range</translation>
+    </message>
+    <message>
+        <source>名前が UTF-8 ではないため変換できません</source>
+        <translation>The name is not UTF-8 and cannot be converted</translation>
+    </message>
+    <message>
+        <source>一覧に追加した後で別のファイルやフォルダーに置き換えられたため、リネームしません</source>
+        <translation>Not renamed: it was replaced by another file or folder after it was listed</translation>
+    </message>
+    <message>
+        <source>フォルダーがリンクに置き換えられたため、中を調べません</source>
+        <translation>The folder was replaced by a link; its contents are not read</translation>
+    </message>
+    <message>
+        <source>同じように表示される名前が複数あるため、ファイルを特定できません: %1</source>
+        <translation>Several names look the same; the file cannot be told apart: %1</translation>
+    </message>
+    <message>
+        <source>ほかのコンピューター上のファイルは扱えません</source>
+        <translation>Files on another computer cannot be handled</translation>
+    </message>
+    <message>
+        <source>ローカルのファイルではありません</source>
+        <translation>Not a local file</translation>
+    </message>
+    <message>
+        <source>エラー コード %1</source>
+        <translation>Error code %1</translation>
+    </message>
+    <message>
+        <source>一時的なリンク %1 を作れませんでした</source>
+        <translation>Could not make the temporary link %1</translation>
+    </message>
+    <message>
+        <source>一時的な名前 %1 を削除できませんでした</source>
+        <translation>Could not remove the temporary name %1</translation>
+    </message>
+    <message>
+        <source>一時的なファイル %1 を作れませんでした</source>
+        <translation>Could not make the temporary file %1</translation>
+    </message>
+    <message>
+        <source>ファイルを一時的な名前 %1 に移せませんでした</source>
+        <translation>Could not move the file to the temporary name %1</translation>
+    </message>
+    <message>
+        <source>新しい名前のリンクを作れませんでした</source>
+        <translation>Could not make the link under the new name</translation>
+    </message>
+    <message>
+        <source>新しい名前 %1 を確保できませんでした</source>
+        <translation>Could not claim the new name %1</translation>
+    </message>
+    <message>
+        <source>新しい名前のフォルダー %1 を確保できませんでした</source>
+        <translation>Could not claim the new folder name %1</translation>
+    </message>
+    <message>
+        <source>%1 が残っています</source>
+        <translation>%1 is left behind</translation>
+    </message>
+    <message>
+        <source>ファイルは %1 にあります</source>
+        <translation>The file is at %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要</source>
+        <translation>Done: %1 renamed, %2 failed, %3 unchanged</translation>
+    </message>
+    <message>
+        <source>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</source>
+        <translation>Done: %1 renamed, %2 failed, %3 unchanged, %4 not reached</translation>
+    </message>
+    <message>
+        <source>調査中: %1 件 (変更対象 %2 件)</source>
+        <translation>Looking: %1 (%2 to change)</translation>
+    </message>
+    <message>
+        <source>%1 件を調べ、%2 件が変更対象です</source>
+        <translation>Looked at %1, %2 to change</translation>
+    </message>
+    <message>
+        <source>中止しました: %1 件を調べ、何も追加していません</source>
+        <translation>Stopped: looked at %1, nothing added</translation>
+    </message>
+    <message>
+        <source>変換元ファイル名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>変換後ファイル名</source>
+        <translation>Name in NFC</translation>
+    </message>
+    <message>
+        <source>（UTF-8 ではない名前のため変換できません）</source>
+        <translation>(not UTF-8: cannot be converted)</translation>
+    </message>
+    <message>
+        <source>UTF-8 ではないバイトを含む名前です: %1</source>
+        <translation>The name holds bytes that are not UTF-8: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>リネーム中または調査中のため追加できません</source>
+        <translation>Cannot add while renaming or looking</translation>
+    </message>
+    <message>
+        <source>使い方: velmora [--help] [--version] [パス...]
+指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。
+コマンドラインで使うには velmora-cli を参照してください。</source>
+        <translation>Usage: velmora [--help] [--version] [PATH...]
+Opens the window with the files and folders given in its list. When the window is open already, they are added to it.
+For the command line, see velmora-cli.</translation>
+    </message>
+    <message>
+        <source>使い方: velmora-cli [オプション] パス...
+       velmora-cli --undo | --finish
+ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
+
+  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
+  -n, --dry-run    何をするかを表示するだけで、何も変更しません
+      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --encoding=NAME|auto
+                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
+      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --on-conflict=skip|keep-both
+                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)
+      --finish     途中で終わった実行を終わらせます (パスは不要)
+      --help       この説明を表示します
+      --version    バージョンを表示します
+
+終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
+        <translation>Usage: velmora-cli [OPTIONS] PATH...
+       velmora-cli --undo | --finish
+Renames files and folders to Unicode Normalization Form C (NFC).
+
+  -r, --recursive  walk folders: everything inside whose name changes, deepest first, links not followed
+  -n, --dry-run    say what would be done; change nothing
+      --json       one JSON object per entry, one line each, on standard output
+      --encoding=NAME|auto
+                   read names that are not UTF-8 as NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252); auto reads them only when sure
+      --fix-mojibake   repair names shown in the wrong code page (mojibake)
+      --on-conflict=skip|keep-both
+                   when the NFC name is taken: skip (the default) reports it without renaming; keep-both keeps both, numbering the entry like &quot;name (2).ext&quot;
+      --undo       undo the last run of this user (no path)
+      --finish     finish a run that was cut off (no path)
+      --help       show this help
+      --version    show the version
+
+Exit status: 0 everything renamed or nothing to do / 1 a failure, refusal or entry not reached / 2 the command line was wrong (nothing was done)</translation>
+    </message>
+    <message>
+        <source>不明なオプションです: %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>パスが指定されていません</source>
+        <translation>No path given</translation>
+    </message>
+    <message>
+        <source>使い方は velmora-cli --help で確認できます</source>
+        <translation>See velmora-cli --help for usage</translation>
+    </message>
+    <message>
+        <source>確認: %1 件をリネームできます、%2 件は失敗します、%3 件は変更不要</source>
+        <translation>Dry run: %1 would be renamed, %2 would fail, %3 unchanged</translation>
+    </message>
+    <message>
+        <source>中止したため処理していません</source>
+        <translation>Not reached: the run was stopped</translation>
+    </message>
+    <message>
+        <source>%1 / %2 件  %3 件/秒  残り %4</source>
+        <translation>%1 / %2  %3/s  %4 left</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の別のファイルが既にあります: %1</source>
+        <translation>Another file already has this name (NFC): %1</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の別のフォルダーが既にあります: %1</source>
+        <translation>Another folder already has this name (NFC): %1</translation>
+    </message>
+    <message>
+        <source>番号を付けた空いている名前が見つかりません</source>
+        <translation>No free numbered name was found</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のものが既にあるため、番号を付けた %1 にしました</source>
+        <translation>The name (NFC) was taken: kept both as the numbered %1</translation>
+    </message>
+    <message>
+        <source>一時的な名前 %1 から新しい名前にできませんでした</source>
+        <translation>Could not move from the temporary name %1 to the new name</translation>
+    </message>
+    <message>
+        <source>中止: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</source>
+        <translation>Stopped: %1 renamed, %2 failed, %3 unchanged, %4 not reached</translation>
+    </message>
+    <message>
+        <source>変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件</source>
+        <translation>To rename %1, conflicts %2, cannot convert %3, unchanged %4</translation>
+    </message>
+    <message>
+        <source>リネームしました: %1</source>
+        <translation>Renamed: %1</translation>
+    </message>
+    <message>
+        <source>失敗しました: %1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>名前は既に NFC です。変更は不要です</source>
+        <translation>The name is NFC already; nothing to change</translation>
+    </message>
+    <message>
+        <source>衝突: 同じ名前 (NFC) のものが既にあります: %1</source>
+        <translation>Conflict: something already has this name (NFC): %1</translation>
+    </message>
+    <message>
+        <source>ファイル、%1 バイト、更新 %2</source>
+        <translation>file, %1 bytes, modified %2</translation>
+    </message>
+    <message>
+        <source>フォルダー、更新 %1</source>
+        <translation>folder, modified %1</translation>
+    </message>
+    <message>
+        <source>内容は同じです</source>
+        <translation>same contents</translation>
+    </message>
+    <message>
+        <source>内容は異なります</source>
+        <translation>different contents</translation>
+    </message>
+    <message>
+        <source>オプション %1 の値が正しくありません: %2</source>
+        <translation>Invalid value for option %1: %2</translation>
+    </message>
+    <message>
+        <source>済</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>!</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</source>
+        <translation>(right-click &quot;Keep both&quot; to keep both under a numbered name)</translation>
+    </message>
+    <message>
+        <source>（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）</source>
+        <translation>(right-click &quot;Encoding&quot; to convert names that are not UTF-8)</translation>
+    </message>
+    <message>
+        <source>%1 の名前として読みました</source>
+        <translation>Read as a %1 name</translation>
+    </message>
+    <message>
+        <source>文字化けを直しました: %2 の名前が %1 として表示されていました</source>
+        <translation>Mojibake repaired: a %2 name shown as %1</translation>
+    </message>
+    <message>
+        <source>文字コードを決められないため変換しません。候補: %1</source>
+        <translation>Not converted: the encoding is not certain. Candidates: %1</translation>
+    </message>
+    <message>
+        <source>どの文字コードでも読めないため変換しません</source>
+        <translation>Not converted: no encoding reads it</translation>
+    </message>
+    <message>
+        <source>%1 [%2]</source>
+        <translation>%1 [%2]</translation>
+    </message>
+    <message>
+        <source>実行記録 (元に戻すための記録) を書けないため、ここで中止しました</source>
+        <translation>Stopped here: the journal (the record for undo) cannot be written</translation>
+    </message>
+    <message>
+        <source>実行記録のフォルダーを作れないため、この実行は元に戻せません</source>
+        <translation>The journal folder cannot be made: this run cannot be undone</translation>
+    </message>
+    <message>
+        <source>元に戻しました: %1 件、%2 件は戻せませんでした</source>
+        <translation>Undone: %1, %2 could not go back</translation>
+    </message>
+    <message>
+        <source>終わらせました: %1 件、%2 件は失敗しました</source>
+        <translation>Finished: %1, %2 failed</translation>
+    </message>
+    <message>
+        <source>前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです</source>
+        <translation>The last run (started %1) ended half way: %3 of %2 renamed</translation>
+    </message>
+    <message>
+        <source>元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください</source>
+        <translation>Run velmora-cli --undo to undo it, or velmora-cli --finish to finish it</translation>
+    </message>
+    <message>
+        <source>元に戻せる実行の記録がありません</source>
+        <translation>There is no run to undo</translation>
+    </message>
+    <message>
+        <source>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</source>
+        <translation>Finish goes on renaming; Undo puts the renamed names back. Which one?</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TFormMain</name>
+    <message>
+        <source>終わらせる</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>後で</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>リネーム開始</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>ファイル選択</source>
+        <translation>Add files</translation>
+    </message>
+    <message>
+        <source>フォルダー選択</source>
+        <translation>Add folder</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>サブフォルダー</source>
+        <translation>Subfolders</translation>
+    </message>
+    <message>
+        <source>フォルダーを中身ごと追加します（名前が変わるものだけを一覧に載せます）</source>
+        <translation>Adds folders with their contents (only names that change are listed)</translation>
+    </message>
+    <message>
+        <source>未処理のみ</source>
+        <translation>Pending only</translation>
+    </message>
+    <message>
+        <source>まだリネームされていない項目だけを表示します</source>
+        <translation>Shows only the entries not renamed yet</translation>
+    </message>
+    <message>
+        <source>変更内容を表示</source>
+        <translation>Show change</translation>
+    </message>
+    <message>
+        <source>両方残す</source>
+        <translation>Keep both</translation>
+    </message>
+    <message>
+        <source>変換後の名前 (NFC) のファイルやフォルダーが既にあるとき、「名前 (2)」のように番号を付けて両方残します</source>
+        <translation>When a file or folder already has the NFC name, keeps both, numbering the entry like &quot;name (2)&quot;</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+O</source>
+        <translation>Ctrl+Shift+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Del</source>
+        <translation>Ctrl+Shift+Del</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>文字コード</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>変換しない</source>
+        <translation>Don&apos;t convert</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます</source>
+        <translation>Chooses the encoding names that are not UTF-8 are read in</translation>
+    </message>
+    <message>
+        <source>実行記録のフォルダーを開く</source>
+        <translation>Open the journal folder</translation>
+    </message>
+    <message>
+        <source>文字化けを直す</source>
+        <translation>Fix mojibake</translation>
+    </message>
+    <message>
+        <source>別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します</source>
+        <translation>Proposes the original name for names shown in the wrong code page (common with zip files)</translation>
+    </message>
+    <message>
+        <source>ファイル一覧クリア</source>
+        <translation>Clear list</translation>
+    </message>
+</context>
+</TS>

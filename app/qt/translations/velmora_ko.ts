@@ -1,0 +1,515 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko_KR">
+<context>
+    <name>ErrorBox</name>
+    <message>
+        <source>エラー</source>
+        <translation>오류</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>指定されたパスが長すぎます</source>
+        <translation>경로가 너무 깁니다</translation>
+    </message>
+    <message>
+        <source>ファイル名に無効な文字が含まれています</source>
+        <translation>파일 이름에 잘못된 문자가 있습니다</translation>
+    </message>
+    <message>
+        <source>パスに無効な文字が含まれています</source>
+        <translation>경로에 잘못된 문자가 있습니다</translation>
+    </message>
+    <message>
+        <source>パスの形式がサポートされていません</source>
+        <translation>지원하지 않는 경로 형식입니다</translation>
+    </message>
+    <message>
+        <source>指定されたパスが見つかりません</source>
+        <translation>경로를 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>指定されたファイルが見つかりません</source>
+        <translation>파일을 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>指定されたファイルは既に存在します</source>
+        <translation>파일이 이미 있습니다</translation>
+    </message>
+    <message>
+        <source>指定されたディレクトリは既に存在します</source>
+        <translation>폴더가 이미 있습니다</translation>
+    </message>
+    <message>
+        <source>ソースとターゲットのパスには同じルート ドライブが含まれている必要があります</source>
+        <translation>원본과 대상은 같은 드라이브에 있어야 합니다</translation>
+    </message>
+    <message>
+        <source>ソース ディレクトリがターゲット ディレクトリと同じです</source>
+        <translation>원본 폴더와 대상 폴더가 같습니다</translation>
+    </message>
+    <message>
+        <source>ドライブが見つかりません</source>
+        <translation>드라이브를 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>引数が範囲外です</source>
+        <translation>인수가 범위를 벗어났습니다</translation>
+    </message>
+    <message>
+        <source>名前が UTF-8 ではないため変換できません</source>
+        <translation>이름이 UTF-8이 아니어서 변환할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>一覧に追加した後で別のファイルやフォルダーに置き換えられたため、リネームしません</source>
+        <translation>목록에 추가한 뒤 다른 파일이나 폴더로 바뀌어서 이름을 바꾸지 않습니다</translation>
+    </message>
+    <message>
+        <source>フォルダーがリンクに置き換えられたため、中を調べません</source>
+        <translation>폴더가 링크로 바뀌어서 안을 살펴보지 않습니다</translation>
+    </message>
+    <message>
+        <source>同じように表示される名前が複数あるため、ファイルを特定できません: %1</source>
+        <translation>똑같이 보이는 이름이 여러 개라서 파일을 특정할 수 없습니다: %1</translation>
+    </message>
+    <message>
+        <source>ほかのコンピューター上のファイルは扱えません</source>
+        <translation>다른 컴퓨터에 있는 파일은 다룰 수 없습니다</translation>
+    </message>
+    <message>
+        <source>ローカルのファイルではありません</source>
+        <translation>로컬 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>エラー コード %1</source>
+        <translation>오류 코드 %1</translation>
+    </message>
+    <message>
+        <source>一時的なリンク %1 を作れませんでした</source>
+        <translation>임시 링크 %1을(를) 만들 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>一時的な名前 %1 を削除できませんでした</source>
+        <translation>임시 이름 %1을(를) 지울 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>一時的なファイル %1 を作れませんでした</source>
+        <translation>임시 파일 %1을(를) 만들 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>ファイルを一時的な名前 %1 に移せませんでした</source>
+        <translation>파일을 임시 이름 %1(으)로 옮길 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>新しい名前のリンクを作れませんでした</source>
+        <translation>새 이름의 링크를 만들 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>新しい名前 %1 を確保できませんでした</source>
+        <translation>새 이름 %1을(를) 확보할 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>新しい名前のフォルダー %1 を確保できませんでした</source>
+        <translation>새 폴더 이름 %1을(를) 확보할 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>%1 が残っています</source>
+        <translation>%1이(가) 남아 있습니다</translation>
+    </message>
+    <message>
+        <source>ファイルは %1 にあります</source>
+        <translation>파일은 %1에 있습니다</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要</source>
+        <translation>완료: %1개 바꿈, %2개 실패, %3개 변경 불필요</translation>
+    </message>
+    <message>
+        <source>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</source>
+        <translation>완료: %1개 바꿈, %2개 실패, %3개 변경 불필요, %4개 미처리</translation>
+    </message>
+    <message>
+        <source>調査中: %1 件 (変更対象 %2 件)</source>
+        <translation>살펴보는 중: %1개 (바꿀 것 %2개)</translation>
+    </message>
+    <message>
+        <source>%1 件を調べ、%2 件が変更対象です</source>
+        <translation>%1개를 살펴봤고, %2개를 바꿉니다</translation>
+    </message>
+    <message>
+        <source>中止しました: %1 件を調べ、何も追加していません</source>
+        <translation>중지함: %1개를 살펴봤고, 아무것도 추가하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>変換元ファイル名</source>
+        <translation>원래 이름</translation>
+    </message>
+    <message>
+        <source>変換後ファイル名</source>
+        <translation>NFC 이름</translation>
+    </message>
+    <message>
+        <source>（UTF-8 ではない名前のため変換できません）</source>
+        <translation>(UTF-8이 아니라서 변환할 수 없음)</translation>
+    </message>
+    <message>
+        <source>UTF-8 ではないバイトを含む名前です: %1</source>
+        <translation>UTF-8이 아닌 바이트가 든 이름입니다: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>リネーム中または調査中のため追加できません</source>
+        <translation>이름을 바꾸거나 살펴보는 중에는 추가할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>使い方: velmora [--help] [--version] [パス...]
+指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。
+コマンドラインで使うには velmora-cli を参照してください。</source>
+        <translation>사용법: velmora [--help] [--version] [경로...]
+지정한 파일과 폴더를 목록에 넣은 창을 엽니다. 창이 이미 열려 있으면 그 창에 넣습니다.
+명령줄에서 쓰려면 velmora-cli를 보십시오.</translation>
+    </message>
+    <message>
+        <source>使い方: velmora-cli [オプション] パス...
+       velmora-cli --undo | --finish
+ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
+
+  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
+  -n, --dry-run    何をするかを表示するだけで、何も変更しません
+      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+      --encoding=NAME|auto
+                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
+      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --on-conflict=skip|keep-both
+                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)
+      --finish     途中で終わった実行を終わらせます (パスは不要)
+      --help       この説明を表示します
+      --version    バージョンを表示します
+
+終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
+        <translation>사용법: velmora-cli [옵션] 경로...
+       velmora-cli --undo | --finish
+파일과 폴더의 이름을 유니코드 정규화 형식 C(NFC)로 바꿉니다.
+
+  -r, --recursive  폴더 안도 살펴봅니다 (이름이 바뀌는 것을 깊은 것부터, 링크는 따라가지 않음)
+  -n, --dry-run    무엇을 할지 보여 주기만 하고 아무것도 바꾸지 않습니다
+      --json       항목마다 JSON 객체를 한 줄씩 표준 출력에 씁니다
+      --encoding=NAME|auto
+                   UTF-8이 아닌 이름을 NAME(cp932, euc-jp, cp949, gb18030, big5, cp1252) 이름으로 읽습니다. auto는 확실할 때만 읽습니다
+      --fix-mojibake   다른 코드 페이지로 표시된 이름(깨진 글자)을 원래대로 돌립니다
+      --on-conflict=skip|keep-both
+                   같은 이름(NFC)이 이미 있을 때 skip(기본값)은 바꾸지 않고 알리고, keep-both는 &quot;이름 (2).확장자&quot;처럼 번호를 붙여 둘 다 남깁니다
+      --undo       이 사용자의 마지막 실행을 되돌립니다 (경로 불필요)
+      --finish     도중에 끝난 실행을 마저 끝냅니다 (경로 불필요)
+      --help       이 도움말을 보여 줍니다
+      --version    버전을 보여 줍니다
+
+종료 상태: 0 모두 바꿨거나 변경 불필요 / 1 실패, 거부, 미처리가 있음 / 2 명령줄 오류 (아무것도 하지 않음)</translation>
+    </message>
+    <message>
+        <source>不明なオプションです: %1</source>
+        <translation>알 수 없는 옵션입니다: %1</translation>
+    </message>
+    <message>
+        <source>パスが指定されていません</source>
+        <translation>경로를 지정하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>使い方は velmora-cli --help で確認できます</source>
+        <translation>사용법은 velmora-cli --help로 볼 수 있습니다</translation>
+    </message>
+    <message>
+        <source>確認: %1 件をリネームできます、%2 件は失敗します、%3 件は変更不要</source>
+        <translation>확인: %1개를 바꿀 수 있고, %2개는 실패하며, %3개는 변경 불필요</translation>
+    </message>
+    <message>
+        <source>中止したため処理していません</source>
+        <translation>중지해서 처리하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>%1 / %2 件  %3 件/秒  残り %4</source>
+        <translation>%1 / %2개  초당 %3개  남은 시간 %4</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の別のファイルが既にあります: %1</source>
+        <translation>같은 이름(NFC)의 다른 파일이 이미 있습니다: %1</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の別のフォルダーが既にあります: %1</source>
+        <translation>같은 이름(NFC)의 다른 폴더가 이미 있습니다: %1</translation>
+    </message>
+    <message>
+        <source>番号を付けた空いている名前が見つかりません</source>
+        <translation>번호를 붙인 빈 이름을 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のものが既にあるため、番号を付けた %1 にしました</source>
+        <translation>같은 이름(NFC)이 이미 있어서 번호를 붙인 %1(으)로 했습니다</translation>
+    </message>
+    <message>
+        <source>一時的な名前 %1 から新しい名前にできませんでした</source>
+        <translation>임시 이름 %1에서 새 이름으로 바꿀 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>中止: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理</source>
+        <translation>중지: %1개 바꿈, %2개 실패, %3개 변경 불필요, %4개 미처리</translation>
+    </message>
+    <message>
+        <source>変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件</source>
+        <translation>바꿀 이름 %1개, 충돌 %2개, 변환할 수 없는 이름 %3개, 변경 불필요 %4개</translation>
+    </message>
+    <message>
+        <source>リネームしました: %1</source>
+        <translation>바꿨습니다: %1</translation>
+    </message>
+    <message>
+        <source>失敗しました: %1</source>
+        <translation>실패했습니다: %1</translation>
+    </message>
+    <message>
+        <source>名前は既に NFC です。変更は不要です</source>
+        <translation>이름이 이미 NFC입니다. 바꿀 필요가 없습니다</translation>
+    </message>
+    <message>
+        <source>衝突: 同じ名前 (NFC) のものが既にあります: %1</source>
+        <translation>충돌: 같은 이름(NFC)이 이미 있습니다: %1</translation>
+    </message>
+    <message>
+        <source>ファイル、%1 バイト、更新 %2</source>
+        <translation>파일, %1바이트, 수정 %2</translation>
+    </message>
+    <message>
+        <source>フォルダー、更新 %1</source>
+        <translation>폴더, 수정 %1</translation>
+    </message>
+    <message>
+        <source>内容は同じです</source>
+        <translation>내용이 같습니다</translation>
+    </message>
+    <message>
+        <source>内容は異なります</source>
+        <translation>내용이 다릅니다</translation>
+    </message>
+    <message>
+        <source>オプション %1 の値が正しくありません: %2</source>
+        <translation>옵션 %1의 값이 올바르지 않습니다: %2</translation>
+    </message>
+    <message>
+        <source>済</source>
+        <translation>완</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>!</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）</source>
+        <translation>(오른쪽 클릭의 &quot;둘 다 유지&quot;로 번호를 붙여 둘 다 남길 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）</source>
+        <translation>(오른쪽 클릭의 &quot;문자 인코딩&quot;으로 UTF-8이 아닌 이름을 변환할 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>%1 の名前として読みました</source>
+        <translation>%1 이름으로 읽었습니다</translation>
+    </message>
+    <message>
+        <source>文字化けを直しました: %2 の名前が %1 として表示されていました</source>
+        <translation>깨진 글자를 고쳤습니다: %2 이름이 %1(으)로 표시되어 있었습니다</translation>
+    </message>
+    <message>
+        <source>文字コードを決められないため変換しません。候補: %1</source>
+        <translation>문자 인코딩을 정할 수 없어서 변환하지 않습니다. 후보: %1</translation>
+    </message>
+    <message>
+        <source>どの文字コードでも読めないため変換しません</source>
+        <translation>어떤 문자 인코딩으로도 읽을 수 없어서 변환하지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 [%2]</source>
+        <translation>%1 [%2]</translation>
+    </message>
+    <message>
+        <source>実行記録 (元に戻すための記録) を書けないため、ここで中止しました</source>
+        <translation>실행 기록(되돌리기 위한 기록)을 쓸 수 없어서 여기서 중지했습니다</translation>
+    </message>
+    <message>
+        <source>実行記録のフォルダーを作れないため、この実行は元に戻せません</source>
+        <translation>실행 기록 폴더를 만들 수 없어서 이 실행은 되돌릴 수 없습니다</translation>
+    </message>
+    <message>
+        <source>元に戻しました: %1 件、%2 件は戻せませんでした</source>
+        <translation>되돌렸습니다: %1개, %2개는 되돌리지 못했습니다</translation>
+    </message>
+    <message>
+        <source>終わらせました: %1 件、%2 件は失敗しました</source>
+        <translation>마저 끝냈습니다: %1개, %2개는 실패했습니다</translation>
+    </message>
+    <message>
+        <source>前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです</source>
+        <translation>지난 실행(%1 시작)이 도중에 끝났습니다: %2개 중 %3개를 바꿨습니다</translation>
+    </message>
+    <message>
+        <source>元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください</source>
+        <translation>되돌리려면 velmora-cli --undo, 마저 끝내려면 velmora-cli --finish를 실행하십시오</translation>
+    </message>
+    <message>
+        <source>元に戻せる実行の記録がありません</source>
+        <translation>되돌릴 수 있는 실행 기록이 없습니다</translation>
+    </message>
+    <message>
+        <source>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</source>
+        <translation>마저 끝내기는 이름 바꾸기를 계속하고, 되돌리기는 바꾼 이름을 원래대로 돌립니다. 어느 쪽으로 하시겠습니까?</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TFormMain</name>
+    <message>
+        <source>終わらせる</source>
+        <translation>마저 끝내기</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>되돌리기</translation>
+    </message>
+    <message>
+        <source>後で</source>
+        <translation>나중에</translation>
+    </message>
+    <message>
+        <source>リネーム開始</source>
+        <translation>이름 바꾸기</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>지우기</translation>
+    </message>
+    <message>
+        <source>ファイル選択</source>
+        <translation>파일 선택</translation>
+    </message>
+    <message>
+        <source>フォルダー選択</source>
+        <translation>폴더 선택</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>중지</translation>
+    </message>
+    <message>
+        <source>サブフォルダー</source>
+        <translation>하위 폴더</translation>
+    </message>
+    <message>
+        <source>フォルダーを中身ごと追加します（名前が変わるものだけを一覧に載せます）</source>
+        <translation>폴더를 내용까지 추가합니다 (이름이 바뀌는 것만 목록에 올립니다)</translation>
+    </message>
+    <message>
+        <source>未処理のみ</source>
+        <translation>미처리만</translation>
+    </message>
+    <message>
+        <source>まだリネームされていない項目だけを表示します</source>
+        <translation>아직 이름을 바꾸지 않은 항목만 보여 줍니다</translation>
+    </message>
+    <message>
+        <source>変更内容を表示</source>
+        <translation>변경 내용 보기</translation>
+    </message>
+    <message>
+        <source>両方残す</source>
+        <translation>둘 다 유지</translation>
+    </message>
+    <message>
+        <source>変換後の名前 (NFC) のファイルやフォルダーが既にあるとき、「名前 (2)」のように番号を付けて両方残します</source>
+        <translation>바꿀 이름(NFC)의 파일이나 폴더가 이미 있으면 &quot;이름 (2)&quot;처럼 번호를 붙여 둘 다 남깁니다</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+O</source>
+        <translation>Ctrl+Shift+O</translation>
+    </message>
+    <message>
+        <source>Ctrl+R</source>
+        <translation>Ctrl+R</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+Del</source>
+        <translation>Ctrl+Shift+Del</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Ctrl+P</source>
+        <translation>Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Ctrl+I</source>
+        <translation>Ctrl+I</translation>
+    </message>
+    <message>
+        <source>Ctrl+K</source>
+        <translation>Ctrl+K</translation>
+    </message>
+    <message>
+        <source>文字コード</source>
+        <translation>문자 인코딩</translation>
+    </message>
+    <message>
+        <source>変換しない</source>
+        <translation>변환 안 함</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>자동</translation>
+    </message>
+    <message>
+        <source>UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます</source>
+        <translation>UTF-8이 아닌 이름을 어떤 문자 인코딩으로 읽을지 고릅니다</translation>
+    </message>
+    <message>
+        <source>実行記録のフォルダーを開く</source>
+        <translation>실행 기록 폴더 열기</translation>
+    </message>
+    <message>
+        <source>文字化けを直す</source>
+        <translation>깨진 글자 고치기</translation>
+    </message>
+    <message>
+        <source>別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します</source>
+        <translation>다른 코드 페이지로 표시된 이름(zip 파일에서 흔함)을 원래 이름으로 되돌리는 안을 목록에 보여 줍니다</translation>
+    </message>
+    <message>
+        <source>ファイル一覧クリア</source>
+        <translation>목록 지우기</translation>
+    </message>
+</context>
+</TS>
