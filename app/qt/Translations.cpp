@@ -46,6 +46,9 @@ void InstallCatalogue(QCoreApplication &application, const QString &language)
 bool InstallTranslations(QCoreApplication &application, const QString &language)
 {
     InstallCatalogue(application, language);
+    // Qt's own texts are English already.
+    if (language == QLatin1String("en"))
+        return true;
     return Install(application, QStringLiteral("qtbase_") + language,
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

@@ -1,0 +1,112 @@
+// The window in each of its languages: the catalogue and Qt's own texts
+// installed as the program installs them for a user of that language, a
+// few labels, a message of a run, a dialog of Qt's, and the tool bar still
+// inside the planned window.
+
+#include "Translations.h"
+#include "app/common/WindowPlan.h"
+#include "app/qt/FormDriver.h"
+#include "support/QtFiles.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace velmora::test::qt;
+
+class FormLanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        // The next case starts from the sources' texts.
+        for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+
+    void theWindowSpeaksTheUsersLanguage_data()
+    {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("subfolders");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("dialogWord");  // in a button of Qt's file dialog
+        QTest::newRow("ja") << QStringList{QStringLiteral("ja-JP")} << QStringLiteral("リネーム開始")
+                            << QStringLiteral("サブフォルダー")
+                            << QStringLiteral("完了: 1 件リネーム、0 件失敗、0 件は変更不要")
+                            << QStringLiteral("キャンセル");
+        QTest::newRow("ko") << QStringList{QStringLiteral("ko-KR")} << QStringLiteral("이름 바꾸기")
+                            << QStringLiteral("하위 폴더") << QStringLiteral("완료: 1개 바꿈, 0개 실패, 0개 변경 불필요")
+                            << QStringLiteral("취소");
+        QTest::newRow("en") << QStringList{QStringLiteral("en-US")} << QStringLiteral("Rename")
+                            << QStringLiteral("Subfolders") << QStringLiteral("Done: 1 renamed, 0 failed, 0 unchanged")
+                            << QStringLiteral("Cancel");
+        QTest::newRow("other") << QStringList{QStringLiteral("fr-FR"), QStringLiteral("de")}
+                               << QStringLiteral("Rename") << QStringLiteral("Subfolders")
+                               << QStringLiteral("Done: 1 renamed, 0 failed, 0 unchanged") << QStringLiteral("Cancel");
+    }
+
+    void theWindowSpeaksTheUsersLanguage()
+    {
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QString, start);
+        QFETCH(QString, subfolders);
+        QFETCH(QString, summary);
+        QFETCH(QString, dialogWord);
+        QVERIFY2(InstallTranslations(*QCoreApplication::instance(), LanguageFor(uiLanguages)),
+                 "Qt's translations are missing");
+
+        TFormMain form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(Child<QToolButton>(form, "SpeedButton1")->text(), start);
+        QCOMPARE(Child<QToolButton>(form, "SpeedButton5")->text(), subfolders);
+
+        // Every button of the tool bar fits its label and stays inside the
+        // window at its planned size.
+        form.resize(plan::kClientWidth, form.height());
+        QApplication::processEvents();
+        for (const QToolButton *button : Child<QWidget>(form, "ToolBar1")->findChildren<QToolButton *>()) {
+            if (!button->isVisible())
+                continue;
+            QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()),
+                     qPrintable(button->text()));
+            QVERIFY2(button->mapTo(&form, QPoint(button->width(), 0)).x() <= plan::kClientWidth,
+                     qPrintable(button->text()));
+        }
+
+        // A run's summary, in the same language.
+        QTemporaryDir dir;
+        const QString file = MakeFile(dir, QStringLiteral("cafe\u0301.txt"), "x");
+        QVERIFY(!file.isEmpty());
+        std::unique_ptr<QMimeData> data(FileUrls({file}));
+        QVERIFY(Drop(form, *data).dropAccepted);
+        QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+        Child<QAction>(form, "ActionRenameStart")->trigger();
+        QVERIFY(completed.count() == 1 || completed.wait(30000));
+        QCOMPARE(Child<QLabel>(form, "LabelSummary")->text(), summary);
+
+        // Qt's own dialog says the same language.
+        QStringList buttons;
+        AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+            for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+                buttons.append(button->text());
+            dialog.reject();
+        });
+        Child<QAction>(form, "ActionSelectFile")->trigger();
+        QVERIFY2(buttons.join(u' ').remove(u'&').contains(dialogWord), qPrintable(buttons.join(u' ')));
+    }
+};
+
+QTEST_MAIN(FormLanguageTest)
+#include "FormLanguageTest.moc"
