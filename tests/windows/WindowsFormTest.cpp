@@ -247,6 +247,45 @@ TEST_F(WindowsForm, OpensWithTheLayoutsTextsAndNothingListed)
     EXPECT_EQ(client.bottom, ::MulDiv(334, dpi, 96));
 }
 
+// The window in the user's UI language, which under wine is the locale wine
+// started in: this test runs once a language (see tests/CMakeLists.txt).
+// Labels, a run's summary, and the tool bar inside the planned window.
+TEST_F(WindowsForm, SpeaksTheUsersLanguage)
+{
+    struct Texts {
+        std::u16string start, subfolders, column, summary;
+    };
+    const Texts japanese{u"リネーム開始", u"サブフォルダー", u"変換元ファイル名", u"完了: 1 件リネーム、0 件失敗、0 件は変更不要"};
+    const Texts korean{u"이름 바꾸기", u"하위 폴더", u"원래 이름", u"완료: 1개 바꿈, 0개 실패, 0개 변경 불필요"};
+    const Texts english{u"Rename", u"Subfolders", u"Name", u"Done: 1 renamed, 0 failed, 0 unchanged"};
+    const LANGID language = PRIMARYLANGID(::GetUserDefaultUILanguage());
+    const Texts &expected = language == LANG_JAPANESE ? japanese : language == LANG_KOREAN ? korean : english;
+    EXPECT_EQ(TextOf(form->SpeedButton1), expected.start);
+    EXPECT_EQ(TextOf(form->SpeedButton5), expected.subfolders);
+    wchar_t title[64] = {};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = title;
+    column.cchTextMax = 64;
+    ASSERT_TRUE(ListView_GetColumn(form->GridFile, 1, &column));
+    EXPECT_EQ(std::u16string(title, title + std::wcslen(title)), expected.column);
+
+    RECT client{};
+    ::GetClientRect(form->Handle(), &client);
+    for (const HWND button : {form->SpeedButton3, form->SpeedButton4, form->SpeedButton1, form->SpeedButton2,
+                              form->SpeedButton5, form->SpeedButton7}) {
+        RECT place{};
+        ::GetWindowRect(button, &place);
+        ::MapWindowPoints(HWND_DESKTOP, form->Handle(), reinterpret_cast<POINT *>(&place), 2);
+        EXPECT_LE(place.right, client.right) << Escaped(TextOf(button));
+    }
+
+    const std::u16string file = dir.MakeFile(kDecomposed + u".txt", "file");
+    DragAndDrop(DraggedData::Files({file}));
+    RunAndWait();
+    EXPECT_EQ(TextOf(form->LabelSummary), expected.summary);
+}
+
 // Every message of the core has its text in the string table, with a place
 // for each of its arguments; a gap would show as "#<id>".
 TEST(WindowsStringTable, HoldsEveryMessageOfTheCore)
@@ -262,6 +301,7 @@ TEST(WindowsStringTable, HoldsEveryMessageOfTheCore)
                 << Escaped(test::NameOf(id)) << " " << Escaped(place);
         }
     }
+    // The tests run in Japanese unless one asks otherwise.
     EXPECT_EQ(texts.Template(platform::MessageId::NameNotUtf8), u"名前が UTF-8 ではないため変換できません");
 }
 
