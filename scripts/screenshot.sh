@@ -3,10 +3,19 @@
 # a folder copied from a Mac (Japanese, Korean and accented Latin names
 # written decomposed) added with its subfolders, the changed characters
 # marked, and a run just finished with its summary and one logged failure.
-# Writes docs/screenshot.png, or the path given.
+# Writes docs/screenshot.png, or the path given; in Japanese, or in the
+# language given (ja, ko or en).
+#   screenshot.sh [OUT] [LANGUAGE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs/screenshot.png}"
+language="${2:-ja}"
+case "$language" in
+  ja) folder_dialog="フォルダー選択" ;;
+  ko) folder_dialog="폴더 선택" ;;
+  en) folder_dialog="Add folder" ;;
+  *) echo "usage: $0 [OUT] [ja|ko|en]" >&2; exit 2 ;;
+esac
 
 ./scripts/setup-deps.sh test
 cmake --preset release >/dev/null
@@ -31,10 +40,12 @@ for name in names:
 open(os.path.join(root, unicodedata.normalize("NFC", "ぱぴぷぺぽ.txt")), "w").close()
 PY
 
+# A first start: no remembered switches or folders, no journals of the user's.
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 xvfb-run --auto-servernum --server-args="-screen 0 1024x640x24" bash -c '
     set -euo pipefail
     # Started in the tree, so that the folder dialog opens on it.
-    (cd "$2" && exec env QT_QPA_PLATFORM=xcb "$3") &
+    (cd "$2" && exec env QT_QPA_PLATFORM=xcb LANGUAGE="$4" "$3") &
     app=$!
     # The id of the first window whose line in the tree matches, once it is up.
     window() {
@@ -50,7 +61,7 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x640x24" bash -c '
     xdotool windowfocus --sync "$id"
     xdotool key --window "$id" ctrl+shift+s
     xdotool key --window "$id" ctrl+shift+o
-    dialog=$(window "/\"フォルダー選択\"/")
+    dialog=$(window "/\"$5\"/")
     sleep 0.5
     # Nothing typed: the dialog chooses the folder it shows.
     xdotool windowfocus --sync "$dialog"
@@ -61,5 +72,5 @@ xvfb-run --auto-servernum --server-args="-screen 0 1024x640x24" bash -c '
     sleep 2
     import -window "$id" "$1"
     kill "$app"
-' _ "$out" "$tree" "$PWD/build/release/bin/velmora"
+' _ "$out" "$tree" "$PWD/build/release/bin/velmora" "$language" "$folder_dialog"
 echo "wrote $out"

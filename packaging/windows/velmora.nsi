@@ -1,7 +1,7 @@
 ﻿; Velmora's installer: per user, no administrator rights, a Start-menu
 ; entry, a Send to entry and an Explorer verb on files and folders, and an
 ; uninstaller that removes them all. Built by scripts/package-windows.sh,
-; which passes VERSION, EXE, CLI, LICENSE and OUTFILE.
+; which passes VERSION, EXE, CLI, LICENSE, README, README_JA and OUTFILE.
 Unicode true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
@@ -20,8 +20,15 @@ BrandingText "Velmora ${VERSION}"
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
-!insertmacro MUI_LANGUAGE "Japanese"
+; The pages speak the user's language: Japanese, Korean, or English (the
+; first, which NSIS takes for any other language).
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Japanese"
+!insertmacro MUI_LANGUAGE "Korean"
+
+LangString VERB_TEXT ${LANG_ENGLISH} "Convert to NFC with Velmora"
+LangString VERB_TEXT ${LANG_JAPANESE} "Velmora で NFC に変換"
+LangString VERB_TEXT ${LANG_KOREAN} "Velmora로 NFC 변환"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
 ; The verb, for the current user only; every start hands its path to the
@@ -35,13 +42,15 @@ Section "Velmora"
     File "/oname=Velmora.exe" "${EXE}"
     File "/oname=velmora-cli.exe" "${CLI}"
     File "/oname=LICENSE.txt" "${LICENSE}"
+    File "/oname=README.txt" "${README}"
+    File "/oname=README.ja.txt" "${README_JA}"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateShortcut "$SMPROGRAMS\Velmora.lnk" "$INSTDIR\Velmora.exe"
     CreateShortcut "$SENDTO\Velmora.lnk" "$INSTDIR\Velmora.exe"
-    WriteRegStr HKCU "${FILE_VERB}" "MUIVerb" "Velmora で NFC に変換"
+    WriteRegStr HKCU "${FILE_VERB}" "MUIVerb" "$(VERB_TEXT)"
     WriteRegStr HKCU "${FILE_VERB}" "Icon" "$INSTDIR\Velmora.exe"
     WriteRegStr HKCU "${FILE_VERB}\command" "" '"$INSTDIR\Velmora.exe" "%1"'
-    WriteRegStr HKCU "${FOLDER_VERB}" "MUIVerb" "Velmora で NFC に変換"
+    WriteRegStr HKCU "${FOLDER_VERB}" "MUIVerb" "$(VERB_TEXT)"
     WriteRegStr HKCU "${FOLDER_VERB}" "Icon" "$INSTDIR\Velmora.exe"
     WriteRegStr HKCU "${FOLDER_VERB}\command" "" '"$INSTDIR\Velmora.exe" "%1"'
     WriteRegStr HKCU "Software\Velmora" "InstallDir" "$INSTDIR"
@@ -65,6 +74,8 @@ Section "Uninstall"
     Delete "$INSTDIR\Velmora.exe"
     Delete "$INSTDIR\velmora-cli.exe"
     Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\README.ja.txt"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
