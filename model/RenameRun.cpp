@@ -7,6 +7,7 @@
 #include "RenameOrder.h"
 #include "ResolvedFolders.h"
 #include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
 
 #include <algorithm>
 #include <optional>
@@ -72,6 +73,9 @@ void RenameRun::Work() noexcept
         // a failure moves it only when the next entry goes through.
         int shownTaken = 0;
         try {
+            // Entries of one folder follow each other: the folder is opened
+            // once for them all.
+            const platform::FolderReuse folders;
             // The whole plan is in the journal, on the disk, before the
             // first rename; what each rename came to is made durable a
             // batch at a time.

@@ -27,6 +27,26 @@ namespace velmora::platform {
 // own behind, naming it; empty otherwise.
 Message MoveEntry(std::u16string_view source, std::u16string_view target, const ListedIdentity *listed = nullptr);
 
+// While one lives on a thread, that thread's moves keep the folder they last
+// opened and take it again for the next entry in the same folder, as a run
+// renames a folder's entries one after another: once its path is seen to
+// lead to that same folder still, it is not opened again. Ends with the
+// scope, and the folder is closed. Where the host gains nothing by it,
+// nothing changes.
+class FolderReuse {
+public:
+    FolderReuse();
+    ~FolderReuse();
+    FolderReuse(const FolderReuse &) = delete;
+    FolderReuse &operator=(const FolderReuse &) = delete;
+
+    struct Held;
+
+private:
+    Held *held_ = nullptr;
+    Held *outer_ = nullptr;
+};
+
 // True when a move's failure says the new name was taken: the host's
 // "already exists" texts for a file or a folder, or the system's own.
 bool IsTakenNameRefusal(const Message &failure);

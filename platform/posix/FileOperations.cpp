@@ -53,7 +53,13 @@ struct Place {
     std::u16string path;
     std::shared_ptr<const Descriptor> folder;
     std::string name;  // empty: the folder itself ("dir/")
+    std::optional<ObjectIdentity> folderIdentity = {};  // when already known
 };
+
+ObjectIdentity IdentityOfStat(const struct stat &info) noexcept
+{
+    return ObjectIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
 
 std::u16string_view FolderText(std::u16string_view path)
 {
@@ -65,21 +71,53 @@ std::u16string_view FolderText(std::u16string_view path)
     return path.substr(0, s);
 }
 
+} // namespace
+
+// The folder a FolderReuse keeps: its path as text, the folder opened, and
+// what the system calls it.
+struct FolderReuse::Held {
+    std::u16string text;
+    std::shared_ptr<const void> folder;  // a Descriptor
+    ObjectIdentity identity;
+};
+
+namespace {
+
+thread_local FolderReuse::Held *tHeldFolder = nullptr;
+
 // `sibling`, when given and in the same folder by text, lends its descriptor:
-// an entry and its new name share their folder.
+// an entry and its new name share their folder. A folder a FolderReuse
+// keeps is taken again when its path leads to it still.
 Place Open(std::u16string_view path, const Place *sibling = nullptr)
 {
     const std::size_t s = path.rfind(u'/');
     const std::u16string_view name = s == std::u16string_view::npos ? path : path.substr(s + 1);
     if (sibling && FolderText(sibling->path) == FolderText(path))
-        return Place{std::u16string(path), sibling->folder, ToFileSystemPath(name)};
-    const int fd = CurrentSystemCalls()->open(ToFileSystemPath(FolderText(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return Place{std::u16string(path), sibling->folder, ToFileSystemPath(name), sibling->folderIdentity};
+    const std::string folderPath = ToFileSystemPath(FolderText(path));
+    FolderReuse::Held *held = tHeldFolder;
+    if (held && held->folder && held->text == FolderText(path)) {
+        struct stat now {};
+        if (CurrentSystemCalls()->fstatat(AT_FDCWD, folderPath.c_str(), &now, 0) == 0 && S_ISDIR(now.st_mode)
+            && IdentityOfStat(now) == held->identity)
+            return Place{std::u16string(path), std::static_pointer_cast<const Descriptor>(held->folder),
+                         ToFileSystemPath(name), held->identity};
+    }
+    const int fd = CurrentSystemCalls()->open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             Throw<EDirectoryNotFoundException>(MessageId::PathNotFound);
         ThrowSystemError(errno);
     }
-    return Place{std::u16string(path), std::make_shared<const Descriptor>(fd), ToFileSystemPath(name)};
+    Place place{std::u16string(path), std::make_shared<const Descriptor>(fd), ToFileSystemPath(name)};
+    if (held) {
+        struct stat opened {};
+        if (CurrentSystemCalls()->fstatat(fd, "", &opened, AT_EMPTY_PATH) == 0) {
+            place.folderIdentity = IdentityOfStat(opened);
+            *held = FolderReuse::Held{std::u16string(FolderText(path)), place.folder, *place.folderIdentity};
+        }
+    }
+    return place;
 }
 
 // What stands at the place, links not followed. False when nothing does.
@@ -115,14 +153,11 @@ std::string FreshName()
     return name + ".tmp";
 }
 
-ObjectIdentity IdentityOfStat(const struct stat &info) noexcept
-{
-    return ObjectIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
 // The folder a place was opened in, as the system identifies it.
 ObjectIdentity FolderIdentity(const Place &place)
 {
+    if (place.folderIdentity)
+        return *place.folderIdentity;
     struct stat info {};
     if (CurrentSystemCalls()->fstatat(place.folder->get(), "", &info, AT_EMPTY_PATH) != 0)
         ThrowSystemError(errno);
@@ -402,6 +437,18 @@ std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
         || calls->fstatat(AT_FDCWD, folder.c_str(), &folderInfo, 0) != 0)
         return std::nullopt;
     return ListedIdentity{IdentityOfStat(objectInfo), IdentityOfStat(folderInfo)};
+}
+
+FolderReuse::FolderReuse() : held_(new Held{}), outer_(tHeldFolder)
+{
+    // The innermost scope of a thread is the one its moves use.
+    tHeldFolder = held_;
+}
+
+FolderReuse::~FolderReuse()
+{
+    tHeldFolder = outer_;
+    delete held_;
 }
 
 } // namespace velmora::platform

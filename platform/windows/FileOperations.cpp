@@ -261,4 +261,11 @@ bool IsFolderItself(std::u16string_view path)
     return IsFolder(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
+// Each move here opens what it needs by the path anyway: nothing is kept.
+struct FolderReuse::Held {};
+
+FolderReuse::FolderReuse() = default;
+
+FolderReuse::~FolderReuse() = default;
+
 } // namespace velmora::platform

@@ -7,6 +7,7 @@
 #include "model/RenameRun.h"
 #include "model/TreeScan.h"
 #include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/posix/SystemCalls.h"
 #include "support/Entries.h"
@@ -171,6 +172,37 @@ TEST_F(ListedObjectTest, ContentsReachedThroughALinkAliasComeBeforeTheFolder)
     EXPECT_EQ(summary.renamed, 2) << (log.empty() ? "" : test::Escaped(log[0]));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(ReadFile(dir / (u"tree/D" + kComposed + u"/f" + kComposed)), "inner");
+}
+
+// A run keeps the folder it last renamed in, but takes it again only while
+// the folder's path leads to it: moved away and replaced by a link to
+// another folder holding the same name, it is not the folder the user chose,
+// and neither copy of that name is renamed.
+TEST_F(ListedObjectTest, AFolderKeptBetweenMovesIsTakenOnlyWhileItsPathLeadsToIt)
+{
+    const std::u16string first = dir.MakeFile(u"a/1" + kDecomposed, "first");
+    const std::u16string second = dir.MakeFile(u"a/2" + kDecomposed, "second");
+    const std::u16string third = dir.MakeFile(u"a/3" + kDecomposed, "third");
+    dir.MakeFile(u"other/2" + kDecomposed, "other's");
+    const auto listedSecond = platform::IdentityOf(second);
+    const auto listedThird = platform::IdentityOf(third);
+    ASSERT_TRUE(listedSecond && listedThird);
+
+    const platform::FolderReuse folders;
+    const auto listedFirst = platform::IdentityOf(first);
+    EXPECT_TRUE(platform::MoveEntry(first, dir / (u"a/1" + kComposed), &*listedFirst).Empty());
+
+    std::filesystem::rename(test::Fs(dir / u"a"), test::Fs(dir / u"moved"));
+    std::filesystem::create_directory_symlink(test::Fs(dir / u"other"), test::Fs(dir / u"a"));
+    EXPECT_THROW(platform::MoveEntry(second, dir / (u"a/2" + kComposed), &*listedSecond), platform::Exception);
+    EXPECT_EQ(Names(dir / u"moved"), (std::vector<std::u16string>{u"1" + kComposed, u"2" + kDecomposed, u"3" + kDecomposed}));
+    EXPECT_EQ(Names(dir / u"other"), std::vector<std::u16string>{u"2" + kDecomposed});
+
+    // Back where it was: the folder is the user's again.
+    std::filesystem::remove(test::Fs(dir / u"a"));
+    std::filesystem::rename(test::Fs(dir / u"moved"), test::Fs(dir / u"a"));
+    EXPECT_TRUE(platform::MoveEntry(third, dir / (u"a/3" + kComposed), &*listedThird).Empty());
+    EXPECT_EQ(ReadFile(dir / (u"a/3" + kComposed)), "third");
 }
 
 } // namespace
