@@ -1,5 +1,7 @@
 #include "JournalRecovery.h"
 
+#include "Twins.h"
+
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -54,6 +56,27 @@ std::optional<std::u16string> OwnNameOf(const JournalRecord::Entry &entry)
     return std::nullopt;
 }
 
+// Where "keep both" put the entry, when the record of it was lost with the
+// run: the numbered names beside its new one, looked at in turn until a run
+// of numbers names nothing (the run took the first free number).
+std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry)
+{
+    constexpr int kGapLeft = 32;
+    int missing = 0;
+    for (int number = 2; number <= 9999 && missing < kGapLeft; ++number) {
+        bool any = false;
+        for (const bool folder : {false, true}) {
+            const std::u16string candidate = NumberedName(entry.newPath, number, folder);
+            const auto now = At(candidate);
+            any = any || now.has_value();
+            if (now && now->object == entry.listed->object)
+                return candidate;
+        }
+        missing = any ? 0 : missing + 1;
+    }
+    return std::nullopt;
+}
+
 LocatedEntry LocateOne(const JournalRecord::Entry &entry)
 {
     LocatedEntry found;
@@ -72,6 +95,11 @@ LocatedEntry LocateOne(const JournalRecord::Entry &entry)
         if (std::optional<std::u16string> own = OwnNameOf(entry)) {
             found.where = LocatedEntry::Where::OwnName;
             found.path = std::move(*own);
+            return found;
+        }
+        if (std::optional<std::u16string> numbered = NumberedNameOf(entry)) {
+            found.where = LocatedEntry::Where::New;
+            found.path = std::move(*numbered);
             return found;
         }
     }

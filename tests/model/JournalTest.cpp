@@ -157,6 +157,31 @@ TEST_F(JournalTest, NamesOfOursLeftInAFolderGoWhetherTheRunIsUndoneOrFinished)
     }
 }
 
+// "Keep both" gave an entry a numbered name and the run was cut off before
+// that was recorded: the undo still finds the entry under its numbered name
+// and takes it back; the twin stays as it is.
+TEST_F(JournalTest, AnUndoFindsANumberedNameTheRecordLost)
+{
+    const std::u16string entry = dir.MakeFile(kDecomposed + u".txt", "mine");
+    const std::u16string twin = dir.MakeFile(kComposed + u".txt", "twin");
+    dir.MakeFile(kComposed + u" (2).txt", "an older copy");
+    auto journal = RunJournal::Begin(journals, 1);
+    ASSERT_TRUE(journal);
+    journal->Intend(0, entry, twin, platform::IdentityOf(entry));
+    ASSERT_TRUE(journal->CommitPlan(1));
+    const std::u16string path = journal->Path();
+    journal.reset();
+    std::filesystem::rename(test::Fs(entry), test::Fs(dir / (kComposed + u" (3).txt")));
+
+    const std::vector<RecoveryOutcome> outcomes = UndoRun(ReadJournal(path), noStop);
+    ASSERT_EQ(outcomes.size(), 1U);
+    EXPECT_TRUE(outcomes[0].moved);
+    EXPECT_EQ(ReadFile(entry), "mine");
+    EXPECT_EQ(ReadFile(twin), "twin");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u" (2).txt")), "an older copy");
+    EXPECT_FALSE(test::Exists(dir / (kComposed + u" (3).txt")));
+}
+
 // A line cut off by a crash, or changed since, ends what is read: nothing
 // beyond it is acted on.
 TEST_F(JournalTest, ADamagedJournalIsReadUpToTheDamage)
