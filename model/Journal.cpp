@@ -291,6 +291,14 @@ void RunJournal::Failed(int sequence)
     Write("F " + std::to_string(sequence), false);
 }
 
+void RunJournal::Claimed(int sequence, std::u16string_view path)
+{
+    Write("C " + std::to_string(sequence) + " " + Escaped(path), false);
+    if (file_ && !file_->Append(pending_))
+        file_.reset();
+    pending_.clear();
+}
+
 void RunJournal::End(bool stopped)
 {
     Write(stopped ? "E stopped" : "E finished", true);
@@ -390,6 +398,13 @@ JournalRecord ReadJournal(std::u16string_view path)
             if (entry && actual) {
                 entry->state = JournalRecord::Entry::State::Done;
                 entry->donePath = actual->empty() ? entry->newPath : *actual;
+                understood = true;
+            }
+        } else if (fields[0] == "C" && fields.size() == 3) {
+            JournalRecord::Entry *entry = entryOf(fields[1]);
+            const auto claimed = Unescaped(fields[2]);
+            if (entry && claimed && !claimed->empty()) {
+                entry->claims.push_back(*claimed);
                 understood = true;
             }
         } else if ((fields[0] == "F" || fields[0] == "U") && fields.size() == 2) {

@@ -53,6 +53,10 @@ public:
     // name its intent gave (a numbered name beside a twin); empty otherwise.
     void Done(int sequence, std::u16string_view actualPath = {});
     void Failed(int sequence);
+    // A move of the entry is about to claim `path` with an empty file or
+    // folder of its own: written at once (a program killed next leaves the
+    // record with the claim), to be removed by an undo or a finish.
+    void Claimed(int sequence, std::u16string_view path);
     void End(bool stopped);
     // An undo or a finish of the run, entry by entry, and its end.
     void Undone(int sequence);
@@ -80,6 +84,7 @@ struct JournalRecord {
         std::optional<platform::ListedIdentity> listed;
         enum class State { Intended, Done, Failed, Undone } state = State::Intended;
         std::u16string donePath;  // where a done rename put it
+        std::vector<std::u16string> claims;  // names a move claimed for it
     };
     std::u16string path;
     std::int64_t started = 0;  // seconds since 1970

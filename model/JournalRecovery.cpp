@@ -169,6 +169,31 @@ void RemoveLeftovers(const JournalRecord &record)
     }
 }
 
+// Claims a move made for an entry and could not take back, the program
+// killed between the claim and the move: each is removed if it is still an
+// empty file or folder and the entry is not under it.
+void RemoveClaims(const JournalRecord &record)
+{
+    for (const JournalRecord::Entry &entry : record.entries) {
+        if (entry.claims.empty())
+            continue;
+        const LocatedEntry found = LocateOne(entry);
+        for (const std::u16string &claim : entry.claims) {
+            if (claim == found.path)
+                continue;
+            if (entry.listed && Names(claim, *entry.listed))
+                continue;
+            const std::optional<platform::EntryFacts> facts = platform::FactsOf(claim);
+            if (!facts)
+                continue;
+            if (facts->folder)
+                platform::RemoveEmptyFolder(claim);
+            else if (facts->size == 0)
+                platform::RemoveFile(claim);
+        }
+    }
+}
+
 // An undo or a finish that went through to its end: the journal says the
 // run is resolved.
 void Close(RunJournal *journal, const std::atomic<bool> &stop)
@@ -184,12 +209,19 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::ato
     std::vector<RecoveryOutcome> outcomes;
     const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
     RemoveLeftovers(record);
+    RemoveClaims(record);
+    const JournalRecord::Entry *current = nullptr;
+    const platform::ClaimListener claims([&](std::u16string_view path) {
+        if (journal && current)
+            journal->Claimed(current->sequence, path);
+    });
     // Newest first: a folder goes back before what was renamed inside it,
     // and each entry is looked for once what holds it is back.
     for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
         if (stop.load())
             break;
         const JournalRecord::Entry &entry = *it;
+        current = &entry;
         if (entry.state == JournalRecord::Entry::State::Undone)
             continue;
         const LocatedEntry found = LocateOne(entry);
@@ -214,10 +246,17 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::a
     std::vector<RecoveryOutcome> outcomes;
     const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
     RemoveLeftovers(record);
+    RemoveClaims(record);
+    const JournalRecord::Entry *current = nullptr;
+    const platform::ClaimListener claims([&](std::u16string_view path) {
+        if (journal && current)
+            journal->Claimed(current->sequence, path);
+    });
     // In the run's order: what is inside a folder before the folder.
     for (const JournalRecord::Entry &entry : record.entries) {
         if (stop.load())
             break;
+        current = &entry;
         if (entry.state == JournalRecord::Entry::State::Undone)
             continue;
         const LocatedEntry found = LocateOne(entry);

@@ -47,6 +47,26 @@ private:
     Held *outer_ = nullptr;
 };
 
+// Where the file system offers no rename that refuses to replace, a move
+// first claims the new name with an empty file or folder of its own, then
+// moves onto it; should the program die between the two, that empty claim
+// stays. While a listener lives on a thread, it is told each path that
+// thread's moves are about to claim, before the claim is made.
+class ClaimListener {
+public:
+    explicit ClaimListener(std::function<void(std::u16string_view path)> told);
+    ~ClaimListener();
+    ClaimListener(const ClaimListener &) = delete;
+    ClaimListener &operator=(const ClaimListener &) = delete;
+
+    // Tells the listener of this thread, when there is one.
+    static void Claiming(std::u16string_view path);
+
+private:
+    std::function<void(std::u16string_view)> told_;
+    ClaimListener *outer_;
+};
+
 // True when a move's failure says the new name was taken: the host's
 // "already exists" texts for a file or a folder, or the system's own.
 bool IsTakenNameRefusal(const Message &failure);

@@ -36,5 +36,7 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path);
 std::optional<std::string> ReadFileEnd(std::u16string_view path, std::size_t bytes);
 std::optional<std::uint64_t> FileSize(std::u16string_view path);
 bool RemoveFile(std::u16string_view path);
+// Removes the folder only while it is empty.
+bool RemoveEmptyFolder(std::u16string_view path);
 
 } // namespace velmora::platform

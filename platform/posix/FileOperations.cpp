@@ -200,6 +200,7 @@ Message MoveFileOntoClaim(const Place &source, const Place &target)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
+    ClaimListener::Claiming(target.path);
     const int fd = CurrentSystemCalls()->openat(into, target.name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
@@ -299,6 +300,7 @@ Message MoveFolderOntoClaim(const Place &source, const Place &target)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
+    ClaimListener::Claiming(target.path);
     if (CurrentSystemCalls()->mkdirat(into, target.name.c_str(), 0700) != 0) {
         if (errno == EEXIST)
             Throw<EInOutError>(MessageId::DirectoryAlreadyExists);

@@ -155,4 +155,9 @@ bool RemoveFile(std::u16string_view path)
     return ::unlink(ToFileSystemPath(path).c_str()) == 0;
 }
 
+bool RemoveEmptyFolder(std::u16string_view path)
+{
+    return ::rmdir(ToFileSystemPath(path).c_str()) == 0;
+}
+
 } // namespace velmora::platform

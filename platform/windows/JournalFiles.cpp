@@ -140,4 +140,9 @@ bool RemoveFile(std::u16string_view path)
     return ::DeleteFileW(WidePath(path).c_str()) != 0;
 }
 
+bool RemoveEmptyFolder(std::u16string_view path)
+{
+    return ::RemoveDirectoryW(WidePath(path).c_str()) != 0;
+}
+
 } // namespace velmora::platform

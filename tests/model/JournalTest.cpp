@@ -182,6 +182,47 @@ TEST_F(JournalTest, AnUndoFindsANumberedNameTheRecordLost)
     EXPECT_FALSE(test::Exists(dir / (kComposed + u" (3).txt")));
 }
 
+// Where a move claims the new name first (a file system without a rename
+// that refuses to replace), a run killed between the claim and the move
+// leaves an empty folder or file at the new name. The journal names each
+// claim, so an undo removes them and a finish moves onto their names; an
+// empty folder the journal does not name is someone else's and stays.
+TEST_F(JournalTest, EmptyClaimsLeftByAKilledRunGoWithAnUndoOrAFinish)
+{
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "finished" : "undone");
+        const std::u16string root = dir.MakeDir(finish ? u"finish" : u"undo");
+        const std::u16string folder = dir.MakeFile((finish ? u"finish/d" : u"undo/d") + kDecomposed + u"/inside", "in");
+        const std::u16string oldFolder = root + (folder.substr(root.size(), 2 + kDecomposed.size()));
+        const std::u16string file = dir.MakeFile((finish ? u"finish/f" : u"undo/f") + kDecomposed, "file");
+        const std::u16string newFolder = root + folder.substr(root.size(), 2) + kComposed;
+        const std::u16string newFile = root + file.substr(root.size(), 2) + kComposed;
+        const std::u16string notOurs = dir.MakeDir((finish ? u"finish/e" : u"undo/e") + kComposed);
+        auto journal = RunJournal::Begin(journals, 2);
+        ASSERT_TRUE(journal);
+        journal->Intend(0, file, newFile, platform::IdentityOf(file));
+        journal->Intend(1, oldFolder, newFolder, platform::IdentityOf(oldFolder));
+        ASSERT_TRUE(journal->CommitPlan(2));
+        journal->Claimed(0, newFile);
+        journal->Claimed(1, newFolder);
+        const std::u16string path = journal->Path();
+        journal.reset();
+        std::ofstream(test::Fs(newFile)).close();
+        std::filesystem::create_directory(test::Fs(newFolder));
+
+        const JournalRecord record = ReadJournal(path);
+        ASSERT_FALSE(record.damaged);
+        for (const RecoveryOutcome &outcome : finish ? FinishRun(record, noStop) : UndoRun(record, noStop))
+            EXPECT_FALSE(outcome.failed) << test::Escaped(outcome.from);
+        const std::u16string fileNow = finish ? newFile : file;
+        const std::u16string folderNow = finish ? newFolder : oldFolder;
+        EXPECT_EQ(ReadFile(fileNow), "file");
+        EXPECT_EQ(ReadFile(folderNow + folder.substr(oldFolder.size())), "in");
+        EXPECT_EQ(Names(root).size(), 3U) << test::Escaped(root);
+        EXPECT_TRUE(test::Exists(notOurs));
+    }
+}
+
 // A line cut off by a crash, or changed since, ends what is read: nothing
 // beyond it is acted on.
 TEST_F(JournalTest, ADamagedJournalIsReadUpToTheDamage)
