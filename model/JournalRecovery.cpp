@@ -194,6 +194,22 @@ void RemoveClaims(const JournalRecord &record)
     }
 }
 
+// Before anything moves: what the run left of ours goes.
+void ClearWhatTheRunLeft(const JournalRecord &record)
+{
+    RemoveLeftovers(record);
+    RemoveClaims(record);
+}
+
+// The names an undo or a finish claims are recorded under the entry in hand.
+platform::ClaimListener RecordClaims(RunJournal *journal, const JournalRecord::Entry *const &current)
+{
+    return platform::ClaimListener([journal, &current](std::u16string_view path) {
+        if (journal && current)
+            journal->Claimed(current->sequence, path);
+    });
+}
+
 // An undo or a finish that went through to its end: the journal says the
 // run is resolved.
 void Close(RunJournal *journal, const std::atomic<bool> &stop)
@@ -208,13 +224,9 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::ato
 {
     std::vector<RecoveryOutcome> outcomes;
     const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
-    RemoveLeftovers(record);
-    RemoveClaims(record);
+    ClearWhatTheRunLeft(record);
     const JournalRecord::Entry *current = nullptr;
-    const platform::ClaimListener claims([&](std::u16string_view path) {
-        if (journal && current)
-            journal->Claimed(current->sequence, path);
-    });
+    const platform::ClaimListener claims = RecordClaims(journal.get(), current);
     // Newest first: a folder goes back before what was renamed inside it,
     // and each entry is looked for once what holds it is back.
     for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
@@ -245,13 +257,9 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::a
 {
     std::vector<RecoveryOutcome> outcomes;
     const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
-    RemoveLeftovers(record);
-    RemoveClaims(record);
+    ClearWhatTheRunLeft(record);
     const JournalRecord::Entry *current = nullptr;
-    const platform::ClaimListener claims([&](std::u16string_view path) {
-        if (journal && current)
-            journal->Claimed(current->sequence, path);
-    });
+    const platform::ClaimListener claims = RecordClaims(journal.get(), current);
     // In the run's order: what is inside a folder before the folder.
     for (const JournalRecord::Entry &entry : record.entries) {
         if (stop.load())
