@@ -70,11 +70,13 @@ void BM_WindowRenameRun(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        TmpfsTree tree;
-        TFormMain form;
+        // Made and unmade with the clock stopped: only the run is timed.
+        auto tree = std::make_unique<TmpfsTree>();
+        auto window = std::make_unique<TFormMain>();
+        TFormMain &form = *window;
         form.show();
         QStringList paths;
-        const QString root = QString::fromStdString(tree.Root().string()) + QLatin1Char('/');
+        const QString root = QString::fromStdString(tree->Root().string()) + QLatin1Char('/');
         for (const std::u16string &name : DecomposedNames())
             paths.append(root + ToQString(name));
         const std::unique_ptr<QMimeData> data(test::FileUrls(paths));
@@ -106,6 +108,8 @@ void BM_WindowRenameRun(benchmark::State &state)
         heartbeat.stop();
         state.counters["longest_pause_ms"] = static_cast<double>(longestPause) / 1e6;
         state.counters["renamed"] = test::LogLines(form).isEmpty() ? static_cast<double>(test::Rows(form)) : 0.0;
+        window.reset();
+        tree.reset();
         state.ResumeTiming();
     }
 }
@@ -116,8 +120,8 @@ void BM_PlainRenameLoop(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        TmpfsTree tree;
-        const std::string root = tree.Root().string() + "/";
+        auto tree = std::make_unique<TmpfsTree>();
+        const std::string root = tree->Root().string() + "/";
         state.ResumeTiming();
 
         for (const std::u16string &name : DecomposedNames()) {
@@ -126,6 +130,10 @@ void BM_PlainRenameLoop(benchmark::State &state)
             if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
                 state.SkipWithError("rename failed");
         }
+
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PlainRenameLoop)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
