@@ -40,12 +40,12 @@ constexpr char kHex[] = "0123456789abcdef";
 // as its UTF-8 bytes, blanks, controls and "%" as %XX, a lone surrogate (a
 // Windows name may hold one) as %uXXXX. Exact on every host, whatever the
 // path holds; a name in Japanese stays about as long as it is.
-std::string Escaped(std::u16string_view path)
+void AppendEscaped(std::string &text, std::u16string_view path)
 {
-    if (path.empty())
-        return "-";
-    std::string text;
-    text.reserve(path.size() * 3);
+    if (path.empty()) {
+        text += '-';
+        return;
+    }
     const auto escape = [&text](unsigned value) {
         text += '%';
         text += kHex[(value >> 4) & 0xF];
@@ -82,6 +82,12 @@ std::string Escaped(std::u16string_view path)
             byte(0x80 | (c & 0x3F));
         }
     }
+}
+
+std::string Escaped(std::u16string_view path)
+{
+    std::string text;
+    AppendEscaped(text, path);
     return text;
 }
 
@@ -132,14 +138,26 @@ std::optional<std::u16string> Unescaped(std::string_view text)
     return path;
 }
 
-std::string Identity(const std::optional<platform::ListedIdentity> &listed)
+void AppendNumber(std::string &text, std::uint64_t value)
 {
-    if (!listed)
-        return "-";
-    const auto pair = [](const platform::ObjectIdentity &id) {
-        return std::to_string(id.volume) + ":" + std::to_string(id.object);
-    };
-    return pair(listed->object) + "/" + pair(listed->folder);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+void AppendIdentity(std::string &text, const std::optional<platform::ListedIdentity> &listed)
+{
+    if (!listed) {
+        text += '-';
+        return;
+    }
+    for (const platform::ObjectIdentity *id : {&listed->object, &listed->folder}) {
+        if (id == &listed->folder)
+            text += '/';
+        AppendNumber(text, id->volume);
+        text += ':';
+        AppendNumber(text, id->object);
+    }
 }
 
 std::optional<std::uint64_t> Number(std::string_view text)
@@ -243,9 +261,10 @@ RunJournal::~RunJournal()
 
 void RunJournal::Write(const std::string &body, bool sync)
 {
-    char crc[16];
-    std::snprintf(crc, sizeof crc, "%08x ", Crc32(body));
-    pending_ += crc;
+    const std::uint32_t crc = Crc32(body);
+    for (int shift = 28; shift >= 0; shift -= 4)
+        pending_ += kHex[(crc >> shift) & 0xFU];
+    pending_ += ' ';
     pending_ += body;
     pending_ += '\n';
     // Written on in pieces, and made durable when asked.
@@ -259,8 +278,16 @@ void RunJournal::Write(const std::string &body, bool sync)
 void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
                         const std::optional<platform::ListedIdentity> &listed)
 {
-    Write("I " + std::to_string(sequence) + " " + Identity(listed) + " " + Escaped(oldPath) + " " + Escaped(newPath),
-          false);
+    // Built in one buffer kept for it: the plan of a run has a line a name.
+    line_.assign("I ");
+    AppendNumber(line_, static_cast<std::uint64_t>(sequence));
+    line_ += ' ';
+    AppendIdentity(line_, listed);
+    line_ += ' ';
+    AppendEscaped(line_, oldPath);
+    line_ += ' ';
+    AppendEscaped(line_, newPath);
+    Write(line_, false);
 }
 
 bool RunJournal::CommitIntents()
@@ -283,7 +310,13 @@ bool RunJournal::CommitPlan(int intents)
 
 void RunJournal::Done(int sequence, std::u16string_view actualPath)
 {
-    Write("D " + std::to_string(sequence) + (actualPath.empty() ? "" : " " + Escaped(actualPath)), false);
+    line_.assign("D ");
+    AppendNumber(line_, static_cast<std::uint64_t>(sequence));
+    if (!actualPath.empty()) {
+        line_ += ' ';
+        AppendEscaped(line_, actualPath);
+    }
+    Write(line_, false);
 }
 
 void RunJournal::Failed(int sequence)

@@ -73,6 +73,7 @@ private:
     std::u16string path_;
     std::unique_ptr<platform::AppendOnlyFile> file_;
     std::string pending_;
+    std::string line_;
 };
 
 // A journal as read back, up to its first damaged line.
