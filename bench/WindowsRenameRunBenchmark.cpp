@@ -54,14 +54,20 @@ int wmain(int argc, wchar_t **argv)
     // The baseline: what a program with no window, checks or log would do.
     const std::vector<std::wstring> plain = MakeFiles(root + L"\\plain", count);
     auto started = std::chrono::steady_clock::now();
+    int refused = 0;
     for (const std::wstring &path : plain) {
         const std::size_t slash = path.rfind(L'\\');
         const std::u16string name(path.begin() + static_cast<std::ptrdiff_t>(slash) + 1, path.end());
         const std::u16string composed = velmora::NormalizeFileName(name);
         const std::wstring target = path.substr(0, slash + 1) + std::wstring(composed.begin(), composed.end());
-        ::MoveFileW(path.c_str(), target.c_str());
+        refused += ::MoveFileW(path.c_str(), target.c_str()) ? 0 : 1;
     }
     const double baseline = Seconds(started);
+    if (refused > 0) {
+        // A baseline that renamed nothing is no baseline.
+        std::printf("the MoveFileW loop failed for %d of %d names\n", refused, count);
+        return 1;
+    }
 
     const std::vector<std::wstring> listed = MakeFiles(root + L"\\window", count);
     std::vector<std::u16string> paths;

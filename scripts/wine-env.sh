@@ -6,6 +6,12 @@ WINEPREFIX="$(mktemp -d /tmp/velmora-wine.XXXXXX)"
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export VELMORA_WINE WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+# Wine takes the encoding of the Unix file names from the locale: without a
+# UTF-8 one (a bare environment has none) it cannot make a Japanese name.
+# Whoever asks for a language keeps it.
+if [ -z "${LC_ALL:-}" ] && [[ "${LANG:-}" != *UTF-8* ]]; then
+    export LC_ALL=C.UTF-8
+fi
 
 velmora_wine_cleanup() {
     "${VELMORA_WINE%/*}/wineserver" -k 2>/dev/null || true

@@ -116,13 +116,12 @@ void RenameSession::SetNameDecoding(const NameDecoding &decoding)
 
 bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
 {
-    if (sources_.contains(entry->SourceName()))
+    if (listed_.Contains(entry->SourceName()))
         return false;
     if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
         entry->Reconsider(decoding_);
-    const TRenameFile &added = *entry;
     list_.Add(std::move(entry));
-    sources_.insert(added.SourceName());
+    listed_.Added(list_.Count() - 1);
     return true;
 }
 
@@ -155,7 +154,7 @@ void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool wal
         ShowStatus(ListSummary());
     });
     for (const std::u16string &path : paths) {
-        if (!sources_.contains(path))
+        if (!listed_.Contains(path))
             Add(TRenameFile::Create(path));
     }
 }
@@ -193,7 +192,7 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
             AppendRefusal(refused, platform::Said(item.refusal), item.what, texts_);
             continue;
         }
-        if (sources_.contains(item.path))
+        if (listed_.Contains(item.path))
             continue;
         try {
             Add(TRenameFile::Create(item.path));
@@ -215,8 +214,8 @@ void RenameSession::Clear()
 
 void RenameSession::ForgetEntries() noexcept
 {
-    sources_.clear();
     list_.Clear();
+    listed_.Rebuild();
     states_.clear();
     failures_.clear();
     twins_.clear();
@@ -351,9 +350,7 @@ void RenameSession::RunCompleted(const RunSummary &summary)
     // The entries below a renamed folder go by its new name from now on.
     if (!summary.relocations.empty()) {
         Relocate(list_, summary.relocations);
-        sources_.clear();
-        for (int position = 0; position < list_.Count(); ++position)
-            sources_.insert(list_.Items(position).SourceName());
+        listed_.Rebuild();
     }
     ShowRows();
     ShowStatus(SummaryText(summary));

@@ -4,6 +4,7 @@
 #include "SessionView.h"
 #include "model/Journal.h"
 #include "model/RecoveryRun.h"
+#include "model/ListedPaths.h"
 #include "model/RenameFileList.h"
 #include "platform/Message.h"
 
@@ -12,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -139,9 +139,8 @@ private:
     SessionView &view_;
     const platform::Catalogue &texts_;
     TRenameFileList list_;
-    // The paths on the list, so that none is added twice; views of the
-    // entries' own paths.
-    std::unordered_set<std::u16string_view> sources_;
+    // The paths on the list, so that none is added twice.
+    ListedPaths listed_{list_};
     std::vector<int> shownRows_;  // list positions, while only pending entries are shown
     // Each entry's state as shown: set when it joins the list, and then
     // changed only by what a run posts.

@@ -1,0 +1,60 @@
+#include "ListedPaths.h"
+
+#include "Model.h"
+#include "RenameFileList.h"
+
+#include <functional>
+
+namespace velmora {
+
+std::size_t ListedPaths::First(std::u16string_view path) const noexcept
+{
+    return std::hash<std::u16string_view>{}(path) & (slots_.size() - 1);
+}
+
+bool ListedPaths::Contains(std::u16string_view path) const
+{
+    if (slots_.empty())
+        return false;
+    for (std::size_t slot = First(path);; slot = (slot + 1) & (slots_.size() - 1)) {
+        const std::int32_t position = slots_[slot];
+        if (position < 0)
+            return false;
+        if (list_.Items(position).SourceName() == path)
+            return true;
+    }
+}
+
+void ListedPaths::Place(int position)
+{
+    std::size_t slot = First(list_.Items(position).SourceName());
+    while (slots_[slot] >= 0)
+        slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = position;
+    ++used_;
+}
+
+void ListedPaths::Added(int position)
+{
+    // At most half full, so that a look-up ends soon.
+    if ((used_ + 1) * 2 > slots_.size()) {
+        const std::vector<std::int32_t> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, -1);
+        used_ = 0;
+        for (const std::int32_t kept : old) {
+            if (kept >= 0)
+                Place(kept);
+        }
+    }
+    Place(position);
+}
+
+void ListedPaths::Rebuild()
+{
+    slots_ = std::vector<std::int32_t>();
+    used_ = 0;
+    for (int position = 0; position < list_.Count(); ++position)
+        Added(position);
+}
+
+} // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+class TRenameFileList;
+
+// Whether a path is listed already, told at once for lists of millions: a
+// table of the entries' positions, open addressing, a few bytes an entry;
+// the paths themselves are read from the list.
+class ListedPaths {
+public:
+    explicit ListedPaths(const TRenameFileList &list) : list_(list) {}
+
+    bool Contains(std::u16string_view path) const;
+    // The entry at `position` has joined the list.
+    void Added(int position);
+    // The entries' paths changed (or the list was emptied): read them again.
+    void Rebuild();
+
+private:
+    std::size_t First(std::u16string_view path) const noexcept;
+    void Place(int position);
+
+    const TRenameFileList &list_;
+    std::vector<std::int32_t> slots_;  // a position, or -1 for none
+    std::size_t used_ = 0;
+};
+
+} // namespace velmora
