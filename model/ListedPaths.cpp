@@ -34,18 +34,31 @@ void ListedPaths::Place(int position)
     ++used_;
 }
 
+void ListedPaths::Resize(std::size_t slots)
+{
+    const std::vector<std::int32_t> old = std::move(slots_);
+    slots_.assign(slots, -1);
+    used_ = 0;
+    for (const std::int32_t kept : old) {
+        if (kept >= 0)
+            Place(kept);
+    }
+}
+
+void ListedPaths::Reserve(std::size_t entries)
+{
+    std::size_t slots = slots_.empty() ? 64 : slots_.size();
+    while (entries * 2 > slots)
+        slots *= 2;
+    if (slots != slots_.size())
+        Resize(slots);
+}
+
 void ListedPaths::Added(int position)
 {
     // At most half full, so that a look-up ends soon.
-    if ((used_ + 1) * 2 > slots_.size()) {
-        const std::vector<std::int32_t> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, -1);
-        used_ = 0;
-        for (const std::int32_t kept : old) {
-            if (kept >= 0)
-                Place(kept);
-        }
-    }
+    if ((used_ + 1) * 2 > slots_.size())
+        Resize(slots_.empty() ? 64 : slots_.size() * 2);
     Place(position);
 }
 

@@ -19,12 +19,15 @@ public:
     bool Contains(std::u16string_view path) const;
     // The entry at `position` has joined the list.
     void Added(int position);
+    // Room for `entries` in all, made at once before many join.
+    void Reserve(std::size_t entries);
     // The entries' paths changed (or the list was emptied): read them again.
     void Rebuild();
 
 private:
     std::size_t First(std::u16string_view path) const noexcept;
     void Place(int position);
+    void Resize(std::size_t slots);
 
     const TRenameFileList &list_;
     std::vector<std::int32_t> slots_;  // a position, or -1 for none

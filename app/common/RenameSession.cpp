@@ -258,6 +258,8 @@ void RenameSession::WalkCompleted(ScanResult &result)
         const RowsShownAfter rows([this] { ShowRows(); });
         for (const LogLine &line : result.errorLines)
             ShowLogLine(line);
+        listed_.Reserve(static_cast<std::size_t>(list_.Count()) + result.entries.size());
+        states_.reserve(static_cast<std::size_t>(list_.Count()) + result.entries.size());
         auto twin = result.twins.begin();
         for (std::size_t at = 0; at < result.entries.size(); ++at) {
             std::optional<std::u16string> twinOfEntry;

@@ -33,6 +33,9 @@ TEST(ListedPaths, TellsEveryListedPathAndNoOther)
     for (int number = 0; number < kPaths; ++number) {
         list.Add(TRenameFile::Create(PathNumber(number)));
         listed.Added(list.Count() - 1);
+        // Room made for many more half way: what is listed stays found.
+        if (number == kPaths / 2)
+            listed.Reserve(4 * kPaths);
     }
     for (int number = 0; number < kPaths; ++number) {
         EXPECT_TRUE(listed.Contains(PathNumber(number))) << number;
