@@ -21,14 +21,14 @@ LANGID LanguageFor(LANGID uiLanguage) noexcept
     }
 }
 
-std::u16string LoadText(UINT id)
+std::u16string LoadText(UINT id, LANGID language)
 {
     // The table keeps its texts in blocks of sixteen, each text counted
     // (UTF-16, not terminated); the block is looked up in the language
     // chosen, never in whichever language the system would fall back to.
     const HMODULE module = ::GetModuleHandleW(nullptr);
     const HRSRC block = ::FindResourceExW(module, MAKEINTRESOURCEW(6) /* RT_STRING */,
-                                          MAKEINTRESOURCEW(id / 16 + 1), TextLanguage());
+                                          MAKEINTRESOURCEW(id / 16 + 1), language);
     const HGLOBAL loaded = block ? ::LoadResource(module, block) : nullptr;
     const auto *unit = loaded ? static_cast<const WCHAR *>(::LockResource(loaded)) : nullptr;
     if (unit) {

@@ -15,9 +15,14 @@ LANGID LanguageFor(LANGID uiLanguage) noexcept;
 // The same for this user (GetUserDefaultUILanguage), chosen once.
 LANGID TextLanguage();
 
-// A text of the program's string table, in TextLanguage(); "#<id>" when
-// the table lacks it, so that a gap shows instead of an empty label.
-std::u16string LoadText(UINT id);
+// A text of the program's string table, in `language` (TextLanguage() when
+// not given); "#<id>" when the table lacks it, so that a gap shows instead
+// of an empty label.
+std::u16string LoadText(UINT id, LANGID language);
+inline std::u16string LoadText(UINT id)
+{
+    return LoadText(id, TextLanguage());
+}
 
 inline std::wstring LoadWideText(UINT id)
 {

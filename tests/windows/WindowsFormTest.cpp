@@ -3,6 +3,7 @@
 // and the log. Every wait is for a message of the window, never a sleep.
 
 #include "app/windows/ErrorBox.h"
+#include "app/windows/StringIds.h"
 #include "app/windows/StringTable.h"
 #include "app/windows/UnitFormMain.h"
 #include "app/windows/Windowing.h"
@@ -303,6 +304,31 @@ TEST(WindowsStringTable, HoldsEveryMessageOfTheCore)
     }
     // The tests run in Japanese unless one asks otherwise.
     EXPECT_EQ(texts.Template(platform::MessageId::NameNotUtf8), u"名前が UTF-8 ではないため変換できません");
+}
+
+// Each language's table holds every text: the core's messages and the
+// window's own, none left out (it would show as "#<id>").
+TEST(WindowsStringTable, EveryLanguageHoldsEveryText)
+{
+    std::vector<UINT> ids;
+    for (const platform::MessageId id : platform::kCatalogueIds)
+        ids.push_back(static_cast<UINT>(id));
+    for (UINT id = IDS_SELECT_FILE; id <= IDS_RECOVERY_BUTTONS; ++id)
+        ids.push_back(id);
+    for (UINT id = IDS_TIP_SELECT_FILE; id <= IDS_TIP_RENAME_STOP; ++id)
+        ids.push_back(id);
+    const LANGID languages[] = {static_cast<LANGID>(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)),
+                                static_cast<LANGID>(MAKELANGID(LANG_KOREAN, SUBLANG_DEFAULT)),
+                                static_cast<LANGID>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US))};
+    for (const LANGID language : languages) {
+        for (const UINT id : ids) {
+            const std::u16string text = LoadText(id, language);
+            EXPECT_FALSE(text.empty() || text.starts_with(u"#")) << std::hex << language << " " << std::dec << id;
+        }
+    }
+    // Another language reads the English table.
+    EXPECT_EQ(LanguageFor(static_cast<LANGID>(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN))), languages[2]);
+    EXPECT_EQ(LoadText(IDS_RENAME_START, languages[1]), u"이름 바꾸기");
 }
 
 TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)
