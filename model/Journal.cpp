@@ -84,13 +84,6 @@ void AppendEscaped(std::string &text, std::u16string_view path)
     }
 }
 
-std::string Escaped(std::u16string_view path)
-{
-    std::string text;
-    AppendEscaped(text, path);
-    return text;
-}
-
 std::optional<unsigned> HexValue(std::string_view digits)
 {
     unsigned value = 0;
@@ -268,8 +261,12 @@ void RunJournal::Write(const std::string &body, bool sync)
     pending_ += body;
     pending_ += '\n';
     // Written on in pieces, and made durable when asked.
-    if (!sync && pending_.size() < (1U << 20))
-        return;
+    if (sync || pending_.size() >= (1U << 20))
+        Flush(sync);
+}
+
+void RunJournal::Flush(bool sync)
+{
     if (!file_ || !file_->Append(pending_) || (sync && !file_->Sync()))
         file_.reset();
     pending_.clear();
@@ -292,13 +289,8 @@ void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16strin
 
 bool RunJournal::CommitIntents()
 {
-    if (!file_)
-        return false;
-    if (!pending_.empty()) {
-        if (!file_->Append(pending_) || !file_->Sync())
-            file_.reset();
-        pending_.clear();
-    }
+    if (file_ && !pending_.empty())
+        Flush(true);
     return file_ != nullptr;
 }
 
@@ -324,12 +316,18 @@ void RunJournal::Failed(int sequence)
     Write("F " + std::to_string(sequence), false);
 }
 
-void RunJournal::Claimed(int sequence, std::u16string_view path)
+void RunJournal::Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made)
 {
-    Write("C " + std::to_string(sequence) + " " + Escaped(path), false);
-    if (file_ && !file_->Append(pending_))
-        file_.reset();
-    pending_.clear();
+    line_.assign("C ");
+    AppendNumber(line_, static_cast<std::uint64_t>(sequence));
+    line_ += ' ';
+    AppendNumber(line_, made.volume);
+    line_ += ':';
+    AppendNumber(line_, made.object);
+    line_ += ' ';
+    AppendEscaped(line_, path);
+    Write(line_, false);
+    Flush(false);
 }
 
 void RunJournal::End(bool stopped)
@@ -346,7 +344,7 @@ void RunJournal::Undone(int sequence)
 
 void RunJournal::Finished(int sequence, std::u16string_view actualPath)
 {
-    Write("D " + std::to_string(sequence) + " " + Escaped(actualPath), false);
+    Done(sequence, actualPath);
 }
 
 void RunJournal::Resolved()
@@ -433,11 +431,12 @@ JournalRecord ReadJournal(std::u16string_view path)
                 entry->donePath = actual->empty() ? entry->newPath : *actual;
                 understood = true;
             }
-        } else if (fields[0] == "C" && fields.size() == 3) {
+        } else if (fields[0] == "C" && fields.size() == 4) {
             JournalRecord::Entry *entry = entryOf(fields[1]);
-            const auto claimed = Unescaped(fields[2]);
-            if (entry && claimed && !claimed->empty()) {
-                entry->claims.push_back(*claimed);
+            const auto made = IdentityPair(fields[2]);
+            const auto claimed = Unescaped(fields[3]);
+            if (entry && made && claimed && !claimed->empty()) {
+                entry->claims.push_back({*claimed, *made});
                 understood = true;
             }
         } else if ((fields[0] == "F" || fields[0] == "U") && fields.size() == 2) {

@@ -53,10 +53,10 @@ public:
     // name its intent gave (a numbered name beside a twin); empty otherwise.
     void Done(int sequence, std::u16string_view actualPath = {});
     void Failed(int sequence);
-    // A move of the entry is about to claim `path` with an empty file or
-    // folder of its own: written at once (a program killed next leaves the
-    // record with the claim), to be removed by an undo or a finish.
-    void Claimed(int sequence, std::u16string_view path);
+    // A move of the entry has claimed `path` with an empty file or folder
+    // of its own, `made`: written at once (a program killed next leaves the
+    // record with the claim), for an undo or a finish to remove that object.
+    void Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made);
     void End(bool stopped);
     // An undo or a finish of the run, entry by entry, and its end.
     void Undone(int sequence);
@@ -69,6 +69,8 @@ private:
     {
     }
     void Write(const std::string &body, bool sync);
+    // What is gathered, to the file; made durable when `sync`.
+    void Flush(bool sync);
 
     std::u16string path_;
     std::unique_ptr<platform::AppendOnlyFile> file_;
@@ -85,7 +87,11 @@ struct JournalRecord {
         std::optional<platform::ListedIdentity> listed;
         enum class State { Intended, Done, Failed, Undone } state = State::Intended;
         std::u16string donePath;  // where a done rename put it
-        std::vector<std::u16string> claims;  // names a move claimed for it
+        struct Claim {
+            std::u16string path;
+            platform::ObjectIdentity made;
+        };
+        std::vector<Claim> claims;  // names a move claimed for it
     };
     std::u16string path;
     std::int64_t started = 0;  // seconds since 1970

@@ -17,15 +17,14 @@ namespace velmora {
 
 namespace {
 
-// Where an entry of a journal is now (looked for just before it is moved,
-// once what holds it is where the undo or the finish has put it), as the disk tells it: found by the
-// object it named (its identity), under its old name, its new one (or the
-// one a done record gives), or a name of ours; by name alone where the
-// identity matches nothing (a file system that numbers its objects anew
-// at each mount).
+// Where an entry of a journal is now, as the disk tells it (looked for just
+// before it is moved, once what holds it is where the undo or the finish
+// has put it): found by the object it named (its identity), under its old
+// name, its new one (or the one a done record gives), a numbered one beside
+// it, or a name of ours; by name alone where the journal could not say
+// what the entry named.
 struct LocatedEntry {
     enum class Where { Old, New, OwnName, Unknown };
-    const JournalRecord::Entry *entry = nullptr;
     Where where = Where::Unknown;
     std::u16string path;  // where it is, when known
 };
@@ -80,7 +79,6 @@ std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry)
 LocatedEntry LocateOne(const JournalRecord::Entry &entry)
 {
     LocatedEntry found;
-    found.entry = &entry;
     if (entry.listed) {
         const platform::ListedIdentity &listed = *entry.listed;
         for (const auto &[where, path] :
@@ -170,26 +168,23 @@ void RemoveLeftovers(const JournalRecord &record)
 }
 
 // Claims a move made for an entry and could not take back, the program
-// killed between the claim and the move: each is removed if it is still an
-// empty file or folder and the entry is not under it.
+// killed between the claim and the move: each is removed only while the
+// object we made is still there (a move onto it puts the entry in its
+// place) and still empty.
 void RemoveClaims(const JournalRecord &record)
 {
     for (const JournalRecord::Entry &entry : record.entries) {
-        if (entry.claims.empty())
-            continue;
-        const LocatedEntry found = LocateOne(entry);
-        for (const std::u16string &claim : entry.claims) {
-            if (claim == found.path)
+        for (const JournalRecord::Entry::Claim &claim : entry.claims) {
+            const std::optional<platform::ListedIdentity> standing = At(claim.path);
+            if (!standing || standing->object != claim.made)
                 continue;
-            if (entry.listed && Names(claim, *entry.listed))
-                continue;
-            const std::optional<platform::EntryFacts> facts = platform::FactsOf(claim);
+            const std::optional<platform::EntryFacts> facts = platform::FactsOf(claim.path);
             if (!facts)
                 continue;
             if (facts->folder)
-                platform::RemoveEmptyFolder(claim);
+                platform::RemoveEmptyFolder(claim.path);
             else if (facts->size == 0)
-                platform::RemoveFile(claim);
+                platform::RemoveFile(claim.path);
         }
     }
 }
@@ -204,9 +199,9 @@ void ClearWhatTheRunLeft(const JournalRecord &record)
 // The names an undo or a finish claims are recorded under the entry in hand.
 platform::ClaimListener RecordClaims(RunJournal *journal, const JournalRecord::Entry *const &current)
 {
-    return platform::ClaimListener([journal, &current](std::u16string_view path) {
+    return platform::ClaimListener([journal, &current](std::u16string_view path, const platform::ObjectIdentity &made) {
         if (journal && current)
-            journal->Claimed(current->sequence, path);
+            journal->Claimed(current->sequence, path, made);
     });
 }
 

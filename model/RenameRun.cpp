@@ -76,11 +76,12 @@ void RenameRun::Work() noexcept
             // Entries of one folder follow each other: the folder is opened
             // once for them all.
             const platform::FolderReuse folders;
-            // A claim of a new name is in the journal before it is made.
-            const platform::ClaimListener claims([this, &taken](std::u16string_view path) {
-                if (journal_)
-                    journal_->Claimed(static_cast<int>(taken), path);
-            });
+            // A claim of a new name is in the journal as soon as it is made.
+            const platform::ClaimListener claims(
+                [this, &taken](std::u16string_view path, const platform::ObjectIdentity &made) {
+                    if (journal_)
+                        journal_->Claimed(static_cast<int>(taken), path, made);
+                });
             // The whole plan is in the journal, on the disk, before the
             // first rename; what each rename came to is made durable a
             // batch at a time.

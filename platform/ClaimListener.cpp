@@ -10,7 +10,7 @@ thread_local ClaimListener *tListener = nullptr;
 
 } // namespace
 
-ClaimListener::ClaimListener(std::function<void(std::u16string_view path)> told)
+ClaimListener::ClaimListener(std::function<void(std::u16string_view path, const ObjectIdentity &made)> told)
     : told_(std::move(told)), outer_(tListener)
 {
     tListener = this;
@@ -21,10 +21,10 @@ ClaimListener::~ClaimListener()
     tListener = outer_;
 }
 
-void ClaimListener::Claiming(std::u16string_view path)
+void ClaimListener::Claimed(std::u16string_view path, const ObjectIdentity &made)
 {
     if (tListener && tListener->told_)
-        tListener->told_(path);
+        tListener->told_(path, made);
 }
 
 } // namespace velmora::platform

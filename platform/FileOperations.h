@@ -50,20 +50,21 @@ private:
 // Where the file system offers no rename that refuses to replace, a move
 // first claims the new name with an empty file or folder of its own, then
 // moves onto it; should the program die between the two, that empty claim
-// stays. While a listener lives on a thread, it is told each path that
-// thread's moves are about to claim, before the claim is made.
+// stays. While a listener lives on a thread, it is told each claim that
+// thread's moves have just made: its path and the object made, so that
+// only that object is ever taken for ours.
 class ClaimListener {
 public:
-    explicit ClaimListener(std::function<void(std::u16string_view path)> told);
+    explicit ClaimListener(std::function<void(std::u16string_view path, const ObjectIdentity &made)> told);
     ~ClaimListener();
     ClaimListener(const ClaimListener &) = delete;
     ClaimListener &operator=(const ClaimListener &) = delete;
 
     // Tells the listener of this thread, when there is one.
-    static void Claiming(std::u16string_view path);
+    static void Claimed(std::u16string_view path, const ObjectIdentity &made);
 
 private:
-    std::function<void(std::u16string_view)> told_;
+    std::function<void(std::u16string_view, const ObjectIdentity &)> told_;
     ClaimListener *outer_;
 };
 

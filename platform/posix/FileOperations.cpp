@@ -200,7 +200,6 @@ Message MoveFileOntoClaim(const Place &source, const Place &target)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
-    ClaimListener::Claiming(target.path);
     const int fd = CurrentSystemCalls()->openat(into, target.name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
@@ -219,6 +218,7 @@ Message MoveFileOntoClaim(const Place &source, const Place &target)
     if (!known)
         throw EInOutError(FollowedBy(StepText(statError, Said(MessageId::StepClaimNewName, {Verbatim(shown)})),
                                      RemoveOwn(into, target.name, shown)));
+    ClaimListener::Claimed(target.path, IdentityOfStat(claim));
     // Something else stands at the new name now: it is not ours to replace or remove.
     if (!stillOurs())
         Throw<EInOutError>(MessageId::FileAlreadyExists);
@@ -300,12 +300,15 @@ Message MoveFolderOntoClaim(const Place &source, const Place &target)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
-    ClaimListener::Claiming(target.path);
     if (CurrentSystemCalls()->mkdirat(into, target.name.c_str(), 0700) != 0) {
         if (errno == EEXIST)
             Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
         throw EInOutError(StepText(errno, Said(MessageId::StepClaimFolder, {Verbatim(shown)})));
     }
+    struct stat claim {};
+    if (CurrentSystemCalls()->fstatat(into, target.name.c_str(), &claim, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(claim.st_mode))
+        ClaimListener::Claimed(target.path, IdentityOfStat(claim));
     if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
         const int error = errno;
         Message left = RemoveOwn(into, target.name, shown, AT_REMOVEDIR);

@@ -185,8 +185,9 @@ TEST_F(JournalTest, AnUndoFindsANumberedNameTheRecordLost)
 // Where a move claims the new name first (a file system without a rename
 // that refuses to replace), a run killed between the claim and the move
 // leaves an empty folder or file at the new name. The journal names each
-// claim, so an undo removes them and a finish moves onto their names; an
-// empty folder the journal does not name is someone else's and stays.
+// claim and the object made, so an undo removes them and a finish moves
+// onto their names; an empty folder that is not the object recorded, at a
+// claimed path or elsewhere, is someone else's and stays.
 TEST_F(JournalTest, EmptyClaimsLeftByAKilledRunGoWithAnUndoOrAFinish)
 {
     for (const bool finish : {false, true}) {
@@ -203,12 +204,14 @@ TEST_F(JournalTest, EmptyClaimsLeftByAKilledRunGoWithAnUndoOrAFinish)
         journal->Intend(0, file, newFile, platform::IdentityOf(file));
         journal->Intend(1, oldFolder, newFolder, platform::IdentityOf(oldFolder));
         ASSERT_TRUE(journal->CommitPlan(2));
-        journal->Claimed(0, newFile);
-        journal->Claimed(1, newFolder);
-        const std::u16string path = journal->Path();
-        journal.reset();
         std::ofstream(test::Fs(newFile)).close();
         std::filesystem::create_directory(test::Fs(newFolder));
+        journal->Claimed(0, newFile, platform::IdentityOf(newFile)->object);
+        journal->Claimed(1, newFolder, platform::IdentityOf(newFolder)->object);
+        // A claim recorded at a path where another object stands now.
+        journal->Claimed(1, notOurs, platform::IdentityOf(newFile)->object);
+        const std::u16string path = journal->Path();
+        journal.reset();
 
         const JournalRecord record = ReadJournal(path);
         ASSERT_FALSE(record.damaged);
