@@ -138,7 +138,9 @@ TEST_F(RenameSessionTest, TheMarksFollowWhatTheRunPostedNotTheEntries)
     session.Start();
     // Nothing is drained yet: the worker renames both and posts, unseen.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(test::Exists(dir / (kComposed + u"1")) && test::Exists(dir / (kComposed + u"2")))
+    // (The entry takes its new state just after its file has its new name.)
+    while (!(test::Exists(dir / (kComposed + u"1")) && test::Exists(dir / (kComposed + u"2"))
+             && !session.Entries().Items(1).IsDifferent())
            && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(session.Entries().Items(1).IsDifferent());
