@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -24,6 +25,19 @@ constexpr char16_t Canonical(char16_t c) noexcept
     return c;
 }
 #endif
+
+// Whether a path is its own key already, as nearly every listed path is.
+bool IsKey(std::u16string_view path) noexcept
+{
+    char16_t previous = 0;
+    for (const char16_t original : path) {
+        const char16_t c = Canonical(original);
+        if (c != original || (c == u'/' && previous == u'/'))
+            return false;
+        previous = c;
+    }
+    return path.size() <= 1 || previous != u'/';
+}
 
 // The path with repeated "/" collapsed and a trailing "/" dropped ("/" stays).
 std::u16string Key(std::u16string_view path)
@@ -55,23 +69,45 @@ std::pair<std::u16string_view, std::u16string_view> Split(std::u16string_view ke
 
 // Every folder the entries name, as a tree of names: each entry sits at the
 // node of its path, and what lies inside a listed folder is the subtree below
-// its node.
+// its node. Names are held as views: the text they view outlives the tree.
+// The children are found through one open-addressing table of nodes, a few
+// bytes a node, since a run may hold a million names.
 class NameTree {
 public:
     static constexpr int kRelativeRoot = 0;
     static constexpr int kAbsoluteRoot = 1;
 
-    NameTree() : parent_{-1, -1} {}
+    NameTree() : parent_{-1, -1}, name_(2), hash_(2, 0) { slots_.assign(64, kEmpty); }
+
+    void Reserve(std::size_t nodes)
+    {
+        parent_.reserve(nodes);
+        name_.reserve(nodes);
+        hash_.reserve(nodes);
+        std::size_t size = slots_.size();
+        while (size < 2 * nodes)
+            size *= 2;
+        if (size > slots_.size())
+            Rehash(size);
+    }
 
     int Child(int node, std::u16string_view name)
     {
-        std::pair<int, std::u16string> edge{node, std::u16string(name)};
-        const auto found = edges_.find(edge);
-        if (found != edges_.end())
-            return found->second;
+        const std::size_t hash = std::hash<std::u16string_view>()(name) ^ (static_cast<std::size_t>(node) * kMix);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hash & mask;
+        for (; slots_[at] != kEmpty; at = (at + 1) & mask) {
+            const auto child = static_cast<std::size_t>(slots_[at]);
+            if (hash_[child] == hash && parent_[child] == node && name_[child] == name)
+                return slots_[at];
+        }
         const int child = static_cast<int>(parent_.size());
         parent_.push_back(node);
-        edges_.emplace(std::move(edge), child);
+        name_.push_back(name);
+        hash_.push_back(hash);
+        slots_[at] = child;
+        if (2 * (parent_.size() - 2) > slots_.size())
+            Rehash(2 * slots_.size());
         return child;
     }
 
@@ -95,15 +131,26 @@ public:
     int Parent(int node) const { return parent_[static_cast<std::size_t>(node)]; }
 
 private:
-    struct EdgeHash {
-        std::size_t operator()(const std::pair<int, std::u16string> &edge) const noexcept
-        {
-            return std::hash<std::u16string>()(edge.second) * 31U + static_cast<std::size_t>(edge.first);
-        }
-    };
+    static constexpr int kEmpty = -1;
+    static constexpr std::size_t kMix = 0x9E3779B97F4A7C15ULL;
 
+    void Rehash(std::size_t size)
+    {
+        slots_.assign(size, kEmpty);
+        const std::size_t mask = size - 1;
+        for (std::size_t node = 2; node < parent_.size(); ++node) {
+            std::size_t at = hash_[node] & mask;
+            while (slots_[at] != kEmpty)
+                at = (at + 1) & mask;
+            slots_[at] = static_cast<int>(node);
+        }
+    }
+
+    // By node; the two roots have no name.
     std::vector<int> parent_;
-    std::unordered_map<std::pair<int, std::u16string>, int, EdgeHash> edges_;
+    std::vector<std::u16string_view> name_;
+    std::vector<std::size_t> hash_;
+    std::vector<int> slots_;
 };
 
 // The smallest list position still to be taken within a range of tree
@@ -155,32 +202,51 @@ public:
         : count_(sources.size()), resolve_(resolve), stop_(stop)
     {
         nodeOf_.reserve(count_);
+        samePathAs_.reserve(count_);
+        tree_.Reserve(count_ + 64);
         // Entries listed together mostly share their folder: it is looked
         // up once for each run of them.
-        std::u16string lastFolder;
+        std::u16string_view lastFolder;
         int lastFolderNode = -1;
-        std::unordered_map<std::u16string, int> folderNodes;
+        std::unordered_map<std::u16string_view, int> folderNodes;
+        // The first entry at each node; other spellings of a node's path
+        // (Windows case, repeated "/") are rare and kept aside.
+        std::vector<int> firstAt;
+        std::unordered_map<std::u16string_view, int> otherSpellings;
         for (const std::u16string_view source : sources) {
             if (Stopped())
                 return;
-            const std::u16string key = Key(source);
+            const std::u16string_view key = IsKey(source) ? source : Owned(Key(source));
             const auto [folder, name] = Split(key);
             if (lastFolderNode < 0 || folder != lastFolder) {
-                lastFolder.assign(folder);
-                const auto known = folderNodes.find(lastFolder);
+                lastFolder = folder;
+                const auto known = folderNodes.find(folder);
                 if (known != folderNodes.end()) {
                     lastFolderNode = known->second;
                 } else {
-                    lastFolderNode = tree_.NodeOf(resolve_ ? Key((*resolve_)(folder)) : lastFolder);
-                    folderNodes.emplace(lastFolder, lastFolderNode);
+                    lastFolderNode = tree_.NodeOf(resolve_ ? Owned(Key((*resolve_)(folder))) : folder);
+                    folderNodes.emplace(folder, lastFolderNode);
                 }
             }
-            nodeOf_.push_back(name.empty() ? lastFolderNode : tree_.Child(lastFolderNode, name));
+            const int node = name.empty() ? lastFolderNode : tree_.Child(lastFolderNode, name);
+            const int entry = static_cast<int>(nodeOf_.size());
+            nodeOf_.push_back(node);
+            if (firstAt.size() <= static_cast<std::size_t>(node))
+                firstAt.resize(static_cast<std::size_t>(tree_.Count()), -1);
+            int &first = firstAt[static_cast<std::size_t>(node)];
+            if (first < 0)
+                first = entry;
+            if (sources[static_cast<std::size_t>(first)] == source)
+                samePathAs_.push_back(first);
+            else
+                samePathAs_.push_back(otherSpellings.try_emplace(source, entry).first->second);
         }
         LayOut();
     }
 
-    std::vector<int> Take() &&
+    std::vector<int> SamePathAs() { return std::move(samePathAs_); }
+
+    std::vector<int> Take()
     {
         if (Stopped())
             return {};
@@ -215,6 +281,12 @@ public:
 
 private:
     bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+    // A key that is not the listed text itself, kept while the tree views it.
+    std::u16string_view Owned(std::u16string key)
+    {
+        return owned_.emplace_back(std::move(key));
+    }
 
     void Mark(int entry, PendingMinimum &pending, std::vector<int> &stack)
     {
@@ -282,8 +354,10 @@ private:
     std::size_t count_;
     const FolderResolver *resolve_;
     const std::atomic<bool> &stop_;
+    std::deque<std::u16string> owned_;
     NameTree tree_;
     std::vector<int> nodeOf_;
+    std::vector<int> samePathAs_;
     std::vector<std::size_t> position_;
     std::vector<std::size_t> insideFrom_;
     std::vector<std::size_t> insideTo_;
@@ -296,6 +370,16 @@ std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources, co
                              const std::atomic<bool> &stop)
 {
     return Orderer(sources, &resolve, stop).Take();
+}
+
+EntryOrder OrderEntries(const std::vector<std::u16string_view> &sources, const FolderResolver &resolve,
+                        const std::atomic<bool> &stop)
+{
+    Orderer orderer(sources, &resolve, stop);
+    EntryOrder ordered{orderer.Take(), {}};
+    if (!ordered.order.empty())
+        ordered.samePathAs = orderer.SamePathAs();
+    return ordered;
 }
 
 std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources)

@@ -30,7 +30,17 @@ using FolderResolver = std::function<std::u16string(std::u16string_view folder)>
 std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources, const FolderResolver &resolve,
                              const std::atomic<bool> &stop);
 
-// The same, with each folder taken as its path's text.
+// The same order, and for each position the first position whose path is
+// the very same text (itself when there is none): a path listed twice is
+// renamed once. Both are empty when stopped.
+struct EntryOrder {
+    std::vector<int> order;
+    std::vector<int> samePathAs;
+};
+EntryOrder OrderEntries(const std::vector<std::u16string_view> &sources, const FolderResolver &resolve,
+                        const std::atomic<bool> &stop);
+
+// The order, with each folder taken as its path's text.
 std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources);
 
 } // namespace velmora

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -20,14 +19,14 @@ namespace velmora {
 // The folders are compared as the system reaches them, so that a folder
 // listed by one path and its contents listed through a link to it are
 // still taken contents first.
-std::vector<int> RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop)
+EntryOrder RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop)
 {
     std::vector<std::u16string_view> sources;
     sources.reserve(static_cast<std::size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i)
         sources.emplace_back(list.Items(i).SourceName());
     ResolvedFolders folders;
-    return RenameOrder(sources, [&folders](std::u16string_view folder) { return folders.Of(folder); }, stop);
+    return OrderEntries(sources, [&folders](std::u16string_view folder) { return folders.Of(folder); }, stop);
 }
 
 RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures,
@@ -62,11 +61,11 @@ void RenameRun::Work() noexcept
         mainThread_.Post([error = procedures_.error, line = std::move(line)] { error(line); });
     };
     try {
-        const std::vector<int> order = RunOrder(list_, thread_.StopFlag());
-        // Sources renamed in this run: a second entry for the same path has
-        // had its rename done by the first.
-        std::unordered_set<std::u16string_view> renamed;
-        renamed.reserve(order.size());
+        const EntryOrder ordered = RunOrder(list_, thread_.StopFlag());
+        const std::vector<int> &order = ordered.order;
+        // Paths renamed in this run, by the first position listing each: a
+        // second entry for the same path has had its rename done by the first.
+        std::vector<bool> renamed(ordered.samePathAs.size(), false);
         std::vector<RenamedPath> renamedPaths;
         std::size_t taken = 0;
         // The bar shows the entries taken up to the last that did not fail:
@@ -101,12 +100,13 @@ void RenameRun::Work() noexcept
                     TRenameFile &item = list_.Items(position);
                     entry = &item;
                     const bool pending = item.IsDifferent();
-                    if (pending && renamed.contains(item.SourceName()))
+                    const auto path = static_cast<std::size_t>(ordered.samePathAs[static_cast<std::size_t>(position)]);
+                    if (pending && renamed[path])
                         item.SettleAsTwinOfRenamed();
                     else
                         done = item.Rename(twins_);
                     if (pending) {
-                        renamed.insert(item.SourceName());
+                        renamed[path] = true;
                         renamedPaths.emplace_back(position, done.keptAs);
                         if (journal_)
                             journal_->Done(static_cast<int>(taken), done.keptAs);

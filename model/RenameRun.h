@@ -3,6 +3,7 @@
 #include "MainThreadCaller.h"
 #include "Model.h"
 #include "OwnedThread.h"
+#include "RenameOrder.h"
 #include "RunReport.h"
 
 #include <atomic>
@@ -87,7 +88,8 @@ private:
 };
 
 // The list positions in the order a run takes them: everything inside a
-// listed folder before the folder. Empty when `stop` is set meanwhile.
-std::vector<int> RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop);
+// listed folder before the folder; and which positions list the same path.
+// Empty when `stop` is set meanwhile.
+EntryOrder RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop);
 
 } // namespace velmora

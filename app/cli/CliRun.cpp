@@ -222,7 +222,7 @@ Message TwinSaid(std::u16string_view dest)
 void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<bool> &interrupted,
             TwinChoice onConflict, int &notReached)
 {
-    const std::vector<int> order = RunOrder(list, interrupted);
+    const std::vector<int> order = RunOrder(list, interrupted).order;
     std::unordered_set<std::u16string> taken;
     std::size_t done = 0;
     for (; done < order.size() && !interrupted.load(); ++done) {

@@ -117,6 +117,20 @@ TEST(RenameOrder, FoldersAreComparedAsTheyResolve)
     EXPECT_EQ(RenameOrder(sources), (std::vector<int>{0, 1, 2}));  // by text alone they are unrelated
 }
 
+// A path listed again is told by its text: the position that listed it
+// first. Another spelling of the same place (a repeated "/", a trailing
+// "/" naming the folder itself) is a path of its own.
+TEST(RenameOrder, TellsWhichPositionsListTheSamePath)
+{
+    const std::vector<std::u16string_view> sources{u"/a/f", u"/a",    u"/a/f", u"/a//f",
+                                                   u"/a//f", u"/a/",  u"/a",   u"/b/f"};
+    const FolderResolver asWritten = [](std::u16string_view folder) { return std::u16string(folder); };
+    const std::atomic<bool> stop{false};
+    const EntryOrder ordered = OrderEntries(sources, asWritten, stop);
+    EXPECT_EQ(ordered.order, RenameOrder(sources));
+    EXPECT_EQ(ordered.samePathAs, (std::vector<int>{0, 1, 0, 3, 3, 5, 1, 7}));
+}
+
 // A stop asked for while the order is worked out ends it at once: nothing
 // is given back, and not one folder more is resolved.
 TEST(RenameOrder, AStopEndsTheWorkAtOnce)
