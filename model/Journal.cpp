@@ -16,21 +16,36 @@ namespace {
 constexpr std::u16string_view kSuffix = u".vjournal";
 constexpr std::string_view kMagic = "velmora-journal 1";
 
+// CRC-32 (IEEE), eight bytes a step: a run's plan is a line a name.
 std::uint32_t Crc32(std::string_view bytes) noexcept
 {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> values{};
+    using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+    static const Tables tables = [] {
+        Tables values{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1U) ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-            values[n] = c;
+            values[0][n] = c;
+        }
+        for (std::size_t t = 1; t < 8; ++t) {
+            for (std::size_t n = 0; n < 256; ++n)
+                values[t][n] = (values[t - 1][n] >> 8) ^ values[0][values[t - 1][n] & 0xFFU];
         }
         return values;
     }();
+    const auto byte = [&bytes](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])); };
     std::uint32_t crc = 0xFFFFFFFFU;
-    for (const char byte : bytes)
-        crc = table[(crc ^ static_cast<unsigned char>(byte)) & 0xFFU] ^ (crc >> 8);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const std::uint32_t low = crc ^ (byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24);
+        const std::uint32_t high = byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24;
+        crc = tables[7][low & 0xFFU] ^ tables[6][(low >> 8) & 0xFFU] ^ tables[5][(low >> 16) & 0xFFU]
+              ^ tables[4][low >> 24] ^ tables[3][high & 0xFFU] ^ tables[2][(high >> 8) & 0xFFU]
+              ^ tables[1][(high >> 16) & 0xFFU] ^ tables[0][high >> 24];
+    }
+    for (; at < bytes.size(); ++at)
+        crc = tables[0][(crc ^ byte(at)) & 0xFFU] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFU;
 }
 
@@ -46,24 +61,29 @@ void AppendEscaped(std::string &text, std::u16string_view path)
         text += '-';
         return;
     }
-    const auto escape = [&text](unsigned value) {
-        text += '%';
-        text += kHex[(value >> 4) & 0xF];
-        text += kHex[value & 0xF];
+    // Written in place: at most six bytes for each unit.
+    const std::size_t start = text.size();
+    text.resize(start + 6 * path.size());
+    char *out = text.data() + start;
+    const auto escape = [&out](unsigned value) {
+        *out++ = '%';
+        *out++ = kHex[(value >> 4) & 0xF];
+        *out++ = kHex[value & 0xF];
     };
-    const auto byte = [&text](unsigned value) { text += static_cast<char>(value); };
+    const auto byte = [&out](unsigned value) { *out++ = static_cast<char>(value); };
     for (std::size_t i = 0; i < path.size(); ++i) {
         char32_t c = path[i];
         if (c > 0x20 && c < 0x7F && c != '%' && !(c == '-' && path.size() == 1)) {
-            text += static_cast<char>(c);
+            *out++ = static_cast<char>(c);
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            text += "%u";
+            *out++ = '%';
+            *out++ = 'u';
             for (int shift = 12; shift >= 0; shift -= 4)
-                text += kHex[(c >> shift) & 0xF];
+                *out++ = kHex[(c >> shift) & 0xF];
             continue;
         }
         if (c < 0x80) {
@@ -82,7 +102,25 @@ void AppendEscaped(std::string &text, std::u16string_view path)
             byte(0x80 | (c & 0x3F));
         }
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
+
+// Where a path's name begins: after its last separator (either kind on
+// Windows), 0 for a bare name.
+std::size_t NameStart(std::u16string_view path) noexcept
+{
+#ifdef _WIN32
+    const std::size_t s = path.find_last_of(u"/\\");
+#else
+    const std::size_t s = path.rfind(u'/');
+#endif
+    return s == std::u16string_view::npos ? 0 : s + 1;
+}
+
+// A new path in the same folder as the old one, as the most are, is written
+// as "%=" and its name: the folder is read from the old path. "%=" is never
+// an escape, so the two forms cannot be taken for each other.
+constexpr std::string_view kSameFolder = "%=";
 
 std::optional<unsigned> HexValue(std::string_view digits)
 {
@@ -283,7 +321,14 @@ void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16strin
     line_ += ' ';
     AppendEscaped(line_, oldPath);
     line_ += ' ';
-    AppendEscaped(line_, newPath);
+    const std::size_t folderEnd = NameStart(oldPath);
+    if (folderEnd > 0 && newPath.size() > folderEnd && newPath.starts_with(oldPath.substr(0, folderEnd))
+        && NameStart(newPath) == folderEnd) {
+        line_ += kSameFolder;
+        AppendEscaped(line_, newPath.substr(folderEnd));
+    } else {
+        AppendEscaped(line_, newPath);
+    }
     Write(line_, false);
 }
 
@@ -403,7 +448,14 @@ JournalRecord ReadJournal(std::u16string_view path)
         } else if (fields[0] == "I" && fields.size() == 5) {
             const auto sequence = Number(fields[1]);
             const auto oldPath = Unescaped(fields[3]);
-            const auto newPath = Unescaped(fields[4]);
+            std::optional<std::u16string> newPath;
+            if (!fields[4].starts_with(kSameFolder)) {
+                newPath = Unescaped(fields[4]);
+            } else if (oldPath && NameStart(*oldPath) > 0) {
+                if (auto name = Unescaped(fields[4].substr(kSameFolder.size())); name && !name->empty()
+                    && NameStart(*name) == 0)
+                    newPath = oldPath->substr(0, NameStart(*oldPath)) + *name;
+            }
             if (sequence && *sequence < (1U << 30) && oldPath && newPath) {
                 JournalRecord::Entry entry;
                 entry.sequence = static_cast<int>(*sequence);

@@ -262,28 +262,39 @@ TEST_F(JournalTest, ADamagedJournalIsReadUpToTheDamage)
 }
 
 // Paths come back exactly: blanks, "%", a lone "-", a name that is not
-// UTF-8 (Linux) or holds a lone surrogate (Windows).
+// UTF-8 (Linux) or holds a lone surrogate (Windows); a new name in the old
+// one's folder (written short), in another folder, or in a folder below.
 TEST_F(JournalTest, PathsComeBackExactly)
 {
-    const std::vector<std::u16string> paths = {
-        u"/a b/100%/x", u"-", u"/d/\u304B\u3099 \U0001F600",
+    const std::vector<std::pair<std::u16string, std::u16string>> paths = {
+        {u"/a b/100%/x", u"/a b/100%/x2"},
+        {u"-", u"-2"},
+        {u"/d/-", u"/d/%=-"},
+        {u"/d/\u304B\u3099 \U0001F600", u"/d/\u304C \U0001F600"},
+        {u"/d/x", u"/e/x"},
+        {u"/d/x", u"/d/x/y"},
+        {u"/d/x", u"/dd/x"},
+        {u"/x", u"/-"},
+        {u"x", u"y"},
 #ifdef _WIN32
-        u"C:\\d\\\xD800x",
+        {u"C:\\d\\\xD800x", u"C:\\d\\\xD800y"},
+        {u"C:\\d\\x", u"C:\\d/y"},
 #else
-        u"/d/caf\xDCE9",
+        {u"/d/caf\xDCE9", u"/d/caf\xDCE9" u"2"},
 #endif
     };
     auto journal = RunJournal::Begin(journals, static_cast<int>(paths.size()));
     ASSERT_TRUE(journal);
     for (std::size_t i = 0; i < paths.size(); ++i)
-        journal->Intend(static_cast<int>(i), paths[i], paths[i] + u"2", std::nullopt);
+        journal->Intend(static_cast<int>(i), paths[i].first, paths[i].second, std::nullopt);
     ASSERT_TRUE(journal->CommitPlan(static_cast<int>(paths.size())));
     const JournalRecord record = ReadJournal(journal->Path());
     EXPECT_TRUE(record.planned);
+    EXPECT_FALSE(record.damaged);
     ASSERT_EQ(record.entries.size(), paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(record.entries[i].oldPath, paths[i]) << test::Escaped(paths[i]);
-        EXPECT_EQ(record.entries[i].newPath, paths[i] + u"2");
+        EXPECT_EQ(record.entries[i].oldPath, paths[i].first) << test::Escaped(paths[i].first);
+        EXPECT_EQ(record.entries[i].newPath, paths[i].second) << test::Escaped(paths[i].second);
     }
 }
 
