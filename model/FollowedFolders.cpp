@@ -26,7 +26,7 @@ std::vector<Relocation> RelocationsAfter(const TRenameFileList &list, const std:
     }
     const auto mayBeBelow = [&](std::u16string_view source) {
         for (std::size_t end = 1; end < source.size() && end < lengths.size(); ++end) {
-            if (lengths[end] && platform::IsHostSeparator(source[end]))
+            if (platform::IsHostSeparator(source[end]) && lengths[end])
                 return true;
         }
         return false;

@@ -268,7 +268,7 @@ std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int en
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
             journal->Write(std::string(kMagic) + " " + std::to_string(seconds.count()) + " " + std::to_string(entries),
                            true);
-            if (!journal->file_)
+            if (!journal->Writable())
                 return nullptr;
             return journal;
         }
@@ -286,63 +286,85 @@ std::unique_ptr<RunJournal> RunJournal::Continue(std::u16string path)
 
 RunJournal::~RunJournal()
 {
-    if (file_ && !pending_.empty())
-        file_->Append(pending_);
+    if (!pending_.empty())
+        Append(pending_, false);
 }
 
-void RunJournal::Write(const std::string &body, bool sync)
+void RunJournal::AppendLine(std::string &buffer, std::string_view body)
 {
     const std::uint32_t crc = Crc32(body);
     for (int shift = 28; shift >= 0; shift -= 4)
-        pending_ += kHex[(crc >> shift) & 0xFU];
-    pending_ += ' ';
-    pending_ += body;
-    pending_ += '\n';
+        buffer += kHex[(crc >> shift) & 0xFU];
+    buffer += ' ';
+    buffer += body;
+    buffer += '\n';
+}
+
+void RunJournal::Write(std::string_view body, bool sync)
+{
+    AppendLine(pending_, body);
     // Written on in pieces, and made durable when asked.
     if (sync || pending_.size() >= (1U << 20))
         Flush(sync);
 }
 
+bool RunJournal::Append(std::string_view bytes, bool sync)
+{
+    const std::lock_guard lock(fileMutex_);
+    if (!file_ || !file_->Append(bytes) || (sync && !file_->Sync()))
+        file_.reset();
+    return file_ != nullptr;
+}
+
 void RunJournal::Flush(bool sync)
 {
-    if (!file_ || !file_->Append(pending_) || (sync && !file_->Sync()))
-        file_.reset();
+    Append(pending_, sync);
     pending_.clear();
+}
+
+bool RunJournal::Writable()
+{
+    const std::lock_guard lock(fileMutex_);
+    return file_ != nullptr;
 }
 
 void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
                         const std::optional<platform::ListedIdentity> &listed)
 {
     // Built in one buffer kept for it: the plan of a run has a line a name.
-    line_.assign("I ");
-    AppendNumber(line_, static_cast<std::uint64_t>(sequence));
-    line_ += ' ';
-    AppendIdentity(line_, listed);
-    line_ += ' ';
-    AppendEscaped(line_, oldPath);
-    line_ += ' ';
+    planLine_.assign("I ");
+    AppendNumber(planLine_, static_cast<std::uint64_t>(sequence));
+    planLine_ += ' ';
+    AppendIdentity(planLine_, listed);
+    planLine_ += ' ';
+    AppendEscaped(planLine_, oldPath);
+    planLine_ += ' ';
     const std::size_t folderEnd = NameStart(oldPath);
     if (folderEnd > 0 && newPath.size() > folderEnd && newPath.starts_with(oldPath.substr(0, folderEnd))
         && NameStart(newPath) == folderEnd) {
-        line_ += kSameFolder;
-        AppendEscaped(line_, newPath.substr(folderEnd));
+        planLine_ += kSameFolder;
+        AppendEscaped(planLine_, newPath.substr(folderEnd));
     } else {
-        AppendEscaped(line_, newPath);
+        AppendEscaped(planLine_, newPath);
     }
-    Write(line_, false);
+    AppendLine(plan_, planLine_);
 }
 
 bool RunJournal::CommitIntents()
 {
-    if (file_ && !pending_.empty())
+    if (!pending_.empty())
         Flush(true);
-    return file_ != nullptr;
+    return Writable();
 }
 
 bool RunJournal::CommitPlan(int intents)
 {
-    Write("P " + std::to_string(intents), true);
-    return file_ != nullptr;
+    planLine_.assign("P ");
+    AppendNumber(planLine_, static_cast<std::uint64_t>(intents));
+    AppendLine(plan_, planLine_);
+    const bool written = Append(plan_, true);
+    plan_.clear();
+    return written;
 }
 
 void RunJournal::Done(int sequence, std::u16string_view actualPath)

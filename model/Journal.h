@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,13 +19,17 @@ class TRenameFile;
 // record a line, each with its own check so that a line cut off by a crash
 // (or edited since) ends what is read of it.
 //
-// Before the first rename, the intent of every entry of the run (old name,
-// new name, and the object it names) is written and synced: a rename is
-// always on the disk in the journal before it happens, and a run cut off
-// can be finished as well as undone. What each rename came to is appended
-// after it and synced every kJournalBatch entries: a power cut may lose
-// that for at most one batch, and the disk tells it again (the object is
-// found under its old name, its new one, or a name of ours).
+// The intent of each entry of the run (old name, new name, and the object
+// it names) is written and synced, a batch at a time closed by a "P" record,
+// before any entry of that batch is renamed: a rename is always on the disk
+// in the journal before it happens, and a run cut off can be finished, as
+// far as its plan was written, as well as undone. What each rename came to
+// is appended after it and synced every kJournalBatch entries: a power cut
+// may lose that for at most one batch, and the disk tells it again (the
+// object is found under its old name, its new one, or a name of ours).
+//
+// The plan (Intend, CommitPlan) may be written on one thread while the
+// records of the renames are written on another.
 inline constexpr int kJournalBatch = 4096;
 
 class RunJournal {
@@ -46,8 +51,9 @@ public:
     // Writes the intents gathered and what came of the renames, and syncs;
     // false when the journal cannot be written.
     bool CommitIntents();
-    // The plan is whole: written with the intents and synced. Until this
-    // is on the disk nothing may be renamed; false when it cannot be.
+    // The intents so far, `intents` of them in all, written and synced:
+    // until they are on the disk none of them may be renamed; false when
+    // they cannot be.
     bool CommitPlan(int intents);
     // `actualPath`: where the rename put the entry when that is not the new
     // name its intent gave (a numbered name beside a twin); empty otherwise.
@@ -68,14 +74,22 @@ private:
         : path_(std::move(path)), file_(std::move(file))
     {
     }
-    void Write(const std::string &body, bool sync);
+    static void AppendLine(std::string &buffer, std::string_view body);
+    void Write(std::string_view body, bool sync);
     // What is gathered, to the file; made durable when `sync`.
     void Flush(bool sync);
+    // False, from then on, once the file could not be written.
+    bool Append(std::string_view bytes, bool sync);
+    bool Writable();
 
     std::u16string path_;
-    std::unique_ptr<platform::AppendOnlyFile> file_;
+    std::mutex fileMutex_;
+    std::unique_ptr<platform::AppendOnlyFile> file_;  // guarded by fileMutex_
+    // The records of the renames, and the plan: each written by one thread.
     std::string pending_;
     std::string line_;
+    std::string plan_;
+    std::string planLine_;
 };
 
 // A journal as read back, up to its first damaged line.
@@ -97,7 +111,7 @@ struct JournalRecord {
     std::int64_t started = 0;  // seconds since 1970
     int entryCount = 0;
     std::vector<Entry> entries;  // in the order of their intents
-    bool planned = false;        // the whole plan was written: renames may have begun
+    bool planned = false;        // a batch of the plan was written: renames may have begun
     bool ended = false;          // the run came to its end
     bool stopped = false;
     bool resolved = false;       // undone or finished since

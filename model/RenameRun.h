@@ -77,7 +77,6 @@ public:
 
 private:
     void Work() noexcept;
-    bool JournalPlan(const std::vector<int> &order);
 
     const TRenameFileList &list_;
     MainThreadCaller &mainThread_;

@@ -29,13 +29,4 @@ const PathRules &HostPathRules()
 #endif
 }
 
-bool IsHostSeparator(char16_t c) noexcept
-{
-#ifdef _WIN32
-    return c == u'\\' || c == u'/';
-#else
-    return c == u'/';
-#endif
-}
-
 } // namespace velmora::platform

@@ -23,7 +23,15 @@ const PathRules &PosixPathRules();
 // The rules of the system we run on.
 const PathRules &HostPathRules();
 
-// True for a character that separates a path's names on this host.
-bool IsHostSeparator(char16_t c) noexcept;
+// True for a character that separates a path's names on this host. Inline:
+// it is asked of every character of long lists of paths.
+constexpr bool IsHostSeparator(char16_t c) noexcept
+{
+#ifdef _WIN32
+    return c == u'\\' || c == u'/';
+#else
+    return c == u'/';
+#endif
+}
 
 } // namespace velmora::platform

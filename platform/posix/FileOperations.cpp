@@ -50,7 +50,7 @@ private:
 // links and ".." included), so that every test and the move act on the same
 // folder whatever happens to the path's text meanwhile.
 struct Place {
-    std::u16string path;
+    std::u16string_view path;  // the caller's, which outlives the place
     std::shared_ptr<const Descriptor> folder;
     std::string name;  // empty: the folder itself ("dir/")
     std::optional<ObjectIdentity> folderIdentity = {};  // when already known
@@ -77,6 +77,7 @@ std::u16string_view FolderText(std::u16string_view path)
 // what the system calls it.
 struct FolderReuse::Held {
     std::u16string text;
+    std::string bytes;  // the same path, as the system takes it
     std::shared_ptr<const void> folder;  // a Descriptor
     ObjectIdentity identity;
 };
@@ -92,29 +93,31 @@ Place Open(std::u16string_view path, const Place *sibling = nullptr)
 {
     const std::size_t s = path.rfind(u'/');
     const std::u16string_view name = s == std::u16string_view::npos ? path : path.substr(s + 1);
-    if (sibling && FolderText(sibling->path) == FolderText(path))
-        return Place{std::u16string(path), sibling->folder, ToFileSystemPath(name), sibling->folderIdentity};
-    const std::string folderPath = ToFileSystemPath(FolderText(path));
+    const std::u16string_view folderText = FolderText(path);
+    if (sibling && FolderText(sibling->path) == folderText)
+        return Place{path, sibling->folder, ToFileSystemPath(name), sibling->folderIdentity};
     FolderReuse::Held *held = tHeldFolder;
-    if (held && held->folder && held->text == FolderText(path)) {
+    if (held && held->folder && held->text == folderText) {
         struct stat now {};
-        if (CurrentSystemCalls()->fstatat(AT_FDCWD, folderPath.c_str(), &now, 0) == 0 && S_ISDIR(now.st_mode)
+        if (CurrentSystemCalls()->fstatat(AT_FDCWD, held->bytes.c_str(), &now, 0) == 0 && S_ISDIR(now.st_mode)
             && IdentityOfStat(now) == held->identity)
-            return Place{std::u16string(path), std::static_pointer_cast<const Descriptor>(held->folder),
-                         ToFileSystemPath(name), held->identity};
+            return Place{path, std::static_pointer_cast<const Descriptor>(held->folder), ToFileSystemPath(name),
+                         held->identity};
     }
+    std::string folderPath = ToFileSystemPath(folderText);
     const int fd = CurrentSystemCalls()->open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             Throw<EDirectoryNotFoundException>(MessageId::PathNotFound);
         ThrowSystemError(errno);
     }
-    Place place{std::u16string(path), std::make_shared<const Descriptor>(fd), ToFileSystemPath(name)};
+    Place place{path, std::make_shared<const Descriptor>(fd), ToFileSystemPath(name)};
     if (held) {
         struct stat opened {};
         if (CurrentSystemCalls()->fstatat(fd, "", &opened, AT_EMPTY_PATH) == 0) {
             place.folderIdentity = IdentityOfStat(opened);
-            *held = FolderReuse::Held{std::u16string(FolderText(path)), place.folder, *place.folderIdentity};
+            *held = FolderReuse::Held{std::u16string(folderText), std::move(folderPath), place.folder,
+                                      *place.folderIdentity};
         }
     }
     return place;

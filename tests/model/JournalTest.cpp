@@ -9,15 +9,23 @@
 #include "model/RenameRun.h"
 #include "platform/FileOperations.h"
 #include "support/Entries.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/mount.h>
+#endif
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace velmora {
@@ -225,6 +233,66 @@ TEST_F(JournalTest, EmptyClaimsLeftByAKilledRunGoWithAnUndoOrAFinish)
         EXPECT_TRUE(test::Exists(notOurs));
     }
 }
+
+#ifndef _WIN32
+// A journal that cannot take the rest of the plan (its disk is full) stops
+// the run there: no entry is renamed before its intent is on the disk, the
+// log says why the run stopped, and the journal undoes what was renamed.
+TEST_F(JournalTest, ARunStopsWhereItsJournalCanNoLongerBeWritten)
+{
+    const std::string full = test::Fs(journals).string();
+    if (::mount("velmora-test", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{full};
+
+    constexpr int kEntries = 3000;
+    std::set<std::u16string> sources;
+    for (int i = 0; i < kEntries; ++i) {
+        const std::u16string source = dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x");
+        sources.insert(source);
+        list.Add(TRenameFile::Create(source));
+    }
+    auto journal = RunJournal::Begin(journals, list.Count());
+    ASSERT_TRUE(journal);
+    std::promise<RunSummary> completed;
+    std::vector<std::u16string> log;
+    Immediate caller;
+    RenameRun run(list, caller,
+                  RenameRun::Procedures{[](RunProgress &) {},
+                                        [&log](const LogLine &line) { log.push_back(Rendered(line, test::SpellingCatalogue())); },
+                                        [&completed](const RunSummary &summary) { completed.set_value(summary); }},
+                  TwinChoice::Skip, journal.get());
+    run.Start();
+    const RunSummary summary = completed.get_future().get();
+
+    EXPECT_GT(summary.renamed, 0);
+    EXPECT_LT(summary.renamed, kEntries);
+    EXPECT_EQ(summary.renamed + summary.notReached, kEntries);
+    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + test::NameOf(platform::MessageId::JournalUnwritable)
+                                               + u": " + journal->Path()});
+    const JournalRecord record = ReadJournal(journal->Path());
+    std::set<std::u16string> intended;
+    for (const JournalRecord::Entry &entry : record.entries)
+        intended.insert(entry.oldPath);
+    int renamed = 0;
+    for (const std::u16string &source : sources) {
+        if (!test::Exists(source)) {
+            ++renamed;
+            EXPECT_TRUE(intended.contains(source)) << "renamed without its intent: " << test::Escaped(source);
+        }
+    }
+    EXPECT_EQ(renamed, summary.renamed);
+
+    // The journal's folder has room again; the undo puts every name back.
+    ::umount2(full.c_str(), MNT_DETACH);
+    UndoRun(record, noStop);
+    for (const std::u16string &source : sources)
+        EXPECT_TRUE(test::Exists(source)) << test::Escaped(source);
+}
+#endif
 
 // A line cut off by a crash, or changed since, ends what is read: nothing
 // beyond it is acted on.
