@@ -32,8 +32,10 @@ std::vector<Relocation> RelocationsAfter(const TRenameFileList &list, const std:
         return false;
     };
     bool any = false;
-    for (int position = 0; position < list.Count() && !any; ++position)
+    for (int position = 0; position < list.Count() && !any; ++position) {
+        list.PrefetchAhead(position);
         any = mayBeBelow(list.Items(position).SourceName());
+    }
     if (!any)
         return relocations;
     std::unordered_map<std::u16string_view, std::u16string> newNames;

@@ -24,6 +24,16 @@ int TRenameFileList::Count() const noexcept
     return static_cast<int>(entries_.size());
 }
 
+void TRenameFileList::PrefetchAhead(int index) const noexcept
+{
+    const auto entry = static_cast<std::size_t>(index) + 16;
+    const auto path = static_cast<std::size_t>(index) + 8;
+    if (entry < entries_.size())
+        __builtin_prefetch(entries_[entry].get());
+    if (path < entries_.size())
+        __builtin_prefetch(entries_[path]->SourceName().data());
+}
+
 TRenameFile &TRenameFileList::Items(int index) const
 {
     if (index < 0 || index >= Count())

@@ -16,6 +16,10 @@ public:
     int Count() const noexcept;
     // Raises EArgumentOutOfRangeException for a position outside the list.
     TRenameFile &Items(int index) const;
+    // A pass over the list that reads each entry's path, at `index`, asks
+    // for what it reads a few entries on (the entry, then its path), so
+    // that it does not wait on memory for each of a million entries.
+    void PrefetchAhead(int index) const noexcept;
 
 private:
     std::vector<std::unique_ptr<TRenameFile>> entries_;

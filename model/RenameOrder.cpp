@@ -213,9 +213,13 @@ public:
         // (Windows case, repeated "/") are rare and kept aside.
         std::vector<int> firstAt;
         std::unordered_map<std::u16string_view, int> otherSpellings;
-        for (const std::u16string_view source : sources) {
+        for (std::size_t i = 0; i < count_; ++i) {
             if (Stopped())
                 return;
+            // The paths are read one after another from all over memory.
+            if (i + 8 < count_)
+                __builtin_prefetch(sources[i + 8].data());
+            const std::u16string_view source = sources[i];
             const std::u16string_view key = IsKey(source) ? source : Owned(Key(source));
             const auto [folder, name] = Split(key);
             if (lastFolderNode < 0 || folder != lastFolder) {
@@ -236,7 +240,7 @@ public:
             int &first = firstAt[static_cast<std::size_t>(node)];
             if (first < 0)
                 first = entry;
-            if (sources[static_cast<std::size_t>(first)] == source)
+            if (first == entry || sources[static_cast<std::size_t>(first)] == source)
                 samePathAs_.push_back(first);
             else
                 samePathAs_.push_back(otherSpellings.try_emplace(source, entry).first->second);

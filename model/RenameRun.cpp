@@ -2,6 +2,7 @@
 
 #include "FollowedFolders.h"
 #include "Journal.h"
+#include "PlanWriter.h"
 #include "Model.h"
 #include "RenameFileList.h"
 #include "RenameOrder.h"
@@ -23,8 +24,10 @@ EntryOrder RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop)
 {
     std::vector<std::u16string_view> sources;
     sources.reserve(static_cast<std::size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i)
+    for (int i = 0; i < list.Count(); ++i) {
+        list.PrefetchAhead(i);
         sources.emplace_back(list.Items(i).SourceName());
+    }
     ResolvedFolders folders;
     return OrderEntries(sources, [&folders](std::u16string_view folder) { return folders.Of(folder); }, stop);
 }
@@ -38,19 +41,6 @@ RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, 
 void RenameRun::Start()
 {
     thread_.Start([this] { Work(); });
-}
-
-bool RenameRun::JournalPlan(const std::vector<int> &order)
-{
-    int intents = 0;
-    for (std::size_t at = 0; at < order.size(); ++at) {
-        const TRenameFile &entry = list_.Items(order[at]);
-        if (entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead())) {
-            journal_->Intend(static_cast<int>(at), entry.SourceName(), entry.DestName(), entry.Listed());
-            ++intents;
-        }
-    }
-    return journal_->CommitPlan(intents);
 }
 
 void RenameRun::Work() noexcept
@@ -81,13 +71,17 @@ void RenameRun::Work() noexcept
                     if (journal_)
                         journal_->Claimed(static_cast<int>(taken), path, made);
                 });
-            // The whole plan is in the journal, on the disk, before the
-            // first rename; what each rename came to is made durable a
+            // Each entry's intent is in the journal, on the disk, before
+            // it is renamed; what each rename came to is made durable a
             // batch at a time.
-            const bool journaled = !journal_ || JournalPlan(order);
-            if (!journaled)
-                log(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), journal_->Path()));
-            while (journaled && taken < order.size() && !thread_.StopRequested()) {
+            std::optional<PlanWriter> plan;
+            if (journal_)
+                plan.emplace(*journal_, list_, order);
+            while (taken < order.size() && !thread_.StopRequested()) {
+                if (plan && !plan->Written(taken)) {
+                    log(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), journal_->Path()));
+                    break;
+                }
                 if (journal_ && taken > 0 && taken % kJournalBatch == 0)
                     journal_->CommitIntents();
                 const int position = order[taken];
