@@ -26,12 +26,20 @@ int TRenameFileList::Count() const noexcept
 
 void TRenameFileList::PrefetchAhead(int index) const noexcept
 {
-    const auto entry = static_cast<std::size_t>(index) + 16;
-    const auto path = static_cast<std::size_t>(index) + 8;
-    if (entry < entries_.size())
-        __builtin_prefetch(entries_[entry].get());
-    if (path < entries_.size())
-        __builtin_prefetch(entries_[path]->SourceName().data());
+    PrefetchEntry(index + 16);
+    PrefetchPath(index + 8);
+}
+
+void TRenameFileList::PrefetchEntry(int index) const noexcept
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < entries_.size())
+        __builtin_prefetch(entries_[static_cast<std::size_t>(index)].get());
+}
+
+void TRenameFileList::PrefetchPath(int index) const noexcept
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < entries_.size())
+        __builtin_prefetch(entries_[static_cast<std::size_t>(index)]->SourceName().data());
 }
 
 TRenameFile &TRenameFileList::Items(int index) const

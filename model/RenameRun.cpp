@@ -85,6 +85,11 @@ void RenameRun::Work() noexcept
                 if (journal_ && taken > 0 && taken % kJournalBatch == 0)
                     journal_->CommitIntents();
                 const int position = order[taken];
+                // The entries are taken from all over memory.
+                if (taken + 16 < order.size())
+                    list_.PrefetchEntry(order[taken + 16]);
+                if (taken + 8 < order.size())
+                    list_.PrefetchPath(order[taken + 8]);
                 const TRenameFile *entry = nullptr;
                 bool failed = false;
                 bool renamedNow = false;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <random>
@@ -139,9 +140,7 @@ void CheckMovePath(std::u16string_view path)
 {
     if (posix::IsTooLong(path))
         Throw<EPathTooLongException>(MessageId::PathTooLong);
-    bool blank = true;
-    for (const char16_t c : path)
-        blank = blank && c <= u' ';
+    const bool blank = std::all_of(path.begin(), path.end(), [](char16_t c) { return c <= u' '; });
     if (blank || posix::HasForbiddenCharacter(path))
         Throw<EArgumentException>(MessageId::InvalidPathChars);
 }
