@@ -1,10 +1,13 @@
 #include "RenameOrder.h"
 
+#include "platform/PathRules.h"
+
 #include <algorithm>
 #include <climits>
 #include <deque>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace velmora {
@@ -220,6 +223,7 @@ public:
             if (i + 8 < count_)
                 __builtin_prefetch(sources[i + 8].data());
             const std::u16string_view source = sources[i];
+            NoteFoldersAbove(source);
             const std::u16string_view key = IsKey(source) ? source : Owned(Key(source));
             const auto [folder, name] = Split(key);
             if (lastFolderNode < 0 || folder != lastFolder) {
@@ -249,6 +253,7 @@ public:
     }
 
     std::vector<int> SamePathAs() { return std::move(samePathAs_); }
+    std::unordered_set<std::u16string_view> FoldersAbove() { return std::move(foldersAbove_); }
 
     std::vector<int> Take()
     {
@@ -285,6 +290,32 @@ public:
 
 private:
     bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+    // The text before each separator of a listed path, as listed: what a
+    // renamed entry must be for a listed path to lie below it. Paths of
+    // one folder follow each other: the folder's own is looked at once.
+    void NoteFoldersAbove(std::u16string_view source)
+    {
+        std::size_t end = source.size();
+        while (end > 0 && !platform::IsHostSeparator(source[end - 1]))
+            --end;
+        const std::u16string_view folder = source.substr(0, end);
+        if (folder == lastFolderNoted_)
+            return;
+        lastFolderNoted_ = folder;
+        // From the nearest folder up, until one already noted.
+        while (end > 0) {
+            // `end` is one past a separator; the folder ends before it.
+            std::size_t cut = end - 1;
+            while (cut > 0 && platform::IsHostSeparator(source[cut - 1]))
+                --cut;
+            if (cut == 0 || !foldersAbove_.insert(source.substr(0, cut)).second)
+                return;
+            end = cut;
+            while (end > 0 && !platform::IsHostSeparator(source[end - 1]))
+                --end;
+        }
+    }
 
     // A key that is not the listed text itself, kept while the tree views it.
     std::u16string_view Owned(std::u16string key)
@@ -362,6 +393,8 @@ private:
     NameTree tree_;
     std::vector<int> nodeOf_;
     std::vector<int> samePathAs_;
+    std::unordered_set<std::u16string_view> foldersAbove_;
+    std::u16string_view lastFolderNoted_;
     std::vector<std::size_t> position_;
     std::vector<std::size_t> insideFrom_;
     std::vector<std::size_t> insideTo_;
@@ -380,9 +413,12 @@ EntryOrder OrderEntries(const std::vector<std::u16string_view> &sources, const F
                         const std::atomic<bool> &stop)
 {
     Orderer orderer(sources, &resolve, stop);
-    EntryOrder ordered{orderer.Take(), {}};
-    if (!ordered.order.empty())
+    EntryOrder ordered;
+    ordered.order = orderer.Take();
+    if (!ordered.order.empty()) {
         ordered.samePathAs = orderer.SamePathAs();
+        ordered.foldersAbove = orderer.FoldersAbove();
+    }
     return ordered;
 }
 

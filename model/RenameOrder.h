@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -30,12 +31,15 @@ using FolderResolver = std::function<std::u16string(std::u16string_view folder)>
 std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources, const FolderResolver &resolve,
                              const std::atomic<bool> &stop);
 
-// The same order, and for each position the first position whose path is
-// the very same text (itself when there is none): a path listed twice is
-// renamed once. Both are empty when stopped.
+// The same order; for each position the first position whose path is the
+// very same text (itself when there is none): a path listed twice is
+// renamed once; and the text before each separator of every listed path, as
+// listed, viewing the sources: only a renamed entry whose path is one of
+// them has listed paths below it. All are empty when stopped.
 struct EntryOrder {
     std::vector<int> order;
     std::vector<int> samePathAs;
+    std::unordered_set<std::u16string_view> foldersAbove;
 };
 EntryOrder OrderEntries(const std::vector<std::u16string_view> &sources, const FolderResolver &resolve,
                         const std::atomic<bool> &stop);

@@ -106,7 +106,9 @@ void RenameRun::Work() noexcept
                         done = item.Rename(twins_);
                     if (pending) {
                         renamed[path] = true;
-                        renamedPaths.emplace_back(position, done.keptAs);
+                        // Only a path with listed paths below it moves them.
+                        if (ordered.foldersAbove.contains(item.SourceName()))
+                            renamedPaths.emplace_back(position, done.keptAs);
                         if (journal_)
                             journal_->Done(static_cast<int>(taken), done.keptAs);
                     }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <random>
+#include <unordered_set>
 
 namespace velmora {
 namespace {
@@ -129,6 +130,17 @@ TEST(RenameOrder, TellsWhichPositionsListTheSamePath)
     const EntryOrder ordered = OrderEntries(sources, asWritten, stop);
     EXPECT_EQ(ordered.order, RenameOrder(sources));
     EXPECT_EQ(ordered.samePathAs, (std::vector<int>{0, 1, 0, 3, 3, 5, 1, 7}));
+}
+
+// The folders above the listed paths, as their text is listed: a renamed
+// entry whose path is not among them has nothing listed below it.
+TEST(RenameOrder, TellsTheFoldersAboveTheListedPaths)
+{
+    const std::vector<std::u16string_view> sources{u"/a/b/c", u"/a//d", u"x/y", u"/a/b/", u"/top"};
+    const FolderResolver asWritten = [](std::u16string_view folder) { return std::u16string(folder); };
+    const std::atomic<bool> stop{false};
+    const EntryOrder ordered = OrderEntries(sources, asWritten, stop);
+    EXPECT_EQ(ordered.foldersAbove, (std::unordered_set<std::u16string_view>{u"/a/b", u"/a", u"x"}));
 }
 
 // A stop asked for while the order is worked out ends it at once: nothing
