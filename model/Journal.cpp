@@ -357,6 +357,18 @@ bool RunJournal::CommitIntents()
     return Writable();
 }
 
+bool RunJournal::WriteOut()
+{
+    if (!pending_.empty())
+        Flush(false);
+    return Writable();
+}
+
+bool RunJournal::Sync()
+{
+    return Append({}, true);
+}
+
 bool RunJournal::CommitPlan(int intents)
 {
     planLine_.assign("P ");

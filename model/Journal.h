@@ -24,12 +24,13 @@ class TRenameFile;
 // before any entry of that batch is renamed: a rename is always on the disk
 // in the journal before it happens, and a run cut off can be finished, as
 // far as its plan was written, as well as undone. What each rename came to
-// is appended after it and synced every kJournalBatch entries: a power cut
-// may lose that for at most one batch, and the disk tells it again (the
-// object is found under its old name, its new one, or a name of ours).
+// is appended after it, written every kJournalBatch entries and synced
+// right after: a power cut may lose that for at most two batches, and the
+// disk tells it again (the object is found under its old name, its new
+// one, or a name of ours).
 //
-// The plan (Intend, CommitPlan) may be written on one thread while the
-// records of the renames are written on another.
+// The plan (Intend, CommitPlan) and the syncs may be made on one thread
+// while the records of the renames are written on another.
 inline constexpr int kJournalBatch = 4096;
 
 class RunJournal {
@@ -48,9 +49,13 @@ public:
 
     void Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
                 const std::optional<platform::ListedIdentity> &listed);
-    // Writes the intents gathered and what came of the renames, and syncs;
-    // false when the journal cannot be written.
+    // Writes what came of the renames so far, and syncs; false when the
+    // journal cannot be written.
     bool CommitIntents();
+    // The same in two steps, for the sync to be made on another thread:
+    // what is gathered goes to the file, then what is written to the disk.
+    bool WriteOut();
+    bool Sync();
     // The intents so far, `intents` of them in all, written and synced:
     // until they are on the disk none of them may be renamed; false when
     // they cannot be.

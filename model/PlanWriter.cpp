@@ -21,18 +21,36 @@ PlanWriter::PlanWriter(RunJournal &journal, const TRenameFileList &list, const s
     : journal_(journal), list_(list), order_(order)
 {
     try {
-        thread_ = StartThread([this] { Work(); });
+        thread_ = StartThread([this] { Work(true); });
+        threaded_ = true;
     } catch (const std::system_error &) {
         // Without a thread of its own the whole plan is written first.
-        Work();
+        Work(false);
     }
 }
 
 PlanWriter::~PlanWriter()
 {
-    stop_.store(true, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(mutex_);
+        stop_.store(true, std::memory_order_relaxed);
+    }
+    changed_.notify_all();
     if (thread_.joinable())
         thread_.join();
+}
+
+void PlanWriter::SyncSoon()
+{
+    if (!threaded_) {
+        journal_.Sync();
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        syncAsked_ = true;
+    }
+    changed_.notify_all();
 }
 
 bool PlanWriter::WriteBatch(std::size_t from, std::size_t to)
@@ -47,7 +65,7 @@ bool PlanWriter::WriteBatch(std::size_t from, std::size_t to)
     return journal_.CommitPlan(intents_);
 }
 
-void PlanWriter::Work()
+void PlanWriter::Work(bool threaded)
 {
     std::size_t from = 0;
     bool ok = true;
@@ -71,6 +89,20 @@ void PlanWriter::Work()
         failed_.store(true, std::memory_order_release);
     }
     changed_.notify_all();
+    if (!threaded)
+        return;
+    // The plan is written: what the run writes of its renames is synced
+    // here, while the run goes on.
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return syncAsked_ || stop_.load(std::memory_order_relaxed); });
+        if (!syncAsked_)
+            return;
+        syncAsked_ = false;
+        lock.unlock();
+        journal_.Sync();
+        lock.lock();
+    }
 }
 
 bool PlanWriter::Written(std::size_t at)

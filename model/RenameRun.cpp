@@ -82,8 +82,10 @@ void RenameRun::Work() noexcept
                     log(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), journal_->Path()));
                     break;
                 }
-                if (journal_ && taken > 0 && taken % kJournalBatch == 0)
-                    journal_->CommitIntents();
+                if (journal_ && taken > 0 && taken % kJournalBatch == 0) {
+                    journal_->WriteOut();
+                    plan->SyncSoon();
+                }
                 const int position = order[taken];
                 // The entries are taken from all over memory.
                 if (taken + 16 < order.size())

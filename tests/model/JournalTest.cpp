@@ -7,6 +7,7 @@
 #include "model/JournalRecovery.h"
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
+#include "model/ThreadStart.h"
 #include "platform/FileOperations.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <future>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace velmora {
@@ -293,6 +295,30 @@ TEST_F(JournalTest, ARunStopsWhereItsJournalCanNoLongerBeWritten)
         EXPECT_TRUE(test::Exists(source)) << test::Escaped(source);
 }
 #endif
+
+// When no second thread can be had for the journal, the run writes its
+// whole plan first and syncs its records itself: the journal is the same.
+TEST_F(JournalTest, WithoutAThreadForTheJournalThePlanIsWrittenFirst)
+{
+    constexpr int kEntries = 5000;  // more than one batch of records
+    for (int i = 0; i < kEntries; ++i)
+        list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x")));
+    std::atomic<int> started{0};
+    const ScopedThreadStarter onlyOne([&started](std::function<void()> work) -> std::thread {
+        if (started++ > 0)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(work));
+    });
+    const JournalRecord record = ReadJournal(RunJournaled());
+    EXPECT_EQ(started.load(), 2);
+    EXPECT_TRUE(record.planned);
+    EXPECT_TRUE(record.ended);
+    EXPECT_FALSE(record.damaged);
+    EXPECT_EQ(record.entries.size(), static_cast<std::size_t>(kEntries));
+    EXPECT_EQ(record.DoneCount(), kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        EXPECT_TRUE(test::Exists(dir / (kComposed + test::U16(std::to_string(i))))) << i;
+}
 
 // A line cut off by a crash, or changed since, ends what is read: nothing
 // beyond it is acted on.
