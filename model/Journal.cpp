@@ -348,6 +348,9 @@ void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16strin
         AppendEscaped(planLine_, newPath);
     }
     AppendLine(plan_, planLine_);
+    // Written on in pieces; the plan is synced once, whole.
+    if (plan_.size() >= (1U << 20) && Append(plan_, false))
+        plan_.clear();
 }
 
 bool RunJournal::CommitIntents()

@@ -19,15 +19,14 @@ class TRenameFile;
 // record a line, each with its own check so that a line cut off by a crash
 // (or edited since) ends what is read of it.
 //
-// The intent of each entry of the run (old name, new name, and the object
-// it names) is written and synced, a batch at a time closed by a "P" record,
-// before any entry of that batch is renamed: a rename is always on the disk
-// in the journal before it happens, and a run cut off can be finished, as
-// far as its plan was written, as well as undone. What each rename came to
-// is appended after it, written every kJournalBatch entries and synced
-// right after: a power cut may lose that for at most two batches, and the
-// disk tells it again (the object is found under its old name, its new
-// one, or a name of ours).
+// Before the first rename, the intent of every entry of the run (old name,
+// new name, and the object it names) is written and synced: a rename is
+// always on the disk in the journal before it happens, and a run cut off
+// can be finished as well as undone. What each rename came to is appended
+// after it, written every kJournalBatch entries and synced right after: a
+// power cut may lose that for at most two batches, and the disk tells it
+// again (the object is found under its old name, its new one, or a name of
+// ours).
 //
 // The plan (Intend, CommitPlan) and the syncs may be made on one thread
 // while the records of the renames are written on another.
@@ -56,9 +55,8 @@ public:
     // what is gathered goes to the file, then what is written to the disk.
     bool WriteOut();
     bool Sync();
-    // The intents so far, `intents` of them in all, written and synced:
-    // until they are on the disk none of them may be renamed; false when
-    // they cannot be.
+    // The plan is whole: written with the intents and synced. Until this
+    // is on the disk nothing may be renamed; false when it cannot be.
     bool CommitPlan(int intents);
     // `actualPath`: where the rename put the entry when that is not the new
     // name its intent gave (a numbered name beside a twin); empty otherwise.
@@ -116,7 +114,7 @@ struct JournalRecord {
     std::int64_t started = 0;  // seconds since 1970
     int entryCount = 0;
     std::vector<Entry> entries;  // in the order of their intents
-    bool planned = false;        // a batch of the plan was written: renames may have begun
+    bool planned = false;        // the whole plan was written: renames may have begun
     bool ended = false;          // the run came to its end
     bool stopped = false;
     bool resolved = false;       // undone or finished since

@@ -9,14 +9,6 @@
 
 namespace velmora {
 
-namespace {
-
-// A small first batch lets the run begin at once; the others are as large
-// as the batches of the renames' own records.
-constexpr std::size_t kFirstBatch = 256;
-
-} // namespace
-
 PlanWriter::PlanWriter(RunJournal &journal, const TRenameFileList &list, const std::vector<int> &order)
     : journal_(journal), list_(list), order_(order)
 {
@@ -53,40 +45,36 @@ void PlanWriter::SyncSoon()
     changed_.notify_all();
 }
 
-bool PlanWriter::WriteBatch(std::size_t from, std::size_t to)
+void PlanWriter::WriteBatch(std::size_t from, std::size_t to)
 {
     for (std::size_t at = from; at < to; ++at) {
+        // The entries are read from all over memory.
+        if (at + 16 < order_.size())
+            list_.PrefetchEntry(order_[at + 16]);
+        if (at + 8 < order_.size())
+            list_.PrefetchPath(order_[at + 8]);
         const TRenameFile &entry = list_.Items(order_[at]);
         if (entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead())) {
             journal_.Intend(static_cast<int>(at), entry.SourceName(), entry.DestName(), entry.Listed());
             ++intents_;
         }
     }
-    return journal_.CommitPlan(intents_);
 }
 
 void PlanWriter::Work(bool threaded)
 {
-    std::size_t from = 0;
-    bool ok = true;
+    bool ok = false;
     try {
-        while (ok && from < order_.size() && !stop_.load(std::memory_order_relaxed)) {
-            const std::size_t to = std::min(order_.size(), from + (from == 0 ? kFirstBatch : kJournalBatch));
-            ok = WriteBatch(from, to);
-            if (ok) {
-                const std::lock_guard lock(mutex_);
-                written_.store(to, std::memory_order_release);
-                from = to;
-            }
-            changed_.notify_all();
-        }
+        for (std::size_t from = 0; from < order_.size() && !stop_.load(std::memory_order_relaxed);
+             from += kJournalBatch)
+            WriteBatch(from, std::min(order_.size(), from + kJournalBatch));
+        ok = !stop_.load(std::memory_order_relaxed) && journal_.CommitPlan(intents_);
     } catch (...) {
-        // Without memory for the plan, nothing more is written.
-        ok = false;
+        // Without memory for the plan, nothing is renamed.
     }
-    if (!ok) {
+    {
         const std::lock_guard lock(mutex_);
-        failed_.store(true, std::memory_order_release);
+        (ok ? written_ : failed_).store(true, std::memory_order_release);
     }
     changed_.notify_all();
     if (!threaded)
@@ -105,15 +93,15 @@ void PlanWriter::Work(bool threaded)
     }
 }
 
-bool PlanWriter::Written(std::size_t at)
+bool PlanWriter::Written()
 {
-    if (at < written_.load(std::memory_order_acquire))
+    if (written_.load(std::memory_order_acquire))
         return true;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] {
-        return at < written_.load(std::memory_order_acquire) || failed_.load(std::memory_order_acquire);
+        return written_.load(std::memory_order_acquire) || failed_.load(std::memory_order_acquire);
     });
-    return at < written_.load(std::memory_order_acquire);
+    return written_.load(std::memory_order_acquire);
 }
 
 } // namespace velmora

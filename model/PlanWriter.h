@@ -12,14 +12,13 @@ namespace velmora {
 class RunJournal;
 class TRenameFileList;
 
-// The plan of a run goes to its journal on a thread of its own, a batch at a
-// time, ahead of the renames: an entry is renamed only once its intent is on
-// the disk, and the first rename does not wait for the whole plan. Then the
-// same thread syncs what the run has written of its renames, when asked, so
-// that the run does not wait for the disk either.
+// The plan of a run goes to its journal on a thread of its own, and the
+// run renames nothing before the whole of it is on the disk: a run cut off
+// at any moment can be finished as well as undone. Then the same thread
+// syncs what the run writes of its renames, when asked, so that the run
+// does not wait for the disk.
 //
-// The writer reads an entry of the list only before the run reaches it; the
-// run takes each entry only after the writer is done with it.
+// The writer reads the list's entries only before the run takes the first.
 class PlanWriter {
 public:
     // `order`: the list positions in the order the run takes them; an
@@ -31,23 +30,23 @@ public:
     PlanWriter(const PlanWriter &) = delete;
     PlanWriter &operator=(const PlanWriter &) = delete;
 
-    // Waits until the intent of the entry at `at` in the order is on the
-    // disk; false when the journal cannot be written.
-    bool Written(std::size_t at);
+    // Waits until the whole plan is on the disk; false when the journal
+    // cannot take it.
+    bool Written();
     // What the run has written to the journal is to be synced.
     void SyncSoon();
 
 private:
     // `threaded`: on a thread of its own, which then stays for the syncs.
     void Work(bool threaded);
-    // Writes the intents of [from, to) and syncs them.
-    bool WriteBatch(std::size_t from, std::size_t to);
+    // The intents of [from, to), to the journal's buffer.
+    void WriteBatch(std::size_t from, std::size_t to);
 
     RunJournal &journal_;
     const TRenameFileList &list_;
     const std::vector<int> &order_;
     int intents_ = 0;  // written so far; the writer's own
-    std::atomic<std::size_t> written_{0};  // positions of the order covered
+    std::atomic<bool> written_{false};
     std::atomic<bool> failed_{false};
     std::atomic<bool> stop_{false};
     bool syncAsked_ = false;  // guarded by mutex_

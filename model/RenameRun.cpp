@@ -71,17 +71,16 @@ void RenameRun::Work() noexcept
                     if (journal_)
                         journal_->Claimed(static_cast<int>(taken), path, made);
                 });
-            // Each entry's intent is in the journal, on the disk, before
-            // it is renamed; what each rename came to is made durable a
+            // The whole plan is in the journal, on the disk, before the
+            // first rename; what each rename came to is made durable a
             // batch at a time.
             std::optional<PlanWriter> plan;
             if (journal_)
                 plan.emplace(*journal_, list_, order);
-            while (taken < order.size() && !thread_.StopRequested()) {
-                if (plan && !plan->Written(taken)) {
-                    log(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), journal_->Path()));
-                    break;
-                }
+            const bool journaled = !plan || plan->Written();
+            if (!journaled)
+                log(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), journal_->Path()));
+            while (journaled && taken < order.size() && !thread_.StopRequested()) {
                 if (journal_ && taken > 0 && taken % kJournalBatch == 0) {
                     journal_->WriteOut();
                     plan->SyncSoon();

@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <set>
 #include <system_error>
 #include <thread>
 
@@ -237,10 +236,9 @@ TEST_F(JournalTest, EmptyClaimsLeftByAKilledRunGoWithAnUndoOrAFinish)
 }
 
 #ifndef _WIN32
-// A journal that cannot take the rest of the plan (its disk is full) stops
-// the run there: no entry is renamed before its intent is on the disk, the
-// log says why the run stopped, and the journal undoes what was renamed.
-TEST_F(JournalTest, ARunStopsWhereItsJournalCanNoLongerBeWritten)
+// A journal that cannot take the whole plan (its disk is full) stops the
+// run before its first rename: the log says why, and nothing is renamed.
+TEST_F(JournalTest, ARunWhoseJournalCannotTakeItsPlanRenamesNothing)
 {
     const std::string full = test::Fs(journals).string();
     if (::mount("velmora-test", full.c_str(), "tmpfs", 0, "size=64k") != 0)
@@ -250,12 +248,11 @@ TEST_F(JournalTest, ARunStopsWhereItsJournalCanNoLongerBeWritten)
         ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
     } unmount{full};
 
-    constexpr int kEntries = 3000;
-    std::set<std::u16string> sources;
+    constexpr int kEntries = 3000;  // a plan of some 300 KiB
+    std::vector<std::u16string> sources;
     for (int i = 0; i < kEntries; ++i) {
-        const std::u16string source = dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x");
-        sources.insert(source);
-        list.Add(TRenameFile::Create(source));
+        sources.push_back(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x"));
+        list.Add(TRenameFile::Create(sources.back()));
     }
     auto journal = RunJournal::Begin(journals, list.Count());
     ASSERT_TRUE(journal);
@@ -270,29 +267,13 @@ TEST_F(JournalTest, ARunStopsWhereItsJournalCanNoLongerBeWritten)
     run.Start();
     const RunSummary summary = completed.get_future().get();
 
-    EXPECT_GT(summary.renamed, 0);
-    EXPECT_LT(summary.renamed, kEntries);
-    EXPECT_EQ(summary.renamed + summary.notReached, kEntries);
+    EXPECT_EQ(summary.renamed, 0);
+    EXPECT_EQ(summary.notReached, kEntries);
     EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + test::NameOf(platform::MessageId::JournalUnwritable)
                                                + u": " + journal->Path()});
-    const JournalRecord record = ReadJournal(journal->Path());
-    std::set<std::u16string> intended;
-    for (const JournalRecord::Entry &entry : record.entries)
-        intended.insert(entry.oldPath);
-    int renamed = 0;
-    for (const std::u16string &source : sources) {
-        if (!test::Exists(source)) {
-            ++renamed;
-            EXPECT_TRUE(intended.contains(source)) << "renamed without its intent: " << test::Escaped(source);
-        }
-    }
-    EXPECT_EQ(renamed, summary.renamed);
-
-    // The journal's folder has room again; the undo puts every name back.
-    ::umount2(full.c_str(), MNT_DETACH);
-    UndoRun(record, noStop);
     for (const std::u16string &source : sources)
         EXPECT_TRUE(test::Exists(source)) << test::Escaped(source);
+    EXPECT_FALSE(ReadJournal(journal->Path()).Unfinished());
 }
 #endif
 
