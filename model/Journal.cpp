@@ -328,29 +328,45 @@ bool RunJournal::Writable()
     return file_ != nullptr;
 }
 
-void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
-                        const std::optional<platform::ListedIdentity> &listed)
+void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_view oldPath,
+                              std::u16string_view newPath, const std::optional<platform::ListedIdentity> &listed)
 {
     // Built in one buffer kept for it: the plan of a run has a line a name.
-    planLine_.assign("I ");
-    AppendNumber(planLine_, static_cast<std::uint64_t>(sequence));
-    planLine_ += ' ';
-    AppendIdentity(planLine_, listed);
-    planLine_ += ' ';
-    AppendEscaped(planLine_, oldPath);
-    planLine_ += ' ';
+    thread_local std::string line;
+    line.assign("I ");
+    AppendNumber(line, static_cast<std::uint64_t>(sequence));
+    line += ' ';
+    AppendIdentity(line, listed);
+    line += ' ';
+    AppendEscaped(line, oldPath);
+    line += ' ';
     const std::size_t folderEnd = NameStart(oldPath);
     if (folderEnd > 0 && newPath.size() > folderEnd && newPath.starts_with(oldPath.substr(0, folderEnd))
         && NameStart(newPath) == folderEnd) {
-        planLine_ += kSameFolder;
-        AppendEscaped(planLine_, newPath.substr(folderEnd));
+        line += kSameFolder;
+        AppendEscaped(line, newPath.substr(folderEnd));
     } else {
-        AppendEscaped(planLine_, newPath);
+        AppendEscaped(line, newPath);
     }
-    AppendLine(plan_, planLine_);
+    AppendLine(lines, line);
+}
+
+void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
+                        const std::optional<platform::ListedIdentity> &listed)
+{
+    const std::lock_guard lock(planMutex_);
+    AppendIntent(plan_, sequence, oldPath, newPath, listed);
     // Written on in pieces; the plan is synced once, whole.
     if (plan_.size() >= (1U << 20) && Append(plan_, false))
         plan_.clear();
+}
+
+bool RunJournal::AppendPlan(std::string_view lines)
+{
+    const std::lock_guard lock(planMutex_);
+    bool written = plan_.empty() || Append(plan_, false);
+    plan_.clear();
+    return written && Append(lines, false);
 }
 
 bool RunJournal::CommitIntents()
@@ -374,9 +390,10 @@ bool RunJournal::Sync()
 
 bool RunJournal::CommitPlan(int intents)
 {
-    planLine_.assign("P ");
-    AppendNumber(planLine_, static_cast<std::uint64_t>(intents));
-    AppendLine(plan_, planLine_);
+    const std::lock_guard lock(planMutex_);
+    std::string line("P ");
+    AppendNumber(line, static_cast<std::uint64_t>(intents));
+    AppendLine(plan_, line);
     const bool written = Append(plan_, true);
     plan_.clear();
     return written;

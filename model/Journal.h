@@ -28,8 +28,8 @@ class TRenameFile;
 // again (the object is found under its old name, its new one, or a name of
 // ours).
 //
-// The plan (Intend, CommitPlan) and the syncs may be made on one thread
-// while the records of the renames are written on another.
+// The plan (Intend, AppendPlan, CommitPlan) and the syncs may be made on
+// other threads than the records of the renames.
 inline constexpr int kJournalBatch = 4096;
 
 class RunJournal {
@@ -48,6 +48,11 @@ public:
 
     void Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
                 const std::optional<platform::ListedIdentity> &listed);
+    // The same line, into `lines`, on any thread: a plan may be made in
+    // parts, each appended in its order with AppendPlan (not synced).
+    static void AppendIntent(std::string &lines, int sequence, std::u16string_view oldPath,
+                             std::u16string_view newPath, const std::optional<platform::ListedIdentity> &listed);
+    bool AppendPlan(std::string_view lines);
     // Writes what came of the renames so far, and syncs; false when the
     // journal cannot be written.
     bool CommitIntents();
@@ -91,8 +96,8 @@ private:
     // The records of the renames, and the plan: each written by one thread.
     std::string pending_;
     std::string line_;
-    std::string plan_;
-    std::string planLine_;
+    std::mutex planMutex_;
+    std::string plan_;  // guarded by planMutex_
 };
 
 // A journal as read back, up to its first damaged line.

@@ -9,15 +9,20 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr std::size_t kPart = 4096;
+
+} // namespace
+
 PlanWriter::PlanWriter(RunJournal &journal, const TRenameFileList &list, const std::vector<int> &order)
-    : journal_(journal), list_(list), order_(order)
+    : journal_(journal), list_(list), order_(order), parts_((order.size() + kPart - 1) / kPart)
 {
     try {
-        thread_ = StartThread([this] { Work(true); });
+        thread_ = StartThread([this] { Work(); });
         threaded_ = true;
     } catch (const std::system_error &) {
-        // Without a thread of its own the whole plan is written first.
-        Work(false);
+        // Without a thread of its own the run makes every part itself.
     }
 }
 
@@ -25,11 +30,94 @@ PlanWriter::~PlanWriter()
 {
     {
         const std::lock_guard lock(mutex_);
-        stop_.store(true, std::memory_order_relaxed);
+        stop_ = true;
     }
     changed_.notify_all();
     if (thread_.joinable())
         thread_.join();
+}
+
+bool PlanWriter::MakePart(std::size_t part, std::string &lines)
+{
+    lines.clear();
+    int intents = 0;
+    const std::size_t end = std::min(order_.size(), (part + 1) * kPart);
+    for (std::size_t at = part * kPart; at < end; ++at) {
+        // The entries are read from all over memory.
+        if (at + 16 < end)
+            list_.PrefetchEntry(order_[at + 16]);
+        if (at + 8 < end)
+            list_.PrefetchPath(order_[at + 8]);
+        const TRenameFile &entry = list_.Items(order_[at]);
+        if (entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead())) {
+            RunJournal::AppendIntent(lines, static_cast<int>(at), entry.SourceName(), entry.DestName(),
+                                     entry.Listed());
+            ++intents;
+        }
+    }
+    intents_ += intents;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return appended_ == part || failed_ || stop_; });
+    if (failed_ || stop_)
+        return false;
+    const bool appended = journal_.AppendPlan(lines);
+    if (appended)
+        ++appended_;
+    else
+        failed_ = true;
+    lock.unlock();
+    changed_.notify_all();
+    return appended;
+}
+
+bool PlanWriter::MakeParts(std::size_t first, std::size_t step)
+{
+    std::string lines;
+    try {
+        for (std::size_t part = first; part < parts_; part += step) {
+            if (!MakePart(part, lines))
+                return false;
+        }
+    } catch (...) {
+        // Without memory for the plan, nothing is renamed.
+        {
+            const std::lock_guard lock(mutex_);
+            failed_ = true;
+        }
+        changed_.notify_all();
+        return false;
+    }
+    return true;
+}
+
+void PlanWriter::Work()
+{
+    MakeParts(1, 2);
+    // Then what the run writes of its renames is synced here, while the
+    // run goes on.
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return syncAsked_ || stop_; });
+        if (!syncAsked_)
+            return;
+        syncAsked_ = false;
+        lock.unlock();
+        journal_.Sync();
+        lock.lock();
+    }
+}
+
+bool PlanWriter::Written()
+{
+    if (!MakeParts(0, threaded_ ? 2 : 1))
+        return false;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return appended_ == parts_ || failed_; });
+        if (failed_)
+            return false;
+    }
+    return journal_.CommitPlan(intents_.load());
 }
 
 void PlanWriter::SyncSoon()
@@ -43,65 +131,6 @@ void PlanWriter::SyncSoon()
         syncAsked_ = true;
     }
     changed_.notify_all();
-}
-
-void PlanWriter::WriteBatch(std::size_t from, std::size_t to)
-{
-    for (std::size_t at = from; at < to; ++at) {
-        // The entries are read from all over memory.
-        if (at + 16 < order_.size())
-            list_.PrefetchEntry(order_[at + 16]);
-        if (at + 8 < order_.size())
-            list_.PrefetchPath(order_[at + 8]);
-        const TRenameFile &entry = list_.Items(order_[at]);
-        if (entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead())) {
-            journal_.Intend(static_cast<int>(at), entry.SourceName(), entry.DestName(), entry.Listed());
-            ++intents_;
-        }
-    }
-}
-
-void PlanWriter::Work(bool threaded)
-{
-    bool ok = false;
-    try {
-        for (std::size_t from = 0; from < order_.size() && !stop_.load(std::memory_order_relaxed);
-             from += kJournalBatch)
-            WriteBatch(from, std::min(order_.size(), from + kJournalBatch));
-        ok = !stop_.load(std::memory_order_relaxed) && journal_.CommitPlan(intents_);
-    } catch (...) {
-        // Without memory for the plan, nothing is renamed.
-    }
-    {
-        const std::lock_guard lock(mutex_);
-        (ok ? written_ : failed_).store(true, std::memory_order_release);
-    }
-    changed_.notify_all();
-    if (!threaded)
-        return;
-    // The plan is written: what the run writes of its renames is synced
-    // here, while the run goes on.
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [&] { return syncAsked_ || stop_.load(std::memory_order_relaxed); });
-        if (!syncAsked_)
-            return;
-        syncAsked_ = false;
-        lock.unlock();
-        journal_.Sync();
-        lock.lock();
-    }
-}
-
-bool PlanWriter::Written()
-{
-    if (written_.load(std::memory_order_acquire))
-        return true;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
-        return written_.load(std::memory_order_acquire) || failed_.load(std::memory_order_acquire);
-    });
-    return written_.load(std::memory_order_acquire);
 }
 
 } // namespace velmora

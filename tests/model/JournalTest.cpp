@@ -277,6 +277,26 @@ TEST_F(JournalTest, ARunWhoseJournalCannotTakeItsPlanRenamesNothing)
 }
 #endif
 
+// A plan of many parts, made on two threads, is read back whole and in the
+// run's order.
+TEST_F(JournalTest, APlanMadeInPartsIsWholeAndInOrder)
+{
+    constexpr int kEntries = 10000;  // parts of both threads
+    for (int i = 0; i < kEntries; ++i)
+        list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x")));
+    const JournalRecord record = ReadJournal(RunJournaled());
+    EXPECT_TRUE(record.planned);
+    EXPECT_TRUE(record.ended);
+    EXPECT_FALSE(record.damaged);
+    ASSERT_EQ(record.entries.size(), static_cast<std::size_t>(kEntries));
+    for (int i = 0; i < kEntries; ++i) {
+        EXPECT_EQ(record.entries[static_cast<std::size_t>(i)].sequence, i);
+        EXPECT_EQ(record.entries[static_cast<std::size_t>(i)].oldPath,
+                  dir / (kDecomposed + test::U16(std::to_string(i))));
+    }
+    EXPECT_EQ(record.DoneCount(), kEntries);
+}
+
 // When no second thread can be had for the journal, the run writes its
 // whole plan first and syncs its records itself: the journal is the same.
 TEST_F(JournalTest, WithoutAThreadForTheJournalThePlanIsWrittenFirst)
