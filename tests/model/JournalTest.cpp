@@ -282,8 +282,11 @@ TEST_F(JournalTest, ARunWhoseJournalCannotTakeItsPlanRenamesNothing)
 TEST_F(JournalTest, APlanMadeInPartsIsWholeAndInOrder)
 {
     constexpr int kEntries = 10000;  // parts of both threads
-    for (int i = 0; i < kEntries; ++i)
-        list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x")));
+    std::vector<std::u16string> sources;
+    for (int i = 0; i < kEntries; ++i) {
+        sources.push_back(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x"));
+        list.Add(TRenameFile::Create(sources.back()));
+    }
     const JournalRecord record = ReadJournal(RunJournaled());
     EXPECT_TRUE(record.planned);
     EXPECT_TRUE(record.ended);
@@ -291,8 +294,7 @@ TEST_F(JournalTest, APlanMadeInPartsIsWholeAndInOrder)
     ASSERT_EQ(record.entries.size(), static_cast<std::size_t>(kEntries));
     for (int i = 0; i < kEntries; ++i) {
         EXPECT_EQ(record.entries[static_cast<std::size_t>(i)].sequence, i);
-        EXPECT_EQ(record.entries[static_cast<std::size_t>(i)].oldPath,
-                  dir / (kDecomposed + test::U16(std::to_string(i))));
+        EXPECT_EQ(record.entries[static_cast<std::size_t>(i)].oldPath, sources[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(record.DoneCount(), kEntries);
 }
