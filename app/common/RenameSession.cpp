@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -296,10 +297,6 @@ void RenameSession::Start()
         journal_ = folder ? RunJournal::Begin(*folder, list_.Count()) : nullptr;
         if (!journal_)
             ShowLogLine(WarningLine(platform::Said(platform::MessageId::JournalMissing), u""));
-        lastRunSources_.clear();
-        lastRunSources_.reserve(static_cast<std::size_t>(list_.Count()));
-        for (int position = 0; position < list_.Count(); ++position)
-            lastRunSources_.push_back(list_.Items(position).SourceName());
         run_ = std::make_unique<RenameRun>(
             list_, mainThread_,
             RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
@@ -314,6 +311,18 @@ void RenameSession::Start()
         view_.ShowRunEnded();
         SetRunning(false);
         throw;
+    }
+    // The list as it is before the run, for an undo to list again: read
+    // once the run has begun, as the run only reads the list too.
+    lastRunSources_.clear();
+    try {
+        lastRunSources_.reserve(static_cast<std::size_t>(list_.Count()));
+        for (int position = 0; position < list_.Count(); ++position)
+            lastRunSources_.push_back(list_.Items(position).SourceName());
+    } catch (const std::bad_alloc &) {
+        // Without memory for it, an undo still puts the names back; it
+        // lists nothing again.
+        lastRunSources_.clear();
     }
 }
 
