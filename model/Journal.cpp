@@ -354,26 +354,14 @@ void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_v
 void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
                         const std::optional<platform::ListedIdentity> &listed)
 {
-    const std::lock_guard lock(planMutex_);
-    AppendIntent(plan_, sequence, oldPath, newPath, listed);
-    // Written on in pieces; the plan is synced once, whole.
-    if (plan_.size() >= (1U << 20) && Append(plan_, false))
-        plan_.clear();
+    std::string line;
+    AppendIntent(line, sequence, oldPath, newPath, listed);
+    AppendPlan(line);
 }
 
 bool RunJournal::AppendPlan(std::string_view lines)
 {
-    const std::lock_guard lock(planMutex_);
-    bool written = plan_.empty() || Append(plan_, false);
-    plan_.clear();
-    return written && Append(lines, false);
-}
-
-bool RunJournal::CommitIntents()
-{
-    if (!pending_.empty())
-        Flush(true);
-    return Writable();
+    return Append(lines, false);
 }
 
 bool RunJournal::WriteOut()
@@ -390,13 +378,11 @@ bool RunJournal::Sync()
 
 bool RunJournal::CommitPlan(int intents)
 {
-    const std::lock_guard lock(planMutex_);
-    std::string line("P ");
-    AppendNumber(line, static_cast<std::uint64_t>(intents));
-    AppendLine(plan_, line);
-    const bool written = Append(plan_, true);
-    plan_.clear();
-    return written;
+    std::string body("P ");
+    AppendNumber(body, static_cast<std::uint64_t>(intents));
+    std::string line;
+    AppendLine(line, body);
+    return Append(line, true);
 }
 
 void RunJournal::Done(int sequence, std::u16string_view actualPath)

@@ -46,18 +46,17 @@ public:
 
     const std::u16string &Path() const noexcept { return path_; }
 
+    // The intent of one entry, written at once (not synced).
     void Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
                 const std::optional<platform::ListedIdentity> &listed);
-    // The same line, into `lines`, on any thread: a plan may be made in
-    // parts, each appended in its order with AppendPlan (not synced).
+    // The same line, into `lines`, on any thread: a plan is made in parts,
+    // each appended in its order with AppendPlan (not synced).
     static void AppendIntent(std::string &lines, int sequence, std::u16string_view oldPath,
                              std::u16string_view newPath, const std::optional<platform::ListedIdentity> &listed);
     bool AppendPlan(std::string_view lines);
-    // Writes what came of the renames so far, and syncs; false when the
-    // journal cannot be written.
-    bool CommitIntents();
-    // The same in two steps, for the sync to be made on another thread:
-    // what is gathered goes to the file, then what is written to the disk.
+    // What came of the renames so far goes to the file, then what is
+    // written to the disk (on another thread, the run need not wait);
+    // false when the journal cannot be written.
     bool WriteOut();
     bool Sync();
     // The plan is whole: written with the intents and synced. Until this
@@ -93,11 +92,9 @@ private:
     std::u16string path_;
     std::mutex fileMutex_;
     std::unique_ptr<platform::AppendOnlyFile> file_;  // guarded by fileMutex_
-    // The records of the renames, and the plan: each written by one thread.
+    // The records of the renames, written by one thread.
     std::string pending_;
     std::string line_;
-    std::mutex planMutex_;
-    std::string plan_;  // guarded by planMutex_
 };
 
 // A journal as read back, up to its first damaged line.
