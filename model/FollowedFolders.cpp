@@ -13,9 +13,8 @@ std::vector<Relocation> RelocationsAfter(const TRenameFileList &list, const std:
     std::vector<Relocation> relocations;
     if (renamed.empty())
         return relocations;
-    // Only prefixes of a length some renamed path has are looked up: most
-    // are not, and in a run that renamed no folder none is, so the map of
-    // old paths to new names is made only when some entry may need it.
+    // Only prefixes of a length some renamed path has are looked up. The
+    // run hands in only the renamed paths that have listed paths below them.
     const platform::PathRules &rules = platform::HostPathRules();
     std::vector<bool> lengths;
     for (const auto &[position, keptAs] : renamed) {
@@ -24,20 +23,6 @@ std::vector<Relocation> RelocationsAfter(const TRenameFileList &list, const std:
             lengths.resize(length + 1, false);
         lengths[length] = true;
     }
-    const auto mayBeBelow = [&](std::u16string_view source) {
-        for (std::size_t end = 1; end < source.size() && end < lengths.size(); ++end) {
-            if (platform::IsHostSeparator(source[end]) && lengths[end])
-                return true;
-        }
-        return false;
-    };
-    bool any = false;
-    for (int position = 0; position < list.Count() && !any; ++position) {
-        list.PrefetchAhead(position);
-        any = mayBeBelow(list.Items(position).SourceName());
-    }
-    if (!any)
-        return relocations;
     std::unordered_map<std::u16string_view, std::u16string> newNames;
     for (const auto &[position, keptAs] : renamed) {
         const TRenameFile &entry = list.Items(position);

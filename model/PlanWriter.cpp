@@ -44,10 +44,7 @@ bool PlanWriter::MakePart(std::size_t part, std::string &lines)
     const std::size_t end = std::min(order_.size(), (part + 1) * kPart);
     for (std::size_t at = part * kPart; at < end; ++at) {
         // The entries are read from all over memory.
-        if (at + 16 < end)
-            list_.PrefetchEntry(order_[at + 16]);
-        if (at + 8 < end)
-            list_.PrefetchPath(order_[at + 8]);
+        list_.PrefetchAhead(order_, at);
         const TRenameFile &entry = list_.Items(order_[at]);
         if (entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead())) {
             RunJournal::AppendIntent(lines, static_cast<int>(at), entry.SourceName(), entry.DestName(),

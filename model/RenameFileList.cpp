@@ -30,6 +30,14 @@ void TRenameFileList::PrefetchAhead(int index) const noexcept
     PrefetchPath(index + 8);
 }
 
+void TRenameFileList::PrefetchAhead(const std::vector<int> &order, std::size_t at) const noexcept
+{
+    if (at + 16 < order.size())
+        PrefetchEntry(order[at + 16]);
+    if (at + 8 < order.size())
+        PrefetchPath(order[at + 8]);
+}
+
 void TRenameFileList::PrefetchEntry(int index) const noexcept
 {
     if (index >= 0 && static_cast<std::size_t>(index) < entries_.size())

@@ -20,12 +20,13 @@ public:
     // for what it reads a few entries on (the entry, then its path), so
     // that it does not wait on memory for each of a million entries.
     void PrefetchAhead(int index) const noexcept;
-    // The same, one entry at a time, for a pass in another order: first
-    // the entry, some steps later its path (which reads the entry).
+    // The same for a pass that takes the positions in `order`, at `at`.
+    void PrefetchAhead(const std::vector<int> &order, std::size_t at) const noexcept;
+
+private:
     void PrefetchEntry(int index) const noexcept;
     void PrefetchPath(int index) const noexcept;
 
-private:
     std::vector<std::unique_ptr<TRenameFile>> entries_;
 };
 

@@ -87,10 +87,7 @@ void RenameRun::Work() noexcept
                 }
                 const int position = order[taken];
                 // The entries are taken from all over memory.
-                if (taken + 16 < order.size())
-                    list_.PrefetchEntry(order[taken + 16]);
-                if (taken + 8 < order.size())
-                    list_.PrefetchPath(order[taken + 8]);
+                list_.PrefetchAhead(order, taken);
                 const TRenameFile *entry = nullptr;
                 bool failed = false;
                 bool renamedNow = false;
