@@ -266,6 +266,7 @@ std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int en
             std::unique_ptr<RunJournal> journal(new RunJournal(std::move(path), std::move(file)));
             const auto seconds =
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+            const std::lock_guard lock(journal->recordsMutex_);
             journal->Write(std::string(kMagic) + " " + std::to_string(seconds.count()) + " " + std::to_string(entries),
                            true);
             if (!journal->Writable())
@@ -286,6 +287,7 @@ std::unique_ptr<RunJournal> RunJournal::Continue(std::u16string path)
 
 RunJournal::~RunJournal()
 {
+    const std::lock_guard lock(recordsMutex_);
     if (!pending_.empty())
         Append(pending_, false);
 }
@@ -366,6 +368,7 @@ bool RunJournal::AppendPlan(std::string_view lines)
 
 bool RunJournal::WriteOut()
 {
+    const std::lock_guard lock(recordsMutex_);
     if (!pending_.empty())
         Flush(false);
     return Writable();
@@ -385,24 +388,51 @@ bool RunJournal::CommitPlan(int intents)
     return Append(line, true);
 }
 
+void RunJournal::AppendDone(std::string &lines, int sequence, std::u16string_view actualPath)
+{
+    thread_local std::string line;
+    line.assign("D ");
+    AppendNumber(line, static_cast<std::uint64_t>(sequence));
+    if (!actualPath.empty()) {
+        line += ' ';
+        AppendEscaped(line, actualPath);
+    }
+    AppendLine(lines, line);
+}
+
+void RunJournal::AppendFailed(std::string &lines, int sequence)
+{
+    thread_local std::string line;
+    line.assign("F ");
+    AppendNumber(line, static_cast<std::uint64_t>(sequence));
+    AppendLine(lines, line);
+}
+
+void RunJournal::Record(std::string_view lines)
+{
+    const std::lock_guard lock(recordsMutex_);
+    pending_ += lines;
+    if (pending_.size() >= (1U << 20))
+        Flush(false);
+}
+
 void RunJournal::Done(int sequence, std::u16string_view actualPath)
 {
-    line_.assign("D ");
-    AppendNumber(line_, static_cast<std::uint64_t>(sequence));
-    if (!actualPath.empty()) {
-        line_ += ' ';
-        AppendEscaped(line_, actualPath);
-    }
-    Write(line_, false);
+    std::string line;
+    AppendDone(line, sequence, actualPath);
+    Record(line);
 }
 
 void RunJournal::Failed(int sequence)
 {
-    Write("F " + std::to_string(sequence), false);
+    std::string line;
+    AppendFailed(line, sequence);
+    Record(line);
 }
 
 void RunJournal::Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made)
 {
+    const std::lock_guard lock(recordsMutex_);
     line_.assign("C ");
     AppendNumber(line_, static_cast<std::uint64_t>(sequence));
     line_ += ' ';
@@ -417,6 +447,7 @@ void RunJournal::Claimed(int sequence, std::u16string_view path, const platform:
 
 void RunJournal::End(bool stopped)
 {
+    const std::lock_guard lock(recordsMutex_);
     Write(stopped ? "E stopped" : "E finished", true);
 }
 
@@ -424,6 +455,7 @@ void RunJournal::End(bool stopped)
 // disk tells it (each entry is found where it was moved to).
 void RunJournal::Undone(int sequence)
 {
+    const std::lock_guard lock(recordsMutex_);
     Write("U " + std::to_string(sequence), false);
 }
 
@@ -434,6 +466,7 @@ void RunJournal::Finished(int sequence, std::u16string_view actualPath)
 
 void RunJournal::Resolved()
 {
+    const std::lock_guard lock(recordsMutex_);
     Write("R", true);
 }
 

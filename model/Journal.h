@@ -28,8 +28,8 @@ class TRenameFile;
 // again (the object is found under its old name, its new one, or a name of
 // ours).
 //
-// The plan (Intend, AppendPlan, CommitPlan) and the syncs may be made on
-// other threads than the records of the renames.
+// Every record may be written from any thread: a run may move entries on
+// two threads at once, and makes its plan and its syncs on another.
 inline constexpr int kJournalBatch = 4096;
 
 class RunJournal {
@@ -66,6 +66,11 @@ public:
     // name its intent gave (a numbered name beside a twin); empty otherwise.
     void Done(int sequence, std::u16string_view actualPath = {});
     void Failed(int sequence);
+    // The same records, into `lines`, on any thread; a thread that gathers
+    // a few of them hands them over at once with Record (not written yet).
+    static void AppendDone(std::string &lines, int sequence, std::u16string_view actualPath = {});
+    static void AppendFailed(std::string &lines, int sequence);
+    void Record(std::string_view lines);
     // A move of the entry has claimed `path` with an empty file or folder
     // of its own, `made`: written at once (a program killed next leaves the
     // record with the claim), for an undo or a finish to remove that object.
@@ -82,6 +87,7 @@ private:
     {
     }
     static void AppendLine(std::string &buffer, std::string_view body);
+    // With recordsMutex_ held.
     void Write(std::string_view body, bool sync);
     // What is gathered, to the file; made durable when `sync`.
     void Flush(bool sync);
@@ -92,9 +98,11 @@ private:
     std::u16string path_;
     std::mutex fileMutex_;
     std::unique_ptr<platform::AppendOnlyFile> file_;  // guarded by fileMutex_
-    // The records of the renames, written by one thread.
-    std::string pending_;
-    std::string line_;
+    // The records of the renames, gathered for the file; the lock is taken
+    // before fileMutex_ when both are.
+    std::mutex recordsMutex_;
+    std::string pending_;  // guarded by recordsMutex_
+    std::string line_;     // guarded by recordsMutex_
 };
 
 // A journal as read back, up to its first damaged line.

@@ -254,6 +254,13 @@ public:
 
     std::vector<int> SamePathAs() { return std::move(samePathAs_); }
     std::unordered_set<std::u16string_view> FoldersAbove() { return std::move(foldersAbove_); }
+    std::vector<bool> HoldsListed() const
+    {
+        std::vector<bool> holds(count_);
+        for (std::size_t i = 0; i < count_; ++i)
+            holds[i] = insideTo_[i] > insideFrom_[i];
+        return holds;
+    }
 
     std::vector<int> Take()
     {
@@ -418,6 +425,7 @@ EntryOrder OrderEntries(const std::vector<std::u16string_view> &sources, const F
     if (!ordered.order.empty()) {
         ordered.samePathAs = orderer.SamePathAs();
         ordered.foldersAbove = orderer.FoldersAbove();
+        ordered.holdsListed = orderer.HoldsListed();
     }
     return ordered;
 }

@@ -35,11 +35,14 @@ std::vector<int> RenameOrder(const std::vector<std::u16string_view> &sources, co
 // very same text (itself when there is none): a path listed twice is
 // renamed once; and the text before each separator of every listed path, as
 // listed, viewing the sources: only a renamed entry whose path is one of
-// them has listed paths below it. All are empty when stopped.
+// them has listed paths below it; and, for each position, whether other
+// listed paths lie inside it as the system reaches them (those come before
+// it in the order). All are empty when stopped.
 struct EntryOrder {
     std::vector<int> order;
     std::vector<int> samePathAs;
     std::unordered_set<std::u16string_view> foldersAbove;
+    std::vector<bool> holdsListed;
 };
 EntryOrder OrderEntries(const std::vector<std::u16string_view> &sources, const FolderResolver &resolve,
                         const std::atomic<bool> &stop);

@@ -7,12 +7,17 @@
 #include "RenameFileList.h"
 #include "RenameOrder.h"
 #include "ResolvedFolders.h"
+#include "RunLanes.h"
+#include "SideThread.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -32,9 +37,65 @@ EntryOrder RunOrder(const TRenameFileList &list, const std::atomic<bool> &stop)
     return OrderEntries(sources, [&folders](std::u16string_view folder) { return folders.Of(folder); }, stop);
 }
 
+namespace {
+
+// A stretch shorter than this is moved by the run's thread alone: handing
+// half of a few entries to another thread costs more than it saves.
+constexpr std::size_t kSharedStretch = 512;
+constexpr int kAnyLane = -1;
+// What a thread sharing a stretch gathers of its entries (records for the
+// journal, news for the window) is handed over every this many entries and
+// at the stretch's end: two threads would otherwise take turns at the same
+// locks for every entry. A thread on its own hands over every entry.
+constexpr int kSharedHandOver = 64;
+
+} // namespace
+
+// What one thread counts and gathers of the entries it takes.
+struct RenameRun::Lane {
+    int renamed = 0;
+    int unchanged = 0;
+    int failed = 0;
+    std::size_t at = 0;  // the place in the order of the entry in hand
+    int handOverEvery = 1;
+    // Not handed over yet:
+    int taken = 0;
+    int wentThrough = 0;  // entries the bar may count: up to the last that did not fail
+    int unshown = 0;      // failures since the last entry that went through
+    std::string records;
+    RunProgress progress;
+};
+
+// What the threads of one pass over the order share.
+struct RenameRun::Pass {
+    Pass(const EntryOrder &order, PostedGathered<RunProgress> &news) : ordered(order), progress(news) {}
+
+    const EntryOrder &ordered;
+    PostedGathered<RunProgress> &progress;
+    PlanWriter *plan = nullptr;
+    std::vector<std::uint8_t> laneOf;  // by place in the order; empty on one thread
+    // Paths renamed in this run, by the first position listing each: a
+    // second entry for the same path has had its rename done by the first,
+    // and is taken by the same thread.
+    std::vector<std::uint8_t> renamed;
+    // Renamed entries with listed paths below them: taken alone, never by
+    // two threads at once.
+    std::vector<RenamedPath> renamedPaths;
+    std::atomic<std::size_t> taken{0};
+    // The bar shows the entries taken up to the last that did not fail, on
+    // each thread: a failure moves it only when that thread's next entry
+    // goes through.
+    std::atomic<int> shown{0};
+    // An error of another kind (memory, say) on either thread ends the pass.
+    std::atomic<bool> broken{false};
+    Lane own;    // the run's thread
+    Lane other;  // the other thread, when there is one
+};
+
 RenameRun::RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures,
-                     TwinChoice twins, RunJournal *journal)
-    : list_(list), mainThread_(mainThread), procedures_(std::move(procedures)), twins_(twins), journal_(journal)
+                     TwinChoice twins, RunJournal *journal, int movers)
+    : list_(list), mainThread_(mainThread), procedures_(std::move(procedures)), twins_(twins), journal_(journal),
+      movers_(movers)
 {
 }
 
@@ -47,116 +108,63 @@ void RenameRun::Work() noexcept
 {
     RunSummary summary;
     PostedGathered<RunProgress> progress(mainThread_, procedures_.progress);
-    const auto log = [this](LogLine line) {
-        mainThread_.Post([error = procedures_.error, line = std::move(line)] { error(line); });
-    };
     try {
         const EntryOrder ordered = RunOrder(list_, thread_.StopFlag());
         const std::vector<int> &order = ordered.order;
-        // Paths renamed in this run, by the first position listing each: a
-        // second entry for the same path has had its rename done by the first.
-        std::vector<bool> renamed(ordered.samePathAs.size(), false);
-        std::vector<RenamedPath> renamedPaths;
-        std::size_t taken = 0;
-        // The bar shows the entries taken up to the last that did not fail:
-        // a failure moves it only when the next entry goes through.
-        int shownTaken = 0;
+        Pass pass(ordered, progress);
         try {
-            // Entries of one folder follow each other: the folder is opened
-            // once for them all.
-            const platform::FolderReuse folders;
-            // A claim of a new name is in the journal as soon as it is made.
-            const platform::ClaimListener claims(
-                [this, &taken](std::u16string_view path, const platform::ObjectIdentity &made) {
-                    if (journal_)
-                        journal_->Claimed(static_cast<int>(taken), path, made);
-                });
+            pass.renamed.assign(ordered.samePathAs.size(), 0);
             // The whole plan is in the journal, on the disk, before the
             // first rename; what each rename came to is made durable a
             // batch at a time.
             std::optional<PlanWriter> plan;
             if (journal_)
                 plan.emplace(*journal_, list_, order);
+            // A second thread to share the long stretches with works out
+            // which entries each thread takes while the plan is made.
+            std::optional<SideThread> side;
+            if (movers_ > 1 && order.size() >= 2 * kSharedStretch) {
+                side.emplace();
+                if (side->Started()) {
+                    side->Run([this, &pass] {
+                        try {
+                            pass.laneOf = LanesOf(list_, pass.ordered);
+                        } catch (...) {
+                            // Without memory for it, one thread takes them all.
+                            pass.laneOf.clear();
+                        }
+                    });
+                }
+            }
             const bool journaled = !plan || plan->Written();
-            if (!journaled)
-                log(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), journal_->Path()));
-            while (journaled && taken < order.size() && !thread_.StopRequested()) {
-                if (journal_ && taken > 0 && taken % kJournalBatch == 0) {
-                    journal_->WriteOut();
-                    plan->SyncSoon();
-                }
-                const int position = order[taken];
-                // The entries are taken from all over memory.
-                list_.PrefetchAhead(order, taken);
-                const TRenameFile *entry = nullptr;
-                bool failed = false;
-                bool renamedNow = false;
-                RenameDone done;
-                std::optional<LogLine> line;  // the entry's failure, or a warning about it
-                try {
-                    TRenameFile &item = list_.Items(position);
-                    entry = &item;
-                    const bool pending = item.IsDifferent();
-                    const auto path = static_cast<std::size_t>(ordered.samePathAs[static_cast<std::size_t>(position)]);
-                    if (pending && renamed[path])
-                        item.SettleAsTwinOfRenamed();
-                    else
-                        done = item.Rename(twins_);
-                    if (pending) {
-                        renamed[path] = true;
-                        // Only a path with listed paths below it moves them.
-                        if (ordered.foldersAbove.contains(item.SourceName()))
-                            renamedPaths.emplace_back(position, done.keptAs);
-                        if (journal_)
-                            journal_->Done(static_cast<int>(taken), done.keptAs);
-                    }
-                    renamedNow = pending;
-                    ++(pending ? summary.renamed : summary.unchanged);
-                    if (!done.note.Empty())
-                        line = WarningLine(done.note, item.SourceName());
-                } catch (const std::exception &) {
-                    failed = true;
-                    ++summary.failed;
-                    if (journal_ && entry && entry->IsDifferent())
-                        journal_->Failed(static_cast<int>(taken));
-                    line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
-                }
-                ++taken;
-                // The window is told and the worker goes on: it never waits
-                // for the window to show anything.
-                if (!failed)
-                    shownTaken = static_cast<int>(taken);
-                progress.Gather([&](RunProgress &gathered) {
-                    gathered.taken = shownTaken;
-                    if (failed)
-                        gathered.failed.emplace_back(position, line->message);
-                    else if (renamedNow)
-                        gathered.renamed.push_back(position);
-                    if (!done.keptAs.empty())
-                        gathered.keptAs.emplace_back(position, done.keptAs);
+            if (side) {
+                side->Wait();
+                if (pass.laneOf.empty())
+                    side.reset();
+            }
+            if (journaled) {
+                pass.plan = plan ? &*plan : nullptr;
+                MoveAll(pass, side ? &*side : nullptr);
+            } else {
+                mainThread_.Post([error = procedures_.error, path = journal_->Path()] {
+                    error(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), path));
                 });
-                if (procedures_.outcome) {
-                    EntryOutcome outcome{position,
-                                         failed ? EntryOutcome::Status::Failed
-                                         : renamedNow ? EntryOutcome::Status::Renamed
-                                                      : EntryOutcome::Status::Unchanged,
-                                         line ? line->message : platform::Message{}, done.keptAs};
-                    mainThread_.Post([tell = procedures_.outcome, outcome = std::move(outcome)] { tell(outcome); });
-                }
-                if (line)
-                    log(std::move(*line));
             }
         } catch (...) {
-            // An error of another kind (memory, say) ends the loop.
+            // An error of another kind (memory, say) ends the pass.
         }
         try {
-            summary.relocations = RelocationsAfter(list_, renamedPaths);
+            summary.relocations = RelocationsAfter(list_, pass.renamedPaths);
         } catch (...) {
             // Without memory for them, the entries keep their listed paths.
         }
         // A stop during the ordering leaves it empty: nothing was taken.
+        const std::size_t taken = pass.taken.load();
         summary.notReached = order.empty() ? list_.Count()
                                            : static_cast<int>(order.size() - std::min(taken, order.size()));
+        summary.renamed = pass.own.renamed + pass.other.renamed;
+        summary.unchanged = pass.own.unchanged + pass.other.unchanged;
+        summary.failed = pass.own.failed + pass.other.failed;
     } catch (...) {
         // Not even the order could be made: nothing was taken.
         summary.notReached = list_.Count();
@@ -173,6 +181,170 @@ void RenameRun::Work() noexcept
     } catch (...) {
         // Not even the completion could be queued (memory): the run just ends.
     }
+}
+
+// The order is taken a stretch at a time: an entry taken alone is a stretch
+// of its own, and each stretch is done before the next begins. A long
+// stretch is shared by two threads, each taking its lane's entries.
+void RenameRun::MoveAll(Pass &pass, SideThread *side)
+{
+    const std::vector<int> &order = pass.ordered.order;
+    // Entries of one folder follow each other: the folder is opened once
+    // for them all (the other thread keeps its own).
+    const platform::FolderReuse folders;
+    // A claim of a new name is in the journal as soon as it is made.
+    const platform::ClaimListener claims([this, &pass](std::u16string_view path, const platform::ObjectIdentity &made) {
+        if (journal_)
+            journal_->Claimed(static_cast<int>(pass.own.at), path, made);
+    });
+    if (!side) {
+        TakeStretch(pass, pass.own, 0, order.size(), kAnyLane);
+    } else {
+        std::size_t from = 0;
+        while (from < order.size() && !thread_.StopRequested() && !pass.broken) {
+            std::size_t to = from + 1;
+            if (pass.laneOf[from] != kTakenAlone) {
+                while (to < order.size() && pass.laneOf[to] != kTakenAlone)
+                    ++to;
+            }
+            if (to - from >= kSharedStretch) {
+                side->Run([this, &pass, from, to] { TakeStretch(pass, pass.other, from, to, 1); });
+                TakeStretch(pass, pass.own, from, to, 0);
+                side->Wait();
+            } else {
+                TakeStretch(pass, pass.own, from, to, kAnyLane);
+            }
+            from = to;
+        }
+    }
+}
+
+void RenameRun::TakeStretch(Pass &pass, Lane &lane, std::size_t from, std::size_t to, int which) noexcept
+{
+    try {
+        // The other thread's own folder and claims, kept for its stretch.
+        std::optional<platform::FolderReuse> folders;
+        std::optional<platform::ClaimListener> claims;
+        if (which == 1) {
+            folders.emplace();
+            claims.emplace([this, &lane](std::u16string_view path, const platform::ObjectIdentity &made) {
+                if (journal_)
+                    journal_->Claimed(static_cast<int>(lane.at), path, made);
+            });
+        }
+        lane.handOverEvery = which == kAnyLane ? 1 : kSharedHandOver;
+        const std::vector<int> &order = pass.ordered.order;
+        for (std::size_t at = from; at < to && !thread_.StopRequested() && !pass.broken; ++at) {
+            // The entries are taken from all over memory.
+            list_.PrefetchAhead(order, at);
+            if (which == kAnyLane || pass.laneOf[at] == which)
+                Take(pass, lane, at);
+        }
+        HandOver(pass, lane);
+    } catch (...) {
+        pass.broken = true;
+        try {
+            HandOver(pass, lane);
+        } catch (...) {
+            // Without memory even for that: the disk tells what was done.
+        }
+    }
+}
+
+void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
+{
+    const int position = pass.ordered.order[at];
+    lane.at = at;
+    const TRenameFile *entry = nullptr;
+    bool failed = false;
+    bool renamedNow = false;
+    RenameDone done;
+    std::optional<LogLine> line;  // the entry's failure, or a warning about it
+    try {
+        TRenameFile &item = list_.Items(position);
+        entry = &item;
+        const bool pending = item.IsDifferent();
+        const auto path = static_cast<std::size_t>(pass.ordered.samePathAs[static_cast<std::size_t>(position)]);
+        if (pending && pass.renamed[path] != 0)
+            item.SettleAsTwinOfRenamed();
+        else
+            done = item.Rename(twins_);
+        if (pending) {
+            pass.renamed[path] = 1;
+            // Only a path with listed paths below it moves them; where the
+            // entries are shared out, such a path is one taken alone.
+            const bool alone = pass.laneOf.empty() || pass.laneOf[at] == kTakenAlone;
+            if (alone && pass.ordered.foldersAbove.contains(item.SourceName()))
+                pass.renamedPaths.emplace_back(position, done.keptAs);
+            if (journal_)
+                RunJournal::AppendDone(lane.records, static_cast<int>(at), done.keptAs);
+        }
+        renamedNow = pending;
+        ++(pending ? lane.renamed : lane.unchanged);
+        if (!done.note.Empty())
+            line = WarningLine(done.note, item.SourceName());
+    } catch (const std::exception &) {
+        failed = true;
+        ++lane.failed;
+        if (journal_ && entry && entry->IsDifferent())
+            RunJournal::AppendFailed(lane.records, static_cast<int>(at));
+        line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
+    }
+    ++lane.taken;
+    if (failed) {
+        ++lane.unshown;
+        lane.progress.failed.emplace_back(position, line->message);
+    } else {
+        lane.wentThrough += 1 + std::exchange(lane.unshown, 0);
+        if (renamedNow)
+            lane.progress.renamed.push_back(position);
+    }
+    if (!done.keptAs.empty())
+        lane.progress.keptAs.emplace_back(position, done.keptAs);
+    if (lane.taken >= lane.handOverEvery)
+        HandOver(pass, lane);
+    if (procedures_.outcome) {
+        EntryOutcome outcome{position,
+                             failed       ? EntryOutcome::Status::Failed
+                             : renamedNow ? EntryOutcome::Status::Renamed
+                                          : EntryOutcome::Status::Unchanged,
+                             line ? line->message : platform::Message{}, done.keptAs};
+        mainThread_.Post([tell = procedures_.outcome, outcome = std::move(outcome)] { tell(outcome); });
+    }
+    if (line)
+        mainThread_.Post([error = procedures_.error, line = std::move(*line)] { error(line); });
+}
+
+void RenameRun::HandOver(Pass &pass, Lane &lane)
+{
+    if (lane.taken == 0)
+        return;
+    const std::size_t before = pass.taken.fetch_add(static_cast<std::size_t>(lane.taken));
+    const std::size_t after = before + static_cast<std::size_t>(lane.taken);
+    lane.taken = 0;
+    if (journal_ && !lane.records.empty()) {
+        journal_->Record(lane.records);
+        lane.records.clear();
+    }
+    // What came of the renames goes to the file every batch of entries,
+    // and to the disk on the plan's thread while the run goes on.
+    if (journal_ && after / kJournalBatch != before / kJournalBatch) {
+        journal_->WriteOut();
+        if (pass.plan)
+            pass.plan->SyncSoon();
+    }
+    const int shown = pass.shown += std::exchange(lane.wentThrough, 0);
+    // The window is told and the worker goes on: it never waits for the
+    // window to show anything.
+    pass.progress.Gather([&](RunProgress &gathered) {
+        gathered.taken = std::max(gathered.taken, shown);
+        gathered.renamed.insert(gathered.renamed.end(), lane.progress.renamed.begin(), lane.progress.renamed.end());
+        std::move(lane.progress.failed.begin(), lane.progress.failed.end(), std::back_inserter(gathered.failed));
+        std::move(lane.progress.keptAs.begin(), lane.progress.keptAs.end(), std::back_inserter(gathered.keptAs));
+    });
+    lane.progress.renamed.clear();
+    lane.progress.failed.clear();
+    lane.progress.keptAs.clear();
 }
 
 } // namespace velmora

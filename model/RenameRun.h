@@ -15,6 +15,7 @@
 namespace velmora {
 
 class RunJournal;
+class SideThread;
 class TRenameFileList;
 
 // How far a run has got, as the window takes it now and then: the entries
@@ -41,7 +42,8 @@ struct EntryOutcome {
 };
 
 // One pass over the entry list on a thread of its own: every entry is
-// renamed in the order RenameOrder gives. The window is told through its
+// renamed in the order RenameOrder gives (with two movers, the entries of a
+// long stretch that depend on no other are shared out, see RunLanes.h). The window is told through its
 // main thread, without the run ever waiting for it: how far the run has got
 // and what it renamed (gathered, as often as the window takes it), each log
 // line in its order, and last the completion, which also gives the new
@@ -63,8 +65,15 @@ public:
     // `journal`, when given, records every rename before it is made (see
     // RunJournal); it must outlive the run. A journal that cannot be
     // written stops the run before its next rename.
+    //
+    // `movers`: how many threads move entries at once, one or two. Where
+    // the system lets two renames overlap, two take a long run in less
+    // time, with the same outcome for every entry (see RunLanes.h); the
+    // window is then told of the entries in the order they were done. One
+    // tells of them strictly in the run's order, as a command line reports
+    // them.
     RenameRun(const TRenameFileList &list, MainThreadCaller &mainThread, Procedures procedures,
-              TwinChoice twins = TwinChoice::Skip, RunJournal *journal = nullptr);
+              TwinChoice twins = TwinChoice::Skip, RunJournal *journal = nullptr, int movers = 1);
     // Destroying the run asks it to stop and waits for its thread, which
     // never waits for the window: nothing needs closing first.
     RenameRun(const RenameRun &) = delete;
@@ -76,13 +85,24 @@ public:
     void RequestStop() noexcept { thread_.RequestStop(); }
 
 private:
+    struct Pass;
+    struct Lane;
     void Work() noexcept;
+    // `side`, when given, shares the long stretches (pass.laneOf tells).
+    void MoveAll(Pass &pass, SideThread *side);
+    // The entries of [from, to) in the order whose lane is `lane`, or all of
+    // them for kAnyLane; never raises.
+    void TakeStretch(Pass &pass, Lane &lane, std::size_t from, std::size_t to, int which) noexcept;
+    void Take(Pass &pass, Lane &lane, std::size_t at);
+    // What the thread has gathered, to the journal and the window.
+    void HandOver(Pass &pass, Lane &lane);
 
     const TRenameFileList &list_;
     MainThreadCaller &mainThread_;
     Procedures procedures_;
     TwinChoice twins_;
     RunJournal *journal_;
+    int movers_;
     OwnedThread thread_;
 };
 

@@ -18,26 +18,6 @@ constexpr bool IsTrail(char16_t c) noexcept
     return (c & 0xFC00U) == 0xDC00U;
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    const auto byte = [&out](unsigned value) { out += static_cast<char>(static_cast<unsigned char>(value)); };
-    if (c < 0x80) {
-        byte(c);
-    } else if (c < 0x800) {
-        byte(0xC0U | (c >> 6));
-        byte(0x80U | (c & 0x3FU));
-    } else if (c < 0x10000) {
-        byte(0xE0U | (c >> 12));
-        byte(0x80U | ((c >> 6) & 0x3FU));
-        byte(0x80U | (c & 0x3FU));
-    } else {
-        byte(0xF0U | (c >> 18));
-        byte(0x80U | ((c >> 12) & 0x3FU));
-        byte(0x80U | ((c >> 6) & 0x3FU));
-        byte(0x80U | (c & 0x3FU));
-    }
-}
-
 // The length of the well-formed UTF-8 sequence at the start of `bytes`
 // (Unicode's table 3-7: no overlong forms, no surrogates, nothing past
 // U+10FFFF), and its code point; 0 when there is none.
@@ -89,23 +69,37 @@ std::size_t DecodeOne(std::string_view bytes, char32_t &c) noexcept
 
 std::string ToFileSystemPath(std::u16string_view path)
 {
-    std::string out;
-    out.reserve(path.size() * 3);
+    // Written in place, a run converts two names for every entry: at most
+    // three bytes for each unit (four for a pair of two).
+    std::string out(path.size() * 3, '\0');
+    char *at = out.data();
+    const auto byte = [&at](unsigned value) { *at++ = static_cast<char>(static_cast<unsigned char>(value)); };
     for (std::size_t i = 0; i < path.size(); ++i) {
         const char16_t c = path[i];
-        if (c == u'\0')
-            throw EArgumentException(MessageId::InvalidPathChars);
-        if (IsLead(c) && i + 1 < path.size() && IsTrail(path[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (path[i + 1] - 0xDC00U));
-            ++i;
+        if (c < 0x80) {
+            if (c == u'\0')
+                throw EArgumentException(MessageId::InvalidPathChars);
+            byte(c);
+        } else if (c < 0x800) {
+            byte(0xC0U | (c >> 6U));
+            byte(0x80U | (c & 0x3FU));
+        } else if (!IsLead(c) && !IsTrail(c)) {
+            byte(0xE0U | (c >> 12U));
+            byte(0x80U | ((c >> 6U) & 0x3FU));
+            byte(0x80U | (c & 0x3FU));
+        } else if (IsLead(c) && i + 1 < path.size() && IsTrail(path[i + 1])) {
+            const char32_t full = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (path[++i] - 0xDC00U);
+            byte(0xF0U | (full >> 18U));
+            byte(0x80U | ((full >> 12U) & 0x3FU));
+            byte(0x80U | ((full >> 6U) & 0x3FU));
+            byte(0x80U | (full & 0x3FU));
         } else if (IsEscapedByte(c)) {
-            out += static_cast<char>(static_cast<unsigned char>(c - 0xDC00U));
-        } else if (IsLead(c) || IsTrail(c)) {
-            throw EArgumentException(MessageId::InvalidPathChars);
+            byte(c - 0xDC00U);
         } else {
-            AppendUtf8(out, c);
+            throw EArgumentException(MessageId::InvalidPathChars);
         }
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 

@@ -32,6 +32,38 @@ bool IsTooLong(std::u16string_view path) noexcept
     return FileSystemPathLength(path) >= kMaxPathBytes;
 }
 
+std::optional<MessageId> MovePathRefusal(std::u16string_view path) noexcept
+{
+    std::size_t bytes = 0;
+    bool blank = true;
+    bool forbidden = false;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char16_t c = path[i];
+        blank = blank && c <= u' ';
+        if (c < 0x80) {
+            bytes += 1;
+            forbidden = forbidden || c == u'\0';
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if ((c & 0xF800U) != 0xD800U) {
+            bytes += 3;
+        } else if ((c & 0xFC00U) == 0xD800U && i + 1 < path.size() && (path[i + 1] & 0xFC00U) == 0xDC00U) {
+            bytes += 4;
+            ++i;
+        } else if (IsEscapedByte(c)) {
+            bytes += 1;
+        } else {
+            bytes += 3;
+            forbidden = true;
+        }
+    }
+    if (bytes >= kMaxPathBytes)
+        return MessageId::PathTooLong;
+    if (blank || forbidden)
+        return MessageId::InvalidPathChars;
+    return std::nullopt;
+}
+
 std::u16string_view DirectoryPart(std::u16string_view path)
 {
     if (IsTooLong(path))

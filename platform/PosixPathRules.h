@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Message.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,12 @@ inline constexpr std::size_t kMaxPathBytes = 4096;
 // were not UTF-8: none of them has a file-system encoding.
 bool HasForbiddenCharacter(std::u16string_view text) noexcept;
 bool IsTooLong(std::u16string_view path) noexcept;
+
+// What a path to be moved is refused for, in one pass over it (a run checks
+// two paths for every entry): PathTooLong as IsTooLong says, then
+// InvalidPathChars for a path of blanks only or with a forbidden character;
+// nothing when it passes.
+std::optional<MessageId> MovePathRefusal(std::u16string_view path) noexcept;
 
 std::u16string_view DirectoryPart(std::u16string_view path);
 std::u16string_view NamePart(std::u16string_view path);

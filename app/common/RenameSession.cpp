@@ -302,7 +302,7 @@ void RenameSession::Start()
             RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
                                   [this](const LogLine &line) { ShowLogLine(line); },
                                   [this](const RunSummary &summary) { RunCompleted(summary); }},
-            keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip, journal_.get());
+            keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip, journal_.get(), 2);
         run_->Start();
     } catch (...) {
         // Should the thread not start, the window is as it was before.

@@ -138,11 +138,11 @@ bool StatAt(const Place &place, struct stat &info)
 // The checks every path of a move passes, before any folder is opened.
 void CheckMovePath(std::u16string_view path)
 {
-    if (posix::IsTooLong(path))
+    const std::optional<MessageId> refusal = posix::MovePathRefusal(path);
+    if (refusal == MessageId::PathTooLong)
         Throw<EPathTooLongException>(MessageId::PathTooLong);
-    const bool blank = std::all_of(path.begin(), path.end(), [](char16_t c) { return c <= u' '; });
-    if (blank || posix::HasForbiddenCharacter(path))
-        Throw<EArgumentException>(MessageId::InvalidPathChars);
+    if (refusal)
+        Throw<EArgumentException>(*refusal);
 }
 
 std::string FreshName()

@@ -29,10 +29,10 @@ SystemCalls RealSystemCalls();
 
 using SystemCallTable = Replaceable<SystemCalls, &RealSystemCalls>;
 
-// The calls in force now.
-inline std::shared_ptr<const SystemCalls> CurrentSystemCalls()
+// The calls in force now, as this thread took them (see InThisThread).
+inline const std::shared_ptr<const SystemCalls> &CurrentSystemCalls()
 {
-    return SystemCallTable::Current();
+    return SystemCallTable::InThisThread();
 }
 
 // While an instance lives, its calls are in force.

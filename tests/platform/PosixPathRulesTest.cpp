@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
 namespace velmora::platform {
 namespace {
 
@@ -90,6 +94,31 @@ TEST(PosixPathRules, JoinRefusesForbiddenCharacters)
     EXPECT_EQ(posix::Join(u"/", u"a"), u"/a");
     EXPECT_EQ(posix::Join(u"/data", u"a"), u"/data/a");
     EXPECT_THROW(posix::Join(u"/data", std::u16string(u"a\0", 2)), EArgumentException);
+}
+
+// The one-pass check of a path to be moved says what the separate checks
+// say: over paths built at random from the units where they could part
+// (NUL, blanks, ASCII, two- and three-byte characters, pairs, lone halves,
+// escaped bytes), some of them near the length limit.
+TEST(PosixMovePath, OnePassRefusesWhatTheSeparateChecksRefuse)
+{
+    const char16_t units[] = {u'\0', u' ', u'\t', u'a', u'/', u'\u00E9', u'\u0301', u'\u304B',
+                              0xD83D, 0xDE00, 0xDC80, 0xDCFF, 0xDBFF, 0xDC00, u'\uFFFF'};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525U + 1013904223U; };
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string path;
+        const std::size_t length = round % 50 == 0 ? 1360 + next() % 8 : next() % 12;
+        for (std::size_t i = 0; i < length; ++i)
+            path += (length > 100 && next() % 4 != 0) ? u'\u304B' : units[next() % std::size(units)];
+        std::optional<MessageId> expected;
+        if (posix::IsTooLong(path))
+            expected = MessageId::PathTooLong;
+        else if (std::all_of(path.begin(), path.end(), [](char16_t c) { return c <= u' '; })
+                 || posix::HasForbiddenCharacter(path))
+            expected = MessageId::InvalidPathChars;
+        ASSERT_EQ(posix::MovePathRefusal(path), expected) << Escaped(path);
+    }
 }
 
 } // namespace
