@@ -24,9 +24,10 @@ class TRenameFile;
 // always on the disk in the journal before it happens, and a run cut off
 // can be finished as well as undone. What each rename came to is appended
 // after it, written every kJournalBatch entries and synced right after: a
-// power cut may lose that for at most two batches, and the disk tells it
-// again (the object is found under its old name, its new one, or a name of
-// ours).
+// power cut may lose that for at most two batches (and, while two threads
+// move entries, the few each has not handed over yet), and the disk tells
+// it again (the object is found under its old name, its new one, or a name
+// of ours).
 //
 // Every record may be written from any thread: a run may move entries on
 // two threads at once, and makes its plan and its syncs on another.
