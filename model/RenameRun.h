@@ -43,12 +43,13 @@ struct EntryOutcome {
 
 // One pass over the entry list on a thread of its own: every entry is
 // renamed in the order RenameOrder gives (with two movers, the entries of a
-// long stretch that depend on no other are shared out, see RunLanes.h). The window is told through its
-// main thread, without the run ever waiting for it: how far the run has got
-// and what it renamed (gathered, as often as the window takes it), each log
-// line in its order, and last the completion, which also gives the new
-// paths of the entries listed below the folders it renamed. The run owns
-// its thread: it is joined, never detached.
+// long stretch that depend on no other are shared out, see RunLanes.h). The
+// window is told through its main thread, without the run ever waiting for
+// it: how far the run has got and what it renamed (gathered, as often as
+// the window takes it), each log line in its order, and last the
+// completion, which also gives the new paths of the entries listed below
+// the folders it renamed. The run owns its thread: it is joined, never
+// detached.
 //
 // The list must stay as it is, and alive, until the run is destroyed; the
 // window freezes it while the run lasts.
@@ -90,8 +91,8 @@ private:
     void Work() noexcept;
     // `side`, when given, shares the long stretches (pass.laneOf tells).
     void MoveAll(Pass &pass, SideThread *side);
-    // The entries of [from, to) in the order whose lane is `lane`, or all of
-    // them for kAnyLane; never raises.
+    // The entries at [from, to) in the order whose lane is `which` (0 or 1),
+    // or all of them; never raises.
     void TakeStretch(Pass &pass, Lane &lane, std::size_t from, std::size_t to, int which) noexcept;
     void Take(Pass &pass, Lane &lane, std::size_t at);
     // What the thread has gathered, to the journal and the window.

@@ -297,6 +297,8 @@ void RenameSession::Start()
         journal_ = folder ? RunJournal::Begin(*folder, list_.Count()) : nullptr;
         if (!journal_)
             ShowLogLine(WarningLine(platform::Said(platform::MessageId::JournalMissing), u""));
+        // Two movers: a long run takes less time, with the same outcome
+        // for every entry.
         run_ = std::make_unique<RenameRun>(
             list_, mainThread_,
             RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
