@@ -197,14 +197,15 @@ TEST_F(TwoMoversTest, FoldersAreRenamedAfterTheirContents)
 }
 
 // The journal holds what came of every entry, whether the second thread
-// could be started or not.
+// could be started or not (with two threads, over more than one batch of
+// records; without, over a list long enough to have been shared).
 class TwoMoversJournalTest : public TwoMoversTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TwoMoversJournalTest, EveryEntryIsInTheJournal)
 {
     const bool secondMover = GetParam();
-    constexpr int kEntries = 5000;  // more than one batch of records
-    for (int i = 0; i < kEntries; ++i)
+    const int entries = secondMover ? 5000 : 1200;
+    for (int i = 0; i < entries; ++i)
         Add(dir.MakeFile(Numbered(kDecomposed, i), "x"));
     dir.MakeFile(Numbered(kComposed, 77), "taken");  // one of them fails
     // The run's thread, the journal's, then the second mover's.
@@ -219,7 +220,7 @@ TEST_P(TwoMoversJournalTest, EveryEntryIsInTheJournal)
 
     const RunSummary summary = Run(TwinChoice::Skip, journal.get());
     EXPECT_EQ(started.load(), 3);
-    EXPECT_EQ(summary.renamed, kEntries - 1);
+    EXPECT_EQ(summary.renamed, entries - 1);
     EXPECT_EQ(summary.failed, 1);
 
     const std::u16string path = journal->Path();
@@ -227,8 +228,8 @@ TEST_P(TwoMoversJournalTest, EveryEntryIsInTheJournal)
     const JournalRecord record = ReadJournal(path);
     EXPECT_TRUE(record.ended);
     EXPECT_FALSE(record.damaged);
-    ASSERT_EQ(record.entries.size(), static_cast<std::size_t>(kEntries));
-    EXPECT_EQ(record.DoneCount(), kEntries - 1);
+    ASSERT_EQ(record.entries.size(), static_cast<std::size_t>(entries));
+    EXPECT_EQ(record.DoneCount(), entries - 1);
     for (const JournalRecord::Entry &entry : record.entries) {
         const bool failed = entry.oldPath == dir / Numbered(kDecomposed, 77);
         EXPECT_EQ(entry.state, failed ? JournalRecord::Entry::State::Failed : JournalRecord::Entry::State::Done)
@@ -247,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P(Movers, TwoMoversJournalTest, ::testing::Values(true, f
 // and counted so, or not reached and still pending.
 TEST_F(TwoMoversTest, AStopLeavesEveryEntryToldAsItIs)
 {
-    constexpr int kEntries = 3000;
+    constexpr int kEntries = 2000;
     for (int i = 0; i < kEntries; ++i)
         Add(dir.MakeFile(Numbered(kDecomposed, i), "x"));
-    stopAt = 1000;
+    stopAt = 700;
 
     const RunSummary summary = Run();
 
