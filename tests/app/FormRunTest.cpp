@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <semaphore>
 #include <system_error>
@@ -91,7 +92,13 @@ void FormRunTest::destroyingTheWindowDuringARunNeitherHangsNorReadsFreedMemory()
     Child<QAction>(*form, "ActionRenameStart")->trigger();
     QTRY_VERIFY(held.Entered());
 
-    std::thread releaser([&held] { held.Release(); });
+    // The rename is let go only once the window's destruction has asked the
+    // run to stop: that takes the main thread microseconds, and a machine
+    // busy with other tests may still keep it from running for a while.
+    std::thread releaser([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held.Release();
+    });
     form.reset();
     releaser.join();
     // The rename in hand was finished; the next one was never begun.
