@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <tuple>
 
 namespace velmora {
 
@@ -225,27 +226,98 @@ std::vector<std::string_view> Fields(std::string_view line)
     return fields;
 }
 
+constexpr char16_t kSeparator =
+#ifdef _WIN32
+    u'\\';
+#else
+    u'/';
+#endif
+
 std::u16string NewJournalName(std::u16string_view folder)
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
     static thread_local std::mt19937_64 generator{std::random_device{}()};
-    // Names sort by time: the newest is the last.
+    // The name only has to be new: the order of runs is written inside.
     char name[64];
     std::snprintf(name, sizeof name, "run-%015lld-%08x", static_cast<long long>(millis),
                   static_cast<unsigned>(generator() & 0xFFFFFFFFU));
     const std::string text(name);
-#ifdef _WIN32
-    const char16_t separator = u'\\';
-#else
-    const char16_t separator = u'/';
-#endif
-    return std::u16string(folder) + separator + std::u16string(text.begin(), text.end()) + std::u16string(kSuffix);
+    return std::u16string(folder) + kSeparator + std::u16string(text.begin(), text.end()) + std::u16string(kSuffix);
 }
 
-// Whether a journal's last line says the run ended, or was undone or
-// finished since: read from its end, not whole (a journal may be large).
-bool HasEnded(std::u16string_view path)
+// A line's body when its check holds; nothing for a line cut off or changed.
+std::optional<std::string_view> CheckedBody(std::string_view line)
+{
+    std::uint32_t stated = 0;
+    if (line.size() < 10 || line[8] != ' '
+        || std::from_chars(line.data(), line.data() + 8, stated, 16).ptr != line.data() + 8
+        || stated != Crc32(line.substr(9)))
+        return std::nullopt;
+    return line.substr(9);
+}
+
+// What a journal's first line says of its run.
+struct Header {
+    std::int64_t started = 0;
+    int entries = 0;
+    std::uint64_t sequence = 0;
+    std::string by;
+};
+
+std::optional<Header> ParseHeader(std::string_view body)
+{
+    const std::vector<std::string_view> fields = Fields(body);
+    if ((fields.size() != 4 && fields.size() != 6) || fields[0] != "velmora-journal" || fields[1] != "1")
+        return std::nullopt;
+    Header header;
+    header.started = static_cast<std::int64_t>(Number(fields[2]).value_or(0));
+    header.entries = static_cast<int>(std::min<std::uint64_t>(Number(fields[3]).value_or(0), 1U << 30));
+    if (fields.size() == 6) {
+        header.sequence = Number(fields[4]).value_or(0);
+        header.by = std::string(fields[5]);
+    }
+    return header;
+}
+
+// The first line of a journal, read alone.
+std::optional<Header> HeaderOf(std::u16string_view path)
+{
+    const std::optional<std::string> start = platform::ReadFileStart(path, 512);
+    if (!start)
+        return std::nullopt;
+    const std::size_t end = start->find('\n');
+    if (end == std::string::npos)
+        return std::nullopt;
+    const auto body = CheckedBody(std::string_view(*start).substr(0, end));
+    return body ? ParseHeader(*body) : std::nullopt;
+}
+
+// The number of the next run: one more than any journal kept says.
+std::uint64_t NextSequence(std::u16string_view folder)
+{
+    std::uint64_t highest = 0;
+    for (const std::u16string &journal : platform::FilesIn(folder, kSuffix)) {
+        if (const std::optional<Header> header = HeaderOf(journal))
+            highest = std::max(highest, header->sequence);
+    }
+    return highest + 1;
+}
+
+bool IsAbsolute(std::u16string_view path) noexcept
+{
+#ifdef _WIN32
+    // Rooted (a share, the extended form, the drive's root) or with a drive: the
+    // current folder has nothing to add.
+    return (!path.empty() && (path[0] == u'\\' || path[0] == u'/')) || (path.size() >= 2 && path[1] == u':');
+#else
+    return !path.empty() && path[0] == u'/';
+#endif
+}
+
+} // namespace
+
+bool JournalSettled(std::u16string_view path)
 {
     const std::optional<std::string> tail = platform::ReadFileEnd(path, 256);
     if (!tail || tail->empty() || tail->back() != '\n')
@@ -253,24 +325,39 @@ bool HasEnded(std::u16string_view path)
     const std::size_t start = tail->rfind('\n', tail->size() - 2);
     const std::string_view last(tail->data() + (start == std::string::npos ? 0 : start + 1),
                                 tail->size() - (start == std::string::npos ? 0 : start + 1) - 1);
-    return last.size() > 9 && (last.substr(9) == "R" || last.substr(9).starts_with("E "));
+    const auto body = CheckedBody(last);
+    return body && (*body == "R" || body->starts_with("E "));
 }
 
-} // namespace
-
-std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int entries)
+RunJournal::RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnlyFile> file)
+    : path_(std::move(path)), base_(platform::CurrentFolder()), file_(std::move(file))
 {
+}
+
+std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int entries, std::string_view by)
+{
+    const std::uint64_t sequence = NextSequence(folder);
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::u16string path = NewJournalName(folder);
         if (auto file = platform::AppendOnlyFile::Create(path)) {
             std::unique_ptr<RunJournal> journal(new RunJournal(std::move(path), std::move(file)));
             const auto seconds =
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-            const std::lock_guard lock(journal->recordsMutex_);
-            journal->Write(std::string(kMagic) + " " + std::to_string(seconds.count()) + " " + std::to_string(entries),
-                           true);
-            if (!journal->Writable())
+            std::string header(kMagic);
+            header += ' ' + std::to_string(seconds.count()) + ' ' + std::to_string(entries) + ' '
+                      + std::to_string(sequence) + ' ' + std::string(by.empty() ? "velmora" : by);
+            bool written = false;
+            {
+                const std::lock_guard lock(journal->recordsMutex_);
+                journal->Write(header, true);
+                written = journal->Writable();
+            }
+            if (!written) {
+                const std::u16string made = journal->path_;
+                journal.reset();
+                platform::RemoveFile(made);
                 return nullptr;
+            }
             return journal;
         }
     }
@@ -282,14 +369,45 @@ std::unique_ptr<RunJournal> RunJournal::Continue(std::u16string path)
     auto file = platform::AppendOnlyFile::Reopen(path);
     if (!file)
         return nullptr;
-    return std::unique_ptr<RunJournal>(new RunJournal(std::move(path), std::move(file)));
+    std::unique_ptr<RunJournal> journal(new RunJournal(std::move(path), std::move(file)));
+    // A journal continued is an undo or a finish of a run: never discarded.
+    journal->intents_ = 1;
+    return journal;
 }
 
 RunJournal::~RunJournal()
 {
-    const std::lock_guard lock(recordsMutex_);
-    if (!pending_.empty())
-        Append(pending_, false);
+    {
+        const std::lock_guard lock(recordsMutex_);
+        if (!pending_.empty())
+            Append(pending_, false);
+    }
+    const bool discard = ended_ && (intents_.load() <= 0 || done_.load() == 0);
+    {
+        const std::lock_guard lock(fileMutex_);
+        file_.reset();
+    }
+    if (discard)
+        platform::RemoveFile(path_);
+}
+
+std::u16string_view RunJournal::Absolute(std::u16string_view path, std::u16string &buffer) const
+{
+    if (path.empty() || base_.empty() || IsAbsolute(path))
+        return path;
+    buffer.assign(base_);
+    if (!buffer.ends_with(kSeparator))
+        buffer += kSeparator;
+    buffer += path;
+    return buffer;
+}
+
+bool RunJournal::CutBack(std::uint64_t validBytes)
+{
+    const std::lock_guard lock(fileMutex_);
+    if (!file_ || !file_->CutTo(validBytes))
+        file_.reset();
+    return file_ != nullptr;
 }
 
 void RunJournal::AppendLine(std::string &buffer, std::string_view body)
@@ -330,11 +448,16 @@ bool RunJournal::Writable()
     return file_ != nullptr;
 }
 
-void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_view oldPath,
-                              std::u16string_view newPath, const std::optional<platform::ListedIdentity> &listed)
+void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_view givenOld,
+                              std::u16string_view givenNew,
+                              const std::optional<platform::ListedIdentity> &listed) const
 {
-    // Built in one buffer kept for it: the plan of a run has a line a name.
+    // Built in buffers kept for it: the plan of a run has a line a name.
     thread_local std::string line;
+    thread_local std::u16string oldBuffer;
+    thread_local std::u16string newBuffer;
+    const std::u16string_view oldPath = Absolute(givenOld, oldBuffer);
+    const std::u16string_view newPath = Absolute(givenNew, newBuffer);
     line.assign("I ");
     AppendNumber(line, static_cast<std::uint64_t>(sequence));
     line += ' ';
@@ -381,6 +504,7 @@ bool RunJournal::Sync()
 
 bool RunJournal::CommitPlan(int intents)
 {
+    intents_ = intents;
     std::string body("P ");
     AppendNumber(body, static_cast<std::uint64_t>(intents));
     std::string line;
@@ -388,14 +512,16 @@ bool RunJournal::CommitPlan(int intents)
     return Append(line, true);
 }
 
-void RunJournal::AppendDone(std::string &lines, int sequence, std::u16string_view actualPath)
+void RunJournal::AppendDone(std::string &lines, int sequence, std::u16string_view actualPath) const
 {
     thread_local std::string line;
+    thread_local std::u16string buffer;
+    ++done_;
     line.assign("D ");
     AppendNumber(line, static_cast<std::uint64_t>(sequence));
     if (!actualPath.empty()) {
         line += ' ';
-        AppendEscaped(line, actualPath);
+        AppendEscaped(line, Absolute(actualPath, buffer));
     }
     AppendLine(lines, line);
 }
@@ -408,12 +534,13 @@ void RunJournal::AppendFailed(std::string &lines, int sequence)
     AppendLine(lines, line);
 }
 
-void RunJournal::Record(std::string_view lines)
+bool RunJournal::Record(std::string_view lines)
 {
     const std::lock_guard lock(recordsMutex_);
     pending_ += lines;
     if (pending_.size() >= (1U << 20))
         Flush(false);
+    return Writable();
 }
 
 void RunJournal::Done(int sequence, std::u16string_view actualPath)
@@ -430,8 +557,10 @@ void RunJournal::Failed(int sequence)
     Record(line);
 }
 
-void RunJournal::Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made)
+bool RunJournal::Claimed(int sequence, std::u16string_view givenPath, const platform::ObjectIdentity &made)
 {
+    std::u16string buffer;
+    const std::u16string_view path = Absolute(givenPath, buffer);
     const std::lock_guard lock(recordsMutex_);
     line_.assign("C ");
     AppendNumber(line_, static_cast<std::uint64_t>(sequence));
@@ -443,11 +572,13 @@ void RunJournal::Claimed(int sequence, std::u16string_view path, const platform:
     AppendEscaped(line_, path);
     Write(line_, false);
     Flush(false);
+    return Writable();
 }
 
 void RunJournal::End(bool stopped)
 {
     const std::lock_guard lock(recordsMutex_);
+    ended_ = true;
     Write(stopped ? "E stopped" : "E finished", true);
 }
 
@@ -480,7 +611,10 @@ JournalRecord ReadJournal(std::u16string_view path)
 {
     JournalRecord record;
     record.path = std::u16string(path);
-    const std::optional<std::string> bytes = platform::ReadWholeFile(path);
+    record.inUse = platform::FileInUse(path);
+    // Only a regular file of a journal's size is read: a pipe or a device
+    // left in the folder would hold every start up, a huge file its memory.
+    const std::optional<std::string> bytes = platform::ReadWholeFile(path, kJournalLimit);
     if (!bytes) {
         record.damaged = true;
         return record;
@@ -498,24 +632,24 @@ JournalRecord ReadJournal(std::u16string_view path)
         const std::size_t end = bytes->find('\n', start);
         if (end == std::string::npos) {
             record.damaged = true;  // cut off mid-line
+            record.cutOff = true;
             break;
         }
         const std::string_view line(bytes->data() + start, end - start);
-        start = end + 1;
-        std::uint32_t stated = 0;
-        if (line.size() < 10 || line[8] != ' '
-            || std::from_chars(line.data(), line.data() + 8, stated, 16).ptr != line.data() + 8
-            || stated != Crc32(line.substr(9))) {
+        const std::optional<std::string_view> body = CheckedBody(line);
+        if (!body) {
             record.damaged = true;
             break;
         }
-        const std::vector<std::string_view> fields = Fields(line.substr(9));
+        const std::vector<std::string_view> fields = Fields(*body);
         bool understood = false;
         if (first) {
-            understood = fields.size() == 4 && fields[0] == "velmora-journal" && fields[1] == "1";
-            if (understood) {
-                record.started = static_cast<std::int64_t>(Number(fields[2]).value_or(0));
-                record.entryCount = static_cast<int>(Number(fields[3]).value_or(0));
+            if (const std::optional<Header> header = ParseHeader(*body)) {
+                record.started = header->started;
+                record.entryCount = header->entries;
+                record.sequence = header->sequence;
+                record.by = header->by;
+                understood = true;
             }
             first = false;
         } else if (fields[0] == "I" && fields.size() == 5) {
@@ -568,6 +702,10 @@ JournalRecord ReadJournal(std::u16string_view path)
             if (JournalRecord::Entry *entry = entryOf(fields[1])) {
                 entry->state = fields[0] == "F" ? JournalRecord::Entry::State::Failed : JournalRecord::Entry::State::Undone;
                 understood = true;
+            } else {
+                // A failure of an entry the plan never held (older runs
+                // wrote one for names they refused): nothing was moved.
+                understood = fields[0] == "F" && Number(fields[1]).has_value();
             }
         } else if (fields[0] == "E" && fields.size() == 2) {
             record.ended = true;
@@ -585,14 +723,32 @@ JournalRecord ReadJournal(std::u16string_view path)
             record.damaged = true;
             break;
         }
+        start = end + 1;
+        record.validBytes = start;
     }
     return record;
 }
 
 std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder)
 {
-    std::vector<std::u16string> journals = platform::FilesIn(folder, kSuffix);
-    std::reverse(journals.begin(), journals.end());
+    struct Found {
+        std::uint64_t sequence;
+        std::int64_t started;
+        std::u16string path;
+    };
+    std::vector<Found> found;
+    for (std::u16string &path : platform::FilesIn(folder, kSuffix)) {
+        const Header header = HeaderOf(path).value_or(Header{});
+        found.push_back({header.sequence, header.started, std::move(path)});
+    }
+    // Journals older than the numbering come first, by the time they say.
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return std::tie(a.sequence, a.started, a.path) > std::tie(b.sequence, b.started, b.path);
+    });
+    std::vector<std::u16string> journals;
+    journals.reserve(found.size());
+    for (Found &journal : found)
+        journals.push_back(std::move(journal.path));
     return journals;
 }
 
@@ -601,13 +757,26 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
     std::uint64_t total = 0;
     std::size_t kept = 0;
     for (const std::u16string &journal : JournalsNewestFirst(folder)) {
+        if (platform::FileInUse(journal))
+            continue;
         const std::uint64_t size = platform::FileSize(journal).value_or(0);
+        const bool settled = JournalSettled(journal);
+        // A plan that never reached the disk: its run renamed nothing. (A
+        // journal made but empty may be a run's in its first instant, before
+        // its writer holds it.)
+        if (!settled && size > 0) {
+            const JournalRecord record = ReadJournal(journal);
+            if (!record.planned && (!record.damaged || record.cutOff)) {
+                platform::RemoveFile(journal);
+                continue;
+            }
+        }
         if (kept < keep && (kept == 0 || total + size <= bytes)) {
             ++kept;
             total += size;
             continue;
         }
-        if (HasEnded(journal))
+        if (settled)
             platform::RemoveFile(journal);
     }
 }

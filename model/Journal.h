@@ -3,6 +3,7 @@
 #include "platform/JournalFiles.h"
 #include "platform/ObjectIdentity.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,11 +24,19 @@ class TRenameFile;
 // new name, and the object it names) is written and synced: a rename is
 // always on the disk in the journal before it happens, and a run cut off
 // can be finished as well as undone. What each rename came to is appended
-// after it, written every kJournalBatch entries and synced right after: a
-// power cut may lose that for at most two batches (and, while two threads
-// move entries, the few each has not handed over yet), and the disk tells
-// it again (the object is found under its old name, its new one, or a name
-// of ours).
+// after it, written every kJournalBatch entries and synced right after; a
+// batch is not written before the sync of the batch before the last has
+// returned, so a power cut may lose that for at most two batches (and,
+// while two threads move entries, the few each has not handed over yet),
+// and the disk tells it again (the object is found under its old name, its
+// new one, or a name of ours).
+//
+// Paths are written absolute, so that an undo from another folder finds
+// them. The journal is held by its writer for as long as it writes (the
+// system lets go of it when the process dies): a run still going is never
+// taken for one cut off, and two processes never act on one journal. Its
+// first line numbers the runs in the order they began, whatever the clock
+// says, and says which program wrote it.
 //
 // Every record may be written from any thread: a run may move entries on
 // two threads at once, and makes its plan and its syncs on another.
@@ -35,9 +44,12 @@ inline constexpr int kJournalBatch = 4096;
 
 class RunJournal {
 public:
-    // A new journal in `folder`; nothing when it cannot be made.
-    static std::unique_ptr<RunJournal> Begin(std::u16string_view folder, int entries);
-    // An existing journal, to record an undo or a finish in it.
+    // A new journal in `folder`, written by the program `by` (a short name
+    // without blanks: "velmora", "velmora-cli"); nothing when it cannot be made.
+    static std::unique_ptr<RunJournal> Begin(std::u16string_view folder, int entries,
+                                             std::string_view by = "velmora");
+    // An existing journal, to record an undo or a finish in it; nothing
+    // when it cannot be opened or another process holds it.
     static std::unique_ptr<RunJournal> Continue(std::u16string path);
 
     // What is gathered still goes to the file (not synced).
@@ -52,9 +64,12 @@ public:
                 const std::optional<platform::ListedIdentity> &listed);
     // The same line, into `lines`, on any thread: a plan is made in parts,
     // each appended in its order with AppendPlan (not synced).
-    static void AppendIntent(std::string &lines, int sequence, std::u16string_view oldPath,
-                             std::u16string_view newPath, const std::optional<platform::ListedIdentity> &listed);
+    void AppendIntent(std::string &lines, int sequence, std::u16string_view oldPath, std::u16string_view newPath,
+                      const std::optional<platform::ListedIdentity> &listed) const;
     bool AppendPlan(std::string_view lines);
+    // Cuts a journal left by a crash back to its last whole record (what
+    // ReadJournal read of it), before anything is appended to it.
+    bool CutBack(std::uint64_t validBytes);
     // What came of the renames so far goes to the file, then what is
     // written to the disk (on another thread, the run need not wait);
     // false when the journal cannot be written.
@@ -65,17 +80,22 @@ public:
     bool CommitPlan(int intents);
     // `actualPath`: where the rename put the entry when that is not the new
     // name its intent gave (a numbered name beside a twin); empty otherwise.
+    // Only an entry with an intent has an outcome.
     void Done(int sequence, std::u16string_view actualPath = {});
     void Failed(int sequence);
     // The same records, into `lines`, on any thread; a thread that gathers
     // a few of them hands them over at once with Record (not written yet).
-    static void AppendDone(std::string &lines, int sequence, std::u16string_view actualPath = {});
+    void AppendDone(std::string &lines, int sequence, std::u16string_view actualPath = {}) const;
     static void AppendFailed(std::string &lines, int sequence);
-    void Record(std::string_view lines);
+    // False once the journal cannot be written: the run stops.
+    bool Record(std::string_view lines);
     // A move of the entry has claimed `path` with an empty file or folder
     // of its own, `made`: written at once (a program killed next leaves the
     // record with the claim), for an undo or a finish to remove that object.
-    void Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made);
+    bool Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made);
+    // The run's end. A run that renamed nothing leaves no journal: there is
+    // nothing to undo, and it must not take the place of the last run that
+    // did (the file goes when the object does).
     void End(bool stopped);
     // An undo or a finish of the run, entry by entry, and its end.
     void Undone(int sequence);
@@ -83,10 +103,10 @@ public:
     void Resolved();
 
 private:
-    RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnlyFile> file)
-        : path_(std::move(path)), file_(std::move(file))
-    {
-    }
+    RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnlyFile> file);
+    // The path as it reads from anywhere: relative ones begin at the folder
+    // the run was started in.
+    std::u16string_view Absolute(std::u16string_view path, std::u16string &buffer) const;
     static void AppendLine(std::string &buffer, std::string_view body);
     // With recordsMutex_ held.
     void Write(std::string_view body, bool sync);
@@ -97,6 +117,10 @@ private:
     bool Writable();
 
     std::u16string path_;
+    std::u16string base_;  // the folder the run was started in
+    std::atomic<int> intents_{-1};  // what the committed plan holds; -1 before
+    mutable std::atomic<int> done_{0};  // entries recorded done
+    bool ended_ = false;            // guarded by recordsMutex_
     std::mutex fileMutex_;
     std::unique_ptr<platform::AppendOnlyFile> file_;  // guarded by fileMutex_
     // The records of the renames, gathered for the file; the lock is taken
@@ -123,6 +147,8 @@ struct JournalRecord {
     };
     std::u16string path;
     std::int64_t started = 0;  // seconds since 1970
+    std::uint64_t sequence = 0;  // the runs in the order they began; 0 when not written
+    std::string by;              // the program that wrote it
     int entryCount = 0;
     std::vector<Entry> entries;  // in the order of their intents
     bool planned = false;        // the whole plan was written: renames may have begun
@@ -130,20 +156,36 @@ struct JournalRecord {
     bool stopped = false;
     bool resolved = false;       // undone or finished since
     bool damaged = false;        // a line was cut off or changed
+    bool cutOff = false;         // the damage is a last line cut off (a crash)
+    std::uint64_t validBytes = 0;  // up to the end of the last record read
+    bool inUse = false;          // its run is still going: held by its writer
+
 
     // A run that began renaming and ended neither by itself nor by an undo
-    // or a finish.
-    bool Unfinished() const noexcept { return planned && !ended && !resolved; }
+    // or a finish, and is not going on now.
+    bool Unfinished() const noexcept { return planned && !ended && !resolved && !inUse; }
+    // What an undo may still take back.
+    bool Undoable() const noexcept { return planned && !resolved && !inUse; }
     int DoneCount() const noexcept;
 };
 
+// Nothing is read of a journal larger than this: it is not one of ours.
+inline constexpr std::uint64_t kJournalLimit = 512ULL << 20;
+
 JournalRecord ReadJournal(std::u16string_view path);
 
-// The journals in the folder, newest first.
+// Whether a journal's last record says its run has ended, or was undone or
+// finished since: read from its end, not whole.
+bool JournalSettled(std::u16string_view path);
+
+// The journals in the folder, newest first: in the order their runs began
+// as their first lines number them, not by name or clock.
 std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder);
 
 // Keeps the newest `keep` journals, and fewer when they hold more than
-// `bytes` together; an unfinished journal is never removed.
+// `bytes` together; an unfinished journal, or one still being written, is
+// never removed. A journal whose plan never reached the disk (its run
+// renamed nothing) goes whatever its place.
 void PruneJournals(std::u16string_view folder, std::size_t keep = 20, std::uint64_t bytes = 64ULL << 20);
 
 } // namespace velmora

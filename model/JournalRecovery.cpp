@@ -10,6 +10,7 @@
 #include "platform/PathRules.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -17,12 +18,13 @@ namespace velmora {
 
 namespace {
 
+using State = JournalRecord::Entry::State;
+
 // Where an entry of a journal is now, as the disk tells it (looked for just
 // before it is moved, once what holds it is where the undo or the finish
-// has put it): found by the object it named (its identity), under its old
-// name, its new one (or the one a done record gives), a numbered one beside
-// it, or a name of ours; by name alone where the journal could not say
-// what the entry named.
+// has put it): always by the object it named (its identity), under its old
+// name, the name the run gave it, a numbered one beside it, or a name of
+// ours. A name alone is never enough: another object may carry it now.
 struct LocatedEntry {
     enum class Where { Old, New, OwnName, Unknown };
     Where where = Where::Unknown;
@@ -31,25 +33,36 @@ struct LocatedEntry {
 
 std::optional<platform::ListedIdentity> At(std::u16string_view path)
 {
-    return path.empty() ? std::nullopt : platform::IdentityOf(path);
+    try {
+        return path.empty() ? std::nullopt : platform::IdentityOf(path);
+    } catch (const std::exception &) {
+        return std::nullopt;  // a path the host cannot even ask about names nothing of ours
+    }
 }
 
 bool Names(std::u16string_view path, const platform::ListedIdentity &listed)
 {
     const auto now = At(path);
-    return now && now->object == listed.object;
+    return now && now->object == listed.object && now->folder == listed.folder;
+}
+
+std::u16string_view FolderOf(std::u16string_view path)
+{
+    return platform::HostPathRules().DirectoryPart(path);
+}
+
+std::u16string FolderToList(std::u16string_view path)
+{
+    const std::u16string folder(FolderOf(path));
+    return folder.empty() ? u"." : folder;
 }
 
 // Names of ours in the folder of `oldPath` that name the entry's object.
 std::optional<std::u16string> OwnNameOf(const JournalRecord::Entry &entry)
 {
-    if (!entry.listed)
-        return std::nullopt;
     const platform::PathRules &rules = platform::HostPathRules();
-    const std::u16string folder(rules.DirectoryPart(entry.oldPath));
-    for (const std::u16string &candidate : platform::FilesIn(folder.empty() ? u"." : folder, u".tmp")) {
-        const std::u16string_view name = rules.NamePart(candidate);
-        if (name.starts_with(u".velmora-") && Names(candidate, *entry.listed))
+    for (const std::u16string &candidate : platform::FilesIn(FolderToList(entry.oldPath), u".tmp")) {
+        if (rules.NamePart(candidate).starts_with(u".velmora-") && Names(candidate, *entry.listed))
             return candidate;
     }
     return std::nullopt;
@@ -68,7 +81,7 @@ std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry)
             const std::u16string candidate = NumberedName(entry.newPath, number, folder);
             const auto now = At(candidate);
             any = any || now.has_value();
-            if (now && now->object == entry.listed->object)
+            if (now && now->object == entry.listed->object && now->folder == entry.listed->folder)
                 return candidate;
         }
         missing = any ? 0 : missing + 1;
@@ -76,55 +89,56 @@ std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry)
     return std::nullopt;
 }
 
+// Only an entry the run renamed, or may have been renaming when it was cut
+// off, with the object it named: every other is left where it is.
+bool MayHaveMoved(const JournalRecord::Entry &entry)
+{
+    return entry.listed && (entry.state == State::Done || entry.state == State::Intended);
+}
+
 LocatedEntry LocateOne(const JournalRecord::Entry &entry)
 {
     LocatedEntry found;
-    if (entry.listed) {
-        const platform::ListedIdentity &listed = *entry.listed;
-        for (const auto &[where, path] :
-             {std::pair{LocatedEntry::Where::New, entry.donePath}, std::pair{LocatedEntry::Where::Old, entry.oldPath},
-              std::pair{LocatedEntry::Where::New, entry.newPath}}) {
-            if (!path.empty() && Names(path, listed)) {
-                found.where = where;
-                found.path = path;
-                return found;
-            }
-        }
-        if (std::optional<std::u16string> own = OwnNameOf(entry)) {
-            found.where = LocatedEntry::Where::OwnName;
-            found.path = std::move(*own);
-            return found;
-        }
-        if (std::optional<std::u16string> numbered = NumberedNameOf(entry)) {
-            found.where = LocatedEntry::Where::New;
-            found.path = std::move(*numbered);
-            return found;
-        }
-    }
-    // By name alone, where the journal could not say what the entry named:
-    // one of the two is there and the other is not.
-    if (entry.listed)
+    if (!entry.listed)
         return found;
-    const std::u16string &renamedTo = entry.donePath.empty() ? entry.newPath : entry.donePath;
-    const bool atOld = At(entry.oldPath).has_value();
-    const bool atNew = At(renamedTo).has_value();
-    if (atOld && !atNew) {
-        found.where = LocatedEntry::Where::Old;
-        found.path = entry.oldPath;
-    } else if (atNew && !atOld) {
-        found.where = LocatedEntry::Where::New;
-        found.path = renamedTo;
+    const auto at = [&](LocatedEntry::Where where, std::u16string path) {
+        found.where = where;
+        found.path = std::move(path);
+        return found;
+    };
+    if (entry.state == State::Done) {
+        // The name the run gave it, and no other: an object no longer there
+        // has been moved since, by a later run or by the user.
+        if (Names(entry.donePath, *entry.listed))
+            return at(LocatedEntry::Where::New, entry.donePath);
+        if (Names(entry.oldPath, *entry.listed))
+            return at(LocatedEntry::Where::Old, entry.oldPath);
+        if (std::optional<std::u16string> own = OwnNameOf(entry))
+            return at(LocatedEntry::Where::OwnName, std::move(*own));
+        return found;
     }
+    // Cut off before its outcome was recorded: wherever the move may have put it.
+    if (Names(entry.oldPath, *entry.listed))
+        return at(LocatedEntry::Where::Old, entry.oldPath);
+    if (Names(entry.newPath, *entry.listed))
+        return at(LocatedEntry::Where::New, entry.newPath);
+    if (std::optional<std::u16string> own = OwnNameOf(entry))
+        return at(LocatedEntry::Where::OwnName, std::move(*own));
+    if (std::optional<std::u16string> numbered = NumberedNameOf(entry))
+        return at(LocatedEntry::Where::New, std::move(*numbered));
     return found;
 }
 
-RecoveryOutcome Move(std::u16string from, std::u16string to)
+// The entry's object moved from where it is to `to`, only while `from`
+// still reaches the folder and the object the run recorded, and only within
+// that folder: a run renames the last part of a path and nothing else.
+RecoveryOutcome Move(const JournalRecord::Entry &entry, std::u16string from, std::u16string to)
 {
     RecoveryOutcome outcome{std::move(from), std::move(to)};
     try {
-        // Only what is there now is moved, and only onto a free name.
-        const std::optional<platform::ListedIdentity> listed = platform::IdentityOf(outcome.from);
-        outcome.message = platform::MoveEntry(outcome.from, outcome.to, listed ? &*listed : nullptr);
+        if (FolderOf(outcome.from) != FolderOf(outcome.to))
+            throw platform::EInOutError(platform::MessageId::ReplacedSinceListed);
+        outcome.message = platform::MoveEntry(outcome.from, outcome.to, &*entry.listed);
         outcome.moved = true;
     } catch (const std::exception &) {
         outcome.failed = true;
@@ -133,26 +147,37 @@ RecoveryOutcome Move(std::u16string from, std::u16string to)
     return outcome;
 }
 
+RecoveryOutcome Failure(std::u16string from, std::u16string to, platform::Message why)
+{
+    RecoveryOutcome outcome{std::move(from), std::move(to)};
+    outcome.failed = true;
+    outcome.message = std::move(why);
+    return outcome;
+}
+
 // What a run cut off may leave of ours in the folders it renamed in: a second
-// link of an entry's file (the entry itself is under a real name too), or
-// an empty placeholder file. Both go; nothing else is touched. Looked for
-// before anything moves, while those folders are still where the run left
-// them: a finish renames them, and an undo takes them back.
-void RemoveLeftovers(const JournalRecord &record)
+// link of an entry's file while the entry itself is under a real name too.
+// That goes. A name of ours holding anything else (an empty placeholder, or
+// a file another run set aside and never took back) is named and left: it
+// may be the only name a user's file has.
+void ClearLeftovers(const JournalRecord &record, std::vector<RecoveryOutcome> &outcomes)
 {
     const platform::PathRules &rules = platform::HostPathRules();
     std::set<std::u16string> folders;
-    for (const JournalRecord::Entry &entry : record.entries)
-        folders.insert(std::u16string(rules.DirectoryPart(entry.oldPath)));
+    for (const JournalRecord::Entry &entry : record.entries) {
+        if (MayHaveMoved(entry))
+            folders.insert(FolderToList(entry.oldPath));
+    }
     for (const std::u16string &folder : folders) {
-        for (const std::u16string &candidate : platform::FilesIn(folder.empty() ? u"." : folder, u".tmp")) {
+        for (const std::u16string &candidate : platform::FilesIn(folder, u".tmp")) {
             if (!rules.NamePart(candidate).starts_with(u".velmora-"))
                 continue;
-            const std::optional<platform::ListedIdentity> standing = platform::IdentityOf(candidate);
+            const std::optional<platform::ListedIdentity> standing = At(candidate);
             if (!standing)
                 continue;
             const auto owner = std::find_if(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
-                return entry.listed && entry.listed->object == standing->object;
+                return MayHaveMoved(entry) && entry.listed->object == standing->object
+                       && entry.listed->folder == standing->folder;
             });
             if (owner != record.entries.end()) {
                 const LocatedEntry found = LocateOne(*owner);
@@ -160,9 +185,17 @@ void RemoveLeftovers(const JournalRecord &record)
                     platform::RemoveFile(candidate);
                 continue;
             }
-            const std::optional<platform::EntryFacts> facts = platform::FactsOf(candidate);
-            if (facts && !facts->folder && facts->size == 0)
-                platform::RemoveFile(candidate);
+            const bool claimed = std::any_of(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
+                return std::any_of(entry.claims.begin(), entry.claims.end(),
+                                   [&](const auto &claim) { return claim.path == candidate; });
+            });
+            if (claimed)
+                continue;  // the claims below
+            RecoveryOutcome left{candidate, {}};
+            left.noted = true;
+            left.message = platform::Said(platform::MessageId::LeftBehind,
+                                          {platform::Verbatim(platform::ForDisplay(candidate))});
+            outcomes.push_back(std::move(left));
         }
     }
 }
@@ -170,11 +203,13 @@ void RemoveLeftovers(const JournalRecord &record)
 // Claims a move made for an entry and could not take back, the program
 // killed between the claim and the move: each is removed only while the
 // object we made is still there (a move onto it puts the entry in its
-// place) and still empty.
+// place) and still empty, and only at a name the entry could have taken.
 void RemoveClaims(const JournalRecord &record)
 {
     for (const JournalRecord::Entry &entry : record.entries) {
         for (const JournalRecord::Entry::Claim &claim : entry.claims) {
+            if (FolderOf(claim.path) != FolderOf(entry.newPath))
+                continue;
             const std::optional<platform::ListedIdentity> standing = At(claim.path);
             if (!standing || standing->object != claim.made)
                 continue;
@@ -189,13 +224,6 @@ void RemoveClaims(const JournalRecord &record)
     }
 }
 
-// Before anything moves: what the run left of ours goes.
-void ClearWhatTheRunLeft(const JournalRecord &record)
-{
-    RemoveLeftovers(record);
-    RemoveClaims(record);
-}
-
 // The names an undo or a finish claims are recorded under the entry in hand.
 platform::ClaimListener RecordClaims(RunJournal *journal, const JournalRecord::Entry *const &current)
 {
@@ -205,23 +233,59 @@ platform::ClaimListener RecordClaims(RunJournal *journal, const JournalRecord::E
     });
 }
 
-// An undo or a finish that went through to its end: the journal says the
-// run is resolved.
-void Close(RunJournal *journal, const std::atomic<bool> &stop)
+// The journal taken over for an undo or a finish, and read again now that
+// it is ours alone: nothing when another process holds it (its run is
+// still going) or it cannot be written.
+struct TakenJournal {
+    std::unique_ptr<RunJournal> journal;
+    JournalRecord record;
+};
+
+std::optional<TakenJournal> Take(const JournalRecord &given, std::vector<RecoveryOutcome> &outcomes)
 {
-    if (!stop.load() && journal)
-        journal->Resolved();
+    TakenJournal taken;
+    taken.journal = RunJournal::Continue(given.path);
+    if (!taken.journal) {
+        outcomes.push_back(Failure(given.path, {},
+                                   platform::FileInUse(given.path)
+                                       ? platform::Said(platform::MessageId::JournalInUse)
+                                       : platform::Said(platform::MessageId::JournalUnwritable)));
+        return std::nullopt;
+    }
+    taken.record = ReadJournal(given.path);
+    taken.record.inUse = false;  // held by us
+    // What a crash cut off is not read, and must not swallow what is written next.
+    if (taken.record.damaged && !taken.journal->CutBack(taken.record.validBytes)) {
+        outcomes.push_back(Failure(given.path, {}, platform::Said(platform::MessageId::JournalUnwritable)));
+        return std::nullopt;
+    }
+    return taken;
+}
+
+// An undo or a finish that went through to its end, every entry moved: the
+// journal says the run is resolved. Otherwise it can be tried again.
+void Close(RunJournal &journal, const std::vector<RecoveryOutcome> &outcomes, const std::atomic<bool> &stop)
+{
+    const bool whole = std::none_of(outcomes.begin(), outcomes.end(), [](const auto &o) { return o.failed; });
+    if (!stop.load() && whole)
+        journal.Resolved();
+    else
+        journal.WriteOut();
 }
 
 } // namespace
 
-std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::atomic<bool> &stop)
+std::vector<RecoveryOutcome> UndoRun(const JournalRecord &given, const std::atomic<bool> &stop)
 {
     std::vector<RecoveryOutcome> outcomes;
-    const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
-    ClearWhatTheRunLeft(record);
+    std::optional<TakenJournal> taken = Take(given, outcomes);
+    if (!taken)
+        return outcomes;
+    const JournalRecord &record = taken->record;
+    ClearLeftovers(record, outcomes);
+    RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
-    const platform::ClaimListener claims = RecordClaims(journal.get(), current);
+    const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
     // Newest first: a folder goes back before what was renamed inside it,
     // and each entry is looked for once what holds it is back.
     for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
@@ -229,49 +293,74 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::ato
             break;
         const JournalRecord::Entry &entry = *it;
         current = &entry;
-        if (entry.state == JournalRecord::Entry::State::Undone)
+        if (entry.state != State::Done && entry.state != State::Intended)
             continue;
+        if (!entry.listed) {
+            // Which object the run renamed was never known: nothing may be
+            // taken for it.
+            if (entry.state == State::Done)
+                outcomes.push_back(Failure(entry.donePath, entry.oldPath,
+                                           platform::Said(platform::MessageId::ReplacedSinceListed)));
+            continue;
+        }
         const LocatedEntry found = LocateOne(entry);
         if (found.where == LocatedEntry::Where::New || found.where == LocatedEntry::Where::OwnName) {
-            RecoveryOutcome outcome = Move(found.path, entry.oldPath);
-            if (outcome.moved && journal)
-                journal->Undone(entry.sequence);
+            RecoveryOutcome outcome = Move(entry, found.path, entry.oldPath);
+            if (outcome.moved)
+                taken->journal->Undone(entry.sequence);
             outcomes.push_back(std::move(outcome));
-        } else if (found.where == LocatedEntry::Where::Unknown && entry.state == JournalRecord::Entry::State::Done) {
-            RecoveryOutcome outcome{entry.donePath, entry.oldPath};
-            outcome.failed = true;
-            outcome.message = platform::Said(platform::MessageId::FileNotFound);
-            outcomes.push_back(std::move(outcome));
+        } else if (found.where == LocatedEntry::Where::Unknown && entry.state == State::Done) {
+            outcomes.push_back(
+                Failure(entry.donePath, entry.oldPath, platform::Said(platform::MessageId::FileNotFound)));
         }
     }
-    Close(journal.get(), stop);
+    Close(*taken->journal, outcomes, stop);
     return outcomes;
 }
 
-std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::atomic<bool> &stop)
+std::vector<RecoveryOutcome> FinishRun(const JournalRecord &given, const std::atomic<bool> &stop)
 {
     std::vector<RecoveryOutcome> outcomes;
-    const std::unique_ptr<RunJournal> journal = RunJournal::Continue(record.path);
-    ClearWhatTheRunLeft(record);
+    std::optional<TakenJournal> taken = Take(given, outcomes);
+    if (!taken)
+        return outcomes;
+    const JournalRecord &record = taken->record;
+    ClearLeftovers(record, outcomes);
+    RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
-    const platform::ClaimListener claims = RecordClaims(journal.get(), current);
-    // In the run's order: what is inside a folder before the folder.
+    const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
+    // In the run's order: what is inside a folder before the folder. Only
+    // entries the run had not come to an end with: a failed one stays failed.
     for (const JournalRecord::Entry &entry : record.entries) {
         if (stop.load())
             break;
         current = &entry;
-        if (entry.state == JournalRecord::Entry::State::Undone)
+        if (entry.state != State::Intended || !entry.listed)
             continue;
         const LocatedEntry found = LocateOne(entry);
         if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {
-            RecoveryOutcome outcome = Move(found.path, entry.newPath);
-            if (outcome.moved && journal)
-                journal->Finished(entry.sequence, entry.newPath);
+            RecoveryOutcome outcome = Move(entry, found.path, entry.newPath);
+            if (outcome.moved)
+                taken->journal->Finished(entry.sequence, entry.newPath);
             outcomes.push_back(std::move(outcome));
         }
     }
-    Close(journal.get(), stop);
+    Close(*taken->journal, outcomes, stop);
     return outcomes;
+}
+
+int RenamedOnDisk(const JournalRecord &record)
+{
+    int renamed = 0;
+    for (const JournalRecord::Entry &entry : record.entries) {
+        if (entry.state == State::Done) {
+            ++renamed;
+        } else if (entry.state == State::Intended && entry.listed) {
+            // Its new name is enough here: a count, not a move.
+            renamed += Names(entry.newPath, *entry.listed) ? 1 : 0;
+        }
+    }
+    return renamed;
 }
 
 } // namespace velmora

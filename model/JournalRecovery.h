@@ -16,17 +16,32 @@ struct RecoveryOutcome {
     std::u16string to;
     bool moved = false;      // false: nothing to do, or failed (then `message`)
     bool failed = false;
+    // Neither moved nor failed: a word for the user about `from` (a name of
+    // ours that is not this run's, left where it is).
+    bool noted = false;
     platform::Message message = {};
 };
 
 // Every entry the run renamed goes back to its old name, newest first, and
 // every entry under a name of ours to its old name: never over anything, and
-// what cannot go back is named while the rest still goes. Recorded in the
-// journal as it goes; the journal is marked resolved at the end.
+// what cannot go back is named while the rest still goes. Only entries the
+// journal shows the run moved (or was moving) are touched, and each only
+// while the object at the path is the one the run recorded: an entry that
+// failed, or whose object the journal could not name, never moves. Recorded
+// in the journal as it goes; the journal is marked resolved at the end when
+// everything went back (otherwise it can be tried again).
+//
+// The journal is taken from its writer's hands first: a run still going
+// (or another undo) is never acted on, and a journal cut off by a crash is
+// cut back to its last whole record before anything is added to it.
 std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::atomic<bool> &stop);
 
 // The run taken to its end: entries still under their old name, and under
 // a name of ours, to their new name, never over anything.
 std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::atomic<bool> &stop);
+
+// How many entries of a run cut off are under their new name now, as the
+// disk tells it: the records of the last batches may have been lost.
+int RenamedOnDisk(const JournalRecord &record);
 
 } // namespace velmora

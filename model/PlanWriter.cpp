@@ -1,6 +1,7 @@
 #include "PlanWriter.h"
 
 #include "Journal.h"
+#include "Model.h"
 #include "RenameFileList.h"
 #include "ThreadStart.h"
 
@@ -14,6 +15,11 @@ namespace {
 constexpr std::size_t kPart = 4096;
 
 } // namespace
+
+bool HasIntent(const TRenameFile &entry) noexcept
+{
+    return entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead());
+}
 
 PlanWriter::PlanWriter(RunJournal &journal, const TRenameFileList &list, const std::vector<int> &order)
     : journal_(journal), list_(list), order_(order), parts_((order.size() + kPart - 1) / kPart)
@@ -46,8 +52,8 @@ bool PlanWriter::MakePart(std::size_t part, std::string &lines)
         // The entries are read from all over memory.
         list_.PrefetchAhead(order_, at);
         const TRenameFile &entry = list_.Items(order_[at]);
-        if (entry.IsDifferent() && (!entry.NameIsNotUtf8() || entry.IsRead())) {
-            RunJournal::AppendIntent(lines, static_cast<int>(at), entry.SourceName(), entry.DestName(),
+        if (HasIntent(entry)) {
+            journal_.AppendIntent(lines, static_cast<int>(at), entry.SourceName(), entry.DestName(),
                                      entry.Listed());
             ++intents;
         }
@@ -98,9 +104,12 @@ void PlanWriter::Work()
         if (!syncAsked_)
             return;
         syncAsked_ = false;
+        syncing_ = true;
         lock.unlock();
         journal_.Sync();
         lock.lock();
+        syncing_ = false;
+        changed_.notify_all();
     }
 }
 
@@ -124,7 +133,8 @@ void PlanWriter::SyncSoon()
         return;
     }
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return (!syncAsked_ && !syncing_) || stop_; });
         syncAsked_ = true;
     }
     changed_.notify_all();

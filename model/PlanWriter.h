@@ -11,7 +11,12 @@
 namespace velmora {
 
 class RunJournal;
+class TRenameFile;
 class TRenameFileList;
+
+// Whether the run's plan holds an intent for the entry: a rename is pending
+// and its new name is known. Only such an entry has an outcome in the journal.
+bool HasIntent(const TRenameFile &entry) noexcept;
 
 // The plan of a run goes to its journal, whole, before the first rename:
 // a run cut off at any moment can be finished as well as undone. The run's
@@ -35,7 +40,9 @@ public:
     // Makes the run's parts of the plan and waits until the whole of it is
     // on the disk; false when the journal cannot take it. Once only.
     bool Written();
-    // What the run has written to the journal is to be synced.
+    // What the run has written to the journal is to be synced; first waits
+    // for the sync asked before this one, so that no more than two batches
+    // are ever written and not yet on the disk.
     void SyncSoon();
 
 private:
@@ -58,6 +65,7 @@ private:
     bool failed_ = false;
     bool stop_ = false;
     bool syncAsked_ = false;
+    bool syncing_ = false;
     bool threaded_ = false;  // set before the run asks for anything
     std::thread thread_;
 };

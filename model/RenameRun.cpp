@@ -49,6 +49,15 @@ constexpr int kAnyLane = -1;
 // locks for every entry. A thread on its own hands over every entry.
 constexpr int kSharedHandOver = 64;
 
+bool AnyNameRead(const TRenameFileList &list)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Items(i).IsRead())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // What one thread counts and gathers of the entries it takes.
@@ -88,6 +97,8 @@ struct RenameRun::Pass {
     std::atomic<int> shown{0};
     // An error of another kind (memory, say) on either thread ends the pass.
     std::atomic<bool> broken{false};
+    // The journal could not take a record: no entry is taken after it.
+    std::atomic<bool> unjournaled{false};
     Lane own;    // the run's thread
     Lane other;  // the other thread, when there is one
 };
@@ -107,6 +118,7 @@ void RenameRun::Start()
 void RenameRun::Work() noexcept
 {
     RunSummary summary;
+    bool unjournaled = false;
     PostedGathered<RunProgress> progress(mainThread_, procedures_.progress);
     try {
         const EntryOrder ordered = RunOrder(list_, thread_.StopFlag());
@@ -122,13 +134,18 @@ void RenameRun::Work() noexcept
                 plan.emplace(*journal_, list_, order);
             // A second thread to share the long stretches with works out
             // which entries each thread takes while the plan is made.
+            // Where an entry may take a name that is not its own NFC name (a
+            // numbered name beside a twin) or free a name another entry
+            // takes (a name read in another encoding), which thread takes
+            // which entry could change the outcome: one thread takes all.
             std::optional<SideThread> side;
-            if (movers_ > 1 && order.size() >= 2 * kSharedStretch) {
+            if (movers_ > 1 && order.size() >= 2 * kSharedStretch && twins_ != TwinChoice::KeepBoth) {
                 side.emplace();
                 if (side->Started()) {
                     side->Run([this, &pass] {
                         try {
-                            pass.laneOf = LanesOf(list_, pass.ordered);
+                            if (!AnyNameRead(list_))
+                                pass.laneOf = LanesOf(list_, pass.ordered);
                         } catch (...) {
                             // Without memory for it, one thread takes them all.
                             pass.laneOf.clear();
@@ -145,7 +162,11 @@ void RenameRun::Work() noexcept
             if (journaled) {
                 pass.plan = plan ? &*plan : nullptr;
                 MoveAll(pass, side ? &*side : nullptr);
-            } else {
+                // What is gathered of the last batch must reach the file too.
+                if (journal_ && !pass.unjournaled && !journal_->WriteOut())
+                    pass.unjournaled = true;
+            }
+            if (!journaled || pass.unjournaled) {
                 mainThread_.Post([error = procedures_.error, path = journal_->Path()] {
                     error(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), path));
                 });
@@ -165,11 +186,12 @@ void RenameRun::Work() noexcept
         summary.renamed = pass.own.renamed + pass.other.renamed;
         summary.unchanged = pass.own.unchanged + pass.other.unchanged;
         summary.failed = pass.own.failed + pass.other.failed;
+        unjournaled = pass.unjournaled.load();
     } catch (...) {
         // Not even the order could be made: nothing was taken.
         summary.notReached = list_.Count();
     }
-    summary.stopped = thread_.StopRequested() && summary.notReached > 0;
+    summary.stopped = (thread_.StopRequested() || unjournaled) && summary.notReached > 0;
     if (journal_)
         journal_->End(summary.stopped || summary.notReached > 0);
     try {
@@ -194,14 +216,14 @@ void RenameRun::MoveAll(Pass &pass, SideThread *side)
     const platform::FolderReuse folders;
     // A claim of a new name is in the journal as soon as it is made.
     const platform::ClaimListener claims([this, &pass](std::u16string_view path, const platform::ObjectIdentity &made) {
-        if (journal_)
-            journal_->Claimed(static_cast<int>(pass.own.at), path, made);
+        if (journal_ && !journal_->Claimed(static_cast<int>(pass.own.at), path, made))
+            pass.unjournaled = true;
     });
     if (!side) {
         TakeStretch(pass, pass.own, 0, order.size(), kAnyLane);
     } else {
         std::size_t from = 0;
-        while (from < order.size() && !thread_.StopRequested() && !pass.broken) {
+        while (from < order.size() && !thread_.StopRequested() && !pass.broken && !pass.unjournaled) {
             std::size_t to = from + 1;
             if (pass.laneOf[from] != kTakenAlone) {
                 while (to < order.size() && pass.laneOf[to] != kTakenAlone)
@@ -227,14 +249,15 @@ void RenameRun::TakeStretch(Pass &pass, Lane &lane, std::size_t from, std::size_
         std::optional<platform::ClaimListener> claims;
         if (which == 1) {
             folders.emplace();
-            claims.emplace([this, &lane](std::u16string_view path, const platform::ObjectIdentity &made) {
-                if (journal_)
-                    journal_->Claimed(static_cast<int>(lane.at), path, made);
+            claims.emplace([this, &pass, &lane](std::u16string_view path, const platform::ObjectIdentity &made) {
+                if (journal_ && !journal_->Claimed(static_cast<int>(lane.at), path, made))
+                    pass.unjournaled = true;
             });
         }
         lane.handOverEvery = which == kAnyLane ? 1 : kSharedHandOver;
         const std::vector<int> &order = pass.ordered.order;
-        for (std::size_t at = from; at < to && !thread_.StopRequested() && !pass.broken; ++at) {
+        for (std::size_t at = from; at < to && !thread_.StopRequested() && !pass.broken && !pass.unjournaled;
+             ++at) {
             // The entries are taken from all over memory.
             list_.PrefetchAhead(order, at);
             if (which == kAnyLane || pass.laneOf[at] == which)
@@ -258,12 +281,14 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
     const TRenameFile *entry = nullptr;
     bool failed = false;
     bool renamedNow = false;
+    bool intended = false;  // the plan holds the entry: its outcome is recorded
     RenameDone done;
     std::optional<LogLine> line;  // the entry's failure, or a warning about it
     try {
         TRenameFile &item = list_.Items(position);
         entry = &item;
         const bool pending = item.IsDifferent();
+        intended = HasIntent(item);
         const auto path = static_cast<std::size_t>(pass.ordered.samePathAs[static_cast<std::size_t>(position)]);
         if (pending && pass.renamed[path] != 0)
             item.SettleAsTwinOfRenamed();
@@ -276,8 +301,8 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
             const bool alone = pass.laneOf.empty() || pass.laneOf[at] == kTakenAlone;
             if (alone && pass.ordered.foldersAbove.contains(item.SourceName()))
                 pass.renamedPaths.emplace_back(position, done.keptAs);
-            if (journal_)
-                RunJournal::AppendDone(lane.records, static_cast<int>(at), done.keptAs);
+            if (journal_ && intended)
+                journal_->AppendDone(lane.records, static_cast<int>(at), done.keptAs);
         }
         renamedNow = pending;
         ++(pending ? lane.renamed : lane.unchanged);
@@ -286,7 +311,7 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
     } catch (const std::exception &) {
         failed = true;
         ++lane.failed;
-        if (journal_ && entry && entry->IsDifferent())
+        if (journal_ && intended)
             RunJournal::AppendFailed(lane.records, static_cast<int>(at));
         line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
     }
@@ -323,13 +348,15 @@ void RenameRun::HandOver(Pass &pass, Lane &lane)
     const std::size_t after = before + static_cast<std::size_t>(lane.taken);
     lane.taken = 0;
     if (journal_ && !lane.records.empty()) {
-        journal_->Record(lane.records);
+        if (!journal_->Record(lane.records))
+            pass.unjournaled = true;
         lane.records.clear();
     }
     // What came of the renames goes to the file every batch of entries,
     // and to the disk on the plan's thread while the run goes on.
     if (journal_ && after / kJournalBatch != before / kJournalBatch) {
-        journal_->WriteOut();
+        if (!journal_->WriteOut())
+            pass.unjournaled = true;
         if (pass.plan)
             pass.plan->SyncSoon();
     }

@@ -45,6 +45,8 @@ enum class MessageId : std::uint16_t {
     JournalUnwritable = 1112,
     JournalMissing = 1113,
     NothingToUndo = 1114,
+    JournalInUse = 1115,
+    RunStillGoing = 1116,  // %1 date, %2 the program
 
     // Moves by steps through names of ours; %1 is a path.
     StepLinkAside = 1201,
@@ -111,6 +113,7 @@ enum class MessageId : std::uint16_t {
     WindowUsage = 1508,
     CliBadValue = 1509,  // %1 the option, %2 the value
     CliRecoverHow = 1510,
+    CliRecoverNoPath = 1511,
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -165,6 +168,9 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::CliRecoverHow,
     MessageId::NothingToUndo,
     MessageId::RecoveryQuestion,
+    MessageId::JournalInUse,
+    MessageId::RunStillGoing,
+    MessageId::CliRecoverNoPath,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -87,6 +87,8 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
     }
     if (!options.help && !options.version && !options.undo && !options.finish && options.paths.empty())
         return Wrong(UsageError::Kind::NoPath);
+    if ((options.undo || options.finish) && (!options.paths.empty() || options.dryRun))
+        return Wrong(UsageError::Kind::RecoverWithPath);
     return Parsed{std::move(options), std::nullopt};
 }
 

@@ -28,7 +28,9 @@ struct CliOptions {
 
 // The command line is wrong: what was wrong, for the message; nothing is done.
 struct UsageError {
-    enum class Kind { UnknownOption, NoPath, BadValue };
+    // RecoverWithPath: --undo or --finish with a path or a dry run, which
+    // they have not (they act on the journal's own paths).
+    enum class Kind { UnknownOption, NoPath, BadValue, RecoverWithPath };
     Kind kind;
     std::u16string argument;  // the option that is unknown, or has a wrong value
     std::u16string value = {};  // that value

@@ -7,6 +7,7 @@
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "app/common/GridCells.h"
+#include "app/common/RecoveryText.h"
 #include "model/Journal.h"
 #include "model/JournalRecovery.h"
 #include "model/TreeScan.h"
@@ -115,6 +116,16 @@ public:
             return;
         }
         output_.Line(Utf8(Rendered(ErrorLine(why, path), texts_)));
+    }
+
+    // A word about a path that is neither a rename nor a failure.
+    void Noted(std::u16string_view path, const Message &note)
+    {
+        if (json_) {
+            Object(path, "noted", nullptr, &note);
+            return;
+        }
+        output_.ErrorLine(Utf8(Rendered(WarningLine(note, path), texts_)));
     }
 
     // An entry a stopped run did not reach: counted in the summary as such.
@@ -331,50 +342,77 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
     return *completed;
 }
 
-// The newest journal of this user's runs, when there is one.
-std::optional<JournalRecord> NewestRun()
+// The runs of this user's journals that are not settled, newest first; a
+// settled one is told by its last line, and only the others are read whole.
+std::vector<JournalRecord> UnsettledRuns()
+{
+    std::vector<JournalRecord> runs;
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder)
+        return runs;
+    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
+        if (!JournalSettled(path))
+            runs.push_back(ReadJournal(path));
+    }
+    return runs;
+}
+
+// A run cut off (a crash, a kill) is told of at every start until it is
+// undone or finished; every one, not only the newest. A run still going in
+// another window or command is told of too.
+void TellOfUnsettledRuns(CliOutput &output, const platform::Catalogue &texts)
+{
+    bool cutOff = false;
+    for (const JournalRecord &run : UnsettledRuns()) {
+        if (run.inUse) {
+            output.ErrorLine(Utf8(platform::Rendered(StillGoingText(run), texts)));
+        } else if (run.Unfinished()) {
+            output.ErrorLine(Utf8(platform::Rendered(UnfinishedRunText(run), texts)));
+            cutOff = true;
+        }
+    }
+    if (cutOff)
+        output.ErrorLine(Utf8(platform::Rendered(Said(MessageId::CliRecoverHow), texts)));
+}
+
+// The run --undo takes back: the newest that renamed something and is not
+// undone or finished yet. --finish: the newest run cut off. A run still
+// going is passed over, and said to be going.
+std::optional<JournalRecord> RunToRecover(bool undo, CliOutput &output, const Reporter &reporter)
 {
     const std::optional<std::u16string> folder = platform::JournalFolder();
     if (!folder)
         return std::nullopt;
-    const std::vector<std::u16string> journals = JournalsNewestFirst(*folder);
-    if (journals.empty())
-        return std::nullopt;
-    return ReadJournal(journals.front());
-}
-
-Message UnfinishedText(const JournalRecord &record)
-{
-    return Said(MessageId::UnfinishedRun, {Verbatim(LocalTimeText(record.started)),
-                                           Count(static_cast<std::int64_t>(record.entries.size())),
-                                           Count(record.DoneCount())});
-}
-
-// A run cut off (a crash, a kill) is told of at every start until it is
-// undone or finished.
-void TellOfUnfinishedRun(CliOutput &output, const platform::Catalogue &texts)
-{
-    const std::optional<JournalRecord> newest = NewestRun();
-    if (!newest || !newest->Unfinished())
-        return;
-    output.ErrorLine(Utf8(platform::Rendered(UnfinishedText(*newest), texts)));
-    output.ErrorLine(Utf8(platform::Rendered(Said(MessageId::CliRecoverHow), texts)));
+    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
+        JournalRecord run = ReadJournal(path);
+        if (run.inUse) {
+            output.ErrorLine(reporter.Text(StillGoingText(run)));
+            if (undo)
+                return std::nullopt;  // the newest run is not over: nothing older goes back before it
+            continue;
+        }
+        if (undo ? run.planned : run.Unfinished())
+            return run.resolved ? std::nullopt : std::optional<JournalRecord>(std::move(run));
+    }
+    return std::nullopt;
 }
 
 // --undo: the newest run recorded goes back; --finish: a run cut off is
 // taken to its end. Each entry moved is told as a rename.
 int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, const std::atomic<bool> &interrupted)
 {
-    std::optional<JournalRecord> newest = NewestRun();
-    if (!newest || !newest->planned || newest->resolved || (options.finish && !newest->Unfinished())) {
+    std::optional<JournalRecord> run = RunToRecover(options.undo, output, reporter);
+    if (!run) {
         output.ErrorLine(reporter.Text(Said(MessageId::NothingToUndo)));
         return kExitFailed;
     }
     const std::vector<RecoveryOutcome> outcomes =
-        options.undo ? UndoRun(*newest, interrupted) : FinishRun(*newest, interrupted);
+        options.undo ? UndoRun(*run, interrupted) : FinishRun(*run, interrupted);
     for (const RecoveryOutcome &outcome : outcomes) {
         if (outcome.failed)
             reporter.Failed(outcome.from, outcome.message, false);
+        else if (outcome.noted)
+            reporter.Noted(outcome.from, outcome.message);
         else
             reporter.Renamed(outcome.from, outcome.to, false, outcome.message);
     }
@@ -396,6 +434,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         const UsageError &error = *parsed.error;
         switch (error.kind) {
         case UsageError::Kind::NoPath: output.ErrorLine(text(Said(MessageId::CliNoPath))); break;
+        case UsageError::Kind::RecoverWithPath: output.ErrorLine(text(Said(MessageId::CliRecoverNoPath))); break;
         case UsageError::Kind::UnknownOption:
             output.ErrorLine(text(Said(MessageId::CliUnknownOption, {Verbatim(error.argument)})));
             break;
@@ -419,7 +458,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     Reporter reporter(output, texts, options.json);
     if (options.undo || options.finish)
         return Recover(options, reporter, output, interrupted);
-    TellOfUnfinishedRun(output, texts);
+    TellOfUnsettledRuns(output, texts);
     TRenameFileList list;
     bool walkStopped = false;
     if (options.recursive) {
@@ -466,7 +505,8 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         if (!walkStopped && list.Count() > 0) {
             // Every rename is journaled first, so that the run can be undone.
             const std::optional<std::u16string> folder = platform::JournalFolder();
-            std::unique_ptr<RunJournal> journal = folder ? RunJournal::Begin(*folder, list.Count()) : nullptr;
+            std::unique_ptr<RunJournal> journal =
+                folder ? RunJournal::Begin(*folder, list.Count(), "velmora-cli") : nullptr;
             if (!journal)
                 output.ErrorLine(text(Said(MessageId::JournalMissing)));
             summary = Run(list, reporter, output, interrupted, options.onConflict, journal.get());

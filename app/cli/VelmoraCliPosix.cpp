@@ -1,5 +1,8 @@
 // velmora-cli on Linux: arguments as the bytes they are, the texts from
-// Qt's catalogue, Ctrl+C as a stop after the entry in hand.
+// Qt's catalogue, Ctrl+C as a stop after the entry in hand. So are SIGTERM,
+// SIGHUP (the terminal or the ssh session gone) and a reader of standard
+// output that went away (`| head -1`): the run never dies half way of a
+// signal, and its journal is closed.
 
 #include "CliRun.h"
 #include "QtCatalogue.h"
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -27,9 +31,24 @@ extern "C" void OnInterrupt(int)
 class StandardStreams final : public velmora::cli::CliOutput {
 public:
     StandardStreams() : progress_(::isatty(STDERR_FILENO) == 1) {}
-    ~StandardStreams() override { std::fflush(stdout); }
+    ~StandardStreams() override
+    {
+        if (!outGone_)
+            std::fflush(stdout);
+    }
 
-    void Line(const std::string &text) override { Write(stdout, text + '\n'); }
+    // Once nobody reads standard output, what is left to say goes to
+    // standard error, and the run stops after the entry in hand.
+    void Line(const std::string &text) override
+    {
+        if (!outGone_ && Write(stdout, text + '\n'))
+            return;
+        if (!outGone_ && errno == EPIPE) {
+            outGone_ = true;
+            gInterrupted.store(true);
+        }
+        Write(stderr, text + '\n');
+    }
     void ErrorLine(const std::string &text) override
     {
         EndProgress();
@@ -50,12 +69,14 @@ public:
     }
 
 private:
-    static void Write(std::FILE *stream, const std::string &text)
+    static bool Write(std::FILE *stream, const std::string &text)
     {
-        std::fwrite(text.data(), 1, text.size(), stream);
+        errno = 0;
+        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::ferror(stream) == 0;
     }
 
     bool progress_;
+    bool outGone_ = false;
     bool shown_ = false;
 };
 
@@ -76,6 +97,12 @@ int main(int argc, char *argv[])
         sigemptyset(&interrupt.sa_mask);
         sigaction(SIGINT, &interrupt, nullptr);
         sigaction(SIGTERM, &interrupt, nullptr);
+        sigaction(SIGHUP, &interrupt, nullptr);
+        // A write to a pipe nobody reads fails with EPIPE instead.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
 
         StandardStreams output;
         const velmora::QtCatalogue texts;

@@ -316,15 +316,15 @@ void RenameSession::Start()
     }
     // The list as it is before the run, for an undo to list again: read
     // once the run has begun, as the run only reads the list too.
-    lastRunSources_.clear();
+    runSources_.clear();
     try {
-        lastRunSources_.reserve(static_cast<std::size_t>(list_.Count()));
+        runSources_.reserve(static_cast<std::size_t>(list_.Count()));
         for (int position = 0; position < list_.Count(); ++position)
-            lastRunSources_.push_back(list_.Items(position).SourceName());
+            runSources_.push_back(list_.Items(position).SourceName());
     } catch (const std::bad_alloc &) {
         // Without memory for it, an undo still puts the names back; it
         // lists nothing again.
-        lastRunSources_.clear();
+        runSources_.clear();
     }
 }
 
@@ -355,7 +355,13 @@ void RenameSession::RunCompleted(const RunSummary &summary)
     view_.ShowRunEnded();
     SetRunning(false);
     if (journal_) {
-        lastJournal_ = journal_->Path();
+        // A run that renamed nothing leaves no journal, and the last run
+        // that did stays the one to undo.
+        if (summary.renamed > 0) {
+            lastJournal_ = journal_->Path();
+            lastRunSources_ = std::move(runSources_);
+        }
+        runSources_.clear();
         journal_.reset();
         if (const std::optional<std::u16string> folder = platform::JournalFolder())
             PruneJournals(*folder);
@@ -403,7 +409,10 @@ std::optional<JournalRecord> RenameSession::UnfinishedRun() const
     const std::optional<std::u16string> folder = platform::JournalFolder();
     if (!folder)
         return std::nullopt;
+    // A settled journal is told by its last line: only the others are read whole.
     for (const std::u16string &path : JournalsNewestFirst(*folder)) {
+        if (JournalSettled(path))
+            continue;
         JournalRecord record = ReadJournal(path);
         if (record.Unfinished())
             return record;
@@ -452,6 +461,8 @@ void RenameSession::RecoveryCompleted(const std::vector<RecoveryOutcome> &outcom
         if (outcome.failed) {
             ++failed;
             ShowLogLine(ErrorLine(outcome.message, outcome.from));
+        } else if (outcome.noted) {
+            ShowLogLine(WarningLine(outcome.message, outcome.from));
         } else if (outcome.moved) {
             ++moved;
         }

@@ -156,7 +156,8 @@ private:
     // Declared after the list they read: they go, and are joined, first.
     std::unique_ptr<RunJournal> journal_;
     std::u16string lastJournal_;
-    std::vector<std::u16string> lastRunSources_;
+    std::vector<std::u16string> lastRunSources_;  // the list before the run to undo
+    std::vector<std::u16string> runSources_;      // the same, of the run going on
     std::unique_ptr<TreeScan> scan_;
     std::unique_ptr<RenameRun> run_;
     std::unique_ptr<RecoveryRun> recovery_;

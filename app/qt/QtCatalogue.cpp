@@ -146,6 +146,12 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください");
     case MessageId::NothingToUndo:
         return QT_TRANSLATE_NOOP("Message", "元に戻せる実行の記録がありません");
+    case MessageId::JournalInUse:
+        return QT_TRANSLATE_NOOP("Message", "この実行の記録は、まだ続いている実行が使っています");
+    case MessageId::RunStillGoing:
+        return QT_TRANSLATE_NOOP("Message", "%1 に %2 で始まった実行はまだ続いています");
+    case MessageId::CliRecoverNoPath:
+        return QT_TRANSLATE_NOOP("Message", "--undo と --finish には、パスも -n も指定できません");
     case MessageId::RecoveryQuestion:
         return QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?");
     }

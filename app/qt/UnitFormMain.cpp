@@ -1,5 +1,6 @@
 #include "UnitFormMain.h"
 #include "app/common/GridCells.h"
+#include "app/common/RecoveryText.h"
 
 #include "FileGridModel.h"
 #include "HandlerBoundary.h"
@@ -140,12 +141,7 @@ void TFormMain::OfferRecovery() noexcept
         if (!cutOff)
             return;
         QMessageBox question(QMessageBox::Question, QStringLiteral("Velmora"),
-                             ToQString(platform::Rendered(
-                                 platform::Said(platform::MessageId::UnfinishedRun,
-                                                {platform::Verbatim(LocalTimeText(cutOff->started)),
-                                                 platform::Count(static_cast<std::int64_t>(cutOff->entries.size())),
-                                                 platform::Count(cutOff->DoneCount())}),
-                                 FTexts)),
+                             ToQString(platform::Rendered(UnfinishedRunText(*cutOff), FTexts)),
                              QMessageBox::NoButton, this);
         question.setInformativeText(ToQString(FTexts.Template(platform::MessageId::RecoveryQuestion)));
         QPushButton *finish = question.addButton(tr("終わらせる"), QMessageBox::AcceptRole);

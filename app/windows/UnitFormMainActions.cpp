@@ -8,6 +8,7 @@
 #include "StringIds.h"
 #include "StringTable.h"
 #include "app/common/GridCells.h"
+#include "app/common/RecoveryText.h"
 #include "platform/Exceptions.h"
 
 #include <commctrl.h>
@@ -82,12 +83,7 @@ void TFormMain::OfferRecovery()
     const std::optional<JournalRecord> cutOff = FSession->UnfinishedRun();
     if (!cutOff)
         return;
-    const std::u16string said = platform::Rendered(
-        platform::Said(platform::MessageId::UnfinishedRun,
-                       {platform::Verbatim(LocalTimeText(cutOff->started)),
-                        platform::Count(static_cast<std::int64_t>(cutOff->entries.size())),
-                        platform::Count(cutOff->DoneCount())}),
-        FTexts);
+    const std::u16string said = platform::Rendered(UnfinishedRunText(*cutOff), FTexts);
     const std::u16string text = said + u"\n\n" + FTexts.Template(platform::MessageId::RecoveryQuestion) + u"\n"
                                 + LoadText(IDS_RECOVERY_BUTTONS);
     const int answer = ::MessageBoxW(FHandle, Wide(text).c_str(), L"Velmora", MB_YESNOCANCEL | MB_ICONQUESTION);

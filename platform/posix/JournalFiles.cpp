@@ -4,11 +4,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace velmora::platform {
@@ -35,10 +37,27 @@ public:
         return true;
     }
     bool Sync() override { return ::fdatasync(fd_) == 0; }
+    bool CutTo(std::uint64_t size) override
+    {
+        return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 && ::fsync(fd_) == 0;
+    }
 
 private:
     int fd_;
 };
+
+// The writer's hold on a journal: a lock the kernel lets go of when the
+// process dies. Taken at once or not at all.
+std::unique_ptr<AppendOnlyFile> Held(int fd)
+{
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixAppendFile>(fd);
+}
 
 bool MakeFolder(const std::string &path)
 {
@@ -50,6 +69,34 @@ bool MakeFolder(const std::string &path)
     if (slash == std::string::npos || slash == 0 || !MakeFolder(path.substr(0, slash)))
         return false;
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// A regular file opened for reading through no link; never blocks on a pipe.
+int OpenRegular(std::u16string_view path, struct stat &info)
+{
+    const int fd = ::open(ToFileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::string> ReadAt(std::u16string_view path, std::size_t bytes, bool fromEnd)
+{
+    struct stat info {};
+    const int fd = OpenRegular(path, info);
+    if (fd < 0)
+        return std::nullopt;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    const std::size_t length = std::min(size, bytes);
+    std::string part(length, '\0');
+    const ssize_t got = ::pread(fd, part.data(), length, fromEnd ? static_cast<off_t>(size - length) : 0);
+    ::close(fd);
+    part.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return part;
 }
 
 } // namespace
@@ -66,25 +113,41 @@ std::optional<std::u16string> JournalFolder()
     const std::string folder = base + "/velmora";
     if (!MakeFolder(folder))
         return std::nullopt;
-    // The user's alone, whoever made it.
-    ::chmod(folder.c_str(), 0700);
+    // The user's alone: ours, a folder and no link, and nobody else may
+    // write into it or read it.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    if ((info.st_mode & 0077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return std::nullopt;
     return FromFileSystemPath(folder);
 }
 
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Create(std::u16string_view path)
 {
-    const int fd = ::open(ToFileSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return nullptr;
-    return std::make_unique<PosixAppendFile>(fd);
+    return Held(::open(ToFileSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
 }
 
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Reopen(std::u16string_view path)
 {
-    const int fd = ::open(ToFileSystemPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    const int fd = ::open(ToFileSystemPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())) {
+        ::close(fd);
         return nullptr;
-    return std::make_unique<PosixAppendFile>(fd);
+    }
+    return Held(fd);
+}
+
+bool FileInUse(std::u16string_view path)
+{
+    struct stat info {};
+    const int fd = OpenRegular(path, info);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 std::vector<std::u16string> FilesIn(std::u16string_view folder, std::u16string_view suffix)
@@ -103,20 +166,26 @@ std::vector<std::u16string> FilesIn(std::u16string_view folder, std::u16string_v
     return names;
 }
 
-std::optional<std::string> ReadWholeFile(std::u16string_view path)
+std::optional<std::string> ReadWholeFile(std::u16string_view path, std::uint64_t limit)
 {
-    const int fd = ::open(ToFileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat info {};
+    const int fd = OpenRegular(path, info);
     if (fd < 0)
         return std::nullopt;
+    if (static_cast<std::uint64_t>(info.st_size) > limit) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
+        if (got <= 0 || bytes.size() + static_cast<std::size_t>(got) > limit) {
             ::close(fd);
-            if (got < 0)
+            if (got != 0)
                 return std::nullopt;
             return bytes;
         }
@@ -124,22 +193,14 @@ std::optional<std::string> ReadWholeFile(std::u16string_view path)
     }
 }
 
+std::optional<std::string> ReadFileStart(std::u16string_view path, std::size_t bytes)
+{
+    return ReadAt(path, bytes, false);
+}
+
 std::optional<std::string> ReadFileEnd(std::u16string_view path, std::size_t bytes)
 {
-    const int fd = ::open(ToFileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    std::string tail;
-    if (::fstat(fd, &info) == 0) {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        const std::size_t length = std::min(size, bytes);
-        tail.resize(length);
-        const ssize_t got = ::pread(fd, tail.data(), length, static_cast<off_t>(size - length));
-        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    ::close(fd);
-    return tail;
+    return ReadAt(path, bytes, true);
 }
 
 std::optional<std::uint64_t> FileSize(std::u16string_view path)
@@ -158,6 +219,18 @@ bool RemoveFile(std::u16string_view path)
 bool RemoveEmptyFolder(std::u16string_view path)
 {
     return ::rmdir(ToFileSystemPath(path).c_str()) == 0;
+}
+
+std::u16string CurrentFolder()
+{
+    std::string buffer(PATH_MAX, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1U << 20))
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return FromFileSystemPath(buffer);
 }
 
 } // namespace velmora::platform

@@ -10,6 +10,9 @@ namespace velmora::platform {
 
 namespace {
 
+// Its writer opens a journal sharing it for reading only: no other process
+// can open it to write while the handle is open, and the system closes the
+// handle when the process ends, however it ends.
 class WindowsAppendFile final : public AppendOnlyFile {
 public:
     explicit WindowsAppendFile(HANDLE handle) : handle_(handle) {}
@@ -19,6 +22,9 @@ public:
 
     bool Append(std::string_view bytes) override
     {
+        LARGE_INTEGER none{};
+        if (!::SetFilePointerEx(handle_, none, nullptr, FILE_END))
+            return false;
         while (!bytes.empty()) {
             DWORD written = 0;
             const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 20));
@@ -29,18 +35,72 @@ public:
         return true;
     }
     bool Sync() override { return ::FlushFileBuffers(handle_) != 0; }
+    bool CutTo(std::uint64_t size) override
+    {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(size);
+        return ::SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_)
+               && ::FlushFileBuffers(handle_);
+    }
 
 private:
     HANDLE handle_;
 };
 
+HANDLE OpenForWriting(std::u16string_view path, DWORD disposition)
+{
+    return ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 std::unique_ptr<AppendOnlyFile> OpenForAppend(std::u16string_view path, DWORD disposition)
 {
-    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = OpenForWriting(path, disposition);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
     return std::make_unique<WindowsAppendFile>(handle);
+}
+
+// A regular file, opened for reading through no link.
+HANDLE OpenRegular(std::u16string_view path, LARGE_INTEGER &size)
+{
+    const HANDLE handle =
+        ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return handle;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0
+        || !::GetFileSizeEx(handle, &size)) {
+        ::CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+std::optional<std::string> ReadAt(std::u16string_view path, std::size_t bytes, bool fromEnd)
+{
+    LARGE_INTEGER size{};
+    const HANDLE handle = OpenRegular(path, size);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const auto whole = static_cast<std::uint64_t>(size.QuadPart);
+    const std::uint64_t length = std::min<std::uint64_t>(whole, bytes);
+    LARGE_INTEGER at{};
+    at.QuadPart = fromEnd ? static_cast<LONGLONG>(whole - length) : 0;
+    std::string part(static_cast<std::size_t>(length), '\0');
+    DWORD got = 0;
+    if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)
+        || !::ReadFile(handle, part.data(), static_cast<DWORD>(length), &got, nullptr))
+        got = 0;
+    ::CloseHandle(handle);
+    part.resize(got);
+    return part;
 }
 
 } // namespace
@@ -55,6 +115,10 @@ std::optional<std::u16string> JournalFolder()
     // The profile's folder is the user's alone already; ours inherits that.
     if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
         return std::nullopt;
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
+        || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return std::nullopt;
     return FromWide(folder);
 }
 
@@ -66,6 +130,16 @@ std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Create(std::u16string_view path)
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Reopen(std::u16string_view path)
 {
     return OpenForAppend(path, OPEN_EXISTING);
+}
+
+bool FileInUse(std::u16string_view path)
+{
+    const HANDLE handle = OpenForWriting(path, OPEN_EXISTING);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 std::vector<std::u16string> FilesIn(std::u16string_view folder, std::u16string_view suffix)
@@ -85,46 +159,42 @@ std::vector<std::u16string> FilesIn(std::u16string_view folder, std::u16string_v
     return names;
 }
 
-std::optional<std::string> ReadWholeFile(std::u16string_view path)
+std::optional<std::string> ReadWholeFile(std::u16string_view path, std::uint64_t limit)
 {
-    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size{};
+    const HANDLE handle = OpenRegular(path, size);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        ::CloseHandle(handle);
+        return std::nullopt;
+    }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     char buffer[1 << 16];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ::ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0)
+    while ((ok = ::ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) {
+        if (bytes.size() + got > limit) {
+            ok = false;
+            break;
+        }
         bytes.append(buffer, got);
+    }
     ::CloseHandle(handle);
     if (!ok)
         return std::nullopt;
     return bytes;
 }
 
+std::optional<std::string> ReadFileStart(std::u16string_view path, std::size_t bytes)
+{
+    return ReadAt(path, bytes, false);
+}
+
 std::optional<std::string> ReadFileEnd(std::u16string_view path, std::size_t bytes)
 {
-    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::string tail;
-    LARGE_INTEGER size{};
-    if (::GetFileSizeEx(handle, &size)) {
-        const auto whole = static_cast<std::uint64_t>(size.QuadPart);
-        const std::uint64_t length = std::min<std::uint64_t>(whole, bytes);
-        LARGE_INTEGER at{};
-        at.QuadPart = static_cast<LONGLONG>(whole - length);
-        tail.resize(static_cast<std::size_t>(length));
-        DWORD got = 0;
-        if (!::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN)
-            || !::ReadFile(handle, tail.data(), static_cast<DWORD>(length), &got, nullptr))
-            got = 0;
-        tail.resize(got);
-    }
-    ::CloseHandle(handle);
-    return tail;
+    return ReadAt(path, bytes, true);
 }
 
 std::optional<std::uint64_t> FileSize(std::u16string_view path)
@@ -143,6 +213,21 @@ bool RemoveFile(std::u16string_view path)
 bool RemoveEmptyFolder(std::u16string_view path)
 {
     return ::RemoveDirectoryW(WidePath(path).c_str()) != 0;
+}
+
+std::u16string CurrentFolder()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return FromWide(buffer);
+        }
+        buffer.resize(length);
+    }
 }
 
 } // namespace velmora::platform

@@ -9,6 +9,7 @@
 #include "model/RenameRun.h"
 #include "model/ThreadStart.h"
 #include "platform/FileOperations.h"
+#include "platform/JournalFiles.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
 #include "support/TempDir.h"
@@ -330,7 +331,7 @@ TEST_F(JournalTest, ADamagedJournalIsReadUpToTheDamage)
     for (int i = 0; i < 3; ++i)
         list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x")));
     const std::u16string path = RunJournaled();
-    const std::string whole = *platform::ReadWholeFile(path);
+    const std::string whole = *platform::ReadWholeFile(path, kJournalLimit);
     const JournalRecord intact = ReadJournal(path);
     ASSERT_EQ(intact.entries.size(), 3U);
 
@@ -360,7 +361,9 @@ TEST_F(JournalTest, ADamagedJournalIsReadUpToTheDamage)
 
 // Paths come back exactly: blanks, "%", a lone "-", a name that is not
 // UTF-8 (Linux) or holds a lone surrogate (Windows); a new name in the old
-// one's folder (written short), in another folder, or in a folder below.
+// one's folder (written short), in another folder, or in a folder below. A
+// relative path comes back from the folder the run was started in, so that
+// an undo from anywhere finds it.
 TEST_F(JournalTest, PathsComeBackExactly)
 {
     const std::vector<std::pair<std::u16string, std::u16string>> paths = {
@@ -389,9 +392,19 @@ TEST_F(JournalTest, PathsComeBackExactly)
     EXPECT_TRUE(record.planned);
     EXPECT_FALSE(record.damaged);
     ASSERT_EQ(record.entries.size(), paths.size());
+#ifdef _WIN32
+    const std::u16string here = platform::CurrentFolder() + u"\\";
+    const auto absolute = [&](const std::u16string &path) {
+        return path.starts_with(u"C:") || path.starts_with(u"/") ? path : here + path;
+    };
+#else
+    const std::u16string here = platform::CurrentFolder() + u"/";
+    const auto absolute = [&](const std::u16string &path) { return path.starts_with(u"/") ? path : here + path; };
+#endif
+    ASSERT_GT(here.size(), 1U);
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(record.entries[i].oldPath, paths[i].first) << test::Escaped(paths[i].first);
-        EXPECT_EQ(record.entries[i].newPath, paths[i].second) << test::Escaped(paths[i].second);
+        EXPECT_EQ(record.entries[i].oldPath, absolute(paths[i].first)) << test::Escaped(paths[i].first);
+        EXPECT_EQ(record.entries[i].newPath, absolute(paths[i].second)) << test::Escaped(paths[i].second);
     }
 }
 
@@ -402,11 +415,11 @@ TEST_F(JournalTest, OnlyTheNewestJournalsAreKeptButNeverAnUnfinishedOne)
         auto journal = RunJournal::Begin(journals, 1);
         journal->Intend(0, u"/x", u"/y", std::nullopt);
         journal->CommitPlan(1);
+        journal->Done(0);
         // The oldest one is left unfinished, as a crash leaves it.
         if (i > 0)
             journal->End(false);
         made.push_back(journal->Path());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     PruneJournals(journals, 20);
     const std::vector<std::u16string> left = JournalsNewestFirst(journals);

@@ -101,6 +101,9 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliRecoverHow, u"CliRecoverHow", 0},
     {MessageId::NothingToUndo, u"NothingToUndo", 0},
     {MessageId::RecoveryQuestion, u"RecoveryQuestion", 0},
+    {MessageId::JournalInUse, u"JournalInUse", 0},
+    {MessageId::RunStillGoing, u"RunStillGoing", 2},
+    {MessageId::CliRecoverNoPath, u"CliRecoverNoPath", 0},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -377,6 +377,18 @@ Exit status: 0 everything renamed or nothing to do / 1 a failure, refusal or ent
         <translation>Run velmora-cli --undo to undo it, or velmora-cli --finish to finish it</translation>
     </message>
     <message>
+        <source>この実行の記録は、まだ続いている実行が使っています</source>
+        <translation>The journal of this run is in use: the run is still going</translation>
+    </message>
+    <message>
+        <source>%1 に %2 で始まった実行はまだ続いています</source>
+        <translation>The run started %1 by %2 is still going</translation>
+    </message>
+    <message>
+        <source>--undo と --finish には、パスも -n も指定できません</source>
+        <translation>--undo and --finish take no path and no -n</translation>
+    </message>
+    <message>
         <source>元に戻せる実行の記録がありません</source>
         <translation>There is no run to undo</translation>
     </message>

@@ -377,6 +377,18 @@
         <translation>元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください</translation>
     </message>
     <message>
+        <source>この実行の記録は、まだ続いている実行が使っています</source>
+        <translation>この実行の記録は、まだ続いている実行が使っています</translation>
+    </message>
+    <message>
+        <source>%1 に %2 で始まった実行はまだ続いています</source>
+        <translation>%1 に %2 で始まった実行はまだ続いています</translation>
+    </message>
+    <message>
+        <source>--undo と --finish には、パスも -n も指定できません</source>
+        <translation>--undo と --finish には、パスも -n も指定できません</translation>
+    </message>
+    <message>
         <source>元に戻せる実行の記録がありません</source>
         <translation>元に戻せる実行の記録がありません</translation>
     </message>

@@ -377,6 +377,18 @@
         <translation>되돌리려면 velmora-cli --undo, 마저 끝내려면 velmora-cli --finish를 실행하십시오</translation>
     </message>
     <message>
+        <source>この実行の記録は、まだ続いている実行が使っています</source>
+        <translation>이 실행의 기록은 아직 진행 중인 실행이 사용하고 있습니다</translation>
+    </message>
+    <message>
+        <source>%1 に %2 で始まった実行はまだ続いています</source>
+        <translation>%1에 %2에서 시작한 실행은 아직 진행 중입니다</translation>
+    </message>
+    <message>
+        <source>--undo と --finish には、パスも -n も指定できません</source>
+        <translation>--undo와 --finish에는 경로도 -n도 지정할 수 없습니다</translation>
+    </message>
+    <message>
         <source>元に戻せる実行の記録がありません</source>
         <translation>되돌릴 수 있는 실행 기록이 없습니다</translation>
     </message>
