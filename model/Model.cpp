@@ -25,6 +25,16 @@ std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath, const pla
     return entry;
 }
 
+std::unique_ptr<TRenameFile> TRenameFile::Chosen(std::u16string APath)
+{
+    std::unique_ptr<TRenameFile> entry = Create(std::move(APath));
+    // A path that names nothing is not found, whatever its name: "unchanged"
+    // would tell the user that a file is there and right.
+    if (!entry->FListed && !platform::IdentityOf(entry->FSourceName))
+        throw platform::EFileNotFoundException(platform::MessageId::FileNotFound);
+    return entry;
+}
+
 std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath, const platform::PathRules &rules,
                                                  const platform::ListedIdentity &listed)
 {

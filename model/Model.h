@@ -36,6 +36,9 @@ public:
     // A pending entry on this host's rules remembers what its path names now.
     static std::unique_ptr<TRenameFile> Create(std::u16string APath);
     static std::unique_ptr<TRenameFile> Create(std::u16string APath, const platform::PathRules &rules);
+    // A path the user chose (a dialog, a drop, the command line): as Create,
+    // and raises EFileNotFoundException when the path names nothing.
+    static std::unique_ptr<TRenameFile> Chosen(std::u16string APath);
     // For a name a walk has just listed: what it named then, as the walk saw it.
     static std::unique_ptr<TRenameFile> Create(std::u16string APath, const platform::PathRules &rules,
                                                const platform::ListedIdentity &listed);

@@ -33,7 +33,7 @@ public:
         ++result_.examined;
         try {
             // A refused path raises here, before anything is walked.
-            auto entry = TRenameFile::Create(path, rules_);
+            auto entry = TRenameFile::Chosen(path);
             Read(*entry);
             if (platform::IsFolderItself(path)) {
                 const platform::OpenFolder folder = platform::OpenFolder::Open(path);

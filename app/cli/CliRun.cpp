@@ -479,7 +479,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     } else {
         for (const std::u16string &path : options.paths) {
             try {
-                std::unique_ptr<TRenameFile> entry = TRenameFile::Create(path);
+                std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
                 if ((entry->NameIsNotUtf8() && options.decoding.mode != NameDecoding::Mode::Refuse)
                     || options.decoding.fixMojibake)
                     entry->Reconsider(options.decoding);

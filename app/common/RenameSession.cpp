@@ -156,7 +156,7 @@ void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool wal
     });
     for (const std::u16string &path : paths) {
         if (!listed_.Contains(path))
-            Add(TRenameFile::Create(path));
+            Add(TRenameFile::Chosen(path));
     }
 }
 
@@ -196,7 +196,7 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
         if (listed_.Contains(item.path))
             continue;
         try {
-            Add(TRenameFile::Create(item.path));
+            Add(TRenameFile::Chosen(item.path));
         } catch (const platform::Exception &e) {
             AppendRefusal(refused, e.Text(), item.path, texts_);
         }

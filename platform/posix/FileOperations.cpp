@@ -172,6 +172,15 @@ std::u16string OwnPath(const Place &place, const std::string &name)
     return ForDisplay(std::u16string(FolderText(place.path)) + u'/' + FromFileSystemPath(name));
 }
 
+// The exact path of a name of ours beside the place, as the caller spells
+// the place's folder: what a journal records of it.
+std::u16string SiblingPath(const Place &place, const std::string &name)
+{
+    const std::size_t s = place.path.rfind(u'/');
+    const std::u16string folder(s == std::u16string_view::npos ? std::u16string_view() : place.path.substr(0, s + 1));
+    return folder + FromFileSystemPath(name);
+}
+
 // The system's text for a step that failed, with the step named.
 Message StepText(int error, Message step)
 {
@@ -268,7 +277,13 @@ Message MoveFileByLink(const Place &source, const Place &target)
     const int fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         throw EInOutError(StepText(errno, Said(MessageId::StepPlaceholder, {Verbatim(shown)})));
+    // The placeholder is a claim of ours: should the program die before the
+    // file is set aside onto it, only this empty file is ever taken for ours.
+    struct stat placeholder {};
+    const bool known = CurrentSystemCalls()->fstatat(fd, "", &placeholder, AT_EMPTY_PATH) == 0;
     CurrentSystemCalls()->close(fd);
+    if (known)
+        ClaimListener::Claimed(SiblingPath(source, own), IdentityOfStat(placeholder));
 
     if (CurrentSystemCalls()->renameat2(folder, source.name.c_str(), folder, own.c_str(), 0) != 0) {
         error = errno;
