@@ -1,0 +1,502 @@
+// The journal, undo and finish as a user and a script meet them through
+// velmora-cli: real files in a temporary folder, the journals in a state
+// folder of the test's own, and each command run as the program. An undo or
+// a finish acts only on what its run did, never on a run still going, and a
+// run is told of exactly as long as it is unsettled.
+
+#include "model/Journal.h"
+#include "platform/FileOperations.h"
+#include "platform/JournalFiles.h"
+#include "support/Entries.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using test::kComposed;
+using test::kDecomposed;
+using test::ReadFile;
+using test::TempDir;
+
+#ifdef _WIN32
+const std::u16string kSep = u"\\";
+constexpr const char *kStateVariable = "LOCALAPPDATA";
+#else
+const std::u16string kSep = u"/";
+constexpr const char *kStateVariable = "XDG_STATE_HOME";
+#endif
+
+std::u16string Program()
+{
+    const std::string path = VELMORA_CLI;
+#ifdef _WIN32
+    std::u16string wide = u"Z:";
+    for (const char c : path)
+        wide += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    return wide;
+#else
+    return test::U16(path);
+#endif
+}
+
+using Moves = std::vector<std::pair<std::u16string, std::u16string>>;
+
+class CliJournal : public ::testing::Test {
+protected:
+    // The journals of these runs are the test's own, and so are those of
+    // the programs it starts.
+    void SetUp() override
+    {
+        environment.emplace(std::initializer_list<std::pair<const char *, const char *>>{
+            {kStateVariable, stateText.c_str()}});
+    }
+    void TearDown() override { environment.reset(); }
+
+    test::ProgramRun Run(std::vector<std::u16string> arguments) { return test::RunProgram(Program(), arguments); }
+
+    std::u16string Journals() const { return platform::JournalFolder().value_or(u""); }
+    std::vector<std::u16string> JournalFiles() const { return platform::FilesIn(Journals(), u".vjournal"); }
+
+    // A run's journal as a run writes it, each move planned with the object
+    // its old path names now; the test then moves what the run "did" by hand.
+    std::unique_ptr<RunJournal> Planned(const Moves &moves)
+    {
+        auto journal = RunJournal::Begin(Journals(), static_cast<int>(moves.size()));
+        EXPECT_TRUE(journal);
+        for (std::size_t i = 0; i < moves.size(); ++i)
+            journal->Intend(static_cast<int>(i), moves[i].first, moves[i].second,
+                            platform::IdentityOf(moves[i].first));
+        EXPECT_TRUE(journal->CommitPlan(static_cast<int>(moves.size())));
+        return journal;
+    }
+
+    static void Move(const std::u16string &from, const std::u16string &to)
+    {
+        std::filesystem::rename(test::Fs(from), test::Fs(to));
+    }
+
+    // Whatever else a command says, it tells of no run cut off or going.
+    void ExpectNothingTold()
+    {
+        const std::u16string plain = dir.MakeFile(u"plain-" + test::U16(std::to_string(++plainFiles)), "plain");
+        const test::ProgramRun run = Run({plain});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+    }
+
+    TempDir state;
+    TempDir dir;
+    std::string stateText = test::ToUtf8(state.Path());
+    std::optional<test::ScopedEnvironment> environment;
+    int plainFiles = 0;
+};
+
+// A run that renamed nothing (every name already NFC, or a path that names
+// nothing) leaves no journal: it is not "the last run", it is never told
+// of as cut off, and the run before it is still the one an undo takes back.
+TEST_F(CliJournal, ARunThatRenamedNothingLeavesNoJournal)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"-first", "first");
+    ASSERT_EQ(Run({first}).status, 0);
+    ASSERT_EQ(JournalFiles().size(), 1U);
+
+    const std::u16string nfc = dir.MakeFile(kComposed + u"-nfc", "nfc");
+    EXPECT_EQ(Run({nfc}).status, 0);
+    EXPECT_EQ(Run({u"-r", dir / (kDecomposed + u"-gone")}).status, 1);
+    EXPECT_EQ(JournalFiles().size(), 1U);
+    ExpectNothingTold();
+
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(ReadFile(first), "first");
+    EXPECT_EQ(ReadFile(nfc), "nfc");
+}
+
+#ifndef _WIN32
+// A folder of names in an older encoding only: the run refuses them (no
+// --encoding), renames nothing and ends; nothing is told of it afterwards.
+TEST_F(CliJournal, ARunOfLegacyNamesOnlyIsNeverToldAsCutOff)
+{
+    const std::string folder = test::ToUtf8(dir.MakeDir(u"legacy"));
+    std::ofstream(folder + "/\x83\x5c\x83\x74\x83\x67.txt") << "sjis";
+    std::ofstream(folder + "/caf\xe9.txt") << "latin1";
+    const test::ProgramRun run = Run({u"-r", test::U16(folder)});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_TRUE(JournalFiles().empty());
+    ExpectNothingTold();
+    EXPECT_EQ(Run({u"--finish"}).status, 1);
+}
+#endif
+
+// The user hands over a stale decomposed path while the NFC file exists
+// (a sync client fixed it): the run fails "not found", and the undo of that
+// run leaves the user's NFC file alone.
+TEST_F(CliJournal, AnUndoNeverTouchesAFileTheRunOnlyFailedOn)
+{
+    const std::u16string fixed = dir.MakeFile(kComposed + u".txt", "user's");
+    const std::u16string other = dir.MakeFile(u"other" + kDecomposed, "other");
+    const test::ProgramRun run = Run({dir / (kDecomposed + u".txt"), other});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadFile(dir / (u"other" + kComposed)), "other");
+
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(ReadFile(other), "other");
+    EXPECT_EQ(ReadFile(fixed), "user's");
+    EXPECT_FALSE(test::Exists(dir / (kDecomposed + u".txt")));
+}
+
+// While a run holds its journal (another window or command, still going),
+// neither --undo nor --finish acts on it, and a start says it is going;
+// once its writer is gone (killed), it can be undone.
+TEST_F(CliJournal, ARunStillGoingIsNeitherUndoneNorFinished)
+{
+    const std::u16string done = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string notYet = dir.MakeFile(kDecomposed + u"2", "two");
+    auto journal = Planned({{done, dir / (kComposed + u"1")}, {notYet, dir / (kComposed + u"2")}});
+    Move(done, dir / (kComposed + u"1"));
+    journal->Done(0);
+    ASSERT_TRUE(journal->WriteOut());
+
+    for (const char16_t *command : {u"--undo", u"--finish"}) {
+        const test::ProgramRun recover = Run({command});
+        EXPECT_EQ(recover.status, 1) << test::ToUtf8(command);
+        EXPECT_NE(recover.err.find("velmora"), std::string::npos) << recover.err;
+    }
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
+    EXPECT_EQ(ReadFile(notYet), "two");
+    const test::ProgramRun start = Run({dir.MakeFile(u"plain-start", "plain")});
+    EXPECT_EQ(start.status, 0);
+    EXPECT_FALSE(start.err.empty()) << "a run still going is told of";
+
+    journal.reset();  // its writer dies without an end
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(ReadFile(done), "one");
+    EXPECT_EQ(ReadFile(notYet), "two");
+    ExpectNothingTold();
+}
+
+// A journal whose last record a crash cut off mid-line: the undo brings
+// every name back and settles the run for good; a finish afterwards has
+// nothing to do and renames nothing forward again.
+TEST_F(CliJournal, AJournalCutMidLineIsSettledOnceUndone)
+{
+    Moves moves;
+    for (int i = 0; i < 3; ++i) {
+        const std::u16string name = kDecomposed + std::u16string(1, static_cast<char16_t>(u'a' + i));
+        moves.emplace_back(dir.MakeFile(name, "x"), dir / (kComposed + std::u16string(1, static_cast<char16_t>(u'a' + i))));
+    }
+    std::u16string path;
+    {
+        auto journal = Planned(moves);
+        path = journal->Path();
+        for (int i = 0; i < 3; ++i) {
+            Move(moves[static_cast<std::size_t>(i)].first, moves[static_cast<std::size_t>(i)].second);
+            journal->Done(i);
+        }
+    }
+    std::ofstream(test::Fs(path), std::ios::app | std::ios::binary) << "0badc0de D 1";
+    ASSERT_TRUE(ReadJournal(path).Unfinished());
+
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    for (const auto &[from, to] : moves)
+        EXPECT_TRUE(test::Exists(from)) << test::Escaped(from);
+    EXPECT_TRUE(ReadJournal(path).resolved);
+
+    EXPECT_EQ(Run({u"--finish"}).status, 1);
+    for (const auto &[from, to] : moves)
+        EXPECT_TRUE(test::Exists(from)) << test::Escaped(from);
+    ExpectNothingTold();
+}
+
+// --undo and --finish take no path and no dry run: an error, and nothing
+// is undone.
+TEST_F(CliJournal, UndoAndFinishTakeNoPathAndNoDryRun)
+{
+    const std::u16string file = dir.MakeFile(kDecomposed, "x");
+    ASSERT_EQ(Run({file}).status, 0);
+    for (const std::vector<std::u16string> &arguments :
+         {std::vector<std::u16string>{u"--undo", u"-n"}, {u"--undo", dir / kComposed}, {u"--finish", u"--dry-run"},
+          {u"--finish", dir / kComposed}}) {
+        const test::ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.status, 2) << test::ToUtf8(arguments[1]);
+        EXPECT_NE(run.err.find("--undo"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(dir / kComposed), "x");
+    }
+}
+
+// A name of ours left in the folder by another run (there: a user's empty
+// file set aside and never taken back) is named by the undo of this run,
+// never removed.
+TEST_F(CliJournal, AnUndoLeavesANameOfAnotherRunAndNamesIt)
+{
+    const std::u16string leftover = dir.MakeFile(u".velmora-0123456789abcdef.tmp");
+    const std::u16string file = dir.MakeFile(kDecomposed, "x");
+    ASSERT_EQ(Run({file}).status, 0);
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(ReadFile(file), "x");
+    EXPECT_TRUE(test::Exists(leftover));
+    EXPECT_NE(undo.err.find(".velmora-0123456789abcdef.tmp"), std::string::npos) << undo.err;
+}
+
+// The run failed on a twin; the user removed the twin and renamed the file
+// by hand. The undo takes back what the run renamed, not the user's rename.
+TEST_F(CliJournal, AnUndoNeverReversesARenameTheRunDidNotMake)
+{
+    const std::u16string mine = dir.MakeFile(kDecomposed, "mine");
+    const std::u16string twin = dir.MakeFile(kComposed, "twin");
+    const std::u16string other = dir.MakeFile(u"o" + kDecomposed, "other");
+    EXPECT_EQ(Run({mine, other}).status, 1);
+    std::filesystem::remove(test::Fs(twin));
+    Move(mine, twin);
+
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(ReadFile(twin), "mine");
+    EXPECT_FALSE(test::Exists(mine));
+    EXPECT_EQ(ReadFile(other), "other");
+}
+
+// An undo that could not take everything back stays open: once what was
+// in the way is gone, the next --undo takes the rest back.
+TEST_F(CliJournal, AnUndoThatCouldNotFinishCanBeTriedAgain)
+{
+    const std::u16string a = dir.MakeFile(kDecomposed + u"a", "a");
+    const std::u16string b = dir.MakeFile(kDecomposed + u"b", "b");
+    ASSERT_EQ(Run({a, b}).status, 0);
+    dir.MakeFile(kDecomposed + u"a", "new file under the old name");
+
+    const test::ProgramRun first = Run({u"--undo"});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(ReadFile(b), "b");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"a")), "a");
+
+    std::filesystem::rename(test::Fs(a), test::Fs(dir / u"moved-away"));
+    const test::ProgramRun second = Run({u"--undo"});
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_EQ(ReadFile(a), "a");
+    EXPECT_EQ(Run({u"--undo"}).status, 1);  // settled now
+}
+
+// A relative path given to the run is undone from another folder.
+TEST_F(CliJournal, ARunGivenRelativePathsIsUndoneFromElsewhere)
+{
+    const std::u16string file = dir.MakeFile(kDecomposed, "x");
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(test::Fs(dir.Path()));
+    const test::ProgramRun run = Run({kDecomposed});
+    std::filesystem::current_path(test::Fs(state.Path()));
+    const test::ProgramRun undo = Run({u"--undo"});
+    std::filesystem::current_path(here);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(ReadFile(file), "x");
+}
+
+// "The last run" is the one that began last, whatever the journals' names
+// say; every run cut off is told of, not only the newest, and --finish
+// finds an older one.
+TEST_F(CliJournal, RunsAreTakenInTheOrderTheyBegan)
+{
+    const std::u16string a = dir.MakeFile(kDecomposed + u"a", "a");
+    const std::u16string b = dir.MakeFile(kDecomposed + u"b", "b");
+    ASSERT_EQ(Run({a}).status, 0);
+    ASSERT_EQ(Run({b}).status, 0);
+    // The newer journal's name now sorts first.
+    std::u16string newest;
+    for (const std::u16string &journal : JournalFiles()) {
+        if (ReadJournal(journal).entries.front().oldPath == b)
+            newest = journal;
+    }
+    ASSERT_FALSE(newest.empty());
+    std::filesystem::rename(test::Fs(newest), test::Fs(Journals() + kSep + u"run-000000000000000-00000000.vjournal"));
+    EXPECT_EQ(Run({u"--undo"}).status, 0);
+    EXPECT_EQ(ReadFile(b), "b");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"a")), "a");
+
+    // A run cut off (its writer gone without an end), then a run that
+    // finished: the first is still told of and finished.
+    const std::u16string c = dir.MakeFile(kDecomposed + u"c", "c");
+    Planned({{c, dir / (kComposed + u"c")}}).reset();
+    ASSERT_EQ(Run({b}).status, 0);
+    const test::ProgramRun start = Run({dir.MakeFile(u"plain-start", "plain")});
+    EXPECT_FALSE(start.err.empty());
+    const test::ProgramRun finish = Run({u"--finish"});
+    EXPECT_EQ(finish.status, 0) << finish.out << finish.err;
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"c")), "c");
+    ExpectNothingTold();
+}
+
+// A path that names nothing is not found, whatever its name, in a run, a
+// dry run and a walk.
+TEST_F(CliJournal, APathThatNamesNothingIsNotFound)
+{
+    for (const std::vector<std::u16string> &arguments :
+         {std::vector<std::u16string>{dir / u"no-such-file.txt"}, {u"-n", dir / u"no-such-file.txt"},
+          {u"-r", dir / u"no-such-folder"}}) {
+        const test::ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("ERROR:"), std::string::npos) << run.out;
+    }
+}
+
+#ifndef _WIN32
+using Clock = std::chrono::steady_clock;
+
+// velmora-cli with its standard output on a pipe; its process id, and the
+// pipe's end to read.
+std::pair<pid_t, int> StartPiped(const std::vector<std::string> &arguments)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {-1, -1};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char *> argv{const_cast<char *>(VELMORA_CLI)};
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::dup2(ends[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(ends[0]);
+        ::execv(VELMORA_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    return {child, ends[0]};
+}
+
+// `velmora-cli -r DIR | head -1`, and an ssh session dropped: the run
+// stops after the entry in hand, exits 1 of its own (not killed by the
+// signal), and its journal says it ended: nothing is offered to finish.
+TEST_F(CliJournal, AClosedPipeOrAHangUpStopsTheRunCleanly)
+{
+    const std::string folder = test::ToUtf8(dir.MakeDir(u"many"));
+    const std::string d = test::ToUtf8(kDecomposed);
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(folder + "/" + d + std::to_string(i)) << i;
+
+    const auto [child, out] = StartPiped({"-r", folder});
+    ASSERT_GT(child, 0);
+    char first[64];
+    ASSERT_GT(::read(out, first, sizeof first), 0);
+    ::close(out);  // head -1 has its line
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ExpectNothingTold();
+    EXPECT_EQ(Run({u"--finish"}).status, 1) << "the user stopped the run: nothing to finish";
+    EXPECT_EQ(Run({u"--undo"}).status, 0);
+
+    const auto [second, pipe] = StartPiped({"-r", folder});
+    ASSERT_GT(second, 0);
+    ASSERT_GT(::read(pipe, first, sizeof first), 0);
+    ::kill(second, SIGHUP);
+    std::string rest(4096, '\0');
+    while (::read(pipe, rest.data(), rest.size()) > 0) {
+    }
+    ::close(pipe);
+    ::waitpid(second, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ExpectNothingTold();
+}
+
+// A journal folder that is not the user's alone (another user's, writable
+// by all) is not used: nothing planted in it is acted on, and a run says
+// it cannot be undone but still renames safely.
+TEST_F(CliJournal, AJournalFolderOfAnotherUserIsNotUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the folder to another user needs root";
+    const std::u16string file = dir.MakeFile(kDecomposed, "x");
+    const std::u16string renamed = dir / kComposed;
+    Move(file, renamed);
+    Planned({{file, renamed}}).reset();  // a run "cut off" after renaming it
+    const std::string folder = test::ToUtf8(Journals());
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+
+    EXPECT_EQ(Run({u"--undo"}).status, 1);
+    EXPECT_EQ(Run({u"--finish"}).status, 1);
+    EXPECT_EQ(ReadFile(renamed), "x");
+    const std::u16string other = dir.MakeFile(u"o" + kDecomposed, "o");
+    const test::ProgramRun run = Run({other});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.err.empty()) << "the run says it cannot be undone";
+    EXPECT_EQ(ReadFile(dir / (u"o" + kComposed)), "o");
+}
+
+// A journal that moves a file from one folder into another is no run's:
+// a finish refuses it and the file stays.
+TEST_F(CliJournal, ACraftedJournalCannotMoveAFileElsewhere)
+{
+    const std::u16string thesis = dir.MakeFile(u"docs" + kSep + u"thesis.txt", "thesis");
+    dir.MakeDir(u"public");
+    Planned({{thesis, dir / (u"public" + kSep + u"thesis.txt")}}).reset();
+    EXPECT_EQ(Run({u"--finish"}).status, 1);
+    EXPECT_EQ(ReadFile(thesis), "thesis");
+    EXPECT_FALSE(test::Exists(dir / (u"public" + kSep + u"thesis.txt")));
+}
+
+// After a kill, the count of names renamed comes from the disk: the
+// records of the last batch died with the run.
+TEST_F(CliJournal, ACutOffRunIsCountedFromTheDisk)
+{
+    Moves moves;
+    for (const char16_t *suffix : {u"a", u"b", u"c"})
+        moves.emplace_back(dir.MakeFile(kDecomposed + suffix, "x"), dir / (kComposed + suffix));
+    {
+        auto journal = Planned(moves);
+        Move(moves[0].first, moves[0].second);
+        Move(moves[1].first, moves[1].second);
+        journal->Done(0);  // the second rename's record was lost
+    }
+    const test::ScopedEnvironment english({{"LANGUAGE", nullptr}, {"LC_ALL", "en_US.UTF-8"}});
+    const test::ProgramRun start = Run({dir.MakeFile(u"plain-start", "plain")});
+    EXPECT_NE(start.err.find("2 of 3 renamed"), std::string::npos) << start.err;
+}
+
+// Whatever else lies in the journal folder (a pipe named like a journal, a
+// huge sparse file), a start neither hangs on it nor reads it whole.
+TEST_F(CliJournal, OnlyRegularFilesOfAJournalsSizeAreRead)
+{
+    const std::string folder = test::ToUtf8(Journals());
+    ASSERT_EQ(::mkfifo((folder + "/run-999999999999999-ffffffff.vjournal").c_str(), 0600), 0);
+    {
+        std::ofstream huge(folder + "/run-999999999999999-fffffffe.vjournal");
+    }
+    std::filesystem::resize_file(folder + "/run-999999999999999-fffffffe.vjournal", 3ULL << 30);
+    const std::u16string file = dir.MakeFile(kDecomposed, "x");
+    EXPECT_EQ(Run({file}).status, 0);
+    EXPECT_EQ(Run({u"--undo"}).status, 0);
+    EXPECT_EQ(ReadFile(file), "x");
+}
+#endif
+
+} // namespace
+} // namespace velmora
