@@ -270,5 +270,63 @@ TEST_F(TwoMoversTest, AStopLeavesEveryEntryToldAsItIs)
     EXPECT_EQ(told.size(), static_cast<std::size_t>(summary.renamed));
 }
 
+// "Keep both" gives an entry beside a twin the first free numbered name,
+// which may be another entry's own NFC name: which of the two gets it must
+// not depend on which thread is quicker. Chains of such names over 600+
+// entries end exactly as one thread leaves them.
+TEST(TwoMoversKeepBoth, EveryEntryEndsAsOneThreadLeavesIt)
+{
+    // The run's own thread has many entries to rename before the chains;
+    // the other thread reaches the chains' second names at once.
+    constexpr int kFillers = 900;
+    constexpr int kChains = 120;
+    const auto fill = [](const TempDir &folder, TRenameFileList &entries) {
+        for (int i = 0, made = 0; made < kFillers; ++i) {
+            if (LaneOf(Numbered(kComposed + u"-", i)) != 0)
+                continue;
+            entries.Add(TRenameFile::Create(folder.MakeFile(Numbered(kDecomposed + u"-", i), "filler")));
+            ++made;
+        }
+        for (int i = 0, made = 0; made < kChains; ++i) {
+            const std::u16string stem = Numbered(kDecomposed, i);
+            const std::u16string nfc = Numbered(kComposed, i);
+            if (LaneOf(nfc + u".txt") != 0 || LaneOf(nfc + u" (2).txt") != 1)
+                continue;
+            folder.MakeFile(nfc + u".txt", "twin");
+            entries.Add(TRenameFile::Create(folder.MakeFile(stem + u".txt", "first")));
+            entries.Add(TRenameFile::Create(folder.MakeFile(stem + u" (2).txt", "second")));
+            ++made;
+        }
+    };
+    const auto run = [](TRenameFileList &entries, int movers) {
+        SerialCaller caller;
+        std::promise<RunSummary> completed;
+        RenameRun renameRun(entries, caller,
+                            {[](RunProgress &) {}, [](const LogLine &) {},
+                             [&completed](const RunSummary &summary) { completed.set_value(summary); }},
+                            TwinChoice::KeepBoth, nullptr, movers);
+        renameRun.Start();
+        return completed.get_future().get();
+    };
+    const auto contents = [](const TempDir &folder) {
+        std::vector<std::pair<std::u16string, std::string>> found;
+        for (const std::u16string &name : test::Names(folder.Path()))
+            found.emplace_back(name, ReadFile(folder / name));
+        return found;
+    };
+    TempDir oneDir;
+    TempDir twoDir;
+    TRenameFileList one;
+    TRenameFileList two;
+    fill(oneDir, one);
+    fill(twoDir, two);
+    const RunSummary byOne = run(one, 1);
+    const RunSummary byTwo = run(two, 2);
+    EXPECT_EQ(byOne.renamed, kFillers + 2 * kChains);
+    EXPECT_EQ(byTwo.renamed, byOne.renamed);
+    EXPECT_EQ(byTwo.failed, byOne.failed);
+    EXPECT_EQ(contents(twoDir), contents(oneDir));
+}
+
 } // namespace
 } // namespace velmora
