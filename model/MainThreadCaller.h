@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <thread>
 #include <utility>
 
 namespace velmora {
@@ -24,6 +26,25 @@ public:
     // unless the window says so.
     virtual std::chrono::steady_clock::duration ShowingInterval() const noexcept { return {}; }
 };
+
+// Posts the procedure `make` makes, made and posted again while memory runs
+// short (a queue that cannot grow, say): up to `tries` times, or until it is
+// posted when `tries` is 0. What a worker must tell (an entry's outcome,
+// its end) is never dropped for a moment without memory.
+template <typename Make>
+void PostRetrying(MainThreadCaller &mainThread, const Make &make, int tries = 0)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            mainThread.Post(make());
+            return;
+        } catch (const std::bad_alloc &) {
+            if (tries > 0 && attempt >= tries)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 // What the worker gathers often and the window takes now and then, such as
 // how far a run has got and what it renamed: each change is made to the
@@ -81,18 +102,31 @@ private:
         std::function<void(Value &)> take;
     };
 
+    // What is gathered stays gathered until a taking is queued: one that
+    // could not be is not counted as queued.
     void QueueTaking()
     {
-        mainThread_.Post([state = state_] {
-            Value gathered;
-            {
-                const std::lock_guard lock(state->mutex);
-                gathered = std::exchange(state->value, Value{});
-                state->changed = false;
-                state->queued = false;
-            }
-            state->take(gathered);
-        });
+        try {
+            PostRetrying(
+                mainThread_,
+                [this] {
+                    return [state = state_] {
+                        Value gathered;
+                        {
+                            const std::lock_guard lock(state->mutex);
+                            gathered = std::exchange(state->value, Value{});
+                            state->changed = false;
+                            state->queued = false;
+                        }
+                        state->take(gathered);
+                    };
+                },
+                100);
+        } catch (...) {
+            const std::lock_guard lock(state_->mutex);
+            state_->queued = false;
+            throw;
+        }
     }
 
     MainThreadCaller &mainThread_;

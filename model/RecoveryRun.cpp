@@ -29,9 +29,10 @@ void RecoveryRun::Work() noexcept
         outcomes.push_back(std::move(failed));
     }
     try {
-        mainThread_.Post([completion = completion_, outcomes = std::move(outcomes)] { completion(outcomes); });
+        // The window waits for it, however long memory takes to come back.
+        PostRetrying(mainThread_, [&] { return [completion = completion_, outcomes] { completion(outcomes); }; });
     } catch (...) {
-        // Not even the completion could be queued: the journal keeps the truth.
+        // Not a lack of memory: the window's queue is gone, and the window with it.
     }
 }
 

@@ -198,10 +198,17 @@ void RenameRun::Work() noexcept
         // The last of the progress is shown, then the completion, posted
         // last: it runs after everything the run has posted before.
         progress.Flush();
-        mainThread_.Post(
-            [completion = procedures_.completion, summary = std::move(summary)] { completion(summary); });
     } catch (...) {
-        // Not even the completion could be queued (memory): the run just ends.
+        // Without memory for the last of the progress: the completion tells the counts.
+    }
+    try {
+        // The window waits for the completion (it will not close before):
+        // it is posted however long memory takes to come back.
+        PostRetrying(mainThread_, [&] {
+            return [completion = procedures_.completion, summary] { completion(summary); };
+        });
+    } catch (...) {
+        // Not a lack of memory: the window's queue is gone, and the window with it.
     }
 }
 
@@ -316,28 +323,36 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
         line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
     }
     ++lane.taken;
-    if (failed) {
-        ++lane.unshown;
-        lane.progress.failed.emplace_back(position, line->message);
-    } else {
-        lane.wentThrough += 1 + std::exchange(lane.unshown, 0);
-        if (renamedNow)
-            lane.progress.renamed.push_back(position);
+    try {
+        if (failed) {
+            ++lane.unshown;
+            lane.progress.failed.emplace_back(position, line->message);
+        } else {
+            lane.wentThrough += 1 + std::exchange(lane.unshown, 0);
+            if (renamedNow)
+                lane.progress.renamed.push_back(position);
+        }
+        if (!done.keptAs.empty())
+            lane.progress.keptAs.emplace_back(position, done.keptAs);
+        if (lane.taken >= lane.handOverEvery)
+            HandOver(pass, lane);
+    } catch (...) {
+        // Without memory to hand over what is gathered, the pass ends after
+        // this entry; its own outcome and line are still told below.
+        pass.broken = true;
     }
-    if (!done.keptAs.empty())
-        lane.progress.keptAs.emplace_back(position, done.keptAs);
-    if (lane.taken >= lane.handOverEvery)
-        HandOver(pass, lane);
+    constexpr int kTries = 500;
     if (procedures_.outcome) {
-        EntryOutcome outcome{position,
-                             failed       ? EntryOutcome::Status::Failed
-                             : renamedNow ? EntryOutcome::Status::Renamed
-                                          : EntryOutcome::Status::Unchanged,
-                             line ? line->message : platform::Message{}, done.keptAs};
-        mainThread_.Post([tell = procedures_.outcome, outcome = std::move(outcome)] { tell(outcome); });
+        const EntryOutcome outcome{position,
+                                   failed       ? EntryOutcome::Status::Failed
+                                   : renamedNow ? EntryOutcome::Status::Renamed
+                                                : EntryOutcome::Status::Unchanged,
+                                   line ? line->message : platform::Message{}, done.keptAs};
+        PostRetrying(
+            mainThread_, [&] { return [tell = procedures_.outcome, outcome] { tell(outcome); }; }, kTries);
     }
     if (line)
-        mainThread_.Post([error = procedures_.error, line = std::move(*line)] { error(line); });
+        PostRetrying(mainThread_, [&] { return [error = procedures_.error, line = *line] { error(line); }; }, kTries);
 }
 
 void RenameRun::HandOver(Pass &pass, Lane &lane)

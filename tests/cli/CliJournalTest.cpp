@@ -17,13 +17,18 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -479,6 +484,70 @@ TEST_F(CliJournal, ACutOffRunIsCountedFromTheDisk)
     const test::ScopedEnvironment english({{"LANGUAGE", nullptr}, {"LC_ALL", "en_US.UTF-8"}});
     const test::ProgramRun start = Run({dir.MakeFile(u"plain-start", "plain")});
     EXPECT_NE(start.err.find("2 of 3 renamed"), std::string::npos) << start.err;
+}
+
+// The journal's file system fills up after the plan: the run stops before
+// its next rename and says why, and what it did can still be undone from
+// the disk once there is room again.
+TEST_F(CliJournal, AJournalThatCannotBeWrittenStopsTheRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs for the journals needs root";
+    const std::string small = test::ToUtf8(state.MakeDir(u"small"));
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8m,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{small};
+    const test::ScopedEnvironment onSmall({{kStateVariable, small.c_str()}});
+
+    constexpr int kFiles = 12000;
+    const std::string folder = test::ToUtf8(dir.MakeDir(u"many"));
+    const std::string d = test::ToUtf8(kDecomposed);
+    for (int i = 0; i < kFiles; ++i)
+        std::ofstream(folder + "/" + d + std::to_string(i)) << i;
+    // A first run and its undo tell how much room the plan takes.
+    ASSERT_EQ(Run({u"-r", test::U16(folder)}).status, 0);
+    ASSERT_EQ(JournalFiles().size(), 1U);
+    const std::string journal = test::ToUtf8(JournalFiles().front());
+    std::string bytes;
+    {
+        std::ifstream in(journal, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t planEnd = bytes.find(" P ");
+    ASSERT_NE(planEnd, std::string::npos);
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    std::filesystem::remove(journal);
+
+    // Room for the plan and a little more, not for the first batch of records.
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(small.c_str(), &room), 0);
+    const std::uint64_t free = static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
+    const std::uint64_t keep = planEnd + 4096 * 3;
+    ASSERT_GT(free, keep);
+    {
+        std::ofstream filler(small + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (std::uint64_t written = 0; written + 4096 <= free - keep; written += 4096)
+            filler << block;
+    }
+
+    const test::ProgramRun run = Run({u"-r", test::U16(folder)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("ERROR:"), std::string::npos);
+    int renamed = 0;
+    for (const auto &item : std::filesystem::directory_iterator(folder))
+        renamed += item.path().filename().string().rfind(d, 0) == 0 ? 0 : 1;
+    EXPECT_GT(renamed, 0);
+    EXPECT_LT(renamed, kFiles) << "the run went on without its journal";
+
+    std::filesystem::remove(small + "/filler");
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    for (const auto &item : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(item.path().filename().string().rfind(d, 0), 0U) << item.path();
 }
 
 // Whatever else lies in the journal folder (a pipe named like a journal, a

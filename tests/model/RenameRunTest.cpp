@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <system_error>
 
 namespace velmora {
@@ -227,6 +228,43 @@ TEST_F(RenameRunTest, AFailureToShowProgressIsNoFailureOfTheEntry)
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(list.Items(0).IsDifferent());
     EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "first");
+}
+
+// Memory runs short while the run hands things to the window: every
+// entry's outcome and failure is still told, and the completion comes.
+TEST_F(RenameRunTest, NothingIsLostWhenAHandOverRunsOutOfMemory)
+{
+    // Every other post fails as a queue that cannot grow fails.
+    class ShortOfMemory final : public MainThreadCaller {
+    public:
+        void Post(std::function<void()> procedure) override
+        {
+            if (++posts % 2 == 1)
+                throw std::bad_alloc();
+            procedure();
+        }
+        std::atomic<int> posts{0};
+    } shortOfMemory;
+    const std::u16string taken = dir.MakeFile(kComposed + u"1", "twin");
+    Add(dir.MakeFile(kDecomposed + u"1", "first"));
+    Add(dir.MakeFile(kDecomposed + u"2", "second"));
+    std::promise<RunSummary> completed;
+    std::vector<int> outcomes;
+    RenameRun::Procedures procedures = Recording(completed);
+    procedures.outcome = [&outcomes](const EntryOutcome &outcome) { outcomes.push_back(outcome.position); };
+    RenameRun run(list, shortOfMemory, procedures);
+    run.Start();
+    auto future = completed.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "no completion";
+    const RunSummary summary = future.get();
+    EXPECT_EQ(summary.renamed, 1);
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(summary.notReached, 0);
+    EXPECT_EQ(outcomes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(log.size(), 1U);
+    EXPECT_EQ(renamedPositions, std::vector<int>{1});
+    EXPECT_EQ(ReadFile(taken), "twin");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "second");
 }
 
 // The window goes during the run: destroying the run stops and joins it
