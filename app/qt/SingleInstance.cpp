@@ -2,10 +2,18 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QtEndian>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -16,6 +24,8 @@ namespace {
 // "VLM1", the number of paths, then each path's bytes; answered "OK".
 constexpr quint32 kMagic = 0x564C4D31;
 constexpr qsizetype kMostPaths = 1 << 20;
+// The most a hand-over may bring: a million long paths.
+constexpr quint32 kMostBytes = 1U << 30;
 
 QByteArray Encoded(const std::vector<std::string> &paths)
 {
@@ -50,13 +60,39 @@ std::optional<std::vector<std::string>> Decoded(const QByteArray &message)
     return paths;
 }
 
+
+// The folder is this user's alone: a folder (not a link), owned by the
+// user, that nobody else may enter.
+bool UsersAlone(const QByteArray &folder)
+{
+    struct stat info {};
+    return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+           && (info.st_mode & 0077) == 0;
+}
+
+// The other end of a connected local socket is this user.
+bool PeerIsUser(const QLocalSocket &socket)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
 } // namespace
 
 QString InstanceSocketPath()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QDir(QString::fromLocal8Bit(runtime)).exists())
-        return {};
+    QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !UsersAlone(folder)) {
+        // A folder of the user's own in the temporary folder: made for it,
+        // or refused when someone else made it first.
+        folder = QFile::encodeName(QDir::tempPath()) + "/velmora-" + QByteArray::number(::geteuid());
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+            return {};
+        if (!UsersAlone(folder))
+            return {};
+    }
     // One window for each display the user works on.
     QByteArray display = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty())
@@ -64,7 +100,25 @@ QString InstanceSocketPath()
     QString name = QStringLiteral("velmora");
     for (const char c : display)
         name += QChar::isLetterOrNumber(static_cast<uchar>(c)) ? QChar(c) : QChar(u'_');
-    return QString::fromLocal8Bit(runtime) + QStringLiteral("/") + name + QStringLiteral(".socket");
+    return QFile::decodeName(folder) + QStringLiteral("/") + name + QStringLiteral(".socket");
+}
+
+std::vector<std::string> AbsolutePaths(std::vector<std::string> paths)
+{
+    std::string here(PATH_MAX, '\0');
+    while (::getcwd(here.data(), here.size()) == nullptr) {
+        if (errno != ERANGE)
+            return paths;  // no folder to start from: as given
+        here.resize(here.size() * 2);
+    }
+    here.resize(std::char_traits<char>::length(here.c_str()));
+    if (!here.ends_with('/'))
+        here += '/';
+    for (std::string &path : paths) {
+        if (!path.empty() && path.front() != '/')
+            path.insert(0, here);
+    }
+    return paths;
 }
 
 bool HandToOpenWindow(const QString &socketPath, const std::vector<std::string> &paths, int timeoutMs)
@@ -73,11 +127,14 @@ bool HandToOpenWindow(const QString &socketPath, const std::vector<std::string> 
         return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(timeoutMs) || !PeerIsUser(socket))
         return false;
     socket.write(Encoded(paths));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    // As long as the window reads, the list goes on.
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return false;
+    }
     // Taken only once the window says so: otherwise this start opens its own.
     while (socket.bytesAvailable() < 2) {
         if (!socket.waitForReadyRead(timeoutMs))
@@ -112,16 +169,26 @@ void InstanceServer::Accept()
 {
     while (QLocalSocket *socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsUser(*socket)) {
+            socket->disconnectFromServer();
+            continue;
+        }
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
-            // A frame: its length, then the message.
-            QDataStream in(*buffer);
-            QByteArray message;
-            in >> message;
-            if (in.status() != QDataStream::Ok)
+            // A frame: its length, then the message. Read once whole: a
+            // long list arrives in many pieces.
+            if (buffer->size() < 4)
+                return;
+            const quint32 length = qFromBigEndian<quint32>(buffer->constData());
+            if (length > kMostBytes) {
+                socket->disconnectFromServer();
+                return;
+            }
+            if (static_cast<quint64>(buffer->size()) < 4ULL + length)
                 return;  // not all of it yet
-            const std::optional<std::vector<std::string>> paths = Decoded(message);
+            const std::optional<std::vector<std::string>> paths =
+                Decoded(QByteArray::fromRawData(buffer->constData() + 4, static_cast<qsizetype>(length)));
             buffer->clear();
             if (!paths) {
                 socket->disconnectFromServer();

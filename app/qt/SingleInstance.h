@@ -11,16 +11,24 @@ class QLocalServer;
 namespace velmora {
 
 // One window per user session. The window listens on a local socket in the
-// user's own runtime folder (readable by that user alone), named for the
-// display, so that another user, or another session's display, never
-// reaches it; a second start hands its paths over and ends.
+// user's own runtime folder, named for the display, so that another user,
+// or another session's display, never reaches it; a second start hands its
+// paths over and ends. Each side makes sure the other is the same user.
 //
-// The socket's path; empty where there is no runtime folder (then every
-// start opens its own window).
+// The socket's path: in $XDG_RUNTIME_DIR when that is a folder of the
+// user's alone (owned by the user, mode 0700), otherwise in a folder of the
+// user's own made for it in the temporary folder (never a shared one). Empty
+// where there is neither (then every start opens its own window).
 QString InstanceSocketPath();
 
+// The paths a start was given, made absolute from the folder it was
+// started in: the window that takes them may have been started elsewhere.
+std::vector<std::string> AbsolutePaths(std::vector<std::string> paths);
+
 // Hands `paths` (their bytes, exactly) to the window already open; true
-// when it took them. False when no window listens, and then nothing was sent.
+// when it took them. False when no window of this user listens, and then
+// the window took nothing. However long the list, the hand-over goes on as
+// long as the window keeps reading; `timeoutMs` is how long it may stall.
 bool HandToOpenWindow(const QString &socketPath, const std::vector<std::string> &paths, int timeoutMs = 3000);
 
 // The listening side: each complete hand-over arrives as the paths' bytes.

@@ -86,11 +86,14 @@ int main(int argc, char *argv[])
     if (commandLine.exitWith)
         return *commandLine.exitWith;
 
-    // A window already open in this session takes the paths; this start ends.
+    // A window already open in this session takes the paths; this start
+    // ends. They leave this process absolute: that window may have been
+    // started in another folder.
+    const std::vector<std::string> chosen = velmora::AbsolutePaths(commandLine.paths);
     const QString socketPath = velmora::InstanceSocketPath();
     {
         QCoreApplication handOver(argc, argv);
-        if (velmora::HandToOpenWindow(socketPath, commandLine.paths))
+        if (velmora::HandToOpenWindow(socketPath, chosen))
             return 0;
     }
 
@@ -119,7 +122,7 @@ int main(int argc, char *argv[])
     server.Listen(socketPath);
     FormMain.show();
     FormMain.OfferRecovery();
-    if (!commandLine.paths.empty())
-        QTimer::singleShot(0, &FormMain, [&] { open(commandLine.paths); });
+    if (!chosen.empty())
+        QTimer::singleShot(0, &FormMain, [&] { open(chosen); });
     return application.exec();
 }

@@ -9,7 +9,9 @@
 #include "support/QtFiles.h"
 #include "support/Utf.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +79,96 @@ private slots:
         // Without a window that listens, a start opens its own: nothing is handed over.
         QVERIFY(!HandToOpenWindow(runtime.path() + QStringLiteral("/nobody.socket"), {"x"}, 500));
         ::unlink(odd.constData());
+    }
+
+    // A second start in another folder hands over the file it was given
+    // there, not the file of that name in the window's folder.
+    void aRelativePathNamesTheFileWhereTheStartWasMade()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("first")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("second")));
+        const QString name = QStringLiteral("r") + kDecomposed + QStringLiteral(".txt");
+        QVERIFY(QFile(dir.path() + QStringLiteral("/first/") + name).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(dir.path() + QStringLiteral("/second/") + name).open(QIODevice::WriteOnly));
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path() + QStringLiteral("/first")));
+        std::vector<std::string> received;
+        InstanceServer server([&](const std::vector<std::string> &paths) { received = paths; });
+        QVERIFY(server.Listen(InstanceSocketPath()));
+
+        std::atomic<bool> ended{false};
+        int status = -1;
+        const std::string command = "cd '" + dir.path().toStdString() + "/second' && exec '" VELMORA_PROGRAM "' '"
+                                    + name.toStdString() + "'";
+        std::thread second([&] {
+            status = test::RunProgram(u"/bin/sh", {u"-c", test::U16(command)}).status;
+            ended = true;
+        });
+        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 20000);
+        second.join();
+        QDir::setCurrent(here);
+        QVERIFY(done);
+        QCOMPARE(status, 0);
+        QCOMPARE(received.size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(received.front()), dir.path() + QStringLiteral("/second/") + name);
+    }
+
+    // A runtime folder others may write to (XDG_RUNTIME_DIR unset, or
+    // pointing at /tmp) is never used: the socket goes into a folder of the
+    // user's own, and where another user made that folder first, there is
+    // no socket at all (each start opens its own window).
+    void theSocketIsNeverInAFolderOfAnotherUser()
+    {
+        QTemporaryDir shared;
+        QTemporaryDir temp;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                         | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        qputenv("XDG_RUNTIME_DIR", shared.path().toLocal8Bit());
+        qputenv("TMPDIR", temp.path().toLocal8Bit());
+        const QString own = temp.path() + QStringLiteral("/velmora-") + QString::number(::geteuid());
+        const QString socket = InstanceSocketPath();
+        QVERIFY2(socket.startsWith(own + QStringLiteral("/")), qPrintable(socket));
+        QCOMPARE(QFileInfo(own).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        if (::geteuid() == 0) {
+            // Another user made the folder first.
+            QVERIFY(QDir(own).removeRecursively());
+            QVERIFY(QDir().mkpath(own));
+            QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+            QVERIFY2(InstanceSocketPath().isEmpty(), qPrintable(InstanceSocketPath()));
+        }
+        qunsetenv("TMPDIR");
+    }
+
+    // A hand-over of 50,000 long paths (50 MB) ends in the one window, in
+    // one piece, however long the window takes to read it.
+    void aLongListIsHandedOverWhole()
+    {
+        QTemporaryDir runtime;
+        const QString path = runtime.path() + QStringLiteral("/long.socket");
+        std::vector<std::string> received;
+        InstanceServer server([&](const std::vector<std::string> &paths) { received = paths; });
+        QVERIFY(server.Listen(path));
+        std::vector<std::string> paths;
+        for (int i = 0; i < 50000; ++i)
+            paths.push_back("/" + std::string(1000, 'p') + "/" + std::to_string(i));
+        std::atomic<bool> ended{false};
+        bool taken = false;
+        std::thread second([&] {
+            taken = HandToOpenWindow(path, paths, 3000);
+            ended = true;
+        });
+        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 60000);
+        second.join();
+        QVERIFY(done);
+        QVERIFY(taken);
+        QVERIFY(received == paths);
     }
 
     // --help and --version print and end before any window; a wrong option says so.
