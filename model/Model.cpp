@@ -27,6 +27,11 @@ std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath, const pla
 
 std::unique_ptr<TRenameFile> TRenameFile::Chosen(std::u16string APath)
 {
+    // "café/", as tab completion gives it, names the folder itself.
+    while (APath.size() > 1 && platform::IsHostSeparator(APath.back())
+           && !platform::HostPathRules().NamePart(std::u16string_view(APath).substr(0, APath.size() - 1)).empty()
+           && !APath.ends_with(u":\\"))
+        APath.pop_back();
     std::unique_ptr<TRenameFile> entry = Create(std::move(APath));
     // A path that names nothing is not found, whatever its name: "unchanged"
     // would tell the user that a file is there and right.

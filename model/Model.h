@@ -37,7 +37,8 @@ public:
     static std::unique_ptr<TRenameFile> Create(std::u16string APath);
     static std::unique_ptr<TRenameFile> Create(std::u16string APath, const platform::PathRules &rules);
     // A path the user chose (a dialog, a drop, the command line): as Create,
-    // and raises EFileNotFoundException when the path names nothing.
+    // and raises EFileNotFoundException when the path names nothing. A
+    // trailing separator names the folder itself, as the shell means it.
     static std::unique_ptr<TRenameFile> Chosen(std::u16string APath);
     // For a name a walk has just listed: what it named then, as the walk saw it.
     static std::unique_ptr<TRenameFile> Create(std::u16string APath, const platform::PathRules &rules,

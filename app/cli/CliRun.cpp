@@ -6,6 +6,7 @@
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
+#include "model/SameObjects.h"
 #include "app/common/GridCells.h"
 #include "app/common/RecoveryText.h"
 #include "model/Journal.h"
@@ -460,6 +461,8 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         return Recover(options, reporter, output, interrupted);
     TellOfUnsettledRuns(output, texts);
     TRenameFileList list;
+    // One entry for each object, however many ways it was named.
+    SameObjects listedObjects;
     bool walkStopped = false;
     if (options.recursive) {
         ScanResult result = TreeScan::Walk(
@@ -473,13 +476,17 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
             output.EndProgress();
         for (const LogLine &line : result.errorLines)
             reporter.Failed(line.path, line.message, options.dryRun);
-        for (std::unique_ptr<TRenameFile> &entry : result.entries)
-            list.Add(std::move(entry));
+        for (std::unique_ptr<TRenameFile> &entry : result.entries) {
+            if (!listedObjects.Repeats(*entry))
+                list.Add(std::move(entry));
+        }
         walkStopped = result.stopped;
     } else {
         for (const std::u16string &path : options.paths) {
             try {
                 std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
+                if (listedObjects.Repeats(*entry))
+                    continue;
                 if ((entry->NameIsNotUtf8() && options.decoding.mode != NameDecoding::Mode::Refuse)
                     || options.decoding.fixMojibake)
                     entry->Reconsider(options.decoding);

@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 
 namespace velmora {
@@ -102,6 +103,35 @@ TEST_F(CliProgram, UndoTakesTheLastRunBack)
     const test::ProgramRun again = Run({u"--undo"});
     EXPECT_EQ(again.status, 1);
     EXPECT_FALSE(again.err.empty());
+}
+
+// One object named several ways is one entry: a relative path, the same
+// with "./", a path through its folder and back, a folder and a path inside
+// it both given to a walk. A trailing separator (tab completion's) names
+// the folder itself.
+TEST_F(CliProgram, OneObjectIsOneEntryHoweverItIsSpelled)
+{
+    dir.MakeFile(u"a" + kDecomposed, "a");
+    dir.MakeFile(u"t" + kDecomposed + kSep + u"s" + kDecomposed, "s");
+    const std::u16string trailing = dir.MakeDir(u"caf" + kDecomposed);
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(test::Fs(dir.Path()));
+    const std::u16string name = u"a" + kDecomposed;
+    const test::ProgramRun spellings =
+        Run({name, u"." + kSep + name, u"t" + kDecomposed + kSep + u".." + kSep + name, name});
+    const test::ProgramRun walk = Run({u"-r", u"t" + kDecomposed, u"t" + kDecomposed + kSep + u"s" + kDecomposed});
+    const test::ProgramRun slash = Run({u"caf" + kDecomposed + kSep});
+    std::filesystem::current_path(here);
+
+    EXPECT_EQ(spellings.status, 0) << spellings.out;
+    EXPECT_EQ(Lines(spellings.out).size(), 2U) << spellings.out;  // one rename and the summary
+    EXPECT_EQ(ReadFile(dir / (u"a" + kComposed)), "a");
+    EXPECT_EQ(walk.status, 0) << walk.out;
+    EXPECT_EQ(Lines(walk.out).size(), 3U) << walk.out;  // the folder, the file inside, the summary
+    EXPECT_EQ(ReadFile(dir / (u"t" + kComposed + kSep + u"s" + kComposed)), "s");
+    EXPECT_EQ(slash.status, 0) << slash.out;
+    EXPECT_TRUE(test::Exists(dir / (u"caf" + kComposed))) << slash.out;
+    EXPECT_FALSE(test::Exists(trailing));
 }
 
 // What velmora-cli says in each language: Japanese, Korean, English, and

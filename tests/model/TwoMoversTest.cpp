@@ -270,6 +270,9 @@ TEST_F(TwoMoversTest, AStopLeavesEveryEntryToldAsItIs)
     EXPECT_EQ(told.size(), static_cast<std::size_t>(summary.renamed));
 }
 
+#ifndef _WIN32
+// (On Linux only: the rule is the same code on both hosts, and wine takes
+// minutes to make the two folders of files.)
 // "Keep both" gives an entry beside a twin the first free numbered name,
 // which may be another entry's own NFC name: which of the two gets it must
 // not depend on which thread is quicker. Chains of such names over 600+
@@ -327,6 +330,7 @@ TEST(TwoMoversKeepBoth, EveryEntryEndsAsOneThreadLeavesIt)
     EXPECT_EQ(byTwo.failed, byOne.failed);
     EXPECT_EQ(contents(twoDir), contents(oneDir));
 }
+#endif
 
 } // namespace
 } // namespace velmora
