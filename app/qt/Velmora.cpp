@@ -10,7 +10,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,16 +20,59 @@
 
 namespace {
 
-// What the command line asks before any window: the paths' bytes, or a
-// text to print and an exit status.
+// What the command line asks before any window: the paths' bytes, the
+// options Qt is to have (after the program's name), or a text to print and
+// an exit status.
 struct CommandLine {
     std::vector<std::string> paths;
+    std::vector<char *> forQt;
     std::optional<int> exitWith;
 };
 
+// Qt's own options, which pass to it: those with a value, then those without.
+constexpr const char *kQtWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                        "-style", "-stylesheet", "-session", "-display",
+                                        "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"};
+constexpr const char *kQtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+bool OneOf(const std::string &argument, const auto &options)
+{
+    return std::any_of(std::begin(options), std::end(options),
+                       [&](const char *option) { return argument == option; });
+}
+
+// Prints what a text option asks, or that the option is unknown, and says
+// how the program ends.
+int TextOption(int argc, char *argv[], const std::string &argument)
+{
+    QCoreApplication texts(argc, argv);
+    velmora::InstallCatalogue(texts);
+    const velmora::QtCatalogue catalogue;
+    using velmora::platform::MessageId;
+    const QByteArray usage = QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8();
+    if (argument == "--version") {
+        std::printf("velmora %s\n", VELMORA_VERSION);
+        return 0;
+    }
+    if (argument == "--help") {
+        std::printf("%s\n", usage.constData());
+        return 0;
+    }
+    const std::u16string unknown = velmora::platform::Rendered(
+        velmora::platform::Said(MessageId::CliUnknownOption,
+                                {velmora::platform::Verbatim(velmora::platform::FromFileSystemPath(argument))}),
+        catalogue);
+    std::fprintf(stderr, "%s\n%s\n", QString::fromStdU16String(unknown).toUtf8().constData(), usage.constData());
+    return 2;
+}
+
+// Read once, by our rules: after "--" everything is a path and Qt sees
+// none of it; Qt's own options before it pass to Qt; any other option is
+// an error, never an empty window.
 CommandLine Read(int argc, char *argv[])
 {
     CommandLine line;
+    line.forQt.push_back(argv[0]);
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -37,43 +82,17 @@ CommandLine Read(int argc, char *argv[])
         }
         if (argument == "--") {
             optionsEnded = true;
-            continue;
-        }
-        // Options Qt takes for itself pass to it, with their values.
-        if (argument[1] != '-') {
-            static const char *const kWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
-                                                     "-style", "-stylesheet", "-session", "-display",
-                                                     "-qwindowgeometry", "-qwindowtitle", "-qwindowicon"};
-            for (const char *option : kWithValue) {
-                if (argument == option) {
-                    ++i;
-                    break;
-                }
-            }
-            continue;
-        }
-        // A long option of ours: what it asks is printed, and no window opens.
-        QCoreApplication texts(argc, argv);
-        velmora::InstallCatalogue(texts);
-        const velmora::QtCatalogue catalogue;
-        using velmora::platform::MessageId;
-        const QByteArray usage = QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8();
-        if (argument == "--version") {
-            std::printf("velmora %s\n", VELMORA_VERSION);
-            line.exitWith = 0;
-        } else if (argument == "--help") {
-            std::printf("%s\n", usage.constData());
-            line.exitWith = 0;
+        } else if (OneOf(argument, kQtWithValue) && i + 1 < argc) {
+            line.forQt.push_back(argv[i]);
+            line.forQt.push_back(argv[++i]);
+        } else if (OneOf(argument, kQtFlags)) {
+            line.forQt.push_back(argv[i]);
         } else {
-            const std::u16string unknown = velmora::platform::Rendered(
-                velmora::platform::Said(MessageId::CliUnknownOption,
-                                        {velmora::platform::Verbatim(velmora::platform::FromFileSystemPath(argument))}),
-                catalogue);
-            std::fprintf(stderr, "%s\n%s\n", QString::fromStdU16String(unknown).toUtf8().constData(), usage.constData());
-            line.exitWith = 2;
+            line.exitWith = TextOption(argc, argv, argument);
+            return line;
         }
-        return line;
     }
+    line.forQt.push_back(nullptr);
     return line;
 }
 
@@ -82,9 +101,12 @@ CommandLine Read(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     // The paths exactly as given, byte for byte, before Qt reads the line.
-    const CommandLine commandLine = Read(argc, argv);
+    CommandLine commandLine = Read(argc, argv);
     if (commandLine.exitWith)
         return *commandLine.exitWith;
+    // Qt reads only its own options, never a path.
+    int qtArgc = static_cast<int>(commandLine.forQt.size()) - 1;
+    char **qtArgv = commandLine.forQt.data();
 
     // A window already open in this session takes the paths; this start
     // ends. They leave this process absolute: that window may have been
@@ -92,12 +114,12 @@ int main(int argc, char *argv[])
     const std::vector<std::string> chosen = velmora::AbsolutePaths(commandLine.paths);
     const QString socketPath = velmora::InstanceSocketPath();
     {
-        QCoreApplication handOver(argc, argv);
+        QCoreApplication handOver(qtArgc, qtArgv);
         if (velmora::HandToOpenWindow(socketPath, chosen))
             return 0;
     }
 
-    QApplication application(argc, argv);
+    QApplication application(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.velmora.velmora"));

@@ -185,6 +185,35 @@ private slots:
         QVERIFY2(wrong.err.find("--bogus") != std::string::npos, wrong.err.c_str());
     }
 
+    // The command line is read once, by the program's own rules: after "--"
+    // every argument is a path (Qt never reads one as its option), and an
+    // option neither the program nor Qt has is an error, not an empty window.
+    void theCommandLineIsReadOnceByOurRules()
+    {
+        const test::ProgramRun unknown = test::RunProgram(test::U16(VELMORA_PROGRAM), {u"-a\u00E9"});
+        QCOMPARE(unknown.status, 2);
+        QVERIFY2(unknown.err.find("-a") != std::string::npos, unknown.err.c_str());
+
+        QTemporaryDir runtime;
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        std::vector<std::string> received;
+        InstanceServer server([&](const std::vector<std::string> &paths) { received = paths; });
+        QVERIFY(server.Listen(InstanceSocketPath()));
+        std::atomic<bool> ended{false};
+        int status = -1;
+        std::thread second([&] {
+            status = test::RunProgram(test::U16(VELMORA_PROGRAM), {u"--", u"-platform", u"foo"}).status;
+            ended = true;
+        });
+        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 20000);
+        second.join();
+        QVERIFY(done);
+        QCOMPARE(status, 0);
+        const std::string here = QDir::currentPath().toStdString();
+        QVERIFY(received == (std::vector<std::string>{here + "/-platform", here + "/foo"}));
+    }
+
     // Another window of the session takes over a socket left by a window that went.
     void aSocketLeftBehindIsTakenOver()
     {
