@@ -8,6 +8,7 @@
 #include "platform/FileSystemEncoding.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
@@ -89,12 +90,14 @@ public:
 
 class RenameSessionTest : public ::testing::Test {
 protected:
-#ifndef _WIN32
     // The journals of these runs are the test's own.
-    void SetUp() override { ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
-#endif
     TempDir state;
+    const std::string stateText = test::ToUtf8(state.Path());
+#ifdef _WIN32
+    const test::ScopedEnvironment ownJournals{{"LOCALAPPDATA", stateText.c_str()}};
+#else
+    const test::ScopedEnvironment ownJournals{{"XDG_STATE_HOME", stateText.c_str()}};
+#endif
 
     bool WaitForCompletion(std::size_t count)
     {
@@ -126,6 +129,41 @@ TEST_F(RenameSessionTest, ARunRenamesTellsAndEndsWithTheSummary)
     EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Run});
     EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
     EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+}
+
+// A run, its undo and a re-run in the window, then a new start (a new
+// session): nothing is offered as cut off, and an undo takes back the
+// re-run only. A run that renamed nothing leaves the last run to undo.
+TEST_F(RenameSessionTest, RunUndoAndReRunLeaveNothingToOffer)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string second = dir.MakeFile(kDecomposed + u"2", "two");
+    session.AddChosen({first, second}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    ASSERT_TRUE(session.CanUndo());
+    session.Undo();
+    ASSERT_TRUE(WaitForCompletion(2));
+    EXPECT_EQ(ReadFile(first), "one");
+    EXPECT_EQ(view.rows, 2);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(3));
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+
+    // Nothing to rename: the re-run stays the one to undo.
+    session.Clear();
+    session.AddChosen({dir.MakeFile(u"nfc", "n")}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(4));
+    EXPECT_TRUE(session.CanUndo());
+
+    RenameSession restarted{caller, view, texts};
+    EXPECT_FALSE(restarted.UnfinishedRun().has_value());
+    session.Undo();
+    ASSERT_TRUE(WaitForCompletion(5));
+    EXPECT_EQ(ReadFile(first), "one");
+    EXPECT_EQ(ReadFile(second), "two");
+    EXPECT_FALSE(restarted.UnfinishedRun().has_value());
 }
 
 // The marks show what the window was told: a file the worker has already
