@@ -1,5 +1,6 @@
 #include "Journal.h"
 
+#include "platform/AbsolutePath.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <algorithm>
@@ -304,17 +305,6 @@ std::uint64_t NextSequence(std::u16string_view folder)
     return highest + 1;
 }
 
-bool IsAbsolute(std::u16string_view path) noexcept
-{
-#ifdef _WIN32
-    // Rooted (a share, the extended form, the drive's root) or with a drive: the
-    // current folder has nothing to add.
-    return (!path.empty() && (path[0] == u'\\' || path[0] == u'/')) || (path.size() >= 2 && path[1] == u':');
-#else
-    return !path.empty() && path[0] == u'/';
-#endif
-}
-
 } // namespace
 
 bool JournalSettled(std::u16string_view path)
@@ -393,12 +383,9 @@ RunJournal::~RunJournal()
 
 std::u16string_view RunJournal::Absolute(std::u16string_view path, std::u16string &buffer) const
 {
-    if (path.empty() || base_.empty() || IsAbsolute(path))
+    if (path.empty() || base_.empty() || platform::IsAbsolutePath(path))
         return path;
-    buffer.assign(base_);
-    if (!buffer.ends_with(kSeparator))
-        buffer += kSeparator;
-    buffer += path;
+    buffer = platform::MadeAbsolute(path, base_);
     return buffer;
 }
 

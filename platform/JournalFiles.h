@@ -56,7 +56,4 @@ bool RemoveFile(std::u16string_view path);
 // Removes the folder only while it is empty.
 bool RemoveEmptyFolder(std::u16string_view path);
 
-// The current folder, for relative paths made absolute; empty when unknown.
-std::u16string CurrentFolder();
-
 } // namespace velmora::platform

@@ -7,6 +7,7 @@
 #include "StringTable.h"
 #include "UnitFormMain.h"
 #include "Windowing.h"
+#include "platform/AbsolutePath.h"
 #include "platform/Message.h"
 
 #include <shellapi.h>
@@ -66,10 +67,15 @@ CommandLine Read()
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
-    const CommandLine commandLine = Read();
+    CommandLine commandLine = Read();
     if (commandLine.exitWith >= 0)
         return commandLine.exitWith;
-    // A window already open in this session takes the paths; this start ends.
+    // A window already open in this session takes the paths; this start
+    // ends. They leave this process absolute (the window may have been
+    // started in another folder), their characters as given: a trailing
+    // dot or blank stays.
+    for (std::u16string &path : commandLine.paths)
+        path = velmora::platform::MadeAbsolute(path);
     if (velmora::HandToOpenWindow(commandLine.paths))
         return 0;
 

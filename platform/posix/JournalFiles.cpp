@@ -221,16 +221,4 @@ bool RemoveEmptyFolder(std::u16string_view path)
     return ::rmdir(ToFileSystemPath(path).c_str()) == 0;
 }
 
-std::u16string CurrentFolder()
-{
-    std::string buffer(PATH_MAX, '\0');
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE || buffer.size() > (1U << 20))
-            return {};
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return FromFileSystemPath(buffer);
-}
-
 } // namespace velmora::platform

@@ -215,19 +215,4 @@ bool RemoveEmptyFolder(std::u16string_view path)
     return ::RemoveDirectoryW(WidePath(path).c_str()) != 0;
 }
 
-std::u16string CurrentFolder()
-{
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-        if (length == 0)
-            return {};
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return FromWide(buffer);
-        }
-        buffer.resize(length);
-    }
-}
-
 } // namespace velmora::platform

@@ -9,6 +9,7 @@
 #include "model/RenameRun.h"
 #include "model/ThreadStart.h"
 #include "platform/FileOperations.h"
+#include "platform/AbsolutePath.h"
 #include "platform/JournalFiles.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
