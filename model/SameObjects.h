@@ -3,29 +3,35 @@
 #include "platform/ObjectIdentity.h"
 
 #include <cstddef>
+#include <string>
 #include <unordered_set>
 
 namespace velmora {
 
 class TRenameFile;
 
-// Which objects a list names already: the same file or folder handed over
-// as "a", "./a" and "dir/../a", or found by a walk and named again inside
-// it, is one entry, however its path spells it.
+// Which names a list holds already: the same name of the same file or
+// folder, handed over as "a", "./a" and "dir/../a", or found by a walk and
+// named again inside it, is one entry, however its path spells the way
+// there. A second hard link of a file is a name of its own: both are listed.
 class SameObjects {
 public:
-    // True when an earlier entry named the object this entry names; an
-    // entry whose path names nothing is never taken for another.
+    // True when an earlier entry named this entry's object by the same name
+    // in the same folder; an entry whose path names nothing is never taken
+    // for another.
     bool Repeats(const TRenameFile &entry);
+    void Clear() noexcept { seen_.clear(); }
 
 private:
-    struct Hash {
-        std::size_t operator()(const platform::ObjectIdentity &id) const noexcept
-        {
-            return std::hash<std::uint64_t>{}(id.object * 0x9E3779B97F4A7C15ULL ^ id.volume);
-        }
+    struct Named {
+        platform::ListedIdentity identity;
+        std::u16string name;
+        bool operator==(const Named &) const = default;
     };
-    std::unordered_set<platform::ObjectIdentity, Hash> seen_;
+    struct Hash {
+        std::size_t operator()(const Named &named) const noexcept;
+    };
+    std::unordered_set<Named, Hash> seen_;
 };
 
 } // namespace velmora

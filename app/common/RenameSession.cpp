@@ -117,7 +117,8 @@ void RenameSession::SetNameDecoding(const NameDecoding &decoding)
 
 bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
 {
-    if (listed_.Contains(entry->SourceName()))
+    // One entry for each name of each object, however its path is spelled.
+    if (listed_.Contains(entry->SourceName()) || objects_.Repeats(*entry))
         return false;
     if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
         entry->Reconsider(decoding_);
@@ -217,6 +218,7 @@ void RenameSession::ForgetEntries() noexcept
 {
     list_.Clear();
     listed_.Rebuild();
+    objects_.Clear();
     states_.clear();
     failures_.clear();
     twins_.clear();

@@ -4,6 +4,7 @@
 #include "SessionView.h"
 #include "model/Journal.h"
 #include "model/RecoveryRun.h"
+#include "model/SameObjects.h"
 #include "model/ListedPaths.h"
 #include "model/RenameFileList.h"
 #include "platform/Message.h"
@@ -156,6 +157,7 @@ private:
     // Declared after the list they read: they go, and are joined, first.
     std::unique_ptr<RunJournal> journal_;
     std::u16string lastJournal_;
+    SameObjects objects_;
     std::vector<std::u16string> lastRunSources_;  // the list before the run to undo
     std::vector<std::u16string> runSources_;      // the same, of the run going on
     std::unique_ptr<TreeScan> scan_;

@@ -398,6 +398,26 @@ TEST_F(RenameSessionTest, ThePathAlreadyListedIsNotAddedAgain)
     EXPECT_EQ(session.RowCount(), 1);
 }
 
+// The same name of the same file spelled another way is not listed again;
+// a second hard link of it is a name of its own, and is.
+TEST_F(RenameSessionTest, OneNameOfOneObjectIsOneRowHoweverItIsSpelled)
+{
+    const std::u16string file = dir.MakeFile(kDecomposed, "x");
+    dir.MakeDir(u"sub");
+    const std::u16string sep = file.substr(dir.Path().size(), 1);
+    session.AddChosen({file, dir.Path() + sep + u"." + sep + kDecomposed,
+                       dir.Path() + sep + u"sub" + sep + u".." + sep + kDecomposed},
+                      false);
+    session.AddDropped({{dir.Path() + sep + u"sub" + sep + u".." + sep + kDecomposed}}, false);
+    EXPECT_EQ(session.RowCount(), 1);
+#ifndef _WIN32
+    const std::u16string link = dir / (kDecomposed + u"-link");
+    std::filesystem::create_hard_link(test::Fs(file), test::Fs(link));
+    session.AddChosen({link}, false);
+    EXPECT_EQ(session.RowCount(), 2);
+#endif
+}
+
 // Refusals come back in the drop's order, those the window decided and
 // those the entries raise alike; the rest is added.
 TEST_F(RenameSessionTest, ADropReportsEveryRefusalInItsOrder)
