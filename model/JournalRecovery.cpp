@@ -203,22 +203,32 @@ void ClearLeftovers(const JournalRecord &record, std::vector<RecoveryOutcome> &o
 // Claims a move made for an entry and could not take back, the program
 // killed between the claim and the move: each is removed only while the
 // object we made is still there (a move onto it puts the entry in its
-// place) and still empty, and only at a name the entry could have taken.
+// place) and still empty, and only in the entry's folder. A claim recorded
+// before it was made names no object: an empty file there goes, unless it
+// is one of the run's entries (a user's empty file set aside onto it).
 void RemoveClaims(const JournalRecord &record)
 {
+    const auto isEntry = [&record](const platform::ListedIdentity &standing) {
+        return std::any_of(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
+            return entry.listed && entry.listed->object == standing.object;
+        });
+    };
     for (const JournalRecord::Entry &entry : record.entries) {
         for (const JournalRecord::Entry::Claim &claim : entry.claims) {
             if (FolderOf(claim.path) != FolderOf(entry.newPath))
                 continue;
             const std::optional<platform::ListedIdentity> standing = At(claim.path);
-            if (!standing || standing->object != claim.made)
+            const bool madeBeforeKnown = claim.made == platform::ObjectIdentity{};
+            if (!standing || (madeBeforeKnown ? isEntry(*standing) : standing->object != claim.made))
+                continue;
+            if (madeBeforeKnown && !platform::HostPathRules().NamePart(claim.path).starts_with(u".velmora-"))
                 continue;
             const std::optional<platform::EntryFacts> facts = platform::FactsOf(claim.path);
             if (!facts)
                 continue;
-            if (facts->folder)
+            if (facts->folder && !madeBeforeKnown)
                 platform::RemoveEmptyFolder(claim.path);
-            else if (facts->size == 0)
+            else if (!facts->folder && facts->size == 0)
                 platform::RemoveFile(claim.path);
         }
     }

@@ -52,7 +52,9 @@ private:
 // moves onto it; should the program die between the two, that empty claim
 // stays. While a listener lives on a thread, it is told each claim that
 // thread's moves have just made: its path and the object made, so that
-// only that object is ever taken for ours.
+// only that object is ever taken for ours. A claim told before it is made
+// has no object yet (an ObjectIdentity of zeros): then only an empty file
+// at that fresh name of ours is.
 class ClaimListener {
 public:
     explicit ClaimListener(std::function<void(std::u16string_view path, const ObjectIdentity &made)> told);

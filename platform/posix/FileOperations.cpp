@@ -274,11 +274,13 @@ Message MoveFileByLink(const Place &source, const Place &target)
         throw EInOutError(FollowedBy(StepText(error, Said(MessageId::StepRemoveAside, {Verbatim(shown)})),
                                      Said(MessageId::LeftBehind, {Verbatim(shown)})));
     }
+    // The placeholder is a claim of ours, told before it is made (the object
+    // is not known yet) and once made: should the program die before the
+    // file is set aside onto it, only an empty file there is taken for ours.
+    ClaimListener::Claimed(SiblingPath(source, own), ObjectIdentity{});
     const int fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         throw EInOutError(StepText(errno, Said(MessageId::StepPlaceholder, {Verbatim(shown)})));
-    // The placeholder is a claim of ours: should the program die before the
-    // file is set aside onto it, only this empty file is ever taken for ours.
     struct stat placeholder {};
     const bool known = CurrentSystemCalls()->fstatat(fd, "", &placeholder, AT_EMPTY_PATH) == 0;
     CurrentSystemCalls()->close(fd);
