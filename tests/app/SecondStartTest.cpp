@@ -32,16 +32,24 @@ private:
     // environment this process has), with the paths' bytes as they are.
     static int StartAgain(const std::vector<std::u16string> &arguments)
     {
+        return WhileAnswering([&] { return test::RunProgram(test::U16(VELMORA_PROGRAM), arguments).status; });
+    }
+
+    // Runs `start` (a second start, a hand-over) on a thread of its own
+    // while the window here answers, for up to `waitMs`; what it returned,
+    // or -1 when it did not end in time.
+    template <typename Start>
+    static int WhileAnswering(const Start &start, int waitMs = 20000)
+    {
         std::atomic<bool> ended{false};
-        int status = -1;
+        int result = -1;
         std::thread second([&] {
-            status = test::RunProgram(test::U16(VELMORA_PROGRAM), arguments).status;
+            result = start();
             ended = true;
         });
-        // The window here answers while this loop turns.
-        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 20000);
+        const bool done = QTest::qWaitFor([&] { return ended.load(); }, waitMs);
         second.join();
-        return done ? status : -1;
+        return done ? result : -1;
     }
 
 private slots:
@@ -101,18 +109,11 @@ private slots:
         InstanceServer server([&](const std::vector<std::string> &paths) { received = paths; });
         QVERIFY(server.Listen(InstanceSocketPath()));
 
-        std::atomic<bool> ended{false};
-        int status = -1;
         const std::string command = "cd '" + dir.path().toStdString() + "/second' && exec '" VELMORA_PROGRAM "' '"
                                     + name.toStdString() + "'";
-        std::thread second([&] {
-            status = test::RunProgram(u"/bin/sh", {u"-c", test::U16(command)}).status;
-            ended = true;
-        });
-        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 20000);
-        second.join();
+        const int status =
+            WhileAnswering([&] { return test::RunProgram(u"/bin/sh", {u"-c", test::U16(command)}).status; });
         QDir::setCurrent(here);
-        QVERIFY(done);
         QCOMPARE(status, 0);
         QCOMPARE(received.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(received.front()), dir.path() + QStringLiteral("/second/") + name);
@@ -158,16 +159,7 @@ private slots:
         std::vector<std::string> paths;
         for (int i = 0; i < 50000; ++i)
             paths.push_back("/" + std::string(1000, 'p') + "/" + std::to_string(i));
-        std::atomic<bool> ended{false};
-        bool taken = false;
-        std::thread second([&] {
-            taken = HandToOpenWindow(path, paths, 3000);
-            ended = true;
-        });
-        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 60000);
-        second.join();
-        QVERIFY(done);
-        QVERIFY(taken);
+        QCOMPARE(WhileAnswering([&] { return HandToOpenWindow(path, paths, 3000) ? 1 : 0; }, 60000), 1);
         QVERIFY(received == paths);
     }
 
@@ -200,16 +192,7 @@ private slots:
         std::vector<std::string> received;
         InstanceServer server([&](const std::vector<std::string> &paths) { received = paths; });
         QVERIFY(server.Listen(InstanceSocketPath()));
-        std::atomic<bool> ended{false};
-        int status = -1;
-        std::thread second([&] {
-            status = test::RunProgram(test::U16(VELMORA_PROGRAM), {u"--", u"-platform", u"foo"}).status;
-            ended = true;
-        });
-        const bool done = QTest::qWaitFor([&] { return ended.load(); }, 20000);
-        second.join();
-        QVERIFY(done);
-        QCOMPARE(status, 0);
+        QCOMPARE(StartAgain({u"--", u"-platform", u"foo"}), 0);
         const std::string here = QDir::currentPath().toStdString();
         QVERIFY(received == (std::vector<std::string>{here + "/-platform", here + "/foo"}));
     }

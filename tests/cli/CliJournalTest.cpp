@@ -53,15 +53,7 @@ constexpr const char *kStateVariable = "XDG_STATE_HOME";
 
 std::u16string Program()
 {
-    const std::string path = VELMORA_CLI;
-#ifdef _WIN32
-    std::u16string wide = u"Z:";
-    for (const char c : path)
-        wide += c == '/' ? u'\\' : static_cast<char16_t>(c);
-    return wide;
-#else
-    return test::U16(path);
-#endif
+    return test::BuiltProgram(VELMORA_CLI);
 }
 
 using Moves = std::vector<std::pair<std::u16string, std::u16string>>;

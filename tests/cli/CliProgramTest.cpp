@@ -30,16 +30,7 @@ using test::TempDir;
 
 std::u16string Program()
 {
-    const std::string path = VELMORA_CLI;
-#ifdef _WIN32
-    // The build's path as wine sees it: the Unix root is drive Z.
-    std::u16string wide = u"Z:";
-    for (const char c : path)
-        wide += c == '/' ? u'\\' : static_cast<char16_t>(c);
-    return wide;
-#else
-    return test::U16(path);
-#endif
+    return test::BuiltProgram(VELMORA_CLI);
 }
 
 #ifdef _WIN32

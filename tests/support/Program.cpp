@@ -152,6 +152,18 @@ ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16s
 }
 #endif
 
+std::u16string BuiltProgram(const std::string &path)
+{
+#ifdef _WIN32
+    std::u16string wide = u"Z:";
+    for (const char c : path)
+        wide += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    return wide;
+#else
+    return platform::FromFileSystemPath(path);
+#endif
+}
+
 std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> lines;

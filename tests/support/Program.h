@@ -33,6 +33,10 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A program the build made, by its path as the host running the tests
+// spells it: under wine the Unix root is drive Z.
+std::u16string BuiltProgram(const std::string &path);
+
 // The lines of an output, without their ends.
 std::vector<std::string> Lines(const std::string &text);
 
