@@ -372,7 +372,7 @@ RunJournal::~RunJournal()
         if (!pending_.empty())
             Append(pending_, false);
     }
-    const bool discard = ended_ && (intents_.load() <= 0 || done_.load() == 0);
+    const bool discard = ended_ && (intents_.load() <= 0 || !anyDone_.load());
     {
         const std::lock_guard lock(fileMutex_);
         file_.reset();
@@ -503,7 +503,8 @@ void RunJournal::AppendDone(std::string &lines, int sequence, std::u16string_vie
 {
     thread_local std::string line;
     thread_local std::u16string buffer;
-    ++done_;
+    if (!anyDone_.load(std::memory_order_relaxed))
+        anyDone_.store(true, std::memory_order_relaxed);
     line.assign("D ");
     AppendNumber(line, static_cast<std::uint64_t>(sequence));
     if (!actualPath.empty()) {

@@ -119,7 +119,9 @@ private:
     std::u16string path_;
     std::u16string base_;  // the folder the run was started in
     std::atomic<int> intents_{-1};  // what the committed plan holds; -1 before
-    mutable std::atomic<int> done_{0};  // entries recorded done
+    // An entry was recorded done: set once, read-mostly, so that two
+    // threads recording entries do not pass a counter between them.
+    mutable std::atomic<bool> anyDone_{false};
     bool ended_ = false;            // guarded by recordsMutex_
     std::mutex fileMutex_;
     std::unique_ptr<platform::AppendOnlyFile> file_;  // guarded by fileMutex_
