@@ -1,5 +1,6 @@
 // 100,000 paths dropped on the window at once, against plain ICU NFC of the
-// same paths.
+// same paths. The files are real (made once, in a temporary folder, before
+// anything is timed): a path that names nothing is refused.
 
 #include "BenchmarkMain.h"
 #include "FileNameCorpus.h"
@@ -7,15 +8,19 @@
 #include "WindowBenchmarkSupport.h"
 #include "app/qt/FormDriver.h"
 #include "app/qt/QtText.h"
+#include "platform/FileSystemEncoding.h"
 
 #include <QApplication>
 
 #include <QElapsedTimer>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -26,7 +31,18 @@ constexpr std::size_t kEntries = 100000;
 
 const std::vector<std::u16string> &Paths()
 {
-    static const std::vector<std::u16string> paths = bench::MakePathCorpus(kEntries, 80);
+    static const QTemporaryDir root;
+    static const std::vector<std::u16string> paths = [] {
+        std::vector<std::u16string> made = bench::MakePathCorpus(kEntries, 80);
+        const std::u16string prefix = root.path().toStdU16String();
+        for (std::u16string &path : made) {
+            path.insert(0, prefix);
+            const std::filesystem::path file(platform::ToFileSystemPath(path));
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream{file};
+        }
+        return made;
+    }();
     return paths;
 }
 

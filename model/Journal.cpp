@@ -526,8 +526,10 @@ bool RunJournal::Record(std::string_view lines)
 {
     const std::lock_guard lock(recordsMutex_);
     pending_ += lines;
-    if (pending_.size() >= (1U << 20))
-        Flush(false);
+    // Only a write can fail: the file is not asked for every entry.
+    if (pending_.size() < (1U << 20))
+        return true;
+    Flush(false);
     return Writable();
 }
 

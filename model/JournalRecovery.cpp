@@ -106,26 +106,24 @@ LocatedEntry LocateOne(const JournalRecord::Entry &entry)
         found.path = std::move(path);
         return found;
     };
-    if (entry.state == State::Done) {
-        // The name the run gave it, and no other: an object no longer there
-        // has been moved since, by a later run or by the user.
-        if (Names(entry.donePath, *entry.listed))
-            return at(LocatedEntry::Where::New, entry.donePath);
-        if (Names(entry.oldPath, *entry.listed))
-            return at(LocatedEntry::Where::Old, entry.oldPath);
-        if (std::optional<std::u16string> own = OwnNameOf(entry))
-            return at(LocatedEntry::Where::OwnName, std::move(*own));
-        return found;
+    // A done entry under the name the run gave it and no other (an object
+    // no longer there has been moved since, by a later run or by the
+    // user); one cut off before its outcome was recorded wherever the move
+    // may have put it.
+    const bool done = entry.state == State::Done;
+    static const std::u16string kNone;
+    for (const auto &[where, path] :
+         {std::pair{LocatedEntry::Where::New, &entry.donePath}, std::pair{LocatedEntry::Where::Old, &entry.oldPath},
+          std::pair{LocatedEntry::Where::New, done ? &kNone : &entry.newPath}}) {
+        if (!path->empty() && Names(*path, *entry.listed))
+            return at(where, *path);
     }
-    // Cut off before its outcome was recorded: wherever the move may have put it.
-    if (Names(entry.oldPath, *entry.listed))
-        return at(LocatedEntry::Where::Old, entry.oldPath);
-    if (Names(entry.newPath, *entry.listed))
-        return at(LocatedEntry::Where::New, entry.newPath);
     if (std::optional<std::u16string> own = OwnNameOf(entry))
         return at(LocatedEntry::Where::OwnName, std::move(*own));
-    if (std::optional<std::u16string> numbered = NumberedNameOf(entry))
-        return at(LocatedEntry::Where::New, std::move(*numbered));
+    if (!done) {
+        if (std::optional<std::u16string> numbered = NumberedNameOf(entry))
+            return at(LocatedEntry::Where::New, std::move(*numbered));
+    }
     return found;
 }
 

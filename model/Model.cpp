@@ -34,8 +34,11 @@ std::unique_ptr<TRenameFile> TRenameFile::Chosen(std::u16string APath)
         APath.pop_back();
     std::unique_ptr<TRenameFile> entry = Create(std::move(APath));
     // A path that names nothing is not found, whatever its name: "unchanged"
-    // would tell the user that a file is there and right.
-    if (!entry->FListed && !platform::IdentityOf(entry->FSourceName))
+    // would tell the user that a file is there and right. What it names is
+    // kept, as for a pending entry.
+    if (!entry->FListed)
+        entry->FListed = platform::IdentityOf(entry->FSourceName);
+    if (!entry->FListed)
         throw platform::EFileNotFoundException(platform::MessageId::FileNotFound);
     return entry;
 }

@@ -1,7 +1,6 @@
 #include "SameObjects.h"
 
 #include "Model.h"
-#include "platform/FileOperations.h"
 #include "platform/PathRules.h"
 
 #include <functional>
@@ -22,14 +21,7 @@ std::size_t SameObjects::Hash::operator()(const Named &named) const noexcept
 
 bool SameObjects::Repeats(const TRenameFile &entry)
 {
-    std::optional<platform::ListedIdentity> named = entry.Listed();
-    if (!named) {
-        try {
-            named = platform::IdentityOf(entry.SourceName());
-        } catch (const std::exception &) {
-            return false;
-        }
-    }
+    const std::optional<platform::ListedIdentity> &named = entry.Listed();
     if (!named)
         return false;
     const std::u16string_view name = platform::HostPathRules().NamePart(entry.SourceName());

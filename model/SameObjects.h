@@ -17,8 +17,9 @@ class TRenameFile;
 class SameObjects {
 public:
     // True when an earlier entry named this entry's object by the same name
-    // in the same folder; an entry whose path names nothing is never taken
-    // for another.
+    // in the same folder. An entry that does not know what its path named
+    // (see TRenameFile::Listed: a chosen path or a walk's always does) is
+    // never taken for another.
     bool Repeats(const TRenameFile &entry);
     void Clear() noexcept { seen_.clear(); }
 
