@@ -4,28 +4,47 @@
 #include "platform/PathRules.h"
 
 #include <functional>
+#include <string_view>
 
 namespace velmora {
 
-std::size_t SameObjects::Hash::operator()(const Named &named) const noexcept
+namespace {
+
+std::u16string_view NameOf(const TRenameFile &entry)
+{
+    return platform::HostPathRules().NamePart(entry.SourceName());
+}
+
+} // namespace
+
+std::size_t SameObjects::Hash::operator()(const TRenameFile *entry) const noexcept
 {
     const auto mix = [](std::size_t seed, std::uint64_t value) {
         return seed ^ (std::hash<std::uint64_t>{}(value) + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2));
     };
-    std::size_t seed = std::hash<std::u16string>{}(named.name);
-    for (const std::uint64_t value : {named.identity.object.volume, named.identity.object.object,
-                                      named.identity.folder.volume, named.identity.folder.object})
-        seed = mix(seed, value);
+    std::size_t seed = std::hash<std::u16string_view>{}(NameOf(*entry));
+    if (const auto &named = entry->Listed()) {
+        for (const std::uint64_t value :
+             {named->object.volume, named->object.object, named->folder.volume, named->folder.object})
+            seed = mix(seed, value);
+    }
     return seed;
 }
 
-bool SameObjects::Repeats(const TRenameFile &entry)
+bool SameObjects::Same::operator()(const TRenameFile *one, const TRenameFile *other) const noexcept
 {
-    const std::optional<platform::ListedIdentity> &named = entry.Listed();
-    if (!named)
-        return false;
-    const std::u16string_view name = platform::HostPathRules().NamePart(entry.SourceName());
-    return !seen_.insert(Named{*named, std::u16string(name)}).second;
+    return one == other || (one->Listed() && one->Listed() == other->Listed() && NameOf(*one) == NameOf(*other));
+}
+
+bool SameObjects::Repeats(const TRenameFile &entry) const
+{
+    return entry.Listed() && seen_.contains(&entry);
+}
+
+void SameObjects::Remember(const TRenameFile &entry)
+{
+    if (entry.Listed())
+        seen_.insert(&entry);
 }
 
 } // namespace velmora

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/ObjectIdentity.h"
-
 #include <cstddef>
-#include <string>
 #include <unordered_set>
 
 namespace velmora {
@@ -14,25 +11,27 @@ class TRenameFile;
 // folder, handed over as "a", "./a" and "dir/../a", or found by a walk and
 // named again inside it, is one entry, however its path spells the way
 // there. A second hard link of a file is a name of its own: both are listed.
+// Only the entries themselves are kept (a pointer each), read again when
+// compared: they must stay where they are in their list until Clear.
 class SameObjects {
 public:
-    // True when an earlier entry named this entry's object by the same name
-    // in the same folder. An entry that does not know what its path named
-    // (see TRenameFile::Listed: a chosen path or a walk's always does) is
-    // never taken for another.
-    bool Repeats(const TRenameFile &entry);
+    // True when an entry remembered here names this entry's object by the
+    // same name in the same folder. An entry that does not know what its
+    // path named (see TRenameFile::Listed: a chosen path or a walk's always
+    // does) is never taken for another.
+    bool Repeats(const TRenameFile &entry) const;
+    // The entry is in its list now.
+    void Remember(const TRenameFile &entry);
     void Clear() noexcept { seen_.clear(); }
 
 private:
-    struct Named {
-        platform::ListedIdentity identity;
-        std::u16string name;
-        bool operator==(const Named &) const = default;
-    };
     struct Hash {
-        std::size_t operator()(const Named &named) const noexcept;
+        std::size_t operator()(const TRenameFile *entry) const noexcept;
     };
-    std::unordered_set<Named, Hash> seen_;
+    struct Same {
+        bool operator()(const TRenameFile *one, const TRenameFile *other) const noexcept;
+    };
+    std::unordered_set<const TRenameFile *, Hash, Same> seen_;
 };
 
 } // namespace velmora

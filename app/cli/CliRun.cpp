@@ -477,8 +477,11 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         for (const LogLine &line : result.errorLines)
             reporter.Failed(line.path, line.message, options.dryRun);
         for (std::unique_ptr<TRenameFile> &entry : result.entries) {
-            if (!listedObjects.Repeats(*entry))
-                list.Add(std::move(entry));
+            if (listedObjects.Repeats(*entry))
+                continue;
+            const TRenameFile &added = *entry;
+            list.Add(std::move(entry));
+            listedObjects.Remember(added);
         }
         walkStopped = result.stopped;
     } else {
@@ -490,7 +493,9 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
                 if ((entry->NameIsNotUtf8() && options.decoding.mode != NameDecoding::Mode::Refuse)
                     || options.decoding.fixMojibake)
                     entry->Reconsider(options.decoding);
+                const TRenameFile &added = *entry;
                 list.Add(std::move(entry));
+                listedObjects.Remember(added);
             } catch (const platform::Exception &e) {
                 reporter.Failed(path, e.Text(), options.dryRun);
             }

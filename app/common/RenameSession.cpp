@@ -122,8 +122,10 @@ bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
         return false;
     if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
         entry->Reconsider(decoding_);
+    const TRenameFile &added = *entry;
     list_.Add(std::move(entry));
     listed_.Added(list_.Count() - 1);
+    objects_.Remember(added);
     return true;
 }
 
