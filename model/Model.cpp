@@ -1,6 +1,6 @@
 #include "Model.h"
 
-#include "Twins.h"
+#include "NameTaken.h"
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
 #include "platform/EntryFacts.h"
@@ -143,7 +143,9 @@ RenameDone TRenameFile::Rename(TwinChoice choice)
     try {
         done.note = platform::MoveEntry(FSourceName, dest, listed);
     } catch (const platform::Exception &e) {
-        const std::optional<platform::EntryFacts> twin = TwinStanding(*this, e.Text());
+        // As the grid shows it: a name that is not UTF-8 is never called a twin.
+        const std::optional<platform::EntryFacts> twin =
+            FNameIsNotUtf8 ? std::nullopt : TwinInTheWay(FSourceName, dest, listed, e.Text());
         if (!twin)
             throw;
         if (choice == TwinChoice::Skip)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NameReading.h"
+#include "NameTaken.h"
 #include "platform/Message.h"
 #include "platform/ObjectIdentity.h"
 #include "platform/PathRules.h"
@@ -13,20 +14,6 @@
 #include <string_view>
 
 namespace velmora {
-
-// What a rename does when the NFC name is already another file's or
-// folder's: it fails and says so, or, when the user chose to keep both,
-// the entry takes the first free numbered name ("name (2).ext"). Neither is
-// ever replaced or removed.
-enum class TwinChoice { Skip, KeepBoth };
-
-// What a rename that succeeded has to tell: a note for the log (a name of
-// ours left behind, or the numbered name given), and that numbered path
-// when the entry did not take DestName().
-struct RenameDone {
-    platform::Message note;
-    std::u16string keptAs;
-};
 
 // One file or folder on the list: its path as handed in, the path it is to
 // have (same folder, last component in NFC), and whether a rename is pending.

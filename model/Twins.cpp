@@ -1,33 +1,12 @@
 #include "Twins.h"
 
-#include "platform/Exceptions.h"
-#include "platform/FileOperations.h"
-#include "platform/FileSystemEncoding.h"
-#include "platform/PathRules.h"
-
 namespace velmora {
-
-using platform::Message;
-using platform::MessageId;
 
 namespace {
 
-// The most numbers tried before giving up: a folder with thousands of
-// copies of one name is not one to add another to without asking.
-constexpr int kLastNumber = 9999;
-
-const Message &FirstPart(const Message &message)
+const platform::ListedIdentity *ListedOf(const TRenameFile &entry)
 {
-    return message.id == MessageId::FollowedBy && !message.args.empty() ? message.args.front() : message;
-}
-
-std::optional<platform::ObjectIdentity> EntryObject(const TRenameFile &entry)
-{
-    if (entry.Listed())
-        return entry.Listed()->object;
-    if (const auto now = platform::IdentityOf(entry.SourceName()))
-        return now->object;
-    return std::nullopt;
+    return entry.Listed() ? &*entry.Listed() : nullptr;
 }
 
 } // namespace
@@ -37,68 +16,16 @@ std::optional<std::u16string> TwinOf(const TRenameFile &entry)
     if (!entry.IsDifferent() || entry.NameIsNotUtf8())
         return std::nullopt;
     std::u16string dest = entry.DestName();
-    const auto standing = platform::IdentityOf(dest);
-    if (!standing)
-        return std::nullopt;
-    const auto self = EntryObject(entry);
-    if (self && standing->object == *self)
+    if (!IsAnotherObject(dest, entry.SourceName(), ListedOf(entry)))
         return std::nullopt;
     return dest;
 }
 
-std::optional<platform::EntryFacts> TwinStanding(const TRenameFile &entry, const Message &failure)
+std::optional<platform::EntryFacts> TwinStanding(const TRenameFile &entry, const platform::Message &failure)
 {
-    if (!platform::IsTakenNameRefusal(FirstPart(failure)))
+    if (!entry.IsDifferent() || entry.NameIsNotUtf8())
         return std::nullopt;
-    if (!TwinOf(entry))
-        return std::nullopt;
-    return platform::FactsOf(entry.DestName());
-}
-
-Message TwinRefusal(const Message &failure, std::u16string_view twinPath, const platform::EntryFacts &twin)
-{
-    Message said = platform::Said(twin.folder ? MessageId::TwinFolderExists : MessageId::TwinFileExists,
-                                  {platform::Verbatim(platform::ForDisplay(twinPath))});
-    if (failure.id == MessageId::FollowedBy && failure.args.size() == 2)
-        return platform::FollowedBy(std::move(said), failure.args[1]);
-    return said;
-}
-
-std::u16string NumberedName(std::u16string_view path, int number, bool folder)
-{
-    const platform::PathRules &rules = platform::HostPathRules();
-    const std::u16string_view name = rules.NamePart(path);
-    const std::u16string suffix = [number] {
-        const std::string digits = " (" + std::to_string(number) + ")";
-        return std::u16string(digits.begin(), digits.end());
-    }();
-    // ".bashrc" has no extension, and neither has a folder.
-    const std::size_t dot = folder ? std::u16string_view::npos : name.rfind(u'.');
-    std::u16string numbered;
-    if (dot == std::u16string_view::npos || dot == 0)
-        numbered = std::u16string(name) + suffix;
-    else
-        numbered = std::u16string(name.substr(0, dot)) + suffix + std::u16string(name.substr(dot));
-    return std::u16string(path.substr(0, path.size() - name.size())) + numbered;
-}
-
-RenameDone RenameBesideTwin(std::u16string_view source, std::u16string_view dest,
-                            const platform::ListedIdentity *listed, bool folder)
-{
-    const platform::PathRules &rules = platform::HostPathRules();
-    for (int number = 2; number <= kLastNumber; ++number) {
-        std::u16string candidate = NumberedName(dest, number, folder);
-        try {
-            Message note = platform::MoveEntry(source, candidate, listed);
-            Message kept = platform::Said(MessageId::KeptBoth,
-                                          {platform::Verbatim(platform::ForDisplay(rules.NamePart(candidate)))});
-            return RenameDone{platform::FollowedBy(std::move(kept), std::move(note)), std::move(candidate)};
-        } catch (const platform::Exception &e) {
-            if (!platform::IsTakenNameRefusal(FirstPart(e.Text())))
-                throw;
-        }
-    }
-    throw platform::EInOutError(MessageId::NoFreeName);
+    return TwinInTheWay(entry.SourceName(), entry.DestName(), ListedOf(entry), failure);
 }
 
 } // namespace velmora

@@ -7,7 +7,6 @@
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "model/SameObjects.h"
-#include "app/common/GridCells.h"
 #include "app/common/RecoveryText.h"
 #include "model/Journal.h"
 #include "model/JournalRecovery.h"

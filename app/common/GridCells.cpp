@@ -1,11 +1,11 @@
 #include "GridCells.h"
 
+#include "LocalTime.h"
 #include "NameChange.h"
 #include "platform/EntryFacts.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/PathRules.h"
 
-#include <ctime>
 #include <optional>
 
 namespace velmora {
@@ -181,37 +181,6 @@ std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const
              !repaired && !change.empty())
         hint += change + u'\n';
     return hint + platform::ForDisplay(entry.SourceName());
-}
-
-std::u16string EncodingLabel(platform::LegacyEncoding encoding)
-{
-    const std::u16string name(platform::NameOf(encoding));
-    switch (encoding) {
-    case platform::LegacyEncoding::Cp932: return u"Shift_JIS (" + name + u")";
-    case platform::LegacyEncoding::EucJp: return u"EUC-JP (" + name + u")";
-    case platform::LegacyEncoding::Cp949: return u"EUC-KR (" + name + u")";
-    case platform::LegacyEncoding::Gb18030: return u"GB18030 (" + name + u")";
-    case platform::LegacyEncoding::Big5: return u"Big5 (" + name + u")";
-    case platform::LegacyEncoding::Cp1252: return u"Latin-1 (" + name + u")";
-    case platform::LegacyEncoding::Cp437: return u"IBM PC (" + name + u")";
-    }
-    return name;
-}
-
-std::u16string LocalTimeText(std::int64_t secondsSince1970)
-{
-    const auto time = static_cast<std::time_t>(secondsSince1970);
-    std::tm local{};
-#ifdef _WIN32
-    if (localtime_s(&local, &time) != 0)
-        return {};
-#else
-    if (localtime_r(&time, &local) == nullptr)
-        return {};
-#endif
-    char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return std::u16string(text, text + length);
 }
 
 void AppendRefusal(std::u16string &report, const platform::Message &why, std::u16string_view what,

@@ -49,13 +49,6 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
 // name that is not UTF-8 stays), then the entry's full path.
 std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts);
 
-// An encoding as the "文字コード" menu offers it: its common name and the
-// name a script gives ("Shift_JIS (cp932)").
-std::u16string EncodingLabel(platform::LegacyEncoding encoding);
-
-// A moment as the user's clock shows it: "2026-12-15 21:30".
-std::u16string LocalTimeText(std::int64_t secondsSince1970);
-
 // One refused path of a drop or a dialog, added to the report the window
 // shows once afterwards: the reason and the path, one line each.
 void AppendRefusal(std::u16string &report, const platform::Message &why, std::u16string_view what,

@@ -1,6 +1,6 @@
 #include "RecoveryText.h"
 
-#include "GridCells.h"
+#include "LocalTime.h"
 #include "model/JournalRecovery.h"
 
 namespace velmora {

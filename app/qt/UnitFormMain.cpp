@@ -1,4 +1,5 @@
 #include "UnitFormMain.h"
+#include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
 #include "app/common/RecoveryText.h"
 
@@ -100,25 +101,18 @@ void TFormMain::BindHandlers()
 
 NameDecoding TFormMain::ChosenDecoding() const
 {
-    NameDecoding decoding;
     const QAction *checked = EncodingChoices->checkedAction();
-    const int value = checked ? checked->data().toInt() : -2;
-    decoding.mode = value == -2 ? NameDecoding::Mode::Refuse
-                    : value == -1 ? NameDecoding::Mode::Auto
-                                  : NameDecoding::Mode::One;
-    if (value >= 0)
-        decoding.encoding = static_cast<platform::LegacyEncoding>(value);
+    NameDecoding decoding =
+        WithChoice(FSession->Decoding(), checked ? checked->data().toUInt() : kEncodingChoiceRefuse);
     decoding.fixMojibake = ActionFixMojibake->isChecked();
     return decoding;
 }
 
 void TFormMain::ShowDecoding(const NameDecoding &decoding)
 {
-    const int wanted = decoding.mode == NameDecoding::Mode::Refuse ? -2
-                       : decoding.mode == NameDecoding::Mode::Auto ? -1
-                                                                   : static_cast<int>(decoding.encoding);
+    const std::size_t wanted = ChoiceOf(decoding);
     for (QAction *choice : EncodingChoices->actions())
-        choice->setChecked(choice->data().toInt() == wanted);
+        choice->setChecked(choice->data().toUInt() == wanted);
     ActionFixMojibake->setChecked(decoding.fixMojibake);
 }
 

@@ -2,6 +2,7 @@
 
 #include "FileGridModel.h"
 #include "ChangeMarkDelegate.h"
+#include "app/common/EncodingChoices.h"
 #include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
 #include "QtText.h"
@@ -150,11 +151,11 @@ void TFormMain::BuildLayout()
         EncodingChoices->addAction(choice);
         return choice;
     };
-    // The data: -2 not read, -1 detected, else the encoding.
-    addChoice(tr("変換しない"), -2)->setChecked(true);
-    addChoice(tr("自動"), -1);
-    for (const platform::LegacyEncoding encoding : platform::kNameEncodings)
-        addChoice(ToQString(EncodingLabel(encoding)), static_cast<int>(encoding));
+    // Each choice holds its index in the menu both windows share.
+    addChoice(tr("変換しない"), static_cast<uint>(kEncodingChoiceRefuse))->setChecked(true);
+    addChoice(tr("自動"), static_cast<uint>(kEncodingChoiceAuto));
+    for (std::size_t choice = kEncodingChoiceAuto + 1; choice < EncodingChoiceCount(); ++choice)
+        addChoice(ToQString(EncodingLabel(*EncodingOfChoice(choice))), static_cast<uint>(choice));
     ActionEncoding = encodingMenu->menuAction();
     ActionEncoding->setObjectName(QStringLiteral("ActionEncoding"));
     ActionEncoding->setToolTip(tr("UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます"));

@@ -40,11 +40,9 @@ public:
         ActionFixMojibake = 110,
         ActionUndo = 111,
         ActionOpenJournals = 112,
-        // The "文字コード" choices: not read, detected, then one for each
-        // encoding of the list, by its number.
-        ActionEncodingRefuse = 120,
-        ActionEncodingAuto = 121,
-        ActionEncodingFirst = 122,
+        // The "文字コード" choices, numbered from here in the order both
+        // windows share: not read, detected, then each encoding.
+        ActionEncodingFirst = 120,
     };
 
     // The window class, by which a second start finds the open window.

@@ -7,6 +7,7 @@
 
 #include "StringIds.h"
 #include "StringTable.h"
+#include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
 #include "app/common/RecoveryText.h"
 #include "platform/Exceptions.h"
@@ -72,7 +73,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionRenameClear: return ActionRenameClearExecute();
     case ActionRenameStop: return ActionRenameStopExecute();
     default:
-        if (command >= ActionEncodingRefuse && command < ActionEncodingFirst + static_cast<int>(std::size(platform::kNameEncodings)))
+        if (command >= ActionEncodingFirst && command < ActionEncodingFirst + static_cast<int>(EncodingChoiceCount()))
             return ActionEncodingExecute(command);
         return;
     }
@@ -96,16 +97,10 @@ void TFormMain::OfferRecovery()
 void TFormMain::ActionEncodingExecute(int command)
 {
     NameDecoding decoding = FSession->Decoding();
-    if (command == ActionFixMojibake) {
+    if (command == ActionFixMojibake)
         decoding.fixMojibake = !decoding.fixMojibake;
-    } else if (command == ActionEncodingRefuse) {
-        decoding.mode = NameDecoding::Mode::Refuse;
-    } else if (command == ActionEncodingAuto) {
-        decoding.mode = NameDecoding::Mode::Auto;
-    } else {
-        decoding.mode = NameDecoding::Mode::One;
-        decoding.encoding = platform::kNameEncodings[command - ActionEncodingFirst];
-    }
+    else
+        decoding = WithChoice(decoding, static_cast<std::size_t>(command - ActionEncodingFirst));
     FSession->SetNameDecoding(decoding);
 }
 
@@ -268,15 +263,14 @@ void TFormMain::GridFileContextMenu(POINT screen)
             break;
         case plan::GridMenuItem::Encoding: {
             const HMENU encodings = ::CreatePopupMenu();
-            ::AppendMenuW(encodings, checked(decoding.mode == NameDecoding::Mode::Refuse), ActionEncodingRefuse,
-                          LoadWideText(IDS_ENCODING_NONE).c_str());
-            ::AppendMenuW(encodings, checked(decoding.mode == NameDecoding::Mode::Auto), ActionEncodingAuto,
-                          LoadWideText(IDS_ENCODING_AUTO).c_str());
-            for (std::size_t i = 0; i < std::size(platform::kNameEncodings); ++i) {
-                const platform::LegacyEncoding encoding = platform::kNameEncodings[i];
-                ::AppendMenuW(encodings,
-                              checked(decoding.mode == NameDecoding::Mode::One && decoding.encoding == encoding),
-                              ActionEncodingFirst + static_cast<UINT_PTR>(i), Wide(EncodingLabel(encoding)).c_str());
+            const std::size_t shown = ChoiceOf(decoding);
+            for (std::size_t choice = 0; choice < EncodingChoiceCount(); ++choice) {
+                const std::optional<platform::LegacyEncoding> encoding = EncodingOfChoice(choice);
+                const std::wstring label = encoding ? Wide(EncodingLabel(*encoding))
+                                           : LoadWideText(choice == kEncodingChoiceAuto ? IDS_ENCODING_AUTO
+                                                                                        : IDS_ENCODING_NONE);
+                ::AppendMenuW(encodings, checked(choice == shown), ActionEncodingFirst + static_cast<UINT_PTR>(choice),
+                              label.c_str());
             }
             ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(encodings), LoadWideText(IDS_ENCODING).c_str());
             break;

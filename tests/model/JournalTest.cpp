@@ -286,7 +286,7 @@ TEST_F(JournalTest, APlanMadeInPartsIsWholeAndInOrder)
     constexpr int kEntries = 10000;  // parts of both threads
     std::vector<std::u16string> sources;
     for (int i = 0; i < kEntries; ++i) {
-        sources.push_back(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x"));
+        sources.push_back(dir.MakeFile(test::SpreadName(i, kDecomposed), "x"));
         list.Add(TRenameFile::Create(sources.back()));
     }
     const JournalRecord record = ReadJournal(RunJournaled());
@@ -307,7 +307,7 @@ TEST_F(JournalTest, WithoutAThreadForTheJournalThePlanIsWrittenFirst)
 {
     constexpr int kEntries = 5000;  // more than one batch of records
     for (int i = 0; i < kEntries; ++i)
-        list.Add(TRenameFile::Create(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x")));
+        list.Add(TRenameFile::Create(dir.MakeFile(test::SpreadName(i, kDecomposed), "x")));
     std::atomic<int> started{0};
     const ScopedThreadStarter onlyOne([&started](std::function<void()> work) -> std::thread {
         if (started++ > 0)
@@ -322,7 +322,7 @@ TEST_F(JournalTest, WithoutAThreadForTheJournalThePlanIsWrittenFirst)
     EXPECT_EQ(record.entries.size(), static_cast<std::size_t>(kEntries));
     EXPECT_EQ(record.DoneCount(), kEntries);
     for (int i = 0; i < kEntries; ++i)
-        EXPECT_TRUE(test::Exists(dir / (kComposed + test::U16(std::to_string(i))))) << i;
+        EXPECT_TRUE(test::Exists(dir / test::SpreadName(i, kComposed))) << i;
 }
 
 // A line cut off by a crash, or changed since, ends what is read: nothing

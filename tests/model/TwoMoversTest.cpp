@@ -206,8 +206,8 @@ TEST_P(TwoMoversJournalTest, EveryEntryIsInTheJournal)
     const bool secondMover = GetParam();
     const int entries = secondMover ? 5000 : 1200;
     for (int i = 0; i < entries; ++i)
-        Add(dir.MakeFile(Numbered(kDecomposed, i), "x"));
-    dir.MakeFile(Numbered(kComposed, 77), "taken");  // one of them fails
+        Add(dir.MakeFile(test::SpreadName(i, kDecomposed), "x"));
+    dir.MakeFile(test::SpreadName(77, kComposed), "taken");  // one of them fails
     // The run's thread, the journal's, then the second mover's.
     std::atomic<int> started{0};
     const ScopedThreadStarter starter([&](std::function<void()> work) -> std::thread {
@@ -231,7 +231,7 @@ TEST_P(TwoMoversJournalTest, EveryEntryIsInTheJournal)
     ASSERT_EQ(record.entries.size(), static_cast<std::size_t>(entries));
     EXPECT_EQ(record.DoneCount(), entries - 1);
     for (const JournalRecord::Entry &entry : record.entries) {
-        const bool failed = entry.oldPath == dir / Numbered(kDecomposed, 77);
+        const bool failed = entry.oldPath == dir / test::SpreadName(77, kDecomposed);
         EXPECT_EQ(entry.state, failed ? JournalRecord::Entry::State::Failed : JournalRecord::Entry::State::Done)
             << test::Escaped(entry.oldPath);
     }

@@ -132,5 +132,13 @@ std::string ReadFile(const std::u16string &path)
     return content.str();
 }
 
+std::u16string SpreadName(int i, const std::u16string &stem)
+{
+    const auto number = [](int n) {
+        const std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    return u"part" + number(i / 100) + u"/" + stem + number(i);
+}
 
 } // namespace velmora::test

@@ -32,6 +32,11 @@ private:
 std::filesystem::path Fs(const std::u16string &path);
 bool Exists(const std::u16string &path);          // anything, a dangling link included
 std::string ReadFile(const std::u16string &path);
+// The relative path of the i-th of many files named `stem` and a number, a
+// hundred to a folder ("part0/stem0" ...). Windows file systems as wine gives
+// them look a missing name up by reading its whole folder: thousands of files
+// in one folder would make every create and rename as slow as it is long.
+std::u16string SpreadName(int i, const std::u16string &stem);
 // The names in a folder, sorted, in UTF-16.
 std::vector<std::u16string> Names(const std::u16string &folder);
 

@@ -1,6 +1,7 @@
 // The session both windows share, with a view that records what it is told
 // and a hand-over the test drains itself, on real files.
 
+#include "app/common/LocalTime.h"
 #include "app/common/RenameSession.h"
 #include "model/MainThreadCaller.h"
 #include "platform/EntryFacts.h"

@@ -1,6 +1,7 @@
 // The rules every window follows that are not a widget's: what the error
 // box says, and how wide a tool-bar button is.
 
+#include "app/common/EncodingChoices.h"
 #include "app/common/ErrorBoxText.h"
 #include "app/common/GridCells.h"
 #include "app/common/WindowSettings.h"
@@ -16,6 +17,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -192,6 +194,38 @@ public:
     }
     std::map<std::u16string, std::u16string> values;
 };
+
+// Every choice of the encoding menu shows itself once taken, whatever was
+// chosen before, and the repair of garbled names is left as it was.
+TEST(EncodingChoices, EachChoiceIsShownAsTakenAndKeepsTheRepair)
+{
+    std::set<std::u16string> labels;
+    for (const bool repair : {false, true}) {
+        for (std::size_t before = 0; before < EncodingChoiceCount(); ++before) {
+            NameDecoding previous;
+            previous.fixMojibake = repair;
+            previous = WithChoice(previous, before);
+            for (std::size_t choice = 0; choice < EncodingChoiceCount(); ++choice) {
+                const NameDecoding taken = WithChoice(previous, choice);
+                EXPECT_EQ(ChoiceOf(taken), choice) << before << " then " << choice;
+                EXPECT_EQ(taken.fixMojibake, repair);
+                if (const std::optional<platform::LegacyEncoding> encoding = EncodingOfChoice(choice)) {
+                    EXPECT_EQ(taken.mode, NameDecoding::Mode::One);
+                    EXPECT_EQ(taken.encoding, *encoding);
+                    labels.insert(EncodingLabel(*encoding));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(WithChoice(WithChoice({}, kEncodingChoiceAuto), kEncodingChoiceRefuse).mode, NameDecoding::Mode::Refuse);
+    EXPECT_EQ(WithChoice({}, kEncodingChoiceAuto).mode, NameDecoding::Mode::Auto);
+    // A choice the menu never had changes nothing.
+    const NameDecoding auto_ = WithChoice({}, kEncodingChoiceAuto);
+    EXPECT_EQ(WithChoice(auto_, EncodingChoiceCount()), auto_);
+    // Every encoding has a label of its own.
+    EXPECT_EQ(labels.size(), EncodingChoiceCount() - 2);
+    EXPECT_EQ(EncodingLabel(platform::LegacyEncoding::Cp932), u"Shift_JIS (cp932)");
+}
 
 TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
 {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// A moment as the user's clock shows it: "2026-12-15 21:30".
+std::u16string LocalTimeText(std::int64_t secondsSince1970);
+
+} // namespace velmora
