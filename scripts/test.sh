@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test three ways:
-#   1. a build with warnings as errors, and the whole test suite;
-#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the Windows side, cross-built with mingw-w64, its tests run under wine;
-#   4. the libFuzzer targets, built with clang, each for a bounded time
+# Installs what is missing, then builds and runs every test:
+#   1. the whole test suite, built with warnings as errors and with
+#      AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks are
+#      built there too, so that they keep compiling);
+#   2. the Windows side, cross-built with mingw-w64, its tests run under wine
+#      (with two helpers from the Linux build: a drag source and a FUSE file
+#      system, built alone without the sanitizers);
+#   3. the libFuzzer targets, built with clang, each for a bounded time
 #      (VELMORA_FUZZ_SECONDS, 60 by default) from the seed corpus in fuzz/corpus.
+# One Linux build of the suite, not two: on two cores each build of it takes
+# a quarter of an hour, and the sanitizers' build finds all a plain one does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,12 +19,7 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 fuzz_seconds="${VELMORA_FUZZ_SECONDS:-60}"
 
-echo "== build and test"
-cmake --preset werror
-cmake --build --preset werror --parallel "$jobs"
-ctest --preset werror --parallel "$jobs"
-
-echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== build and test, with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
@@ -29,6 +29,8 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 
 echo "== Windows: cross build, tests under wine"
 ./scripts/build-windows.sh
+cmake --preset werror
+cmake --build --preset werror --parallel "$jobs" --target drag_source one-name-fs
 (
     source scripts/wine-env.sh
     ctest --preset windows

@@ -9,8 +9,6 @@
 #include "QtSettings.h"
 #include "QtText.h"
 #include "model/Model.h"
-#include "model/RenameRun.h"
-#include "model/TreeScan.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"

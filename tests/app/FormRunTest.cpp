@@ -4,6 +4,7 @@
 #include "app/qt/FormDriver.h"
 #include "support/HeldRename.h"
 #include "support/QtFiles.h"
+#include "model/OwnedThread.h"
 #include "model/ThreadStart.h"
 #include "platform/posix/SystemCalls.h"
 
@@ -92,15 +93,10 @@ void FormRunTest::destroyingTheWindowDuringARunNeitherHangsNorReadsFreedMemory()
     Child<QAction>(*form, "ActionRenameStart")->trigger();
     QTRY_VERIFY(held.Entered());
 
-    // The rename is let go only once the window's destruction has asked the
-    // run to stop: that takes the main thread microseconds, and a machine
-    // busy with other tests may still keep it from running for a while.
-    std::thread releaser([&held] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        held.Release();
-    });
+    // The rename is let go once the window's destruction has asked the run
+    // to stop, and not before.
+    const ScopedStopListener letGo([&held] { held.Release(); });
     form.reset();
-    releaser.join();
     // The rename in hand was finished; the next one was never begun.
     QCOMPARE(Names(dir), (QStringList{kDecomposed + QStringLiteral("2"), kComposed + QStringLiteral("1")}));
 }
