@@ -114,6 +114,8 @@ enum class MessageId : std::uint16_t {
     CliBadValue = 1509,  // %1 the option, %2 the value
     CliRecoverHow = 1510,
     CliRecoverNoPath = 1511,
+    CliStopped = 1512,  // %1 renamed, %2 failed, %3 not reached
+    CliSkipped = 1513,  // %1 in all, %2 twins, %3 names not UTF-8
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -171,6 +173,8 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::JournalInUse,
     MessageId::RunStillGoing,
     MessageId::CliRecoverNoPath,
+    MessageId::CliStopped,
+    MessageId::CliSkipped,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

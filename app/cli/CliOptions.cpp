@@ -39,6 +39,10 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.dryRun = true;
         } else if (argument == u"--json") {
             options.json = true;
+        } else if (argument == u"--quiet") {
+            ++options.quiet;
+        } else if (argument == u"--verbose") {
+            options.verbose = true;
         } else if (argument == u"--help") {
             options.help = true;
         } else if (argument == u"--version") {
@@ -80,6 +84,10 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
                     options.recursive = true;
                 else if (argument[i] == u'n')
                     options.dryRun = true;
+                else if (argument[i] == u'q')
+                    ++options.quiet;
+                else if (argument[i] == u'v')
+                    options.verbose = true;
                 else
                     return Wrong(UsageError::Kind::UnknownOption, u"-" + std::u16string(1, argument[i]));
             }

@@ -15,6 +15,10 @@ struct CliOptions {
     bool json = false;
     bool help = false;
     bool version = false;
+    // -q: only failures and the summary; -qq: only failures.
+    int quiet = 0;
+    // -v: after a stop, every entry not reached is named too.
+    bool verbose = false;
     // Undo the most recent run recorded for this user, or finish one that
     // was cut off; neither takes a path.
     bool undo = false;

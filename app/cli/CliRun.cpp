@@ -77,11 +77,38 @@ private:
     std::deque<std::function<void()>> queue_;
 };
 
+// Whether a failure is one the user left to us to leave alone: a twin while
+// twins are to be skipped, or a name that is not UTF-8 while no encoding is
+// given to read it in. Such an entry is skipped, not failed.
+enum class SkipReason { None, Twin, NotUtf8 };
+
+const Message &FirstPart(const Message &message)
+{
+    return message.id == MessageId::FollowedBy && !message.args.empty() ? message.args.front() : message;
+}
+
+bool SaysTwin(const Message &failure)
+{
+    const MessageId first = FirstPart(failure).id;
+    return first == MessageId::TwinFileExists || first == MessageId::TwinFolderExists;
+}
+
+SkipReason SkipReasonOf(const Message &failure, const CliOptions &options)
+{
+    if (options.onConflict == TwinChoice::Skip && SaysTwin(failure))
+        return SkipReason::Twin;
+    if (options.decoding.mode == NameDecoding::Mode::Refuse && FirstPart(failure).id == MessageId::NameNotUtf8)
+        return SkipReason::NotUtf8;
+    return SkipReason::None;
+}
+
 // A line, or a JSON object, for each entry, and the counts for the summary.
+// Quiet, only failures are told; a stop's entries not reached are counted,
+// and named one by one only in JSON or when asked to be verbose.
 class Reporter {
 public:
-    Reporter(CliOutput &output, const platform::Catalogue &texts, bool json)
-        : output_(output), texts_(texts), json_(json)
+    Reporter(CliOutput &output, const platform::Catalogue &texts, const CliOptions &options)
+        : output_(output), texts_(texts), options_(options)
     {
     }
 
@@ -90,7 +117,9 @@ public:
                  const TRenameFile *entry = nullptr)
     {
         ++renamed;
-        if (json_) {
+        if (options_.quiet > 0)
+            return;
+        if (options_.json) {
             Object(path, dryRun ? "would_rename" : "renamed", &newPath, note.Empty() ? nullptr : &note, nullptr,
                    entry);
             return;
@@ -103,15 +132,20 @@ public:
     void Unchanged(std::u16string_view path)
     {
         ++unchanged;
-        if (json_)
+        if (options_.json && options_.quiet == 0)
             Object(path, "unchanged", nullptr, nullptr);
     }
 
-    // `twin`: the path of the twin whose name the entry would take, when that is why.
+    // `twin`: the path of the twin whose name the entry would take, when
+    // that is why. A twin or an unread name left alone is skipped instead.
     void Failed(std::u16string_view path, const Message &why, bool dryRun, const std::u16string *twin = nullptr)
     {
+        if (const SkipReason reason = SkipReasonOf(why, options_); reason != SkipReason::None) {
+            Skipped(path, why, dryRun, reason, twin);
+            return;
+        }
         ++failed;
-        if (json_) {
+        if (options_.json) {
             Object(path, dryRun ? "would_fail" : "failed", nullptr, &why, twin);
             return;
         }
@@ -121,7 +155,9 @@ public:
     // A word about a path that is neither a rename nor a failure.
     void Noted(std::u16string_view path, const Message &note)
     {
-        if (json_) {
+        if (options_.quiet > 0)
+            return;
+        if (options_.json) {
             Object(path, "noted", nullptr, &note);
             return;
         }
@@ -131,24 +167,67 @@ public:
     // An entry a stopped run did not reach: counted in the summary as such.
     void NotReached(std::u16string_view path)
     {
+        ++notReached;
+        if (!options_.json && !options_.verbose)
+            return;
         const Message why = Said(MessageId::CliNotReached);
-        if (json_)
+        if (options_.json)
             Object(path, "failed", nullptr, &why);
         else
             output_.Line(Utf8(Rendered(ErrorLine(why, path), texts_)));
     }
 
+    // A failure of the run itself (its journal could not be written), not of
+    // one entry: always told, quiet or not.
+    void RunFailed(const LogLine &line)
+    {
+        const std::string text = Utf8(Rendered(line, texts_));
+        options_.json ? output_.ErrorLine(text) : output_.Line(text);
+    }
+
     std::string Text(const Message &message) const { return Utf8(platform::Rendered(message, texts_)); }
+
+    // The summary line, on standard output (standard error with JSON, which
+    // keeps standard output for the objects). Quiet, only after trouble (a
+    // failure, an entry not reached), so that a clean nightly run says
+    // nothing; twice quiet, never.
+    void Summary(const Message &summary, bool troubled = true)
+    {
+        if (options_.quiet > 1 || (options_.quiet == 1 && !troubled))
+            return;
+        const std::string line = Text(summary);
+        options_.json ? output_.ErrorLine(line) : output_.Line(line);
+    }
 
     int renamed = 0;
     int unchanged = 0;
     int failed = 0;
+    int notReached = 0;
+    int skippedTwins = 0;
+    int skippedNotUtf8 = 0;
 
 private:
+    void Skipped(std::u16string_view path, const Message &why, bool dryRun, SkipReason reason,
+                 const std::u16string *twin)
+    {
+        ++(reason == SkipReason::Twin ? skippedTwins : skippedNotUtf8);
+        if (options_.quiet > 0)
+            return;
+        if (options_.json) {
+            Object(path, dryRun ? "would_skip" : "skipped", nullptr, &why, twin,
+                   nullptr, reason == SkipReason::Twin ? "twin" : "not_utf8");
+            return;
+        }
+        output_.Line(Utf8(Rendered(WarningLine(why, path), texts_)));
+    }
+
     void Object(std::u16string_view path, const char *status, const std::u16string_view *newPath,
-                const Message *message, const std::u16string *twin = nullptr, const TRenameFile *entry = nullptr)
+                const Message *message, const std::u16string *twin = nullptr, const TRenameFile *entry = nullptr,
+                const char *reason = nullptr)
     {
         std::string line = "{\"path\":" + JsonString(path) + ",\"status\":\"" + status + '"';
+        if (reason)
+            line += ",\"reason\":\"" + std::string(reason) + '"';
         if (newPath)
             line += ",\"new_path\":" + JsonString(*newPath);
         if (message)
@@ -168,7 +247,7 @@ private:
 
     CliOutput &output_;
     const platform::Catalogue &texts_;
-    bool json_;
+    const CliOptions &options_;
 };
 
 // "mm:ss", or "h:mm:ss" for an hour and more.
@@ -283,13 +362,6 @@ void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<b
     notReached = order.empty() ? list.Count() : static_cast<int>(order.size() - done);
 }
 
-bool SaysTwin(const Message &failure)
-{
-    const Message &first =
-        failure.id == MessageId::FollowedBy && !failure.args.empty() ? failure.args.front() : failure;
-    return first.id == MessageId::TwinFileExists || first.id == MessageId::TwinFolderExists;
-}
-
 // The run itself, on its own thread as in the window; this thread tells of
 // each entry as the run posts it.
 RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &output,
@@ -301,7 +373,12 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
     int taken = 0;
     std::vector<bool> told(static_cast<std::size_t>(list.Count()), false);
     RenameRun run(list, queue,
-                  RenameRun::Procedures{[](RunProgress &) {}, [](const LogLine &) {},
+                  RenameRun::Procedures{[](RunProgress &) {},
+                                        // An entry's failure comes with its outcome; the rest is the run's own.
+                                        [&reporter](const LogLine &line) {
+                                            if (line.message.id == MessageId::JournalUnwritable)
+                                                reporter.RunFailed(line);
+                                        },
                                         [&completed](const RunSummary &summary) { completed = summary; },
                                         [&](const EntryOutcome &outcome) {
                                             const TRenameFile &entry = list.Items(outcome.position);
@@ -416,10 +493,11 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
         else
             reporter.Renamed(outcome.from, outcome.to, false, outcome.message);
     }
-    const std::string line = reporter.Text(Said(options.undo ? MessageId::UndoSummary : MessageId::FinishSummary,
-                                                {Count(reporter.renamed), Count(reporter.failed)}));
-    options.json ? output.ErrorLine(line) : output.Line(line);
-    return reporter.failed > 0 || interrupted.load() ? kExitFailed : kExitDone;
+    const bool troubled = reporter.failed > 0 || interrupted.load();
+    reporter.Summary(Said(options.undo ? MessageId::UndoSummary : MessageId::FinishSummary,
+                          {Count(reporter.renamed), Count(reporter.failed)}),
+                     troubled);
+    return troubled ? kExitFailed : kExitDone;
 }
 
 } // namespace
@@ -455,7 +533,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         return kExitDone;
     }
 
-    Reporter reporter(output, texts, options.json);
+    Reporter reporter(output, texts, options);
     if (options.undo || options.finish)
         return Recover(options, reporter, output, interrupted);
     TellOfUnsettledRuns(output, texts);
@@ -501,38 +579,51 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         }
     }
 
-    RunSummary summary;
+    bool stopped = walkStopped;
     if (options.dryRun) {
         int notReached = 0;
         if (!walkStopped)
             DryRun(list, reporter, interrupted, options.onConflict, notReached);
-        summary = RunSummary{reporter.renamed, reporter.failed, reporter.unchanged, notReached};
-        const std::string line = text(Said(MessageId::CliDryRunSummary, {Count(summary.renamed), Count(summary.failed),
-                                                                         Count(summary.unchanged)}));
-        options.json ? output.ErrorLine(line) : output.Line(line);
-    } else {
-        // Before the run, only refusals have been told.
-        const int refused = reporter.failed;
-        if (!walkStopped && list.Count() > 0) {
-            // Every rename is journaled first, so that the run can be undone.
-            const std::optional<std::u16string> folder = platform::JournalFolder();
-            std::unique_ptr<RunJournal> journal =
-                folder ? RunJournal::Begin(*folder, list.Count(), "velmora-cli") : nullptr;
-            if (!journal)
-                output.ErrorLine(text(Said(MessageId::JournalMissing)));
-            summary = Run(list, reporter, output, interrupted, options.onConflict, journal.get());
-            journal.reset();
-            if (folder)
-                PruneJournals(*folder);
-            if (output.ShowsProgress())
-                output.EndProgress();
-        }
-        summary.failed += refused;
-        const std::string line = text(SummaryText(summary));
-        options.json ? output.ErrorLine(line) : output.Line(line);
+        reporter.notReached += notReached;
+        reporter.Summary(Said(MessageId::CliDryRunSummary,
+                              {Count(reporter.renamed), Count(reporter.failed), Count(reporter.unchanged)}),
+                         reporter.failed > 0);
+    } else if (!walkStopped && list.Count() > 0) {
+        // Every rename is journaled first, so that the run can be undone.
+        const std::optional<std::u16string> folder = platform::JournalFolder();
+        std::unique_ptr<RunJournal> journal =
+            folder ? RunJournal::Begin(*folder, list.Count(), "velmora-cli") : nullptr;
+        if (!journal)
+            output.ErrorLine(text(Said(MessageId::JournalMissing)));
+        stopped = Run(list, reporter, output, interrupted, options.onConflict, journal.get()).stopped;
+        journal.reset();
+        if (folder)
+            PruneJournals(*folder);
+        if (output.ShowsProgress())
+            output.EndProgress();
     }
-    const bool stopped = walkStopped || interrupted.load();
-    return summary.failed > 0 || summary.notReached > 0 || stopped ? kExitFailed : kExitDone;
+    stopped = stopped || interrupted.load();
+    const bool troubled = reporter.failed > 0 || reporter.notReached > 0 || stopped;
+    if (!options.dryRun) {
+        // The counts are the lines told: a twin or an unread name left alone
+        // is no failure, and is summed up on a line of its own.
+        if (stopped) {
+            reporter.Summary(Said(MessageId::CliStopped, {Count(reporter.renamed), Count(reporter.failed),
+                                                          Count(reporter.notReached)}));
+        } else {
+            RunSummary summary;
+            summary.renamed = reporter.renamed;
+            summary.failed = reporter.failed;
+            summary.unchanged = reporter.unchanged;
+            summary.notReached = reporter.notReached;
+            reporter.Summary(SummaryText(summary), troubled);
+        }
+    }
+    if (reporter.skippedTwins + reporter.skippedNotUtf8 > 0)
+        reporter.Summary(Said(MessageId::CliSkipped, {Count(reporter.skippedTwins + reporter.skippedNotUtf8),
+                                                      Count(reporter.skippedTwins), Count(reporter.skippedNotUtf8)}),
+                         troubled);
+    return troubled ? kExitFailed : kExitDone;
 }
 
 } // namespace velmora::cli

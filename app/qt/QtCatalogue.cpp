@@ -65,7 +65,7 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
     case MessageId::WindowUsage:
         return QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\nコマンドラインで使うには velmora-cli を参照してください。");
     case MessageId::CliUsage:
-        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\n       velmora-cli --undo | --finish\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)\n      --finish     途中で終わった実行を終わらせます (パスは不要)\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\n       velmora-cli --undo | --finish\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n  -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)\n  -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)\n      --finish     途中で終わった実行を終わらせます (パスは不要)\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
     case MessageId::CliUnknownOption:
         return QT_TRANSLATE_NOOP("Message", "不明なオプションです: %1");
     case MessageId::CliNoPath:
@@ -152,6 +152,10 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "%1 に %2 で始まった実行はまだ続いています");
     case MessageId::CliRecoverNoPath:
         return QT_TRANSLATE_NOOP("Message", "--undo と --finish には、パスも -n も指定できません");
+    case MessageId::CliStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止: %1 件リネーム、%2 件失敗、%3 件は未処理 — 続けるには同じコマンドをもう一度実行してください");
+    case MessageId::CliSkipped:
+        return QT_TRANSLATE_NOOP("Message", "%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件 (--on-conflict=keep-both で両方残せます)、UTF-8 ではない名前 %3 件 (--encoding で読めます)");
     case MessageId::RecoveryQuestion:
         return QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?");
     }

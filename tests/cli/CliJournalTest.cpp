@@ -130,7 +130,7 @@ TEST_F(CliJournal, ARunThatRenamedNothingLeavesNoJournal)
 }
 
 #ifndef _WIN32
-// A folder of names in an older encoding only: the run refuses them (no
+// A folder of names in an older encoding only: the run leaves them alone (no
 // --encoding), renames nothing and ends; nothing is told of it afterwards.
 TEST_F(CliJournal, ARunOfLegacyNamesOnlyIsNeverToldAsCutOff)
 {
@@ -138,7 +138,7 @@ TEST_F(CliJournal, ARunOfLegacyNamesOnlyIsNeverToldAsCutOff)
     std::ofstream(folder + "/\x83\x5c\x83\x74\x83\x67.txt") << "sjis";
     std::ofstream(folder + "/caf\xe9.txt") << "latin1";
     const test::ProgramRun run = Run({u"-r", test::U16(folder)});
-    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(JournalFiles().empty());
     ExpectNothingTold();
     EXPECT_EQ(Run({u"--finish"}).status, 1);
@@ -266,7 +266,7 @@ TEST_F(CliJournal, AnUndoNeverReversesARenameTheRunDidNotMake)
     const std::u16string mine = dir.MakeFile(kDecomposed, "mine");
     const std::u16string twin = dir.MakeFile(kComposed, "twin");
     const std::u16string other = dir.MakeFile(u"o" + kDecomposed, "other");
-    EXPECT_EQ(Run({mine, other}).status, 1);
+    EXPECT_EQ(Run({mine, other}).status, 0);  // the twin left alone, as asked
     std::filesystem::remove(test::Fs(twin));
     Move(mine, twin);
 
@@ -528,7 +528,7 @@ TEST_F(CliJournal, AJournalThatCannotBeWrittenStopsTheRun)
 
     const test::ProgramRun run = Run({u"-r", test::U16(folder)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("ERROR:"), std::string::npos);
+    EXPECT_NE(run.out.find("ERROR:"), std::string::npos) << run.out;
     int renamed = 0;
     for (const auto &item : std::filesystem::directory_iterator(folder))
         renamed += item.path().filename().string().rfind(d, 0) == 0 ? 0 : 1;

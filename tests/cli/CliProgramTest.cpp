@@ -65,7 +65,7 @@ TEST_F(CliProgram, AWrongCommandLineDoesNothingAndSaysSo)
 {
     const std::u16string file = dir.MakeFile(kDecomposed, "x");
     for (const std::vector<std::u16string> &arguments :
-         {std::vector<std::u16string>{}, {u"--force", file}, {u"-r"}, {u"-q", file}}) {
+         {std::vector<std::u16string>{}, {u"--force", file}, {u"-r"}, {u"-z", file}}) {
         const test::ProgramRun run = Run(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty()) << run.out;
@@ -185,8 +185,8 @@ TEST_F(CliProgram, HelpAndVersionPrintAndEnd)
 }
 
 // A dry run changes nothing, and says what a run would do: a name already
-// taken would fail, with the message and status a script can read.
-TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatWouldFail)
+// taken would be left alone, with the message and status a script can read.
+TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatItWouldDo)
 {
     dir.MakeFile(u"tree/" + kDecomposed + u"1", "one");
     dir.MakeFile(u"tree/sub" + kDecomposed + u"/" + kDecomposed, "inner");
@@ -195,7 +195,7 @@ TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatWouldFail)
     const std::vector<std::u16string> before = Names(dir / u"tree");
 
     const test::ProgramRun run = Run({u"-rn", u"--json", dir / u"tree"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Names(dir / u"tree"), before);
     const std::vector<std::string> lines = Lines(run.out);
     const auto has = [&](const std::string &text) {
@@ -203,7 +203,7 @@ TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatWouldFail)
     };
     const std::u16string tree = dir / u"tree" + kSep;
     // The twin is named, in the message and for a script.
-    EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed) + "\",\"status\":\"would_fail\","
+    EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed) + "\",\"status\":\"would_skip\",\"reason\":\"twin\","
                     "\"message\":\"同じ名前 (NFC) の別のファイルが既にあります: " + JsonPath(tree + kComposed) + "\","
                     "\"conflict_with\":\"" + JsonPath(tree + kComposed) + "\"}"))
         << run.out;
@@ -220,7 +220,8 @@ TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatWouldFail)
 }
 
 // A run renames what it can and names the rest, in the window's words; the
-// twin that took the name is left as it was.
+// twin that took the name is left as it was. Left alone as asked, it is no
+// failure: a nightly job that meets the same twin every night exits 0.
 TEST_F(CliProgram, ARunRenamesTellsOfEveryEntryAndLeavesTheTwinAlone)
 {
     const std::u16string one = dir.MakeFile(kDecomposed + u"1", "one");
@@ -229,14 +230,17 @@ TEST_F(CliProgram, ARunRenamesTellsOfEveryEntryAndLeavesTheTwinAlone)
     dir.MakeFile(kComposed, "twin");
 
     const test::ProgramRun run = Run({one, nfc, taken});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 3U) << run.out;
+    ASSERT_EQ(lines.size(), 4U) << run.out;
     EXPECT_EQ(lines[0], test::ToUtf8(one) + " \xE2\x86\x92 " + test::ToUtf8(dir / (kComposed + u"1")));
-    EXPECT_EQ(lines[1].rfind("ERROR:", 0), 0U) << lines[1];
+    EXPECT_EQ(lines[1].rfind("WARNING:", 0), 0U) << lines[1];
     EXPECT_NE(lines[1].find(test::ToUtf8(taken)), std::string::npos) << lines[1];
-    // The summary, as the window writes it.
-    EXPECT_EQ(lines[2].rfind("\xE5\xAE\x8C\xE4\xBA\x86: 1 ", 0), 0U) << lines[2];
+    // The summary, as the window writes it: nothing failed.
+    EXPECT_EQ(lines[2], "完了: 1 件リネーム、0 件失敗、1 件は変更不要");
+    // Then what was left alone, and how to have it done.
+    EXPECT_EQ(lines[3].rfind("1 件はそのままにしました: 同じ名前 (NFC) のものがある 1 件", 0), 0U) << lines[3];
+    EXPECT_NE(lines[3].find("--on-conflict=keep-both"), std::string::npos) << lines[3];
     EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
     EXPECT_EQ(ReadFile(dir / kComposed), "twin");
     EXPECT_EQ(ReadFile(taken), "decomposed");
@@ -286,11 +290,12 @@ TEST_F(CliProgram, BytesThatAreNotUtf8AreKeptAndWrittenAsEscapeUnits)
     const std::u16string odd = dir.MakeFile(u"caf\xDCE9" + kDecomposed, "latin-1");
     const std::u16string folder = dir.MakeFile(u"caf\xDCE9/" + kDecomposed, "inside");
     const test::ProgramRun run = Run({u"--json", odd, folder});
-    EXPECT_EQ(run.status, 1);
+    // Left alone, as no encoding was given to read it in: no failure.
+    EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2U) << run.out;
     EXPECT_NE(lines[0].find("caf\\udce9"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("\"status\":\"failed\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"status\":\"skipped\",\"reason\":\"not_utf8\""), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("\"status\":\"renamed\""), std::string::npos) << lines[1];
     EXPECT_EQ(ReadFile(dir / (u"caf\xDCE9/" + kComposed)), "inside");
     EXPECT_EQ(ReadFile(odd), "latin-1");

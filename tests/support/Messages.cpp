@@ -104,6 +104,8 @@ constexpr Spelling kSpellings[] = {
     {MessageId::JournalInUse, u"JournalInUse", 0},
     {MessageId::RunStillGoing, u"RunStillGoing", 2},
     {MessageId::CliRecoverNoPath, u"CliRecoverNoPath", 0},
+    {MessageId::CliStopped, u"CliStopped", 3},
+    {MessageId::CliSkipped, u"CliSkipped", 3},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -190,6 +190,8 @@ For the command line, see velmora-cli.</translation>
   -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
   -n, --dry-run    何をするかを表示するだけで、何も変更しません
       --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
+  -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)
+  -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します
       --encoding=NAME|auto
                    UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
@@ -200,7 +202,7 @@ For the command line, see velmora-cli.</translation>
       --help       この説明を表示します
       --version    バージョンを表示します
 
-終了ステータス: 0 すべてリネームした、または変更不要 / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
+終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
         <translation>Usage: velmora-cli [OPTIONS] PATH...
        velmora-cli --undo | --finish
 Renames files and folders to Unicode Normalization Form C (NFC).
@@ -208,6 +210,8 @@ Renames files and folders to Unicode Normalization Form C (NFC).
   -r, --recursive  walk folders: everything inside whose name changes, deepest first, links not followed
   -n, --dry-run    say what would be done; change nothing
       --json       one JSON object per entry, one line each, on standard output
+  -q, --quiet      print only failures, and the summary after one (-qq: only failures)
+  -v, --verbose    after a stop, name every entry not reached too
       --encoding=NAME|auto
                    read names that are not UTF-8 as NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252); auto reads them only when sure
       --fix-mojibake   repair names shown in the wrong code page (mojibake)
@@ -218,7 +222,7 @@ Renames files and folders to Unicode Normalization Form C (NFC).
       --help       show this help
       --version    show the version
 
-Exit status: 0 everything renamed or nothing to do / 1 a failure, refusal or entry not reached / 2 the command line was wrong (nothing was done)</translation>
+Exit status: 0 everything renamed, nothing to do, or left alone (twins, names not UTF-8) / 1 a failure, refusal or entry not reached / 2 the command line was wrong (nothing was done)</translation>
     </message>
     <message>
         <source>不明なオプションです: %1</source>
@@ -395,6 +399,14 @@ Exit status: 0 everything renamed or nothing to do / 1 a failure, refusal or ent
     <message>
         <source>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</source>
         <translation>Finish goes on renaming; Undo puts the renamed names back. Which one?</translation>
+    </message>
+    <message>
+        <source>中止: %1 件リネーム、%2 件失敗、%3 件は未処理 — 続けるには同じコマンドをもう一度実行してください</source>
+        <translation>Stopped: %1 renamed, %2 failed, %3 not reached — run the same command again to go on</translation>
+    </message>
+    <message>
+        <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件 (--on-conflict=keep-both で両方残せます)、UTF-8 ではない名前 %3 件 (--encoding で読めます)</source>
+        <translation>%1 left alone: %2 whose NFC name is taken (--on-conflict=keep-both keeps both), %3 names not UTF-8 (--encoding reads them)</translation>
     </message>
 </context>
 <context>
