@@ -39,6 +39,17 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.dryRun = true;
         } else if (argument == u"--json") {
             options.json = true;
+        } else if (argument == u"--null") {
+            options.nullSeparated = true;
+        } else if (argument == u"--print0") {
+            options.print0 = true;
+        } else if (argument == u"--files-from" || argument.starts_with(u"--files-from=")) {
+            const bool joined = argument.size() > 12;
+            if (!joined && at + 1 >= arguments.size())
+                return Wrong(UsageError::Kind::BadValue, u"--files-from");
+            options.filesFrom = joined ? argument.substr(13) : arguments[++at];
+            if (options.filesFrom->empty())
+                return Wrong(UsageError::Kind::BadValue, u"--files-from");
         } else if (argument == u"--quiet") {
             ++options.quiet;
         } else if (argument == u"--verbose") {
@@ -84,6 +95,8 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
                     options.recursive = true;
                 else if (argument[i] == u'n')
                     options.dryRun = true;
+                else if (argument[i] == u'0')
+                    options.nullSeparated = true;
                 else if (argument[i] == u'q')
                     ++options.quiet;
                 else if (argument[i] == u'v')
@@ -93,9 +106,13 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             }
         }
     }
-    if (!options.help && !options.version && !options.undo && !options.finish && options.paths.empty())
+    if (!options.help && !options.version && !options.undo && !options.finish && options.paths.empty()
+        && !options.filesFrom)
         return Wrong(UsageError::Kind::NoPath);
-    if ((options.undo || options.finish) && (!options.paths.empty() || options.dryRun))
+    // The objects and the bare paths would share one stream.
+    if (options.print0 && options.json)
+        return Wrong(UsageError::Kind::BadValue, u"--print0", u"--json");
+    if ((options.undo || options.finish) && (!options.paths.empty() || options.filesFrom || options.dryRun))
         return Wrong(UsageError::Kind::RecoverWithPath);
     return Parsed{std::move(options), std::nullopt};
 }

@@ -19,6 +19,13 @@ struct CliOptions {
     int quiet = 0;
     // -v: after a stop, every entry not reached is named too.
     bool verbose = false;
+    // --files-from=FILE ("-": standard input): more paths, one a line, or
+    // with -0/--null one after each NUL byte, as `find -print0` writes them.
+    std::optional<std::u16string> filesFrom;
+    bool nullSeparated = false;
+    // --print0: standard output is the new path of each entry renamed, each
+    // followed by a NUL byte; every other line goes to standard error.
+    bool print0 = false;
     // Undo the most recent run recorded for this user, or finish one that
     // was cut off; neither takes a path.
     bool undo = false;
@@ -27,7 +34,7 @@ struct CliOptions {
     TwinChoice onConflict = TwinChoice::Skip;
     // --encoding=NAME|auto and --fix-mojibake.
     NameDecoding decoding;
-    std::vector<std::u16string> paths;  // exactly as given
+    std::vector<std::u16string> paths;  // exactly as given, then those of --files-from
 };
 
 // The command line is wrong: what was wrong, for the message; nothing is done.

@@ -10,6 +10,7 @@ class CliOutput {
 public:
     virtual ~CliOutput() = default;
     virtual void Line(const std::string &text) = 0;       // standard output
+    virtual void Bytes(const std::string &bytes) = 0;     // standard output, as they are
     virtual void ErrorLine(const std::string &text) = 0;  // standard error
     // A progress line on standard error, rewritten in place: only where
     // standard error is a terminal, never into a file or a pipe.

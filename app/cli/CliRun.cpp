@@ -24,6 +24,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
@@ -117,6 +121,10 @@ public:
                  const TRenameFile *entry = nullptr)
     {
         ++renamed;
+        if (options_.print0 && !dryRun) {
+            output_.Bytes(platform::ToFileSystemPath(newPath) + '\0');
+            return;
+        }
         if (options_.quiet > 0)
             return;
         if (options_.json) {
@@ -124,9 +132,9 @@ public:
                    entry);
             return;
         }
-        output_.Line(Utf8(platform::ForDisplay(path)) + " \u2192 " + Utf8(platform::ForDisplay(newPath)));
+        Say(Utf8(platform::ForDisplay(path)) + " \u2192 " + Utf8(platform::ForDisplay(newPath)));
         if (!note.Empty())
-            output_.Line(Utf8(Rendered(WarningLine(note, path), texts_)));
+            Say(Utf8(Rendered(WarningLine(note, path), texts_)));
     }
 
     void Unchanged(std::u16string_view path)
@@ -149,7 +157,7 @@ public:
             Object(path, dryRun ? "would_fail" : "failed", nullptr, &why, twin);
             return;
         }
-        output_.Line(Utf8(Rendered(ErrorLine(why, path), texts_)));
+        Say(Utf8(Rendered(ErrorLine(why, path), texts_)));
     }
 
     // A word about a path that is neither a rename nor a failure.
@@ -174,7 +182,7 @@ public:
         if (options_.json)
             Object(path, "failed", nullptr, &why);
         else
-            output_.Line(Utf8(Rendered(ErrorLine(why, path), texts_)));
+            Say(Utf8(Rendered(ErrorLine(why, path), texts_)));
     }
 
     // A failure of the run itself (its journal could not be written), not of
@@ -182,7 +190,7 @@ public:
     void RunFailed(const LogLine &line)
     {
         const std::string text = Utf8(Rendered(line, texts_));
-        options_.json ? output_.ErrorLine(text) : output_.Line(text);
+        options_.json ? output_.ErrorLine(text) : Say(text);
     }
 
     std::string Text(const Message &message) const { return Utf8(platform::Rendered(message, texts_)); }
@@ -196,7 +204,7 @@ public:
         if (options_.quiet > 1 || (options_.quiet == 1 && !troubled))
             return;
         const std::string line = Text(summary);
-        options_.json ? output_.ErrorLine(line) : output_.Line(line);
+        options_.json ? output_.ErrorLine(line) : Say(line);
     }
 
     int renamed = 0;
@@ -218,7 +226,14 @@ private:
                    nullptr, reason == SkipReason::Twin ? "twin" : "not_utf8");
             return;
         }
-        output_.Line(Utf8(Rendered(WarningLine(why, path), texts_)));
+        Say(Utf8(Rendered(WarningLine(why, path), texts_)));
+    }
+
+    // A line for the user: standard output, unless that holds only the
+    // NUL-separated paths of --print0.
+    void Say(const std::string &line)
+    {
+        options_.print0 ? output_.ErrorLine(line) : output_.Line(line);
     }
 
     void Object(std::u16string_view path, const char *status, const std::u16string_view *newPath,
@@ -500,6 +515,50 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
     return troubled ? kExitFailed : kExitDone;
 }
 
+// The paths of --files-from: its whole content, one path a line or, with
+// -0, one before each NUL byte, byte for byte (a name may hold a newline,
+// which only -0 lists can carry); an empty item is no path. Nothing when
+// the list cannot be read.
+std::optional<std::vector<std::u16string>> PathsFrom(const std::u16string &name, bool nullSeparated)
+{
+    std::string bytes;
+    if (name == u"-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+        if (std::cin.bad())
+            return std::nullopt;
+    } else {
+#ifdef _WIN32
+        const std::filesystem::path file(std::wstring(name.begin(), name.end()));
+#else
+        const std::filesystem::path file(platform::ToFileSystemPath(name));
+#endif
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (in.bad())
+            return std::nullopt;
+    }
+    std::vector<std::u16string> paths;
+    const char separator = nullSeparated ? '\0' : '\n';
+    for (std::size_t from = 0; from < bytes.size();) {
+        std::size_t to = bytes.find(separator, from);
+        if (to == std::string::npos)
+            to = bytes.size();
+        std::string_view item(bytes.data() + from, to - from);
+#ifdef _WIN32
+        // A list written on Windows ends its lines with CR LF; no Windows
+        // name holds a CR.
+        if (!nullSeparated && item.ends_with('\r'))
+            item.remove_suffix(1);
+#endif
+        if (!item.empty())
+            paths.push_back(platform::FromFileSystemPath(item));
+        from = to + 1;
+    }
+    return paths;
+}
+
 } // namespace
 
 int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &output,
@@ -523,7 +582,21 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         output.ErrorLine(text(Said(MessageId::CliTryHelp)));
         return kExitUsage;
     }
-    const CliOptions &options = *parsed.options;
+    CliOptions options = *parsed.options;
+    if (options.filesFrom && !options.help && !options.version) {
+        std::optional<std::vector<std::u16string>> listed = PathsFrom(*options.filesFrom, options.nullSeparated);
+        if (!listed) {
+            output.ErrorLine(text(Said(MessageId::CliBadValue, {Verbatim(u"--files-from"), Verbatim(*options.filesFrom)})));
+            output.ErrorLine(text(Said(MessageId::CliTryHelp)));
+            return kExitUsage;
+        }
+        options.paths.insert(options.paths.end(), std::make_move_iterator(listed->begin()),
+                             std::make_move_iterator(listed->end()));
+        if (options.paths.empty()) {
+            // An empty list is nothing to do, not a mistake: a find that found nothing.
+            return kExitDone;
+        }
+    }
     if (options.help) {
         output.Line(text(Said(MessageId::CliUsage)));
         return kExitDone;

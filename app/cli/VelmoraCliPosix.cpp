@@ -41,14 +41,12 @@ public:
     // standard error, and the run stops after the entry in hand.
     void Line(const std::string &text) override
     {
-        if (!outGone_ && Write(stdout, text + '\n'))
-            return;
-        if (!outGone_ && errno == EPIPE) {
-            outGone_ = true;
-            gInterrupted.store(true);
-        }
-        Write(stderr, text + '\n');
+        if (!Out(text + '\n'))
+            Write(stderr, text + '\n');
     }
+    // Bytes meant for a reader of standard output alone (NUL-separated
+    // paths) are not for a terminal: gone with the reader.
+    void Bytes(const std::string &bytes) override { Out(bytes); }
     void ErrorLine(const std::string &text) override
     {
         EndProgress();
@@ -69,6 +67,17 @@ public:
     }
 
 private:
+    bool Out(const std::string &text)
+    {
+        if (!outGone_ && Write(stdout, text))
+            return true;
+        if (!outGone_ && errno == EPIPE) {
+            outGone_ = true;
+            gInterrupted.store(true);
+        }
+        return false;
+    }
+
     static bool Write(std::FILE *stream, const std::string &text)
     {
         errno = 0;

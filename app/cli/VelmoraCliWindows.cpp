@@ -33,6 +33,7 @@ public:
     }
 
     void Line(const std::string &text) override { Write(out_, text + '\n'); }
+    void Bytes(const std::string &bytes) override { Write(out_, bytes); }
     void ErrorLine(const std::string &text) override
     {
         EndProgress();

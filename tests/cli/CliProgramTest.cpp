@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 
 namespace velmora {
@@ -281,6 +282,63 @@ TEST_F(CliProgram, KeepBothGivesTheFirstFreeNumberedName)
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find("replace"), std::string::npos) << wrong.err;
 }
+
+// Paths from another tool's list: one a line, with the paths given on the
+// command line first; an empty line is no path; a list that cannot be read
+// is a wrong command line, and nothing is done.
+TEST_F(CliProgram, PathsComeFromAListToo)
+{
+    const std::u16string given = dir.MakeFile(kDecomposed + u"0", "zero");
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string second = dir.MakeFile(u"sub/" + kDecomposed + u"2", "two");
+    const std::u16string list = dir / u"list.txt";
+    std::ofstream(test::Fs(list), std::ios::binary) << test::ToUtf8(first) << "\n\n" << test::ToUtf8(second) << "\n";
+
+    const test::ProgramRun run = Run({u"--json", u"--files-from", list, given});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3U) << run.out;
+    EXPECT_NE(lines[0].find(JsonPath(given)), std::string::npos) << lines[0];
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"0")), "zero");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
+    EXPECT_EQ(ReadFile(dir / (u"sub/" + kComposed + u"2")), "two");
+
+    const std::u16string again = dir.MakeFile(kDecomposed + u"3", "three");
+    const test::ProgramRun missing = Run({u"--files-from=" + dir / u"no-such-list", again});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("--files-from"), std::string::npos) << missing.err;
+    EXPECT_TRUE(test::Exists(again));
+    EXPECT_EQ(Run({u"--print0", u"--json", again}).status, 2);
+    EXPECT_TRUE(test::Exists(again));
+}
+
+#ifndef _WIN32
+// `find -print0 | velmora-cli -0 --files-from=- --print0`: names holding a
+// newline arrive whole, and the new paths go on, NUL-separated, to the next
+// tool, while what a person reads goes to standard error.
+TEST_F(CliProgram, NulSeparatedPathsGoInAndOutWhole)
+{
+    const std::u16string odd = dir.MakeFile(kDecomposed + u"\nsecond line", "odd");
+    const std::u16string plain = dir.MakeFile(u"d/" + kDecomposed, "plain");
+    const std::u16string nfc = dir.MakeFile(u"already-nfc", "nfc");
+    const std::string list = test::ToUtf8(odd) + '\0' + test::ToUtf8(plain) + '\0' + test::ToUtf8(nfc) + '\0';
+    std::ofstream(test::Fs(dir / u"list"), std::ios::binary) << list;
+    const std::string command = "cat '" + test::ToUtf8(dir / u"list") + "' | '" + test::ToUtf8(Program())
+                                + "' -0 --files-from=- --print0";
+    const test::ProgramRun run = RunProgram(u"/bin/sh", {u"-c", test::U16(command)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, test::ToUtf8(dir / (kComposed + u"\nsecond line")) + '\0'
+                           + test::ToUtf8(dir / (u"d/" + kComposed)) + '\0');
+    EXPECT_NE(run.err.find("完了: 2 件リネーム"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"\nsecond line")), "odd");
+    EXPECT_EQ(ReadFile(dir / (u"d/" + kComposed)), "plain");
+    // Without -0 the same list is one line: no such file, and nothing moves.
+    const std::u16string back = dir.MakeFile(u"e/" + kDecomposed, "back");
+    std::ofstream(test::Fs(dir / u"list2"), std::ios::binary) << test::ToUtf8(back) << '\0';
+    EXPECT_EQ(Run({u"--files-from", dir / u"list2"}).status, 1);
+    EXPECT_TRUE(test::Exists(back));
+}
+#endif
 
 #ifndef _WIN32
 // A name whose bytes are not UTF-8 reaches the program as it is, and comes

@@ -28,6 +28,7 @@ public:
         lines.push_back(text);
         interrupted_.store(true);
     }
+    void Bytes(const std::string &written) override { bytes += written; }
     void ErrorLine(const std::string &text) override { errors.push_back(text); }
     bool ShowsProgress() const override { return false; }
     void Progress(const std::string &) override {}
@@ -35,6 +36,7 @@ public:
 
     std::vector<std::string> lines;
     std::vector<std::string> errors;
+    std::string bytes;
 
 private:
     std::atomic<bool> &interrupted_;
@@ -136,6 +138,7 @@ struct QuietCase {
 class RecordingOutput final : public CliOutput {
 public:
     void Line(const std::string &text) override { lines.push_back(text); }
+    void Bytes(const std::string &written) override { bytes += written; }
     void ErrorLine(const std::string &text) override { errors.push_back(text); }
     bool ShowsProgress() const override { return false; }
     void Progress(const std::string &) override {}
@@ -143,6 +146,7 @@ public:
 
     std::vector<std::string> lines;
     std::vector<std::string> errors;
+    std::string bytes;
 };
 
 class CliQuiet : public ::testing::TestWithParam<QuietCase> {};

@@ -192,6 +192,10 @@
       --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
   -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)
   -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します
+      --files-from=FILE
+                   FILE (- は標準入力) に 1 行ずつ書かれたパスも扱います
+  -0, --null       --files-from のパスは NUL で区切られています (find -print0 の出力)
+      --print0     リネームした項目の新しいパスだけを NUL 区切りで標準出力に書きます (ほかは標準エラー)
       --encoding=NAME|auto
                    UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
@@ -212,6 +216,10 @@
       --json       항목마다 JSON 객체를 한 줄씩 표준 출력에 씁니다
   -q, --quiet      실패와, 실패가 있을 때의 요약만 표시합니다 (-qq는 실패만)
   -v, --verbose    중지했을 때 처리하지 않은 항목도 하나씩 표시합니다
+      --files-from=FILE
+                   FILE(- 는 표준 입력)에 한 줄에 하나씩 적힌 경로도 처리합니다
+  -0, --null       --files-from의 경로는 NUL로 구분되어 있습니다 (find -print0의 출력)
+      --print0     이름을 바꾼 항목의 새 경로만 NUL로 구분해 표준 출력에 씁니다 (나머지는 표준 오류)
       --encoding=NAME|auto
                    UTF-8이 아닌 이름을 NAME(cp932, euc-jp, cp949, gb18030, big5, cp1252) 이름으로 읽습니다. auto는 확실할 때만 읽습니다
       --fix-mojibake   다른 코드 페이지로 표시된 이름(깨진 글자)을 원래대로 돌립니다
