@@ -22,8 +22,8 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 class Walker {
 public:
     Walker(const std::atomic<bool> &stop, const std::function<void(std::int64_t, std::int64_t)> &progress,
-           const NameDecoding &decoding)
-        : stop_(stop), progress_(progress), decoding_(decoding), rules_(platform::HostPathRules()),
+           const NameDecoding &decoding, const NameExclusions &excluded)
+        : stop_(stop), progress_(progress), decoding_(decoding), excluded_(excluded), rules_(platform::HostPathRules()),
           lastProgress_(Clock::now())
     {
     }
@@ -34,6 +34,8 @@ public:
         try {
             // A refused path raises here, before anything is walked.
             auto entry = TRenameFile::Chosen(path);
+            if (excluded_.Excludes(rules_.NamePart(entry->SourceName())))
+                return;
             Read(*entry);
             if (platform::IsFolderItself(path)) {
                 const platform::OpenFolder folder = platform::OpenFolder::Open(path);
@@ -84,6 +86,8 @@ private:
         for (auto &[name, isFolder] : items) {
             if (Stopped())
                 return;
+            if (excluded_.Excludes(name))
+                continue;
             ++result_.examined;
             // Most names are NFC already and no folder: they need no path.
             const bool changes = rules_.IsUndecodedName(name) || NormalizeFileName(name) != name
@@ -153,6 +157,7 @@ private:
     const std::atomic<bool> &stop_;
     const std::function<void(std::int64_t, std::int64_t)> &progress_;
     const NameDecoding &decoding_;
+    const NameExclusions &excluded_;
     const platform::PathRules &rules_;
     Clock::time_point lastProgress_;
     ScanResult result_;
@@ -173,9 +178,9 @@ void TreeScan::Start()
 
 ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
                           const std::function<void(std::int64_t, std::int64_t)> &progress,
-                          const NameDecoding &decoding)
+                          const NameDecoding &decoding, const NameExclusions &excluded)
 {
-    Walker walker(stop, progress, decoding);
+    Walker walker(stop, progress, decoding, excluded);
     for (const std::u16string &root : roots) {
         if (stop.load(std::memory_order_relaxed))
             break;

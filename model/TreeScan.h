@@ -2,6 +2,7 @@
 
 #include "MainThreadCaller.h"
 #include "Model.h"
+#include "NameExclusions.h"
 #include "OwnedThread.h"
 #include "RunReport.h"
 
@@ -53,10 +54,11 @@ public:
     void RequestStop() noexcept { thread_.RequestStop(); }
 
     // The walk itself, on the calling thread; `progress` is called now and
-    // then with the counts so far.
+    // then with the counts so far. A name `excluded` leaves out is neither
+    // listed nor, for a folder, walked; nor is a root of such a name.
     static ScanResult Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
                            const std::function<void(std::int64_t, std::int64_t)> &progress,
-                           const NameDecoding &decoding = {});
+                           const NameDecoding &decoding = {}, const NameExclusions &excluded = NameExclusions());
 
 private:
     void Work() noexcept;

@@ -50,6 +50,14 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.filesFrom = joined ? argument.substr(13) : arguments[++at];
             if (options.filesFrom->empty())
                 return Wrong(UsageError::Kind::BadValue, u"--files-from");
+        } else if (argument == u"--exclude" || argument.starts_with(u"--exclude=")) {
+            const bool joined = argument.size() > 9;
+            if (!joined && at + 1 >= arguments.size())
+                return Wrong(UsageError::Kind::BadValue, u"--exclude");
+            std::u16string pattern = joined ? argument.substr(10) : arguments[++at];
+            if (pattern.empty())
+                return Wrong(UsageError::Kind::BadValue, u"--exclude");
+            options.exclude.push_back(std::move(pattern));
         } else if (argument == u"--quiet") {
             ++options.quiet;
         } else if (argument == u"--verbose") {

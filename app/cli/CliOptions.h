@@ -26,6 +26,8 @@ struct CliOptions {
     // --print0: standard output is the new path of each entry renamed, each
     // followed by a NUL byte; every other line goes to standard error.
     bool print0 = false;
+    // --exclude=GLOB, as often as needed: names left out, folders not walked.
+    std::vector<std::u16string> exclude;
     // Undo the most recent run recorded for this user, or finish one that
     // was cut off; neither takes a path.
     bool undo = false;

@@ -3,6 +3,7 @@
 #include "CliOptions.h"
 #include "JsonText.h"
 #include "model/MainThreadCaller.h"
+#include "model/NameExclusions.h"
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
@@ -614,6 +615,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     // One entry for each object, however many ways it was named.
     SameObjects listedObjects;
     bool walkStopped = false;
+    const NameExclusions excluded(options.exclude);
     if (options.recursive) {
         ScanResult result = TreeScan::Walk(
             options.paths, interrupted,
@@ -621,7 +623,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
                 if (output.ShowsProgress())
                     output.Progress(text(ScanProgressText(examined, listed)));
             },
-            options.decoding);
+            options.decoding, excluded);
         if (output.ShowsProgress())
             output.EndProgress();
         for (const LogLine &line : result.errorLines)
@@ -638,7 +640,8 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         for (const std::u16string &path : options.paths) {
             try {
                 std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
-                if (listedObjects.Repeats(*entry))
+                if (listedObjects.Repeats(*entry)
+                    || excluded.Excludes(platform::HostPathRules().NamePart(entry->SourceName())))
                     continue;
                 if ((entry->NameIsNotUtf8() && options.decoding.mode != NameDecoding::Mode::Refuse)
                     || options.decoding.fixMojibake)

@@ -312,6 +312,32 @@ TEST_F(CliProgram, PathsComeFromAListToo)
     EXPECT_TRUE(test::Exists(again));
 }
 
+// --exclude leaves names out by pattern, in every folder of the walk: an
+// excluded folder is not walked (its contents keep their names), and a
+// pattern typed precomposed leaves out the decomposed name too.
+TEST_F(CliProgram, ExcludedNamesAreLeftOutAndExcludedFoldersUnwalked)
+{
+    dir.MakeFile(u"tree/@eaDir/" + kDecomposed, "thumbnail");
+    dir.MakeFile(u"tree/sub/" + kDecomposed + u".tmp", "partial");
+    dir.MakeFile(u"tree/sub/" + kDecomposed + u"1", "one");
+    dir.MakeFile(u"tree/café-cache/x", "cache");
+    const test::ProgramRun run =
+        Run({u"-r", u"--json", u"--exclude=@eaDir", u"--exclude", u"*.tmp", u"--exclude=café-*", dir / u"tree"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir / (u"tree/@eaDir/" + kDecomposed)), "thumbnail");
+    EXPECT_EQ(ReadFile(dir / (u"tree/sub/" + kDecomposed + u".tmp")), "partial");
+    EXPECT_EQ(ReadFile(dir / (u"tree/sub/" + kComposed + u"1")), "one");
+    EXPECT_EQ(ReadFile(dir / u"tree/café-cache/x"), "cache");
+    EXPECT_EQ(run.out.find("@eaDir"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(".tmp"), std::string::npos) << run.out;
+    // A path given whose name is excluded is left out too.
+    const std::u16string given = dir.MakeFile(kDecomposed + u".tmp", "given");
+    const test::ProgramRun plain = Run({u"--exclude=*.tmp", given});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(test::Exists(given));
+    EXPECT_EQ(Run({u"--exclude="}).status, 2);
+}
+
 #ifndef _WIN32
 // `find -print0 | velmora-cli -0 --files-from=- --print0`: names holding a
 // newline arrive whole, and the new paths go on, NUL-separated, to the next

@@ -196,6 +196,7 @@ For the command line, see velmora-cli.</translation>
                    FILE (- は標準入力) に 1 行ずつ書かれたパスも扱います
   -0, --null       --files-from のパスは NUL で区切られています (find -print0 の出力)
       --print0     リネームした項目の新しいパスだけを NUL 区切りで標準出力に書きます (ほかは標準エラー)
+      --exclude=GLOB   名前がパターンに合うものを除きます (何度でも指定できます。合うフォルダーの中は調べません)
       --encoding=NAME|auto
                    UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
@@ -220,6 +221,7 @@ Renames files and folders to Unicode Normalization Form C (NFC).
                    take the paths in FILE too (- for standard input), one a line
   -0, --null       the paths of --files-from end with NUL bytes (as find -print0 writes them)
       --print0     write only the new paths of the entries renamed to standard output, each ended by a NUL byte (the rest to standard error)
+      --exclude=GLOB   leave out names matching the pattern (repeatable; a folder left out is not walked)
       --encoding=NAME|auto
                    read names that are not UTF-8 as NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252); auto reads them only when sure
       --fix-mojibake   repair names shown in the wrong code page (mojibake)
