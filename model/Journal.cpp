@@ -307,15 +307,27 @@ std::uint64_t NextSequence(std::u16string_view folder)
 
 } // namespace
 
-bool JournalSettled(std::u16string_view path)
+namespace {
+
+// The body of a journal's last record, read from its end; nothing when that
+// line is cut off or damaged.
+std::optional<std::string> LastRecord(std::u16string_view path)
 {
     const std::optional<std::string> tail = platform::ReadFileEnd(path, 256);
     if (!tail || tail->empty() || tail->back() != '\n')
-        return false;
+        return std::nullopt;
     const std::size_t start = tail->rfind('\n', tail->size() - 2);
     const std::string_view last(tail->data() + (start == std::string::npos ? 0 : start + 1),
                                 tail->size() - (start == std::string::npos ? 0 : start + 1) - 1);
     const auto body = CheckedBody(last);
+    return body ? std::optional<std::string>(std::string(*body)) : std::nullopt;
+}
+
+} // namespace
+
+bool JournalSettled(std::u16string_view path)
+{
+    const std::optional<std::string> body = LastRecord(path);
     return body && (*body == "R" || body->starts_with("E "));
 }
 
@@ -761,13 +773,16 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
                 continue;
             }
         }
+        // A run cut off, or stopped and not undone or finished since, stays
+        // for as long as it may be taken back whole, and counts for nothing.
+        if (!settled || LastRecord(journal) == "E stopped")
+            continue;
         if (kept < keep && (kept == 0 || total + size <= bytes)) {
             ++kept;
             total += size;
             continue;
         }
-        if (settled)
-            platform::RemoveFile(journal);
+        platform::RemoveFile(journal);
     }
 }
 

@@ -18,6 +18,20 @@ std::optional<TwinChoice> TwinChoiceNamed(std::u16string_view value)
     return std::nullopt;
 }
 
+// A run's id: a positive decimal number, nothing else.
+std::optional<std::uint64_t> RunIdNamed(std::u16string_view value)
+{
+    if (value.empty() || value.size() > 18)
+        return std::nullopt;
+    std::uint64_t id = 0;
+    for (const char16_t c : value) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        id = id * 10 + static_cast<std::uint64_t>(c - u'0');
+    }
+    return id > 0 ? std::optional<std::uint64_t>(id) : std::nullopt;
+}
+
 } // namespace
 
 Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
@@ -66,10 +80,17 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.help = true;
         } else if (argument == u"--version") {
             options.version = true;
-        } else if (argument == u"--undo") {
-            options.undo = true;
-        } else if (argument == u"--finish") {
-            options.finish = true;
+        } else if (argument == u"--undo" || argument == u"--finish") {
+            (argument == u"--undo" ? options.undo : options.finish) = true;
+        } else if (argument.starts_with(u"--undo=") || argument.starts_with(u"--finish=")) {
+            const std::size_t equals = argument.find(u'=');
+            const std::u16string name = argument.substr(0, equals);
+            (name == u"--undo" ? options.undo : options.finish) = true;
+            options.runId = RunIdNamed(std::u16string_view(argument).substr(equals + 1));
+            if (!options.runId)
+                return Wrong(UsageError::Kind::BadValue, name, argument.substr(equals + 1));
+        } else if (argument == u"--list-runs") {
+            options.listRuns = true;
         } else if (argument == u"--fix-mojibake") {
             options.decoding.fixMojibake = true;
         } else if (argument == u"--encoding" || argument.starts_with(u"--encoding=")) {
@@ -114,13 +135,15 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             }
         }
     }
-    if (!options.help && !options.version && !options.undo && !options.finish && options.paths.empty()
+    if (!options.help && !options.version && !options.undo && !options.finish && !options.listRuns
+        && options.paths.empty()
         && !options.filesFrom)
         return Wrong(UsageError::Kind::NoPath);
     // The objects and the bare paths would share one stream.
     if (options.print0 && options.json)
         return Wrong(UsageError::Kind::BadValue, u"--print0", u"--json");
-    if ((options.undo || options.finish) && (!options.paths.empty() || options.filesFrom || options.dryRun))
+    if ((options.undo || options.finish || options.listRuns)
+        && (!options.paths.empty() || options.filesFrom || options.dryRun))
         return Wrong(UsageError::Kind::RecoverWithPath);
     return Parsed{std::move(options), std::nullopt};
 }

@@ -2,6 +2,7 @@
 
 #include "model/Model.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ struct CliOptions {
     // was cut off; neither takes a path.
     bool undo = false;
     bool finish = false;
+    // --undo=ID, --finish=ID: the run of that id (--list-runs shows them).
+    std::optional<std::uint64_t> runId;
+    // --list-runs: the runs whose journals are kept, newest first.
+    bool listRuns = false;
     // A name taken by a twin: skipped and named, or both kept.
     TwinChoice onConflict = TwinChoice::Skip;
     // --encoding=NAME|auto and --fix-mojibake.

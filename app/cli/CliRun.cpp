@@ -8,6 +8,7 @@
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "model/SameObjects.h"
+#include "app/common/LocalTime.h"
 #include "app/common/RecoveryText.h"
 #include "model/Journal.h"
 #include "model/JournalRecovery.h"
@@ -21,7 +22,9 @@
 #include "platform/PathRules.h"
 #include "platform/Utf16.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -470,14 +473,26 @@ void TellOfUnsettledRuns(CliOutput &output, const platform::Catalogue &texts)
 
 // The run --undo takes back: the newest that renamed something and is not
 // undone or finished yet. --finish: the newest run cut off. A run still
-// going is passed over, and said to be going.
-std::optional<JournalRecord> RunToRecover(bool undo, CliOutput &output, const Reporter &reporter)
+// going is passed over, and said to be going. With an id, that run only.
+std::optional<JournalRecord> RunToRecover(bool undo, std::optional<std::uint64_t> id, CliOutput &output,
+                                          const Reporter &reporter)
 {
     const std::optional<std::u16string> folder = platform::JournalFolder();
     if (!folder)
         return std::nullopt;
     for (const std::u16string &path : JournalsNewestFirst(*folder)) {
         JournalRecord run = ReadJournal(path);
+        if (id) {
+            if (run.sequence != *id)
+                continue;
+            if (run.inUse) {
+                output.ErrorLine(reporter.Text(StillGoingText(run)));
+                return std::nullopt;
+            }
+            if (run.resolved || !(undo ? run.planned : run.Unfinished()))
+                return std::nullopt;
+            return run;
+        }
         if (run.inUse) {
             output.ErrorLine(reporter.Text(StillGoingText(run)));
             if (undo)
@@ -494,7 +509,7 @@ std::optional<JournalRecord> RunToRecover(bool undo, CliOutput &output, const Re
 // taken to its end. Each entry moved is told as a rename.
 int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, const std::atomic<bool> &interrupted)
 {
-    std::optional<JournalRecord> run = RunToRecover(options.undo, output, reporter);
+    std::optional<JournalRecord> run = RunToRecover(options.undo, options.runId, output, reporter);
     if (!run) {
         output.ErrorLine(reporter.Text(Said(MessageId::NothingToUndo)));
         return kExitFailed;
@@ -514,6 +529,100 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
                           {Count(reporter.renamed), Count(reporter.failed)}),
                      troubled);
     return troubled ? kExitFailed : kExitDone;
+}
+
+// What a run came to, as --list-runs says it (the same words in every
+// language, like the JSON statuses).
+std::string RunState(const JournalRecord &run)
+{
+    if (run.inUse)
+        return "running";
+    if (run.resolved) {
+        const bool undone = std::any_of(run.entries.begin(), run.entries.end(), [](const JournalRecord::Entry &entry) {
+            return entry.state == JournalRecord::Entry::State::Undone;
+        });
+        return undone ? "undone" : "finished";
+    }
+    if (run.ended)
+        return run.stopped ? "stopped" : "finished";
+    return "cut_off";
+}
+
+// The folders a run's entries were in, none inside another: where it ran.
+std::vector<std::u16string> RunRoots(const JournalRecord &run)
+{
+    const platform::PathRules &rules = platform::HostPathRules();
+    std::vector<std::u16string> folders;
+    for (const JournalRecord::Entry &entry : run.entries)
+        folders.emplace_back(rules.DirectoryPart(entry.oldPath));
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    std::vector<std::u16string> roots;
+    for (const std::u16string &folder : folders) {
+        // Sorted, a folder comes right after the root it is inside of.
+        const bool inside = !roots.empty() && folder.size() > roots.back().size()
+                            && folder.starts_with(roots.back())
+                            && (platform::IsHostSeparator(folder[roots.back().size()])
+                                || platform::IsHostSeparator(roots.back().back()));
+        if (!inside)
+            roots.push_back(folder);
+    }
+    return roots;
+}
+
+// "2026-12-16T20:05:09Z": a moment for a script, whatever the time zone.
+std::string UtcTime(std::int64_t secondsSince1970)
+{
+    const auto time = static_cast<std::time_t>(secondsSince1970);
+    std::tm utc{};
+#ifdef _WIN32
+    if (gmtime_s(&utc, &time) != 0)
+        return {};
+#else
+    if (gmtime_r(&time, &utc) == nullptr)
+        return {};
+#endif
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc));
+}
+
+// --list-runs: the runs whose journals are kept, newest first, one line (or
+// JSON object) each: its id for --undo=ID and --finish=ID, when it began,
+// which program ran it, where, how many it renamed and failed, and how it
+// ended.
+int ListRuns(CliOutput &output, bool json)
+{
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder)
+        return kExitDone;
+    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
+        const JournalRecord run = ReadJournal(path);
+        if (run.sequence == 0)
+            continue;  // not a journal of ours
+        const std::vector<std::u16string> roots = RunRoots(run);
+        const int failed = static_cast<int>(std::count_if(run.entries.begin(), run.entries.end(), [](const auto &entry) {
+            return entry.state == JournalRecord::Entry::State::Failed;
+        }));
+        const std::string state = RunState(run);
+        if (json) {
+            std::string line = "{\"id\":" + std::to_string(run.sequence) + ",\"started\":\"" + UtcTime(run.started)
+                               + "\",\"by\":" + JsonString(platform::Utf8ToUtf16Lossy(run.by)) + ",\"roots\":[";
+            for (std::size_t i = 0; i < roots.size(); ++i)
+                line += (i > 0 ? "," : "") + JsonString(roots[i]);
+            line += "],\"entries\":" + std::to_string(run.entryCount) + ",\"renamed\":"
+                    + std::to_string(run.DoneCount()) + ",\"failed\":" + std::to_string(failed) + ",\"state\":\""
+                    + state + "\"}";
+            output.Line(line);
+            continue;
+        }
+        std::string shownRoots;
+        for (const std::u16string &root : roots)
+            shownRoots += (shownRoots.empty() ? "" : " ") + Utf8(platform::ForDisplay(root));
+        output.Line(std::to_string(run.sequence) + '\t' + Utf8(LocalTimeText(run.started)) + '\t' + run.by + '\t'
+                    + std::to_string(run.DoneCount()) + '\t' + std::to_string(failed) + '\t' + state + '\t'
+                    + shownRoots);
+    }
+    return kExitDone;
 }
 
 // The paths of --files-from: its whole content, one path a line or, with
@@ -608,6 +717,8 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     }
 
     Reporter reporter(output, texts, options);
+    if (options.listRuns)
+        return ListRuns(output, options.json);
     if (options.undo || options.finish)
         return Recover(options, reporter, output, interrupted);
     TellOfUnsettledRuns(output, texts);

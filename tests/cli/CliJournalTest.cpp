@@ -423,6 +423,83 @@ TEST_F(CliJournal, AClosedPipeOrAHangUpStopsTheRunCleanly)
     ExpectNothingTold();
 }
 
+// A nightly job stopped half way can be taken back whole days later: its
+// journal outlives the runs after it (a re-run, runs with nothing to do,
+// more runs than are kept), --list-runs shows it with its id, and
+// --undo=ID puts back what that run renamed and nothing of the others.
+TEST_F(CliJournal, AStoppedRunIsListedAndUndoneByItsIdAfterLaterRuns)
+{
+    const std::string folder = test::ToUtf8(dir.MakeDir(u"share"));
+    const std::string d = test::ToUtf8(kDecomposed);
+    for (int i = 0; i < 5000; ++i)
+        std::ofstream(folder + "/" + d + std::to_string(i)) << i;
+    const auto [child, out] = StartPiped({"-r", folder});
+    ASSERT_GT(child, 0);
+    char first[64];
+    ASSERT_GT(::read(out, first, sizeof first), 0);
+    ::kill(child, SIGINT);
+    std::string rest(4096, '\0');
+    while (::read(out, rest.data(), rest.size()) > 0) {
+    }
+    ::close(out);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 1);
+    const auto stillDecomposed = [&] {
+        int count = 0;
+        for (const auto &item : std::filesystem::directory_iterator(folder))
+            count += item.path().filename().string().rfind(d, 0) == 0 ? 1 : 0;
+        return count;
+    };
+    const int leftByTheStop = stillDecomposed();
+    ASSERT_GT(leftByTheStop, 0) << "the run ended before the stop";
+
+    // The runs after it: one with nothing to do, then more than are kept.
+    EXPECT_EQ(Run({dir.MakeFile(u"nfc.txt", "nfc")}).status, 0);
+    std::vector<std::u16string> others;
+    for (int i = 0; i < 22; ++i) {
+        others.push_back(dir.MakeFile(u"other/" + kDecomposed + test::U16(std::to_string(i)), "other"));
+        ASSERT_EQ(Run({others.back()}).status, 0);
+    }
+
+    const test::ProgramRun listed = Run({u"--list-runs", u"--json"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> runs = test::Lines(listed.out);
+    ASSERT_FALSE(runs.empty());
+    const auto stopped = std::find_if(runs.begin(), runs.end(), [](const std::string &line) {
+        return line.find("\"state\":\"stopped\"") != std::string::npos;
+    });
+    ASSERT_NE(stopped, runs.end()) << listed.out;
+    EXPECT_EQ(stopped, runs.end() - 1) << "the oldest kept is the stopped one";
+    EXPECT_NE(stopped->find("\"by\":\"velmora-cli\""), std::string::npos) << *stopped;
+    EXPECT_NE(stopped->find("\"roots\":[\"" + folder + "\"]"), std::string::npos) << *stopped;
+    EXPECT_NE(stopped->find("\"renamed\":" + std::to_string(5000 - leftByTheStop) + ","), std::string::npos)
+        << *stopped;
+    EXPECT_NE(runs.front().find("\"state\":\"finished\""), std::string::npos) << runs.front();
+    // Settled runs are kept up to the bound; the stopped one is not one of them.
+    EXPECT_EQ(runs.size(), 21U) << listed.out;
+    const std::size_t at = stopped->find("\"id\":") + 5;
+    const std::string id = stopped->substr(at, stopped->find(',', at) - at);
+
+    // The same in a line a person reads.
+    const test::ProgramRun plain = Run({u"--list-runs"});
+    EXPECT_EQ(test::Lines(plain.out).back().rfind(id + "\t", 0), 0U) << plain.out;
+
+    EXPECT_EQ(Run({u"--undo=0"}).status, 2);
+    EXPECT_EQ(Run({u"--undo=12x"}).status, 2);
+    EXPECT_EQ(Run({u"--undo=" + test::U16(id), u"-n"}).status, 2);
+    const test::ProgramRun undo = Run({u"--undo=" + test::U16(id)});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(stillDecomposed(), 5000);
+    for (const std::u16string &other : others)
+        EXPECT_TRUE(test::Exists(test::Fs(other).parent_path().u16string() + u"/" + kComposed
+                                 + test::Fs(other).filename().u16string().substr(kDecomposed.size())));
+    // Undone, it is settled: listed so, and not undone twice.
+    EXPECT_NE(Run({u"--list-runs", u"--json"}).out.find("\"id\":" + id + ",\"started"), std::string::npos);
+    EXPECT_EQ(Run({u"--undo=" + test::U16(id)}).status, 1);
+}
+
 // A journal folder that is not the user's alone (another user's, writable
 // by all) is not used: nothing planted in it is acted on, and a run says
 // it cannot be undone but still renames safely.

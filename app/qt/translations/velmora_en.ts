@@ -184,7 +184,7 @@ For the command line, see velmora-cli.</translation>
     </message>
     <message>
         <source>使い方: velmora-cli [オプション] パス...
-       velmora-cli --undo | --finish
+       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs
 ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
 
   -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
@@ -202,14 +202,16 @@ For the command line, see velmora-cli.</translation>
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
-      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)
-      --finish     途中で終わった実行を終わらせます (パスは不要)
+      --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
+      --finish[=ID]
+                   途中で終わった実行を終わらせます (パスは不要)
+      --list-runs  記録が残っている実行を、新しいものから ID とともに表示します
       --help       この説明を表示します
       --version    バージョンを表示します
 
 終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
         <translation>Usage: velmora-cli [OPTIONS] PATH...
-       velmora-cli --undo | --finish
+       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs
 Renames files and folders to Unicode Normalization Form C (NFC).
 
   -r, --recursive  walk folders: everything inside whose name changes, deepest first, links not followed
@@ -227,8 +229,10 @@ Renames files and folders to Unicode Normalization Form C (NFC).
       --fix-mojibake   repair names shown in the wrong code page (mojibake)
       --on-conflict=skip|keep-both
                    when the NFC name is taken: skip (the default) reports it without renaming; keep-both keeps both, numbering the entry like &quot;name (2).ext&quot;
-      --undo       undo the last run of this user (no path)
-      --finish     finish a run that was cut off (no path)
+      --undo[=ID]  undo the last run of this user, or the run ID (no path)
+      --finish[=ID]
+                   finish a run that was cut off (no path)
+      --list-runs  list the runs whose journals are kept, newest first, with their IDs
       --help       show this help
       --version    show the version
 

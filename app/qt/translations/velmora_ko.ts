@@ -184,7 +184,7 @@
     </message>
     <message>
         <source>使い方: velmora-cli [オプション] パス...
-       velmora-cli --undo | --finish
+       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs
 ファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。
 
   -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)
@@ -202,14 +202,16 @@
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
-      --undo       このユーザーが最後に行った実行を元に戻します (パスは不要)
-      --finish     途中で終わった実行を終わらせます (パスは不要)
+      --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
+      --finish[=ID]
+                   途中で終わった実行を終わらせます (パスは不要)
+      --list-runs  記録が残っている実行を、新しいものから ID とともに表示します
       --help       この説明を表示します
       --version    バージョンを表示します
 
 終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)</source>
         <translation>사용법: velmora-cli [옵션] 경로...
-       velmora-cli --undo | --finish
+       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs
 파일과 폴더의 이름을 유니코드 정규화 형식 C(NFC)로 바꿉니다.
 
   -r, --recursive  폴더 안도 살펴봅니다 (이름이 바뀌는 것을 깊은 것부터, 링크는 따라가지 않음)
@@ -227,8 +229,10 @@
       --fix-mojibake   다른 코드 페이지로 표시된 이름(깨진 글자)을 원래대로 돌립니다
       --on-conflict=skip|keep-both
                    같은 이름(NFC)이 이미 있을 때 skip(기본값)은 바꾸지 않고 알리고, keep-both는 &quot;이름 (2).확장자&quot;처럼 번호를 붙여 둘 다 남깁니다
-      --undo       이 사용자의 마지막 실행을 되돌립니다 (경로 불필요)
-      --finish     도중에 끝난 실행을 마저 끝냅니다 (경로 불필요)
+      --undo[=ID]  이 사용자의 마지막 실행(ID가 있으면 그 실행)을 되돌립니다 (경로 불필요)
+      --finish[=ID]
+                   도중에 끝난 실행을 마저 끝냅니다 (경로 불필요)
+      --list-runs  기록이 남아 있는 실행을 최신순으로 ID와 함께 표시합니다
       --help       이 도움말을 보여 줍니다
       --version    버전을 보여 줍니다
 
