@@ -9,7 +9,8 @@
 #   3. the libFuzzer targets, built with clang, each for a bounded time
 #      (VELMORA_FUZZ_SECONDS, 60 by default) from the seed corpus in fuzz/corpus.
 # One Linux build of the suite, not two: on two cores each build of it takes
-# a quarter of an hour, and the sanitizers' build finds all a plain one does.
+# a quarter of an hour, and the sanitizers' build runs every test a plain one
+# would, with more checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,12 +35,12 @@ cmake --build --preset werror --parallel "$jobs" --target drag_source one-name-f
 (
     source scripts/wine-env.sh
     ctest --preset windows
-    # A drag from an X program (built with the Linux tests above) onto the
+    # A drag from an X program (the drag source built just above) onto the
     # Windows window under wine.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
         tests/xdnd/wine-drop-test.sh build/test/tests/drag_source build/windows/tests/windows_drop_window.exe
     # velmora-cli.exe on a file system that takes both spellings of a name
-    # for one (the FUSE file system built with the Linux tests above).
+    # for one (the FUSE file system built just above).
     tests/windows/one-name-under-wine.sh build/test/tests/one-name-fs build/windows/bin/velmora-cli.exe
     # The installer's Explorer verbs, as wine's registry holds them.
     tests/windows/check-installer-registry.sh packaging/windows/velmora.nsi build/windows/bin
