@@ -151,7 +151,7 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
     case MessageId::RunStillGoing:
         return QT_TRANSLATE_NOOP("Message", "%1 に %2 で始まった実行はまだ続いています");
     case MessageId::CliRecoverNoPath:
-        return QT_TRANSLATE_NOOP("Message", "--undo と --finish には、パスも -n も指定できません");
+        return QT_TRANSLATE_NOOP("Message", "--undo、--finish、--list-runs には、パスも -n も指定できません");
     case MessageId::CliStopped:
         return QT_TRANSLATE_NOOP("Message", "中止: %1 件リネーム、%2 件失敗、%3 件は未処理 — 続けるには同じコマンドをもう一度実行してください");
     case MessageId::CliSkipped:

@@ -228,18 +228,18 @@ TEST_F(CliJournal, AJournalCutMidLineIsSettledOnceUndone)
     ExpectNothingTold();
 }
 
-// --undo and --finish take no path and no dry run: an error, and nothing
-// is undone.
+// --undo, --finish and --list-runs take no path and no dry run: an error
+// that names the option, and nothing is undone.
 TEST_F(CliJournal, UndoAndFinishTakeNoPathAndNoDryRun)
 {
     const std::u16string file = dir.MakeFile(kDecomposed, "x");
     ASSERT_EQ(Run({file}).status, 0);
     for (const std::vector<std::u16string> &arguments :
          {std::vector<std::u16string>{u"--undo", u"-n"}, {u"--undo", dir / kComposed}, {u"--finish", u"--dry-run"},
-          {u"--finish", dir / kComposed}}) {
+          {u"--finish", dir / kComposed}, {u"--list-runs", dir / kComposed}}) {
         const test::ProgramRun run = Run(arguments);
         EXPECT_EQ(run.status, 2) << test::ToUtf8(arguments[1]);
-        EXPECT_NE(run.err.find("--undo"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(test::ToUtf8(arguments[0])), std::string::npos) << run.err;
         EXPECT_EQ(ReadFile(dir / kComposed), "x");
     }
 }

@@ -403,8 +403,8 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>The run started %1 by %2 is still going</translation>
     </message>
     <message>
-        <source>--undo と --finish には、パスも -n も指定できません</source>
-        <translation>--undo and --finish take no path and no -n</translation>
+        <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
+        <translation>--undo, --finish and --list-runs take no path and no -n</translation>
     </message>
     <message>
         <source>元に戻せる実行の記録がありません</source>

@@ -403,8 +403,8 @@
         <translation>%1 に %2 で始まった実行はまだ続いています</translation>
     </message>
     <message>
-        <source>--undo と --finish には、パスも -n も指定できません</source>
-        <translation>--undo と --finish には、パスも -n も指定できません</translation>
+        <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
+        <translation>--undo、--finish、--list-runs には、パスも -n も指定できません</translation>
     </message>
     <message>
         <source>元に戻せる実行の記録がありません</source>

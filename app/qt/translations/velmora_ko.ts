@@ -403,8 +403,8 @@
         <translation>%1에 %2에서 시작한 실행은 아직 진행 중입니다</translation>
     </message>
     <message>
-        <source>--undo と --finish には、パスも -n も指定できません</source>
-        <translation>--undo와 --finish에는 경로도 -n도 지정할 수 없습니다</translation>
+        <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
+        <translation>--undo, --finish, --list-runs에는 경로도 -n도 지정할 수 없습니다</translation>
     </message>
     <message>
         <source>元に戻せる実行の記録がありません</source>
