@@ -323,12 +323,19 @@ std::optional<std::string> LastRecord(std::u16string_view path)
     return body ? std::optional<std::string>(std::string(*body)) : std::nullopt;
 }
 
+// Whether a record ends what its journal has to tell: the run's end, or an
+// undo or a finish complete.
+bool IsSettling(std::string_view body)
+{
+    return body == "R" || body.starts_with("E ");
+}
+
 } // namespace
 
 bool JournalSettled(std::u16string_view path)
 {
     const std::optional<std::string> body = LastRecord(path);
-    return body && (*body == "R" || body->starts_with("E "));
+    return body && IsSettling(*body);
 }
 
 RunJournal::RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnlyFile> file)
@@ -762,7 +769,8 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
         if (platform::FileInUse(journal))
             continue;
         const std::uint64_t size = platform::FileSize(journal).value_or(0);
-        const bool settled = JournalSettled(journal);
+        const std::optional<std::string> last = LastRecord(journal);
+        const bool settled = last && IsSettling(*last);
         // A plan that never reached the disk: its run renamed nothing. (A
         // journal made but empty may be a run's in its first instant, before
         // its writer holds it.)
@@ -775,7 +783,7 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
         }
         // A run cut off, or stopped and not undone or finished since, stays
         // for as long as it may be taken back whole, and counts for nothing.
-        if (!settled || LastRecord(journal) == "E stopped")
+        if (!settled || *last == "E stopped")
             continue;
         if (kept < keep && (kept == 0 || total + size <= bytes)) {
             ++kept;

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +33,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace velmora::cli {
@@ -552,38 +552,24 @@ std::string RunState(const JournalRecord &run)
 std::vector<std::u16string> RunRoots(const JournalRecord &run)
 {
     const platform::PathRules &rules = platform::HostPathRules();
-    std::vector<std::u16string> folders;
+    std::set<std::u16string> folders;
     for (const JournalRecord::Entry &entry : run.entries)
-        folders.emplace_back(rules.DirectoryPart(entry.oldPath));
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        folders.emplace(rules.DirectoryPart(entry.oldPath));
     std::vector<std::u16string> roots;
     for (const std::u16string &folder : folders) {
-        // Sorted, a folder comes right after the root it is inside of.
-        const bool inside = !roots.empty() && folder.size() > roots.back().size()
-                            && folder.starts_with(roots.back())
-                            && (platform::IsHostSeparator(folder[roots.back().size()])
-                                || platform::IsHostSeparator(roots.back().back()));
+        // A folder below another of the run's is no root: look for each folder above it.
+        bool inside = false;
+        for (std::u16string_view above = rules.DirectoryPart(folder); !inside && !above.empty();) {
+            inside = folders.contains(std::u16string(above));
+            const std::u16string_view next = rules.DirectoryPart(above);
+            if (next.size() >= above.size())
+                break;
+            above = next;
+        }
         if (!inside)
             roots.push_back(folder);
     }
     return roots;
-}
-
-// "2026-12-16T20:05:09Z": a moment for a script, whatever the time zone.
-std::string UtcTime(std::int64_t secondsSince1970)
-{
-    const auto time = static_cast<std::time_t>(secondsSince1970);
-    std::tm utc{};
-#ifdef _WIN32
-    if (gmtime_s(&utc, &time) != 0)
-        return {};
-#else
-    if (gmtime_r(&time, &utc) == nullptr)
-        return {};
-#endif
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc));
 }
 
 // --list-runs: the runs whose journals are kept, newest first, one line (or
@@ -605,7 +591,7 @@ int ListRuns(CliOutput &output, bool json)
         }));
         const std::string state = RunState(run);
         if (json) {
-            std::string line = "{\"id\":" + std::to_string(run.sequence) + ",\"started\":\"" + UtcTime(run.started)
+            std::string line = "{\"id\":" + std::to_string(run.sequence) + ",\"started\":\"" + UtcTimeText(run.started)
                                + "\",\"by\":" + JsonString(platform::Utf8ToUtf16Lossy(run.by)) + ",\"roots\":[";
             for (std::size_t i = 0; i < roots.size(); ++i)
                 line += (i > 0 ? "," : "") + JsonString(roots[i]);

@@ -4,20 +4,35 @@
 
 namespace velmora {
 
-std::u16string LocalTimeText(std::int64_t secondsSince1970)
+namespace {
+
+// The moment broken down on the user's clock or in UTC, then formatted.
+std::string Formatted(std::int64_t secondsSince1970, bool utc, const char *format)
 {
     const auto time = static_cast<std::time_t>(secondsSince1970);
-    std::tm local{};
+    std::tm parts{};
 #ifdef _WIN32
-    if (localtime_s(&local, &time) != 0)
+    if ((utc ? gmtime_s(&parts, &time) : localtime_s(&parts, &time)) != 0)
         return {};
 #else
-    if (localtime_r(&time, &local) == nullptr)
+    if ((utc ? gmtime_r(&time, &parts) : localtime_r(&time, &parts)) == nullptr)
         return {};
 #endif
     char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return std::u16string(text, text + length);
+    return std::string(text, std::strftime(text, sizeof text, format, &parts));
+}
+
+} // namespace
+
+std::u16string LocalTimeText(std::int64_t secondsSince1970)
+{
+    const std::string text = Formatted(secondsSince1970, false, "%Y-%m-%d %H:%M");
+    return std::u16string(text.begin(), text.end());
+}
+
+std::string UtcTimeText(std::int64_t secondsSince1970)
+{
+    return Formatted(secondsSince1970, true, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 } // namespace velmora

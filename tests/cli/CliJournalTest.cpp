@@ -500,6 +500,22 @@ TEST_F(CliJournal, AStoppedRunIsListedAndUndoneByItsIdAfterLaterRuns)
     EXPECT_EQ(Run({u"--undo=" + test::U16(id)}).status, 1);
 }
 
+// The folders a run is listed with are where it ran, none inside another,
+// whatever their names sort like ("x", "x y", "x/z").
+TEST_F(CliJournal, ARunIsListedWithTheFoldersItRanIn)
+{
+    const std::u16string x = dir.MakeDir(u"x");
+    const std::u16string xy = dir.MakeDir(u"x y");
+    ASSERT_EQ(Run({dir.MakeFile(u"x/" + kDecomposed, "1"), dir.MakeFile(u"x y/" + kDecomposed, "2"),
+                   dir.MakeFile(u"x/z/" + kDecomposed, "3")})
+                  .status,
+              0);
+    const test::ProgramRun listed = Run({u"--list-runs", u"--json"});
+    EXPECT_NE(listed.out.find("\"roots\":[\"" + test::ToUtf8(x) + "\",\"" + test::ToUtf8(xy) + "\"]"),
+              std::string::npos)
+        << listed.out;
+}
+
 // A journal folder that is not the user's alone (another user's, writable
 // by all) is not used: nothing planted in it is acted on, and a run says
 // it cannot be undone but still renames safely.

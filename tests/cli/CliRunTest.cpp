@@ -19,14 +19,16 @@ namespace {
 using test::kComposed;
 using test::kDecomposed;
 
-// Records what the program says; the first entry told presses Ctrl+C.
-class InterruptingOutput final : public CliOutput {
+// Records what the program says. Given a Ctrl+C flag, the first line told
+// presses it.
+class RecordingOutput final : public CliOutput {
 public:
-    explicit InterruptingOutput(std::atomic<bool> &interrupted) : interrupted_(interrupted) {}
+    explicit RecordingOutput(std::atomic<bool> *ctrlC = nullptr) : ctrlC_(ctrlC) {}
     void Line(const std::string &text) override
     {
         lines.push_back(text);
-        interrupted_.store(true);
+        if (ctrlC_)
+            ctrlC_->store(true);
     }
     void Bytes(const std::string &written) override { bytes += written; }
     void ErrorLine(const std::string &text) override { errors.push_back(text); }
@@ -39,7 +41,7 @@ public:
     std::string bytes;
 
 private:
-    std::atomic<bool> &interrupted_;
+    std::atomic<bool> *ctrlC_;
 };
 
 TEST(CliRun, CtrlCStopsAfterTheEntryInHandAndEveryEntryIsToldOf)
@@ -55,7 +57,7 @@ TEST(CliRun, CtrlCStopsAfterTheEntryInHandAndEveryEntryIsToldOf)
         arguments.push_back(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x"));
 
     std::atomic<bool> interrupted{false};
-    InterruptingOutput output(interrupted);
+    RecordingOutput output(&interrupted);
     const test::SpellingCatalogue texts;
     const int status = RunCommandLine(arguments, output, texts, interrupted, u"test");
 
@@ -105,7 +107,7 @@ TEST(CliRun, AStopIsToldInOneLineAndTheRestIsNamedOnlyWhenAsked)
         for (int i = 0; i < kFiles; ++i)
             arguments.push_back(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), "x"));
         std::atomic<bool> interrupted{false};
-        InterruptingOutput output(interrupted);
+        RecordingOutput output(&interrupted);
         const test::SpellingCatalogue texts;
         EXPECT_EQ(RunCommandLine(arguments, output, texts, interrupted, u"test"), kExitFailed);
 
@@ -133,20 +135,6 @@ struct QuietCase {
     bool withGone;  // the tree has a path that names nothing
     std::vector<std::string> starts;  // how each line begins, in order ("→": a rename's line)
     int status;
-};
-
-class RecordingOutput final : public CliOutput {
-public:
-    void Line(const std::string &text) override { lines.push_back(text); }
-    void Bytes(const std::string &written) override { bytes += written; }
-    void ErrorLine(const std::string &text) override { errors.push_back(text); }
-    bool ShowsProgress() const override { return false; }
-    void Progress(const std::string &) override {}
-    void EndProgress() override {}
-
-    std::vector<std::string> lines;
-    std::vector<std::string> errors;
-    std::string bytes;
 };
 
 class CliQuiet : public ::testing::TestWithParam<QuietCase> {};
