@@ -96,8 +96,12 @@ private:
                 Report();
                 continue;
             }
-            const std::u16string path = rules_.Join(folderPath, name);
+            std::u16string path;
             try {
+                // A name this system cannot spell in a path (a Linux name
+                // holding a newline, seen through wine) is refused here, by
+                // its own name; its siblings are still listed.
+                path = platform::AtAnyLength(rules_.Join(folderPath, name));
                 std::optional<platform::ObjectIdentity> identity;
                 if (isFolder) {
                     const platform::OpenFolder inner = folder.Child(name);
@@ -115,10 +119,21 @@ private:
                     result_.entries.push_back(std::move(entry));
                 }
             } catch (const platform::Exception &) {
-                result_.errorLines.push_back(ErrorLine(platform::MessageOf(std::current_exception()), path));
+                result_.errorLines.push_back(
+                    ErrorLine(platform::MessageOf(std::current_exception()), path.empty() ? Spelled(folderPath, name) : path));
             }
             Report();
         }
+    }
+
+    // The path of a name in a folder, as text only: for naming a name the
+    // join refuses.
+    static std::u16string Spelled(std::u16string_view folderPath, std::u16string_view name)
+    {
+        std::u16string path(folderPath);
+        if (!path.empty() && !platform::IsHostSeparator(path.back()))
+            path += platform::kHostSeparator;
+        return path += name;
     }
 
     // Another object under the entry's new name, in the folder it is listed

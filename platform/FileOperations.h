@@ -97,4 +97,10 @@ std::u16string ExactPathOf(std::u16string_view shownPath);
 // contents a walk may list.
 bool IsFolderItself(std::u16string_view path);
 
+// A path a walk has put together, in a form the host's calls take at any
+// length: on Windows, once it nears the plain form's limit, the extended
+// form of its full path (which the system takes exactly as written);
+// elsewhere, and below that, the path itself.
+std::u16string AtAnyLength(std::u16string path);
+
 } // namespace velmora::platform

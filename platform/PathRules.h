@@ -23,6 +23,13 @@ const PathRules &PosixPathRules();
 // The rules of the system we run on.
 const PathRules &HostPathRules();
 
+// The separator this host writes between names.
+#ifdef _WIN32
+inline constexpr char16_t kHostSeparator = u'\\';
+#else
+inline constexpr char16_t kHostSeparator = u'/';
+#endif
+
 // True for a character that separates a path's names on this host. Inline:
 // it is asked of every character of long lists of paths.
 constexpr bool IsHostSeparator(char16_t c) noexcept

@@ -39,9 +39,16 @@ cmake --build --preset werror --parallel "$jobs" --target drag_source one-name-f
     # Windows window under wine.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
         tests/xdnd/wine-drop-test.sh build/test/tests/drag_source build/windows/tests/windows_drop_window.exe
+    # A drag from a Windows program (DoDragDrop) onto the window: a name's
+    # trailing dot arrives and is renamed, its look-alike left alone.
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        tests/windows/windows-drop-under-wine.sh build/windows/tests/windows_drag_source.exe \
+        build/windows/tests/windows_drop_window.exe
     # velmora-cli.exe on a file system that takes both spellings of a name
     # for one (the FUSE file system built just above).
     tests/windows/one-name-under-wine.sh build/test/tests/one-name-fs build/windows/bin/velmora-cli.exe
+    # Names only Linux can make, and paths past the plain form's length.
+    tests/windows/linux-names-under-wine.sh build/windows/bin/velmora-cli.exe
     # The installer's Explorer verbs, as wine's registry holds them.
     tests/windows/check-installer-registry.sh packaging/windows/velmora.nsi build/windows/bin
 )

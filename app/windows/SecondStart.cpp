@@ -2,12 +2,52 @@
 
 #include "UnitFormMain.h"
 
+#include <memory>
+
 namespace velmora {
 
 namespace {
 
 // "VLM1": the data is the paths, each ended by U+0000.
 constexpr ULONG_PTR kPathsTag = 0x564C4D31;
+
+// The user a process runs as, or nothing when it cannot be told.
+std::unique_ptr<BYTE[]> ProcessUser(HANDLE process)
+{
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &token))
+        return nullptr;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    auto user = size ? std::make_unique<BYTE[]>(size) : nullptr;
+    if (user && !::GetTokenInformation(token, TokenUser, user.get(), size, &size))
+        user = nullptr;
+    ::CloseHandle(token);
+    return user;
+}
+
+// Paths go only to a window of this user in this session: a window of the
+// same class made by another account on the same desktop ("Run as") is
+// passed over, and this start opens its own.
+bool IsOurs(HWND window)
+{
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    DWORD theirSession = 0;
+    DWORD ourSession = 0;
+    if (!processId || !::ProcessIdToSessionId(processId, &theirSession)
+        || !::ProcessIdToSessionId(::GetCurrentProcessId(), &ourSession) || theirSession != ourSession)
+        return false;
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process)
+        return false;
+    const auto theirs = ProcessUser(process);
+    ::CloseHandle(process);
+    const auto ours = ProcessUser(::GetCurrentProcess());
+    return theirs && ours
+           && ::EqualSid(reinterpret_cast<TOKEN_USER *>(theirs.get())->User.Sid,
+                         reinterpret_cast<TOKEN_USER *>(ours.get())->User.Sid);
+}
 
 // The window of a start that holds the session's name, waited for a
 // little while it is being made; null when no other start holds it.
@@ -31,7 +71,7 @@ HWND OpenWindow()
 bool HandToOpenWindow(const std::vector<std::u16string> &paths)
 {
     const HWND open = OpenWindow();
-    if (!open)
+    if (!open || !IsOurs(open))
         return false;
     std::u16string data;
     for (const std::u16string &path : paths) {

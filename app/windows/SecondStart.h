@@ -9,8 +9,10 @@
 namespace velmora {
 
 // One window per user session: a second start finds the window already
-// open (only windows of the caller's own session and desktop can be found)
-// and hands it its paths with WM_COPYDATA.
+// open (only windows of the caller's own session and desktop can be found,
+// and of those only one whose process runs as the same user is taken) and
+// hands it its paths with WM_COPYDATA. The window only copies them before
+// it answers, so a list as long as a command line holds is taken at once.
 //
 // True when the open window took the paths; false when there is none, and
 // then nothing was sent. Explorer starts the program once for each of

@@ -463,6 +463,11 @@ std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
     return ListedIdentity{IdentityOfStat(objectInfo), IdentityOfStat(folderInfo)};
 }
 
+std::u16string AtAnyLength(std::u16string path)
+{
+    return path;
+}
+
 FolderReuse::FolderReuse() : held_(new Held{}), outer_(tHeldFolder)
 {
     // The innermost scope of a thread is the one its moves use.

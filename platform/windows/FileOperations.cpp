@@ -264,6 +264,14 @@ bool IsFolderItself(std::u16string_view path)
 // Each move here opens what it needs by the path anyway: nothing is kept.
 struct FolderReuse::Held {};
 
+std::u16string AtAnyLength(std::u16string path)
+{
+    // A folder's moves are limited before a file's: room for a name inside.
+    if (path.size() < windows::kMaxFolderPath)
+        return path;
+    return windows::ExtendedPath(FullPath(path));
+}
+
 FolderReuse::FolderReuse() = default;
 
 FolderReuse::~FolderReuse() = default;

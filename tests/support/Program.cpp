@@ -56,7 +56,8 @@ std::string ReadAll(HANDLE pipe)
 
 } // namespace
 
-ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments)
+ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments,
+                      const std::u16string &folder)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
@@ -75,8 +76,9 @@ ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16s
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
     const std::wstring path(program.begin(), program.end());
-    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                          &process))
+    const std::wstring in(folder.begin(), folder.end());
+    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          folder.empty() ? nullptr : in.c_str(), &startup, &process))
         throw std::runtime_error("cannot start the program");
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
@@ -95,7 +97,8 @@ ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16s
     return run;
 }
 #else
-ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments)
+ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments,
+                      const std::u16string &folder)
 {
     int out[2];
     int err[2];
@@ -106,6 +109,9 @@ ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16s
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    const std::string in = platform::ToFileSystemPath(folder);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, in.c_str());
     std::vector<std::string> bytes{platform::ToFileSystemPath(program)};
     for (const std::u16string &argument : arguments)
         bytes.push_back(platform::ToFileSystemPath(argument));

@@ -17,8 +17,9 @@ struct ProgramRun {
 
 // Runs `program` with `arguments` (paths as the program's host spells them:
 // the bytes on Linux, UTF-16 on Windows) and waits for it, with nothing on
-// its standard input.
-ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments);
+// its standard input; in `folder` when given, else in this one's.
+ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments,
+                      const std::u16string &folder = {});
 
 // Variables of the environment the programs a test starts inherit, set (or,
 // with nullptr, removed) for the object's life, then put back.

@@ -2,6 +2,7 @@
 // its drop target, clicks on its buttons, then the disk, the grid's texts
 // and the log. Every wait is for a message of the window, never a sleep.
 
+#include "DraggedData.h"
 #include "app/windows/ErrorBox.h"
 #include "app/windows/StringIds.h"
 #include "app/windows/StringTable.h"
@@ -28,6 +29,7 @@
 namespace velmora {
 namespace {
 
+using test::DraggedData;
 using test::Escaped;
 using test::kComposed;
 using test::kDecomposed;
@@ -45,83 +47,6 @@ public:
 };
 const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
-// What Explorer hands a drop target: a list of paths as CF_HDROP, or text alone.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class DraggedData final : public IDataObject {
-public:
-    static DraggedData *Files(const std::vector<std::u16string> &paths) { return new DraggedData(paths, true); }
-    static DraggedData *Text() { return new DraggedData({u"not a file"}, false); }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) noexcept override
-    {
-        if (id == IID_IUnknown || id == IID_IDataObject) {
-            *object = static_cast<IDataObject *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC *format, STGMEDIUM *medium) noexcept override
-    {
-        if (QueryGetData(format) != S_OK)
-            return DV_E_FORMATETC;
-        // DROPFILES, then each path with its U+0000, then one more U+0000.
-        std::wstring list;
-        for (const std::u16string &path : paths_) {
-            list.append(path.begin(), path.end());
-            list += L'\0';
-        }
-        list += L'\0';
-        const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
-        const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-        auto *drop = static_cast<DROPFILES *>(::GlobalLock(memory));
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-        std::memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
-        ::GlobalUnlock(memory);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = memory;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC *format) noexcept override
-    {
-        return files_ && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC *, STGMEDIUM *) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC *, FORMATETC *out) noexcept override
-    {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC *, STGMEDIUM *, BOOL) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC **) noexcept override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC *, DWORD, IAdviseSink *, DWORD *) noexcept override
-    {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) noexcept override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA **) noexcept override { return OLE_E_ADVISENOTSUPPORTED; }
-
-private:
-    DraggedData(std::vector<std::u16string> paths, bool files) : paths_(std::move(paths)), files_(files) {}
-    ~DraggedData() = default;
-
-    std::vector<std::u16string> paths_;
-    bool files_;
-    std::atomic<ULONG> references_{1};
-};
-#pragma GCC diagnostic pop
 
 std::u16string TextOf(HWND control)
 {
@@ -414,6 +339,54 @@ TEST_F(WindowsForm, ASecondStartHandsItsPathsToTheOpenWindow)
     ASSERT_EQ(ListView_GetItemCount(form->GridFile), 2);
     EXPECT_EQ(Cell(0, 1), kDecomposed + u"1");
     EXPECT_EQ(Cell(1, 1), u"nfc.txt");
+}
+
+// A second start in another folder, with a command line as long as Windows
+// takes: each relative path names the file in that start's folder, never
+// the file of the same name where this window was started, and all of them
+// reach this one window.
+TEST_F(WindowsForm, ASecondStartElsewhereHandsOverWhatItsPathsNamedThere)
+{
+    const std::u16string first = dir.MakeDir(u"first");
+    const std::u16string second = dir.MakeDir(u"second");
+    dir.MakeFile(u"first\\" + kDecomposed, "first");
+    dir.MakeFile(u"second\\" + kDecomposed, "second");
+    std::vector<std::u16string> arguments{kDecomposed};
+    // About 25,000 characters of paths: a hand-over the size of a full
+    // command line.
+    for (int i = 0; i < 240; ++i) {
+        const std::u16string name = std::u16string(96, u'n') + test::U16(std::to_string(1000 + i));
+        dir.MakeFile(u"second\\" + name);
+        arguments.push_back(name);
+    }
+    std::vector<std::u16string> reports;
+    const ScopedErrorBoxHandler box([&](HWND, const std::u16string &message) { reports.push_back(message); });
+    // This window's own folder is `first`.
+    std::wstring before(MAX_PATH, L'\0');
+    before.resize(::GetCurrentDirectoryW(MAX_PATH, before.data()));
+    ASSERT_TRUE(::SetCurrentDirectoryW(std::wstring(first.begin(), first.end()).c_str()));
+
+    std::atomic<bool> ended{false};
+    int status = -1;
+    const DWORD self = ::GetCurrentThreadId();
+    std::thread start([&] {
+        status = test::RunProgram(test::BuiltProgram(VELMORA_PROGRAM), arguments, second).status;
+        ended = true;
+        ::PostThreadMessageW(self, WM_NULL, 0, 0);
+    });
+    PumpUntil([&] { return ended.load(); });
+    start.join();
+    Pump();
+    ::SetCurrentDirectoryW(before.c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(reports.empty()) << Escaped(reports.empty() ? u"" : reports[0]);
+    ASSERT_EQ(form->Entries().Count(), 241);
+    EXPECT_EQ(form->Entries().Items(0).SourceName(), second + u"\\" + kDecomposed);
+    EXPECT_EQ(form->Entries().Items(240).SourceName(), second + u"\\" + arguments.back());
+
+    RunAndWait();
+    EXPECT_EQ(ReadFile(dir / (u"second\\" + kComposed)), "second");
+    EXPECT_EQ(ReadFile(dir / (u"first\\" + kDecomposed)), "first");
 }
 
 TEST_F(WindowsForm, ClearEmptiesTheList)
