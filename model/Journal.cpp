@@ -338,6 +338,11 @@ bool JournalSettled(std::u16string_view path)
     return body && IsSettling(*body);
 }
 
+JournalFileWrapper NoJournalFileWrapper()
+{
+    return {};
+}
+
 RunJournal::RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnlyFile> file)
     : path_(std::move(path)), base_(platform::CurrentFolder()), file_(std::move(file))
 {
@@ -349,6 +354,8 @@ std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int en
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::u16string path = NewJournalName(folder);
         if (auto file = platform::AppendOnlyFile::Create(path)) {
+            if (const auto wrapper = JournalFileWrappers::Current(); *wrapper)
+                file = (*wrapper)(std::move(file));
             std::unique_ptr<RunJournal> journal(new RunJournal(std::move(path), std::move(file)));
             const auto seconds =
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());

@@ -2,9 +2,11 @@
 
 #include "platform/JournalFiles.h"
 #include "platform/ObjectIdentity.h"
+#include "platform/Replaceable.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +43,14 @@ class TRenameFile;
 // Every record may be written from any thread: a run may move entries on
 // two threads at once, and makes its plan and its syncs on another.
 inline constexpr int kJournalBatch = 4096;
+
+// For tests: wraps the file of each new journal before anything is written
+// to it, to count what is appended and what is made durable. Nothing is
+// wrapped unless a test asks.
+using JournalFileWrapper =
+    std::function<std::unique_ptr<platform::AppendOnlyFile>(std::unique_ptr<platform::AppendOnlyFile>)>;
+JournalFileWrapper NoJournalFileWrapper();
+using JournalFileWrappers = platform::Replaceable<JournalFileWrapper, &NoJournalFileWrapper>;
 
 class RunJournal {
 public:

@@ -1,6 +1,7 @@
 #include "RenameSession.h"
 
 #include "model/FollowedFolders.h"
+#include "model/MainThreadCaller.h"
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "model/TreeScan.h"
@@ -55,6 +56,7 @@ void RenameSession::StopAndWait() noexcept
     scan_.reset();
     run_.reset();
     recovery_.reset();
+    lookout_.reset();
 }
 
 void RenameSession::SetRunning(bool running)
@@ -422,6 +424,34 @@ std::optional<JournalRecord> RenameSession::UnfinishedRun() const
             return record;
     }
     return std::nullopt;
+}
+
+void RenameSession::LookForUnfinishedRun(std::function<void(const JournalRecord &)> found)
+{
+    if (lookout_)
+        return;
+    lookout_ = std::make_unique<OwnedThread>();
+    try {
+        lookout_->Start([this, found = std::move(found)]() noexcept {
+            auto record = std::make_shared<std::optional<JournalRecord>>();
+            try {
+                *record = UnfinishedRun();
+            } catch (...) {
+                // Not even the journals' names could be held (memory): no
+                // offer now; the next start looks again.
+            }
+            PostRetrying(mainThread_, [&] {
+                return [this, found, record] {
+                    lookout_.reset();
+                    if (*record && !running_)
+                        found(**record);
+                };
+            });
+        });
+    } catch (...) {
+        lookout_.reset();
+        throw;
+    }
 }
 
 void RenameSession::Recover(const JournalRecord &record, bool undo)

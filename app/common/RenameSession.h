@@ -3,12 +3,14 @@
 #include "GridCells.h"
 #include "SessionView.h"
 #include "model/Journal.h"
+#include "model/OwnedThread.h"
 #include "model/RecoveryRun.h"
 #include "model/SameObjects.h"
 #include "model/ListedPaths.h"
 #include "model/RenameFileList.h"
 #include "platform/Message.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +97,12 @@ public:
     // A run of an earlier start, cut off (a crash, a kill): undone or taken
     // to its end here.
     std::optional<JournalRecord> UnfinishedRun() const;
+    // The same, looked for on a thread of its own (the journals may be many,
+    // or on a slow disk, and the window is drawn meanwhile): `found` is
+    // called on the window's thread with the run, unless there is none or
+    // a run, a walk or an undo has begun meanwhile.
+    void LookForUnfinishedRun(std::function<void(const JournalRecord &)> found);
+    bool LookingForUnfinishedRun() const noexcept { return lookout_ != nullptr; }
     void Recover(const JournalRecord &record, bool undo);
     // Where the journals are, for the window to open; empty when nowhere.
     std::u16string JournalFolderPath() const;
@@ -163,6 +171,7 @@ private:
     std::unique_ptr<TreeScan> scan_;
     std::unique_ptr<RenameRun> run_;
     std::unique_ptr<RecoveryRun> recovery_;
+    std::unique_ptr<OwnedThread> lookout_;  // while LookForUnfinishedRun looks
 };
 
 } // namespace velmora

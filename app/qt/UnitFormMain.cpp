@@ -129,11 +129,15 @@ void TFormMain::ActionOpenJournalsExecute(QObject *)
 void TFormMain::OfferRecovery() noexcept
 {
     CallHandler(this, [this] {
-        const std::optional<JournalRecord> cutOff = FSession->UnfinishedRun();
-        if (!cutOff)
-            return;
+        FSession->LookForUnfinishedRun([this](const JournalRecord &cutOff) { AskAboutRecovery(cutOff); });
+    });
+}
+
+void TFormMain::AskAboutRecovery(const JournalRecord &cutOff) noexcept
+{
+    CallHandler(this, [this, &cutOff] {
         QMessageBox question(QMessageBox::Question, QStringLiteral("Velmora"),
-                             ToQString(platform::Rendered(UnfinishedRunText(*cutOff), FTexts)),
+                             ToQString(platform::Rendered(UnfinishedRunText(cutOff), FTexts)),
                              QMessageBox::NoButton, this);
         question.setInformativeText(ToQString(FTexts.Template(platform::MessageId::RecoveryQuestion)));
         QPushButton *finish = question.addButton(tr("終わらせる"), QMessageBox::AcceptRole);
@@ -141,9 +145,9 @@ void TFormMain::OfferRecovery() noexcept
         question.addButton(tr("後で"), QMessageBox::RejectRole);
         question.exec();
         if (question.clickedButton() == finish)
-            FSession->Recover(*cutOff, false);
+            FSession->Recover(cutOff, false);
         else if (question.clickedButton() == undo)
-            FSession->Recover(*cutOff, true);
+            FSession->Recover(cutOff, true);
     });
 }
 

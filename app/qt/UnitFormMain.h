@@ -50,8 +50,10 @@ public:
 
     // A run of an earlier start that was cut off: the user is asked to take
     // it to its end or back, or to leave it for later. Called once the
-    // window shows.
+    // window shows; the journals are read meanwhile on a thread of their
+    // own, and the question comes when they have been.
     void OfferRecovery() noexcept;
+    bool LookingForRecovery() const noexcept { return FSession->LookingForUnfinishedRun(); }
 
 signals:
     // Emitted by the completion procedure of a rename run, after the refresh.
@@ -67,6 +69,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void AskAboutRecovery(const JournalRecord &cutOff) noexcept;
     void BuildLayout();
     void BindHandlers();
 

@@ -103,11 +103,13 @@ public:
     void OpenPaths(std::vector<std::u16string> paths);
     // A run of an earlier start that was cut off: the user is asked to take
     // it to its end or back, or to leave it for later. Called once the
-    // window shows.
+    // window shows; the journals are read meanwhile on a thread of their
+    // own, and the question comes when they have been.
     void OfferRecovery();
 
 private:
     TFormMain() = default;
+    void AskAboutRecovery(const JournalRecord &cutOff);
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 

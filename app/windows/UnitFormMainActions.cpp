@@ -81,17 +81,19 @@ void TFormMain::Execute(int command, bool fromShortcut)
 
 void TFormMain::OfferRecovery()
 {
-    const std::optional<JournalRecord> cutOff = FSession->UnfinishedRun();
-    if (!cutOff)
-        return;
-    const std::u16string said = platform::Rendered(UnfinishedRunText(*cutOff), FTexts);
+    FSession->LookForUnfinishedRun([this](const JournalRecord &cutOff) { AskAboutRecovery(cutOff); });
+}
+
+void TFormMain::AskAboutRecovery(const JournalRecord &cutOff)
+{
+    const std::u16string said = platform::Rendered(UnfinishedRunText(cutOff), FTexts);
     const std::u16string text = said + u"\n\n" + FTexts.Template(platform::MessageId::RecoveryQuestion) + u"\n"
                                 + LoadText(IDS_RECOVERY_BUTTONS);
     const int answer = ::MessageBoxW(FHandle, Wide(text).c_str(), L"Velmora", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDYES)
-        FSession->Recover(*cutOff, false);
+        FSession->Recover(cutOff, false);
     else if (answer == IDNO)
-        FSession->Recover(*cutOff, true);
+        FSession->Recover(cutOff, true);
 }
 
 void TFormMain::ActionEncodingExecute(int command)

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,7 +78,10 @@ private:
         });
         QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
         form.OfferRecovery();
-        QVERIFY(asked);
+        // The journals are read on a thread of their own: the window is
+        // back at once, and asks once they have been read.
+        QVERIFY(!asked);
+        QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
         QVERIFY(completed.count() == 1 || completed.wait(30000));
 
         const QDir folder(dir.filePath(QStringLiteral("tree")));
@@ -89,8 +93,20 @@ private:
         QCOMPARE(names.filter(QStringLiteral(".velmora-")).size(), 0);
         QCOMPARE(names.filter(finished ? kDecomposed : kComposed).size(), 0);
         // Nothing more is offered.
+        asked = false;
+        QTimer watch;  // goes with this test, not to answer the next one's question
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = true;
+                question->reject();
+            }
+        });
+        watch.start(10);
         QSignalSpy none(&form, &TFormMain::RenameRunCompleted);
         form.OfferRecovery();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.LookingForRecovery(), 30000);
+        QCoreApplication::processEvents();
+        QVERIFY(!asked);
         QCOMPARE(none.count(), 0);
     }
 };

@@ -6,10 +6,12 @@
 
 #include "model/Journal.h"
 #include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
 #include "platform/JournalFiles.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
@@ -514,6 +516,43 @@ TEST_F(CliJournal, ARunIsListedWithTheFoldersItRanIn)
     EXPECT_NE(listed.out.find("\"roots\":[\"" + test::ToUtf8(x) + "\",\"" + test::ToUtf8(xy) + "\"]"),
               std::string::npos)
         << listed.out;
+}
+
+// Another local user, sharing the state folder (a shared home, /tmp), makes
+// the journal folder first, opens it to all and plants a run cut off that
+// would move the user's thesis into a folder of theirs: the user's
+// --finish and --undo act on nothing of it.
+TEST_F(CliJournal, AJournalPlantedByAnotherUserIsNeverActedOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming a second user needs root";
+    ASSERT_EQ(::chmod(stateText.c_str(), 01777), 0);
+    const std::u16string thesis = dir.MakeFile(u"docs/thesis" + kDecomposed + u".txt", "thesis");
+    const std::u16string theirs = dir.MakeDir(u"public") + u"/thesis.txt";
+    const std::optional<platform::ListedIdentity> identity = platform::IdentityOf(thesis);
+    ASSERT_TRUE(identity);
+    const std::u16string planted = test::AsUnprivilegedUser([&]() -> std::u16string {
+        const std::optional<std::u16string> folder = platform::JournalFolder();
+        if (!folder || ::chmod(platform::ToFileSystemPath(*folder).c_str(), 0777) != 0)
+            return u"no folder";
+        auto journal = RunJournal::Begin(*folder, 1);
+        if (!journal)
+            return u"no journal";
+        journal->Intend(0, thesis, theirs, identity);
+        return journal->CommitPlan(1) ? u"planted" : u"no plan";
+    });
+    ASSERT_EQ(planted, u"planted");
+    struct stat made{};
+    ASSERT_EQ(::stat(test::ToUtf8(state / u"velmora").c_str(), &made), 0);
+    ASSERT_EQ(made.st_uid, 65534U) << "the other user made the folder";
+
+    for (const char16_t *command : {u"--finish", u"--undo"}) {
+        const test::ProgramRun run = Run({command});
+        EXPECT_EQ(run.status, 1) << test::ToUtf8(command);
+        EXPECT_FALSE(run.err.empty()) << test::ToUtf8(command) << ": the journal folder is refused with a message";
+    }
+    EXPECT_EQ(ReadFile(thesis), "thesis");
+    EXPECT_FALSE(test::Exists(theirs));
 }
 
 // A journal folder that is not the user's alone (another user's, writable

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include "platform/posix/SystemCalls.h"
+
 #include <sys/mount.h>
 #endif
 
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -300,6 +303,89 @@ TEST_F(JournalTest, APlanMadeInPartsIsWholeAndInOrder)
     }
     EXPECT_EQ(record.DoneCount(), kEntries);
 }
+
+#ifndef _WIN32
+// What a journal's file was given and what of it is on the disk, counted
+// in outcome records ("D" lines).
+class CountingFile final : public platform::AppendOnlyFile {
+public:
+    CountingFile(std::unique_ptr<platform::AppendOnlyFile> file, std::atomic<int> &durable)
+        : file_(std::move(file)), durable_(durable)
+    {
+    }
+    bool Append(std::string_view bytes) override
+    {
+        const std::lock_guard lock(mutex_);
+        for (std::size_t at = 0; (at = bytes.find("\nD ", at)) != std::string_view::npos; ++at)
+            ++appended_;
+        if (!tail_.empty() && tail_.back() == '\n' && bytes.starts_with("D "))
+            ++appended_;
+        if (!bytes.empty())
+            tail_.assign(1, bytes.back());
+        return file_->Append(bytes);
+    }
+    bool Sync() override
+    {
+        int appended = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            appended = appended_;
+        }
+        const bool synced = file_->Sync();
+        if (synced)
+            durable_ = std::max(durable_.load(), appended);
+        return synced;
+    }
+    bool CutTo(std::uint64_t size) override { return file_->CutTo(size); }
+
+private:
+    std::unique_ptr<platform::AppendOnlyFile> file_;
+    std::atomic<int> &durable_;
+    std::mutex mutex_;
+    int appended_ = 0;   // guarded by mutex_
+    std::string tail_;   // guarded by mutex_: the last byte appended
+};
+
+// The bound the journal's header promises, counted: at every rename of the
+// run (on two movers), the renames made so far whose outcome is not on the
+// disk yet (appended and synced) are never more than two batches and the
+// few each mover has not handed over; a power cut at that moment loses no
+// more than that, and the disk tells those again.
+TEST_F(JournalTest, APowerCutLosesTheOutcomesOfAtMostTwoBatches)
+{
+    constexpr int kEntries = 5 * kJournalBatch + 100;
+    for (int i = 0; i < kEntries; ++i)
+        list.Add(TRenameFile::Create(dir.MakeFile(test::SpreadName(i, kDecomposed), "x")));
+    std::atomic<int> durable{0};
+    const JournalFileWrappers::Scoped counting([&durable](std::unique_ptr<platform::AppendOnlyFile> file) {
+        return std::unique_ptr<platform::AppendOnlyFile>(new CountingFile(std::move(file), durable));
+    });
+    std::atomic<int> renames{0};
+    std::atomic<int> worst{0};
+    platform::SystemCalls calls = platform::RealSystemCalls();
+    calls.renameat2 = [&, real = calls.renameat2](int fromFolder, const char *from, int toFolder, const char *to,
+                                                  unsigned flags) {
+        const int made = real(fromFolder, from, toFolder, to, flags);
+        if (made == 0) {
+            const int unrecorded = ++renames - durable.load();
+            for (int seen = worst.load(); unrecorded > seen && !worst.compare_exchange_weak(seen, unrecorded);)
+                ;
+        }
+        return made;
+    };
+    const platform::ScopedSystemCalls seam(calls);
+    const JournalRecord record = ReadJournal(RunJournaled());
+    EXPECT_EQ(record.DoneCount(), kEntries);
+    EXPECT_EQ(renames.load(), kEntries);
+    // A mover hands over what it gathered every few entries: a few hundred at most.
+    constexpr int kMoversSlack = 2 * 256;
+    EXPECT_LE(worst.load(), 2 * kJournalBatch + kMoversSlack);
+    // And the bound is met because the records are synced as the run goes,
+    // not because nothing was renamed before the end.
+    EXPECT_GT(worst.load(), 0);
+    EXPECT_GE(durable.load(), kEntries);
+}
+#endif
 
 // When no second thread can be had for the journal, the run writes its
 // whole plan first and syncs its records itself: the journal is the same.

@@ -8,7 +8,10 @@
 #include "app/windows/StringTable.h"
 #include "app/windows/UnitFormMain.h"
 #include "app/windows/Windowing.h"
+#include "model/Journal.h"
 #include "model/ThreadStart.h"
+#include "platform/FileOperations.h"
+#include "platform/JournalFiles.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
 #include "support/Program.h"
@@ -387,6 +390,52 @@ TEST_F(WindowsForm, ASecondStartElsewhereHandsOverWhatItsPathsNamedThere)
     RunAndWait();
     EXPECT_EQ(ReadFile(dir / (u"second\\" + kComposed)), "second");
     EXPECT_EQ(ReadFile(dir / (u"first\\" + kDecomposed)), "first");
+}
+
+// A run cut off at an earlier start (its writer gone without its end) is
+// offered once the window has read the journals, on a thread of their own;
+// 元に戻す (No) takes back what it did.
+TEST_F(WindowsForm, ARunCutOffEarlierIsOfferedAndUndone)
+{
+    const TempDir state;
+    const std::string stateText = test::ToUtf8(state.Path());
+    const test::ScopedEnvironment environment{{"LOCALAPPDATA", stateText.c_str()}};
+    const std::u16string from = dir.MakeFile(kDecomposed, "cut");
+    const std::u16string to = dir / kComposed;
+    {
+        auto journal = RunJournal::Begin(platform::JournalFolder().value_or(u""), 1);
+        ASSERT_TRUE(journal);
+        journal->Intend(0, from, to, platform::IdentityOf(from));
+        ASSERT_TRUE(journal->CommitPlan(1));
+        ASSERT_TRUE(::MoveFileW(std::wstring(from.begin(), from.end()).c_str(),
+                                std::wstring(to.begin(), to.end()).c_str()));
+        journal->Done(0);
+        ASSERT_TRUE(journal->WriteOut());
+    }
+
+    // The question is a message box of the window's thread: answered from another.
+    std::atomic<bool> asked{false};
+    std::atomic<bool> over{false};
+    std::thread answer([&] {
+        while (!over) {
+            if (const HWND box = ::FindWindowW(L"#32770", L"Velmora")) {
+                asked = true;
+                ::PostMessageW(box, WM_COMMAND, IDNO, 0);
+                return;
+            }
+            ::Sleep(20);
+        }
+    });
+    const int before = completedRuns;
+    form->OfferRecovery();
+    const bool askedAtOnce = asked;
+    PumpUntil([&] { return completedRuns > before; });
+    over = true;
+    answer.join();
+    EXPECT_FALSE(askedAtOnce);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ReadFile(from), "cut");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kDecomposed});
 }
 
 TEST_F(WindowsForm, ClearEmptiesTheList)
