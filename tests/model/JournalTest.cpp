@@ -315,13 +315,21 @@ public:
     }
     bool Append(std::string_view bytes) override
     {
-        const std::lock_guard lock(mutex_);
-        for (std::size_t at = 0; (at = bytes.find("\nD ", at)) != std::string_view::npos; ++at)
-            ++appended_;
-        if (!tail_.empty() && tail_.back() == '\n' && bytes.starts_with("D "))
-            ++appended_;
-        if (!bytes.empty())
-            tail_.assign(1, bytes.back());
+        // Whole lines are appended, each its check (8 hex digits), a blank,
+        // then the record.
+        int outcomes = 0;
+        for (std::size_t line = 0; line < bytes.size();) {
+            std::size_t end = bytes.find('\n', line);
+            end = end == std::string_view::npos ? bytes.size() : end + 1;
+            const std::string_view text = bytes.substr(line, end - line);
+            if (text.size() > 11 && text.substr(8, 3) == " D ")
+                ++outcomes;
+            line = end;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            appended_ += outcomes;
+        }
         return file_->Append(bytes);
     }
     bool Sync() override
@@ -342,8 +350,7 @@ private:
     std::unique_ptr<platform::AppendOnlyFile> file_;
     std::atomic<int> &durable_;
     std::mutex mutex_;
-    int appended_ = 0;   // guarded by mutex_
-    std::string tail_;   // guarded by mutex_: the last byte appended
+    int appended_ = 0;  // guarded by mutex_
 };
 
 // The bound the journal's header promises, counted: at every rename of the
@@ -379,6 +386,7 @@ TEST_F(JournalTest, APowerCutLosesTheOutcomesOfAtMostTwoBatches)
     EXPECT_EQ(renames.load(), kEntries);
     // A mover hands over what it gathered every few entries: a few hundred at most.
     constexpr int kMoversSlack = 2 * 256;
+    RecordProperty("most_renames_not_yet_durable", worst.load());
     EXPECT_LE(worst.load(), 2 * kJournalBatch + kMoversSlack);
     // And the bound is met because the records are synced as the run goes,
     // not because nothing was renamed before the end.
