@@ -1,6 +1,7 @@
 #include "Journal.h"
 
 #include "platform/AbsolutePath.h"
+#include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <random>
 #include <tuple>
+#include <utility>
 
 namespace velmora {
 
@@ -200,6 +202,43 @@ std::optional<std::uint64_t> Number(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+// Whether the file system of the folder `listed` names keeps its object
+// numbers across mounts. Asked of the system once for each folder the plan
+// comes to: a run's entries come folder by folder.
+bool NumbersKeptIn(const platform::ListedIdentity &listed, std::u16string_view path)
+{
+    thread_local std::optional<std::pair<platform::ObjectIdentity, bool>> last;
+    if (!last || last->first != listed.folder)
+        last.emplace(listed.folder, platform::KeepsObjectNumbers(path));
+    return last->second;
+}
+
+// "~" after the identity: the object numbers are not kept; then the file's
+// fingerprint, "size:modified", empty for a folder.
+void AppendFingerprint(std::string &text, const std::optional<platform::ObjectFingerprint> &print)
+{
+    text += '~';
+    if (print) {
+        AppendNumber(text, print->size);
+        text += ':';
+        text += std::to_string(print->modified);
+    }
+}
+
+std::optional<platform::ObjectFingerprint> ParsedFingerprint(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const auto size = Number(text.substr(0, colon));
+    std::int64_t modified = 0;
+    const std::string_view rest = text.substr(colon + 1);
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), modified);
+    if (!size || error != std::errc() || end != rest.data() + rest.size())
+        return std::nullopt;
+    return platform::ObjectFingerprint{*size, modified};
 }
 
 std::optional<platform::ObjectIdentity> IdentityPair(std::string_view text)
@@ -475,6 +514,8 @@ void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_v
     AppendNumber(line, static_cast<std::uint64_t>(sequence));
     line += ' ';
     AppendIdentity(line, listed);
+    if (listed && !NumbersKeptIn(*listed, oldPath))
+        AppendFingerprint(line, platform::FingerprintOf(oldPath));
     line += ' ';
     AppendEscaped(line, oldPath);
     line += ' ';
@@ -685,11 +726,23 @@ JournalRecord ReadJournal(std::u16string_view path)
                 entry.oldPath = *oldPath;
                 entry.newPath = *newPath;
                 if (fields[2] != "-") {
-                    const std::size_t slash = fields[2].find('/');
-                    const auto object = IdentityPair(fields[2].substr(0, slash));
+                    std::string_view identity = fields[2];
+                    const std::size_t tilde = identity.find('~');
+                    bool understoodPrint = true;
+                    if (tilde != std::string_view::npos) {
+                        entry.numbersKept = false;
+                        const std::string_view print = identity.substr(tilde + 1);
+                        if (!print.empty()) {
+                            entry.fingerprint = ParsedFingerprint(print);
+                            understoodPrint = entry.fingerprint.has_value();
+                        }
+                        identity = identity.substr(0, tilde);
+                    }
+                    const std::size_t slash = identity.find('/');
+                    const auto object = IdentityPair(identity.substr(0, slash));
                     const auto folder = slash == std::string_view::npos ? std::nullopt
-                                                                        : IdentityPair(fields[2].substr(slash + 1));
-                    if (object && folder)
+                                                                        : IdentityPair(identity.substr(slash + 1));
+                    if (object && folder && understoodPrint)
                         entry.listed = platform::ListedIdentity{*object, *folder};
                 }
                 if (bySequence.size() <= *sequence)

@@ -149,6 +149,12 @@ struct JournalRecord {
         std::u16string oldPath;
         std::u16string newPath;
         std::optional<platform::ListedIdentity> listed;
+        // On a file system that does not keep object numbers across mounts
+        // (the run saw it so when it planned the entry), the identity alone
+        // confirms nothing: a file is confirmed by its fingerprint, a folder
+        // by what of the run it holds.
+        bool numbersKept = true;
+        std::optional<platform::ObjectFingerprint> fingerprint;
         enum class State { Intended, Done, Failed, Undone } state = State::Intended;
         std::u16string donePath;  // where a done rename put it
         struct Claim {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 namespace velmora {
 
@@ -40,16 +42,83 @@ std::optional<platform::ListedIdentity> At(std::u16string_view path)
     }
 }
 
-bool Names(std::u16string_view path, const platform::ListedIdentity &listed)
-{
-    const auto now = At(path);
-    return now && now->object == listed.object && now->folder == listed.folder;
-}
-
 std::u16string_view FolderOf(std::u16string_view path)
 {
     return platform::HostPathRules().DirectoryPart(path);
 }
+
+// Whether a path names an entry's object now. Where the file system keeps
+// object numbers, the identity the run recorded (the object and its
+// folder) says so. Where it makes them anew at each mount, that identity
+// may be another object's once the volume was mounted again: a file is
+// confirmed by its name and fingerprint, a folder by holding a file of the
+// run confirmed so. What cannot be confirmed is not the entry's.
+class Confirmation {
+public:
+    explicit Confirmation(const JournalRecord &record)
+    {
+        for (const JournalRecord::Entry &entry : record.entries) {
+            if (!entry.numbersKept && entry.fingerprint)
+                filesIn_.emplace(FolderOf(entry.oldPath), &entry);
+        }
+    }
+
+    // What the path names now, when that is the entry's object.
+    std::optional<platform::ListedIdentity> Named(std::u16string_view path, const JournalRecord::Entry &entry) const
+    {
+        std::optional<platform::ListedIdentity> now = At(path);
+        if (!now || !entry.listed)
+            return std::nullopt;
+        bool confirmed = false;
+        if (entry.numbersKept)
+            confirmed = now->object == entry.listed->object && now->folder == entry.listed->folder;
+        else if (entry.fingerprint)
+            confirmed = platform::FingerprintOf(path) == entry.fingerprint;
+        else
+            confirmed = HoldsAFileOfTheRun(path, entry);
+        return confirmed ? now : std::nullopt;
+    }
+    bool Names(std::u16string_view path, const JournalRecord::Entry &entry) const
+    {
+        return Named(path, entry).has_value();
+    }
+
+    // For what is removed, not moved: the object numbers the run recorded
+    // must be those of `standing`, and where they are not kept across
+    // mounts, the file's fingerprint too.
+    bool Surely(std::u16string_view path, const platform::ListedIdentity &standing,
+                const JournalRecord::Entry &entry) const
+    {
+        return entry.listed && entry.listed->object == standing.object && entry.listed->folder == standing.folder
+               && (entry.numbersKept || (entry.fingerprint && platform::FingerprintOf(path) == entry.fingerprint));
+    }
+
+private:
+    bool HoldsAFileOfTheRun(std::u16string_view folderPath, const JournalRecord::Entry &folder) const
+    {
+        // A few of its files are enough, and keep a folder of thousands quick.
+        constexpr int kLooks = 16;
+        const platform::PathRules &rules = platform::HostPathRules();
+        int looks = 0;
+        const auto [first, last] = filesIn_.equal_range(folder.oldPath);
+        for (auto it = first; it != last && looks < kLooks; ++it, ++looks) {
+            const JournalRecord::Entry &file = *it->second;
+            for (const std::u16string *name : {&file.donePath, &file.newPath, &file.oldPath}) {
+                if (name->empty())
+                    continue;
+                try {
+                    if (platform::FingerprintOf(rules.Join(folderPath, rules.NamePart(*name))) == file.fingerprint)
+                        return true;
+                } catch (const std::exception &) {
+                    // A name this host cannot join confirms nothing.
+                }
+            }
+        }
+        return false;
+    }
+
+    std::unordered_multimap<std::u16string, const JournalRecord::Entry *> filesIn_;
+};
 
 std::u16string FolderToList(std::u16string_view path)
 {
@@ -58,11 +127,11 @@ std::u16string FolderToList(std::u16string_view path)
 }
 
 // Names of ours in the folder of `oldPath` that name the entry's object.
-std::optional<std::u16string> OwnNameOf(const JournalRecord::Entry &entry)
+std::optional<std::u16string> OwnNameOf(const JournalRecord::Entry &entry, const Confirmation &confirm)
 {
     const platform::PathRules &rules = platform::HostPathRules();
     for (const std::u16string &candidate : platform::FilesIn(FolderToList(entry.oldPath), u".tmp")) {
-        if (rules.NamePart(candidate).starts_with(u".velmora-") && Names(candidate, *entry.listed))
+        if (rules.NamePart(candidate).starts_with(u".velmora-") && confirm.Names(candidate, entry))
             return candidate;
     }
     return std::nullopt;
@@ -71,7 +140,7 @@ std::optional<std::u16string> OwnNameOf(const JournalRecord::Entry &entry)
 // Where "keep both" put the entry, when the record of it was lost with the
 // run: the numbered names beside its new one, looked at in turn until a run
 // of numbers names nothing (the run took the first free number).
-std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry)
+std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry, const Confirmation &confirm)
 {
     constexpr int kGapLeft = 32;
     int missing = 0;
@@ -81,7 +150,7 @@ std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry)
             const std::u16string candidate = NumberedName(entry.newPath, number, folder);
             const auto now = At(candidate);
             any = any || now.has_value();
-            if (now && now->object == entry.listed->object && now->folder == entry.listed->folder)
+            if (now && confirm.Names(candidate, entry))
                 return candidate;
         }
         missing = any ? 0 : missing + 1;
@@ -96,7 +165,7 @@ bool MayHaveMoved(const JournalRecord::Entry &entry)
     return entry.listed && (entry.state == State::Done || entry.state == State::Intended);
 }
 
-LocatedEntry LocateOne(const JournalRecord::Entry &entry)
+LocatedEntry LocateOne(const JournalRecord::Entry &entry, const Confirmation &confirm)
 {
     LocatedEntry found;
     if (!entry.listed)
@@ -115,13 +184,13 @@ LocatedEntry LocateOne(const JournalRecord::Entry &entry)
     for (const auto &[where, path] :
          {std::pair{LocatedEntry::Where::New, &entry.donePath}, std::pair{LocatedEntry::Where::Old, &entry.oldPath},
           std::pair{LocatedEntry::Where::New, done ? &kNone : &entry.newPath}}) {
-        if (!path->empty() && Names(*path, *entry.listed))
+        if (!path->empty() && confirm.Names(*path, entry))
             return at(where, *path);
     }
-    if (std::optional<std::u16string> own = OwnNameOf(entry))
+    if (std::optional<std::u16string> own = OwnNameOf(entry, confirm))
         return at(LocatedEntry::Where::OwnName, std::move(*own));
     if (!done) {
-        if (std::optional<std::u16string> numbered = NumberedNameOf(entry))
+        if (std::optional<std::u16string> numbered = NumberedNameOf(entry, confirm))
             return at(LocatedEntry::Where::New, std::move(*numbered));
     }
     return found;
@@ -130,13 +199,17 @@ LocatedEntry LocateOne(const JournalRecord::Entry &entry)
 // The entry's object moved from where it is to `to`, only while `from`
 // still reaches the folder and the object the run recorded, and only within
 // that folder: a run renames the last part of a path and nothing else.
-RecoveryOutcome Move(const JournalRecord::Entry &entry, std::u16string from, std::u16string to)
+RecoveryOutcome Move(const JournalRecord::Entry &entry, std::u16string from, std::u16string to,
+                     const Confirmation &confirm)
 {
     RecoveryOutcome outcome{std::move(from), std::move(to)};
     try {
-        if (FolderOf(outcome.from) != FolderOf(outcome.to))
+        // What the path names now, confirmed as the entry's: the move acts
+        // on that object only, whatever takes its place meanwhile.
+        const std::optional<platform::ListedIdentity> now = confirm.Named(outcome.from, entry);
+        if (FolderOf(outcome.from) != FolderOf(outcome.to) || !now)
             throw platform::EInOutError(platform::MessageId::ReplacedSinceListed);
-        outcome.message = platform::MoveEntry(outcome.from, outcome.to, &*entry.listed);
+        outcome.message = platform::MoveEntry(outcome.from, outcome.to, &*now);
         outcome.moved = true;
     } catch (const std::exception &) {
         outcome.failed = true;
@@ -158,7 +231,7 @@ RecoveryOutcome Failure(std::u16string from, std::u16string to, platform::Messag
 // That goes. A name of ours holding anything else (an empty placeholder, or
 // a file another run set aside and never took back) is named and left: it
 // may be the only name a user's file has.
-void ClearLeftovers(const JournalRecord &record, std::vector<RecoveryOutcome> &outcomes)
+void ClearLeftovers(const JournalRecord &record, const Confirmation &confirm, std::vector<RecoveryOutcome> &outcomes)
 {
     const platform::PathRules &rules = platform::HostPathRules();
     std::set<std::u16string> folders;
@@ -174,11 +247,10 @@ void ClearLeftovers(const JournalRecord &record, std::vector<RecoveryOutcome> &o
             if (!standing)
                 continue;
             const auto owner = std::find_if(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
-                return MayHaveMoved(entry) && entry.listed->object == standing->object
-                       && entry.listed->folder == standing->folder;
+                return MayHaveMoved(entry) && confirm.Surely(candidate, *standing, entry);
             });
             if (owner != record.entries.end()) {
-                const LocatedEntry found = LocateOne(*owner);
+                const LocatedEntry found = LocateOne(*owner, confirm);
                 if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::New)
                     platform::RemoveFile(candidate);
                 continue;
@@ -290,7 +362,8 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &given, const std::atom
     if (!taken)
         return outcomes;
     const JournalRecord &record = taken->record;
-    ClearLeftovers(record, outcomes);
+    const Confirmation confirm(record);
+    ClearLeftovers(record, confirm, outcomes);
     RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
     const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
@@ -311,9 +384,9 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &given, const std::atom
                                            platform::Said(platform::MessageId::ReplacedSinceListed)));
             continue;
         }
-        const LocatedEntry found = LocateOne(entry);
+        const LocatedEntry found = LocateOne(entry, confirm);
         if (found.where == LocatedEntry::Where::New || found.where == LocatedEntry::Where::OwnName) {
-            RecoveryOutcome outcome = Move(entry, found.path, entry.oldPath);
+            RecoveryOutcome outcome = Move(entry, found.path, entry.oldPath, confirm);
             if (outcome.moved)
                 taken->journal->Undone(entry.sequence);
             outcomes.push_back(std::move(outcome));
@@ -333,7 +406,8 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &given, const std::at
     if (!taken)
         return outcomes;
     const JournalRecord &record = taken->record;
-    ClearLeftovers(record, outcomes);
+    const Confirmation confirm(record);
+    ClearLeftovers(record, confirm, outcomes);
     RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
     const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
@@ -345,9 +419,9 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &given, const std::at
         current = &entry;
         if (entry.state != State::Intended || !entry.listed)
             continue;
-        const LocatedEntry found = LocateOne(entry);
+        const LocatedEntry found = LocateOne(entry, confirm);
         if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {
-            RecoveryOutcome outcome = Move(entry, found.path, entry.newPath);
+            RecoveryOutcome outcome = Move(entry, found.path, entry.newPath, confirm);
             if (outcome.moved)
                 taken->journal->Finished(entry.sequence, entry.newPath);
             outcomes.push_back(std::move(outcome));
@@ -359,13 +433,14 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &given, const std::at
 
 int RenamedOnDisk(const JournalRecord &record)
 {
+    const Confirmation confirm(record);
     int renamed = 0;
     for (const JournalRecord::Entry &entry : record.entries) {
         if (entry.state == State::Done) {
             ++renamed;
         } else if (entry.state == State::Intended && entry.listed) {
             // Its new name is enough here: a count, not a move.
-            renamed += Names(entry.newPath, *entry.listed) ? 1 : 0;
+            renamed += confirm.Names(entry.newPath, entry) ? 1 : 0;
         }
     }
     return renamed;

@@ -3,6 +3,7 @@
 #include "Message.h"
 #include "ObjectIdentity.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -96,6 +97,17 @@ std::u16string ExactPathOf(std::u16string_view shownPath);
 // True when `path` names a folder itself, not a link to one: a folder whose
 // contents a walk may list.
 bool IsFolderItself(std::u16string_view path);
+
+// On a file system that numbers its objects anew at each mount (FUSE,
+// FAT, exFAT, SMB), an object's identity says nothing once the volume has
+// been mounted again: another object may carry its numbers. There a file
+// is confirmed by its name and its fingerprint (ObjectIdentity.h).
+// The fingerprint of what `path` names (a link as the link); nothing for
+// a folder (its time changes with what it holds) or when it names nothing.
+std::optional<ObjectFingerprint> FingerprintOf(std::u16string_view path);
+// False when the file system holding `path` does not keep its object
+// numbers from one mount to the next; true where that cannot be told.
+bool KeepsObjectNumbers(std::u16string_view path);
 
 // A path a walk has put together, in a form the host's calls take at any
 // length: on Windows, once it nears the plain form's limit, the extended

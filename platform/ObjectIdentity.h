@@ -23,4 +23,13 @@ struct ListedIdentity {
     friend bool operator==(const ListedIdentity &, const ListedIdentity &) = default;
 };
 
+// What confirms a file where its identity cannot (FileOperations.h): its
+// size and when its contents last changed.
+struct ObjectFingerprint {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since 1970
+
+    friend bool operator==(const ObjectFingerprint &, const ObjectFingerprint &) = default;
+};
+
 } // namespace velmora::platform

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -461,6 +462,33 @@ std::optional<ListedIdentity> IdentityOf(std::u16string_view path)
         || calls->fstatat(AT_FDCWD, folder.c_str(), &folderInfo, 0) != 0)
         return std::nullopt;
     return ListedIdentity{IdentityOfStat(objectInfo), IdentityOfStat(folderInfo)};
+}
+
+std::optional<ObjectFingerprint> FingerprintOf(std::u16string_view path)
+{
+    struct stat info {};
+    if (::fstatat(AT_FDCWD, ToFileSystemPath(path).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return ObjectFingerprint{static_cast<std::uint64_t>(info.st_size),
+                             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+bool KeepsObjectNumbers(std::u16string_view path)
+{
+    // FUSE hands out node numbers as names are looked up; the kernel's FAT
+    // and exFAT make them from where an entry sits; SMB numbers them itself
+    // unless the server's are taken.
+    constexpr long kFuse = 0x65735546;
+    constexpr long kFat = 0x4d44;
+    constexpr long kExFat = 0x2011BAB0;
+    constexpr long kCifs = static_cast<long>(0xFF534D42U);
+    constexpr long kSmb2 = static_cast<long>(0xFE534D42U);
+    constexpr long kSmb = 0x517B;
+    struct statfs info {};
+    if (::statfs(ToFileSystemPath(path).c_str(), &info) != 0)
+        return true;
+    const long type = static_cast<long>(info.f_type);
+    return type != kFuse && type != kFat && type != kExFat && type != kCifs && type != kSmb2 && type != kSmb;
 }
 
 std::u16string AtAnyLength(std::u16string path)

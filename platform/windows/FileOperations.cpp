@@ -264,6 +264,32 @@ bool IsFolderItself(std::u16string_view path)
 // Each move here opens what it needs by the path anyway: nothing is kept.
 struct FolderReuse::Held {};
 
+std::optional<ObjectFingerprint> FingerprintOf(std::u16string_view path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(Extended(FullPath(path)).c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    const auto size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const auto ticks = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32)
+                       | data.ftLastWriteTime.dwLowDateTime;
+    // 100-nanosecond ticks since 1601.
+    constexpr std::int64_t kTicksTo1970 = 116444736000000000;
+    return ObjectFingerprint{size, (static_cast<std::int64_t>(ticks) - kTicksTo1970) * 100};
+}
+
+bool KeepsObjectNumbers(std::u16string_view path)
+{
+    // FAT and exFAT number a file by where its entry sits in its folder.
+    wchar_t volume[MAX_PATH + 1] = {};
+    wchar_t system[MAX_PATH + 1] = {};
+    if (!::GetVolumePathNameW(Extended(FullPath(path)).c_str(), volume, MAX_PATH)
+        || !::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, system, MAX_PATH))
+        return true;
+    const std::wstring name(system);
+    return name != L"FAT" && name != L"FAT32" && name != L"exFAT";
+}
+
 std::u16string AtAnyLength(std::u16string path)
 {
     // A folder's moves are limited before a file's: room for a name inside.

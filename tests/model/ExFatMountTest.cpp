@@ -3,7 +3,11 @@
 // moves onto an empty file of ours that claims its new name, and nothing
 // but that claim may ever be replaced.
 
+#include "model/Journal.h"
+#include "model/JournalRecovery.h"
 #include "model/Model.h"
+#include "model/RenameFileList.h"
+#include "model/RenameRun.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/posix/SystemCalls.h"
@@ -18,8 +22,11 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 
 namespace velmora {
 namespace {
@@ -113,6 +120,60 @@ TEST_F(ExFatMountTest, AClaimTakenOverByAnotherProgramIsKept)
     EXPECT_EQ(ReadFile(mnt(kDecomposed)), "source");
     EXPECT_EQ(ReadFile(mnt(kComposed)), "theirs");
     EXPECT_EQ(Names(dir / u"mnt"), (std::vector<std::u16string>{kDecomposed, kComposed}));
+}
+
+class Immediate final : public MainThreadCaller {
+public:
+    void Post(std::function<void()> procedure) override { procedure(); }
+};
+
+// A run on the stick, then the stick taken out and put back: exFAT through
+// FUSE numbers its objects anew at each mount, so the identities the run
+// recorded may now be other objects'. The undo confirms each file by its
+// name and fingerprint, and the folder by a file of the run inside it, and
+// takes them back; a file the user put in a renamed one's place meanwhile
+// (the same name, other contents) is named and left where it is.
+TEST_F(ExFatMountTest, AnUndoAfterTheStickWasPutBackMovesOnlyWhatItConfirms)
+{
+    dir.MakeFile(u"mnt/a" + kDecomposed, "a");
+    dir.MakeFile(u"mnt/b" + kDecomposed, "b");
+    dir.MakeFile(u"mnt/f" + kDecomposed + u"/x" + kDecomposed, "x");
+    TRenameFileList list;
+    for (const std::u16string &name : {u"mnt/f" + kDecomposed + u"/x" + kDecomposed, u"mnt/a" + kDecomposed,
+                                      u"mnt/b" + kDecomposed, u"mnt/f" + kDecomposed})
+        list.Add(TRenameFile::Chosen(dir / name));
+    auto journal = RunJournal::Begin(dir.MakeDir(u"journals"), list.Count());
+    ASSERT_TRUE(journal);
+    {
+        std::promise<void> completed;
+        Immediate caller;
+        RenameRun run(list, caller,
+                      RenameRun::Procedures{[](RunProgress &) {}, [](const LogLine &) {},
+                                            [&completed](const RunSummary &) { completed.set_value(); }},
+                      TwinChoice::Skip, journal.get());
+        run.Start();
+        completed.get_future().get();
+    }
+    const std::u16string path = journal->Path();
+    journal.reset();
+    ASSERT_EQ(ReadFile(mnt(u"f" + kComposed + u"/x" + kComposed)), "x");
+    // The user replaces one renamed file by another of the same name.
+    std::filesystem::remove(test::Fs(mnt(u"b" + kComposed)));
+    dir.MakeFile(u"mnt/b" + kComposed, "the user's own");
+    ASSERT_TRUE(mount->Remount()) << "the stick could not be put back";
+
+    const JournalRecord record = ReadJournal(path);
+    ASSERT_EQ(record.entries.size(), 4U);
+    EXPECT_FALSE(record.entries[0].numbersKept) << "exFAT through FUSE keeps no object numbers across mounts";
+    const std::atomic<bool> noStop{false};
+    const std::vector<RecoveryOutcome> outcomes = UndoRun(record, noStop);
+    EXPECT_EQ(ReadFile(mnt(u"a" + kDecomposed)), "a");
+    EXPECT_EQ(ReadFile(mnt(u"f" + kDecomposed + u"/x" + kDecomposed)), "x");
+    EXPECT_EQ(ReadFile(mnt(u"b" + kComposed)), "the user's own");
+    EXPECT_FALSE(test::Exists(mnt(u"b" + kDecomposed)));
+    EXPECT_EQ(Names(dir / u"mnt"), (std::vector<std::u16string>{u"a" + kDecomposed, u"b" + kComposed, u"f" + kDecomposed}));
+    const auto failed = std::count_if(outcomes.begin(), outcomes.end(), [](const RecoveryOutcome &o) { return o.failed; });
+    EXPECT_EQ(failed, 1) << "the replaced file is named";
 }
 
 } // namespace

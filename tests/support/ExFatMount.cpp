@@ -100,6 +100,19 @@ ExFatMount::ExFatMount(const std::u16string &image, const std::u16string &mountP
     mounted_ = true;
 }
 
+bool ExFatMount::Remount()
+{
+    if (!mounted_)
+        return false;
+    mounted_ = false;
+    if (Run({"fusermount3", "-u", mountPoint_}).status != 0 && Run({"fusermount", "-u", mountPoint_}).status != 0)
+        return false;
+    struct statfs info {};
+    mounted_ = Run({"mount.exfat-fuse", device_, mountPoint_}).status == 0 && ::statfs(mountPoint_.c_str(), &info) == 0
+               && info.f_type == kFuseSuperMagic;
+    return mounted_;
+}
+
 ExFatMount::~ExFatMount()
 {
     if (mounted_ && Run({"fusermount3", "-u", mountPoint_}).status != 0

@@ -17,6 +17,9 @@ public:
     ExFatMount &operator=(const ExFatMount &) = delete;
 
     bool Mounted() const { return mounted_; }
+    // Unmounts and mounts the same image again, as a stick taken out and
+    // put back is; false when it could not be mounted again.
+    bool Remount();
     const std::string &Why() const { return why_; }
 
 private:
