@@ -28,7 +28,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool imagemagick
   bindfs fuse3 libfuse3-dev exfat-fuse exfatprogs
   dpkg-dev file python3
-  zsh fish
+  zsh fish groff-base
   "${windows_packages[@]}"
 )
 

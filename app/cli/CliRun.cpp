@@ -115,8 +115,9 @@ SkipReason SkipReasonOf(const Message &failure, const CliOptions &options)
 // and named one by one only in JSON or when asked to be verbose.
 class Reporter {
 public:
-    Reporter(CliOutput &output, const platform::Catalogue &texts, const CliOptions &options)
-        : output_(output), texts_(texts), options_(options)
+    Reporter(CliOutput &output, const platform::Catalogue &texts, const platform::Catalogue &english,
+             const CliOptions &options)
+        : output_(output), texts_(texts), english_(english), options_(options)
     {
     }
 
@@ -249,8 +250,16 @@ private:
             line += ",\"reason\":\"" + std::string(reason) + '"';
         if (newPath)
             line += ",\"new_path\":" + JsonString(*newPath);
-        if (message)
-            line += ",\"message\":" + JsonString(platform::Rendered(*message, texts_));
+        if (message) {
+            // For programs: the same words in every language, and the id of
+            // the catalogue's text; for people, their own words beside.
+            const std::u16string said = platform::Rendered(*message, english_);
+            line += ",\"message\":" + JsonString(said)
+                    + ",\"message_id\":" + std::to_string(static_cast<unsigned>(message->id));
+            const std::u16string localized = platform::Rendered(*message, texts_);
+            if (localized != said)
+                line += ",\"message_localized\":" + JsonString(localized);
+        }
         if (twin)
             line += ",\"conflict_with\":" + JsonString(*twin);
         // A name read in an older encoding, or repaired: what its bytes were
@@ -266,6 +275,7 @@ private:
 
     CliOutput &output_;
     const platform::Catalogue &texts_;
+    const platform::Catalogue &english_;
     const CliOptions &options_;
 };
 
@@ -659,7 +669,7 @@ std::optional<std::vector<std::u16string>> PathsFrom(const std::u16string &name,
 
 int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &output,
                    const platform::Catalogue &texts, const std::atomic<bool> &interrupted,
-                   std::u16string_view version)
+                   std::u16string_view version, const platform::Catalogue *english)
 {
     const Parsed parsed = ParseCommandLine(arguments);
     const auto text = [&texts](const Message &message) { return Utf8(platform::Rendered(message, texts)); };
@@ -702,7 +712,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
         return kExitDone;
     }
 
-    Reporter reporter(output, texts, options);
+    Reporter reporter(output, texts, english ? *english : texts, options);
     if (options.listRuns)
         return ListRuns(output, options.json);
     if (options.undo || options.finish)

@@ -19,9 +19,12 @@ inline constexpr int kExitUsage = 2;     // the command line was wrong: nothing 
 // entries made or walked as the window makes them, a dry run or a run with
 // the window's order, promises and messages, a line (or a JSON object) for
 // each entry, and the summary. `interrupted` is set by the host on Ctrl+C:
-// the run stops after the entry in hand.
+// the run stops after the entry in hand. `english` gives the "message" of
+// the JSON objects, which programs read: English in every language (the
+// user's own text, when it differs, goes in "message_localized"); `texts`
+// when not given.
 int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &output,
                    const platform::Catalogue &texts, const std::atomic<bool> &interrupted,
-                   std::u16string_view version);
+                   std::u16string_view version, const platform::Catalogue *english = nullptr);
 
 } // namespace velmora::cli

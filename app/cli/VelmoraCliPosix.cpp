@@ -115,7 +115,8 @@ int main(int argc, char *argv[])
 
         StandardStreams output;
         const velmora::QtCatalogue texts;
-        return velmora::cli::RunCommandLine(arguments, output, texts, gInterrupted, u"" VELMORA_VERSION);
+        const velmora::LanguageCatalogue english(QStringLiteral("en"));
+        return velmora::cli::RunCommandLine(arguments, output, texts, gInterrupted, u"" VELMORA_VERSION, &english);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "velmora-cli: %s\n", e.what());
         return velmora::cli::kExitFailed;

@@ -91,7 +91,8 @@ int wmain(int argc, wchar_t *argv[])
         ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
         StandardStreams output;
         const velmora::StringTableCatalogue texts;
-        return velmora::cli::RunCommandLine(arguments, output, texts, gInterrupted, u"" VELMORA_VERSION);
+        const velmora::StringTableCatalogue english(velmora::LanguageFor(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
+        return velmora::cli::RunCommandLine(arguments, output, texts, gInterrupted, u"" VELMORA_VERSION, &english);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "velmora-cli: %s\n", e.what());
         return velmora::cli::kExitFailed;

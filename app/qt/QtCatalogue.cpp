@@ -1,6 +1,9 @@
 #include "QtCatalogue.h"
 
 #include <QCoreApplication>
+#include <QTranslator>
+
+#include <memory>
 
 namespace velmora {
 
@@ -165,6 +168,22 @@ const char *QtCatalogue::SourceText(MessageId id) noexcept
 std::u16string QtCatalogue::Template(MessageId id) const
 {
     return QCoreApplication::translate("Message", SourceText(id)).toStdU16String();
+}
+
+LanguageCatalogue::LanguageCatalogue(const QString &language) : translator_(std::make_unique<QTranslator>())
+{
+    // Japanese is the sources' own: no catalogue to load, nothing missing.
+    if (!translator_->load(QStringLiteral("velmora_") + language, QStringLiteral(":/i18n")))
+        translator_.reset();
+}
+
+LanguageCatalogue::~LanguageCatalogue() = default;
+
+std::u16string LanguageCatalogue::Template(MessageId id) const
+{
+    const char *source = QtCatalogue::SourceText(id);
+    const QString translated = translator_ ? translator_->translate("Message", source) : QString();
+    return (translated.isEmpty() ? QString::fromUtf8(source) : translated).toStdU16String();
 }
 
 } // namespace velmora

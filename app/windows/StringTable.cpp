@@ -45,7 +45,7 @@ std::u16string StringTableCatalogue::Template(platform::MessageId id) const
 {
     if (id == platform::MessageId::Verbatim)
         return u"%1";
-    return LoadText(static_cast<UINT>(id));
+    return LoadText(static_cast<UINT>(id), language_);
 }
 
 } // namespace velmora

@@ -30,10 +30,16 @@ inline std::wstring LoadWideText(UINT id)
     return std::wstring(text.begin(), text.end());
 }
 
-// The core's messages from the same table.
+// The core's messages from the same table, in the user's language or in
+// the one given ("English" for what programs read).
 class StringTableCatalogue final : public platform::Catalogue {
 public:
+    StringTableCatalogue() : language_(TextLanguage()) {}
+    explicit StringTableCatalogue(LANGID language) : language_(language) {}
     std::u16string Template(platform::MessageId id) const override;
+
+private:
+    LANGID language_;
 };
 
 } // namespace velmora

@@ -157,6 +157,17 @@ TEST_F(CliProgram, SpeaksTheUsersLanguage)
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.out.find(language.notFound + test::ToUtf8(gone)), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(language.summary), std::string::npos) << run.out;
+        // JSON is read by programs: its message is English in every
+        // language, the user's words beside it only where they differ.
+        const test::ProgramRun json = Run({u"--json", gone});
+        EXPECT_NE(json.out.find("\"message\":\"The file was not found\",\"message_id\":1006"), std::string::npos)
+            << json.out;
+        const std::string notFound(language.notFound);
+        const std::string localized = notFound.substr(6, notFound.size() - 8);  // no "ERROR:", no ": "
+        if (localized == "The file was not found")
+            EXPECT_EQ(json.out.find("message_localized"), std::string::npos) << json.out;
+        else
+            EXPECT_NE(json.out.find("\"message_localized\":\"" + localized + "\""), std::string::npos) << json.out;
     };
 #ifdef _WIN32
     switch (PRIMARYLANGID(::GetUserDefaultUILanguage())) {
@@ -203,9 +214,13 @@ TEST_F(CliProgram, ADryRunChangesNothingAndTellsWhatItWouldDo)
         return std::any_of(lines.begin(), lines.end(), [&](const std::string &line) { return line == text; });
     };
     const std::u16string tree = dir / u"tree" + kSep;
-    // The twin is named, in the message and for a script.
+    // The twin is named, in the message and for a script: the message in
+    // English whatever the language, with the catalogue's id, and in the
+    // user's words (Japanese here) beside.
     EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed) + "\",\"status\":\"would_skip\",\"reason\":\"twin\","
-                    "\"message\":\"同じ名前 (NFC) の別のファイルが既にあります: " + JsonPath(tree + kComposed) + "\","
+                    "\"message\":\"Another file already has this name (NFC): " + JsonPath(tree + kComposed) + "\","
+                    "\"message_id\":1108,"
+                    "\"message_localized\":\"同じ名前 (NFC) の別のファイルが既にあります: " + JsonPath(tree + kComposed) + "\","
                     "\"conflict_with\":\"" + JsonPath(tree + kComposed) + "\"}"))
         << run.out;
     EXPECT_TRUE(has("{\"path\":\"" + JsonPath(tree + kDecomposed + u"1") + "\",\"status\":\"would_rename\","
