@@ -17,6 +17,9 @@ public:
     virtual bool ShowsProgress() const = 0;
     virtual void Progress(const std::string &text) = 0;
     virtual void EndProgress() = 0;
+    // Standard output is a terminal that shows colour: there the characters
+    // a rename changes are marked, as the window marks them.
+    virtual bool ShowsColour() const { return false; }
 };
 
 } // namespace velmora::cli

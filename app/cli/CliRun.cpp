@@ -9,6 +9,7 @@
 #include "model/RunReport.h"
 #include "model/SameObjects.h"
 #include "app/common/LocalTime.h"
+#include "app/common/NameChange.h"
 #include "app/common/RecoveryText.h"
 #include "model/Journal.h"
 #include "model/JournalRecovery.h"
@@ -23,6 +24,7 @@
 #include "platform/Utf16.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -110,6 +112,40 @@ SkipReason SkipReasonOf(const Message &failure, const CliOptions &options)
     return SkipReason::None;
 }
 
+// Colour is for people at a terminal, unless they asked for none
+// (https://no-color.org: NO_COLOR set and not empty).
+bool NoColourUnasked()
+{
+    const char *noColour = std::getenv("NO_COLOR");
+    return !noColour || *noColour == '\0';
+}
+
+// "old → new", each path as a user should read it; with colour, the
+// characters of the name that the rename changes are marked, as the window
+// marks them: what goes in yellow, what comes in green.
+std::string ChangeLine(std::u16string_view path, std::u16string_view newPath, bool colour)
+{
+    const std::u16string from = platform::ForDisplay(path);
+    const std::u16string to = platform::ForDisplay(newPath);
+    if (!colour)
+        return Utf8(from) + " \u2192 " + Utf8(to);
+    const platform::PathRules &rules = platform::HostPathRules();
+    const std::u16string_view fromName = rules.NamePart(path);
+    const std::u16string_view toName = rules.NamePart(newPath);
+    const NameChange change = ShownChangeBetween(fromName, toName);
+    const auto marked = [](const std::u16string &shown, std::size_t nameAt, std::size_t start, std::size_t length,
+                           const char *colourOn) {
+        const std::size_t at = std::min(shown.size(), nameAt + start);
+        const std::size_t end = std::min(shown.size(), at + length);
+        return Utf8(shown.substr(0, at)) + colourOn + Utf8(shown.substr(at, end - at)) + "\x1b[0m"
+               + Utf8(shown.substr(end));
+    };
+    const std::size_t fromAt = from.size() - platform::ForDisplay(fromName).size();
+    const std::size_t toAt = to.size() - platform::ForDisplay(toName).size();
+    return marked(from, fromAt, change.sourceStart, change.sourceLength, "\x1b[33m") + " \u2192 "
+           + marked(to, toAt, change.destStart, change.destLength, "\x1b[32m");
+}
+
 // A line, or a JSON object, for each entry, and the counts for the summary.
 // Quiet, only failures are told; a stop's entries not reached are counted,
 // and named one by one only in JSON or when asked to be verbose.
@@ -117,7 +153,8 @@ class Reporter {
 public:
     Reporter(CliOutput &output, const platform::Catalogue &texts, const platform::Catalogue &english,
              const CliOptions &options)
-        : output_(output), texts_(texts), english_(english), options_(options)
+        : output_(output), texts_(texts), english_(english), options_(options),
+          colour_(output.ShowsColour() && !options.print0 && NoColourUnasked())
     {
     }
 
@@ -137,7 +174,7 @@ public:
                    entry);
             return;
         }
-        Say(Utf8(platform::ForDisplay(path)) + " \u2192 " + Utf8(platform::ForDisplay(newPath)));
+        Say(ChangeLine(path, newPath, colour_));
         if (!note.Empty())
             Say(Utf8(Rendered(WarningLine(note, path), texts_)));
     }
@@ -277,6 +314,7 @@ private:
     const platform::Catalogue &texts_;
     const platform::Catalogue &english_;
     const CliOptions &options_;
+    const bool colour_;
 };
 
 // "mm:ss", or "h:mm:ss" for an hour and more.

@@ -17,7 +17,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string_view>
 
 namespace {
 
@@ -30,7 +32,7 @@ extern "C" void OnInterrupt(int)
 
 class StandardStreams final : public velmora::cli::CliOutput {
 public:
-    StandardStreams() : progress_(::isatty(STDERR_FILENO) == 1) {}
+    StandardStreams() : progress_(::isatty(STDERR_FILENO) == 1), colour_(ColourTerminal()) {}
     ~StandardStreams() override
     {
         if (!outGone_)
@@ -53,6 +55,7 @@ public:
         Write(stderr, text + '\n');
     }
     bool ShowsProgress() const override { return progress_; }
+    bool ShowsColour() const override { return colour_; }
     void Progress(const std::string &text) override
     {
         // Back to the start of the line, the text, the rest of the line cleared.
@@ -67,6 +70,12 @@ public:
     }
 
 private:
+    static bool ColourTerminal() noexcept
+    {
+        const char *term = std::getenv("TERM");
+        return ::isatty(STDOUT_FILENO) == 1 && !(term && std::string_view(term) == "dumb");
+    }
+
     bool Out(const std::string &text)
     {
         if (!outGone_ && Write(stdout, text))
@@ -85,6 +94,7 @@ private:
     }
 
     bool progress_;
+    bool colour_;
     bool outGone_ = false;
     bool shown_ = false;
 };

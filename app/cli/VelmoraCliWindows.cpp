@@ -28,7 +28,7 @@ class StandardStreams final : public velmora::cli::CliOutput {
 public:
     StandardStreams()
         : out_(::GetStdHandle(STD_OUTPUT_HANDLE)), err_(::GetStdHandle(STD_ERROR_HANDLE)),
-          progress_(IsConsole(err_))
+          progress_(IsConsole(err_)), colour_(TakesColour(out_))
     {
     }
 
@@ -40,6 +40,7 @@ public:
         Write(err_, text + '\n');
     }
     bool ShowsProgress() const override { return progress_; }
+    bool ShowsColour() const override { return colour_; }
     void Progress(const std::string &text) override
     {
         Write(err_, "\r" + text + "   ");
@@ -53,6 +54,14 @@ public:
     }
 
 private:
+    // A console shows colour once it is asked to read escape sequences.
+    static bool TakesColour(HANDLE handle) noexcept
+    {
+        DWORD mode = 0;
+        return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0
+               && ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    }
+
     static bool IsConsole(HANDLE handle) noexcept
     {
         DWORD mode = 0;
@@ -77,6 +86,7 @@ private:
     HANDLE out_;
     HANDLE err_;
     bool progress_;
+    bool colour_;
     bool shown_ = false;
 };
 

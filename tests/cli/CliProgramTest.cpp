@@ -185,6 +185,43 @@ TEST_F(CliProgram, SpeaksTheUsersLanguage)
 #endif
 }
 
+#ifndef _WIN32
+// On a terminal, the characters a rename changes are marked in colour, as
+// the window marks them; never into a pipe, and never with NO_COLOR.
+TEST_F(CliProgram, ColourOnlyOnATerminalAndNeverWithNoColour)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs script(1) to give the program a terminal";
+    int made = 0;
+    // The program on a terminal of its own, through script(1).
+    const auto onTerminal = [&] {
+        const std::u16string file = dir.MakeFile(kDecomposed + test::U16(std::to_string(++made)), "x");
+        const std::u16string command = u"'" + Program() + u"' '" + file + u"'";
+        return test::RunProgram(u"/usr/bin/script", {u"-qec", command, u"/dev/null"});
+    };
+    const std::string marked = "\x1b[33m" + test::ToUtf8(kDecomposed) + "\x1b[0m";
+    const std::string markedNew = "\x1b[32m" + test::ToUtf8(kComposed) + "\x1b[0m";
+
+    const test::ProgramRun terminal = onTerminal();
+    EXPECT_EQ(terminal.status, 0) << terminal.out;
+    EXPECT_NE(terminal.out.find(marked), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find(markedNew), std::string::npos) << terminal.out;
+    {
+        const test::ScopedEnvironment noColour({{"NO_COLOR", "1"}});
+        const test::ProgramRun plain = onTerminal();
+        EXPECT_EQ(plain.status, 0) << plain.out;
+        EXPECT_NE(plain.out.find(test::ToUtf8(kComposed)), std::string::npos) << plain.out;
+        // (The progress line on the same terminal clears itself with an
+        // escape of its own: only colours are looked for.)
+        EXPECT_EQ(plain.out.find("\x1b[3"), std::string::npos) << plain.out;
+    }
+    const test::ProgramRun piped = Run({dir.MakeFile(kDecomposed + u"-piped", "x")});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find(test::ToUtf8(kComposed)), std::string::npos) << piped.out;
+    EXPECT_EQ(piped.out.find('\x1b'), std::string::npos) << piped.out;
+}
+#endif
+
 TEST_F(CliProgram, HelpAndVersionPrintAndEnd)
 {
     const test::ProgramRun help = Run({u"--help"});
