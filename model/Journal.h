@@ -200,11 +200,15 @@ bool JournalSettled(std::u16string_view path);
 // as their first lines number them, not by name or clock.
 std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder);
 
+// How many settled runs are kept by default.
+inline constexpr std::size_t kKeptSettledRuns = 20;
+
 // Keeps the newest `keep` settled journals, and fewer when they hold more
 // than `bytes` together. A journal of a run cut off, of a run stopped and
 // not undone or finished since, or one still being written, is never
 // removed and not counted. A journal whose plan never reached the disk (its
 // run renamed nothing) goes whatever its place.
-void PruneJournals(std::u16string_view folder, std::size_t keep = 20, std::uint64_t bytes = 64ULL << 20);
+void PruneJournals(std::u16string_view folder, std::size_t keep = kKeptSettledRuns,
+                   std::uint64_t bytes = 64ULL << 20);
 
 } // namespace velmora

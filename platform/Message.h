@@ -116,6 +116,7 @@ enum class MessageId : std::uint16_t {
     CliRecoverNoPath = 1511,
     CliStopped = 1512,  // %1 renamed, %2 failed, %3 not reached
     CliSkipped = 1513,  // %1 in all, %2 twins, %3 names not UTF-8
+    CliRunsRemoved = 1514,  // %1 how many settled runs are kept
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -175,6 +176,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::CliRecoverNoPath,
     MessageId::CliStopped,
     MessageId::CliSkipped,
+    MessageId::CliRunsRemoved,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -624,15 +624,21 @@ std::vector<std::u16string> RunRoots(const JournalRecord &run)
 // JSON object) each: its id for --undo=ID and --finish=ID, when it began,
 // which program ran it, where, how many it renamed and failed, and how it
 // ended.
-int ListRuns(CliOutput &output, bool json)
+int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
 {
     const std::optional<std::u16string> folder = platform::JournalFolder();
     if (!folder)
         return kExitDone;
+    // Runs are numbered 1, 2, ... as they begin: a number missing below the
+    // newest is a run whose journal is gone.
+    std::uint64_t listed = 0;
+    std::uint64_t newest = 0;
     for (const std::u16string &path : JournalsNewestFirst(*folder)) {
         const JournalRecord run = ReadJournal(path);
         if (run.sequence == 0)
             continue;  // not a journal of ours
+        ++listed;
+        newest = std::max(newest, run.sequence);
         const std::vector<std::u16string> roots = RunRoots(run);
         const int failed = static_cast<int>(std::count_if(run.entries.begin(), run.entries.end(), [](const auto &entry) {
             return entry.state == JournalRecord::Entry::State::Failed;
@@ -656,6 +662,9 @@ int ListRuns(CliOutput &output, bool json)
                     + std::to_string(run.DoneCount()) + '\t' + std::to_string(failed) + '\t' + state + '\t'
                     + shownRoots);
     }
+    if (listed < newest)
+        output.ErrorLine(Utf8(platform::Rendered(
+            Said(MessageId::CliRunsRemoved, {platform::Count(static_cast<std::int64_t>(kKeptSettledRuns))}), texts)));
     return kExitDone;
 }
 
@@ -752,7 +761,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
 
     Reporter reporter(output, texts, english ? *english : texts, options);
     if (options.listRuns)
-        return ListRuns(output, options.json);
+        return ListRuns(output, options.json, texts);
     if (options.undo || options.finish)
         return Recover(options, reporter, output, interrupted);
     TellOfUnsettledRuns(output, texts);

@@ -484,9 +484,13 @@ TEST_F(CliJournal, AStoppedRunIsListedAndUndoneByItsIdAfterLaterRuns)
     const std::size_t at = stopped->find("\"id\":") + 5;
     const std::string id = stopped->substr(at, stopped->find(',', at) - at);
 
-    // The same in a line a person reads.
+    // The same in a line a person reads; and what is no longer kept is
+    // said (the two oldest finished runs went), not left to be guessed.
     const test::ProgramRun plain = Run({u"--list-runs"});
     EXPECT_EQ(test::Lines(plain.out).back().rfind(id + "\t", 0), 0U) << plain.out;
+    EXPECT_EQ(test::Lines(plain.err).size(), 1U) << plain.err;
+    EXPECT_NE(plain.err.find("20"), std::string::npos) << "the number of runs kept: " << plain.err;
+    EXPECT_EQ(listed.err, plain.err);
 
     EXPECT_EQ(Run({u"--undo=0"}).status, 2);
     EXPECT_EQ(Run({u"--undo=12x"}).status, 2);
@@ -516,6 +520,7 @@ TEST_F(CliJournal, ARunIsListedWithTheFoldersItRanIn)
     EXPECT_NE(listed.out.find("\"roots\":[\"" + test::ToUtf8(x) + "\",\"" + test::ToUtf8(xy) + "\"]"),
               std::string::npos)
         << listed.out;
+    EXPECT_TRUE(listed.err.empty()) << "no run was removed: " << listed.err;
 }
 
 // Another local user, sharing the state folder (a shared home, /tmp), makes

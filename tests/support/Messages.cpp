@@ -106,6 +106,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliRecoverNoPath, u"CliRecoverNoPath", 0},
     {MessageId::CliStopped, u"CliStopped", 3},
     {MessageId::CliSkipped, u"CliSkipped", 3},
+    {MessageId::CliRunsRemoved, u"CliRunsRemoved", 1},
 };
 
 const Spelling *SpellingOf(MessageId id)

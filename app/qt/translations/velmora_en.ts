@@ -422,6 +422,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件 (--on-conflict=keep-both で両方残せます)、UTF-8 ではない名前 %3 件 (--encoding で読めます)</source>
         <translation>%1 left alone: %2 whose NFC name is taken (--on-conflict=keep-both keeps both), %3 names not UTF-8 (--encoding reads them)</translation>
     </message>
+    <message>
+        <source>古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)</source>
+        <translation>Older runs were removed: the journals keep the newest %1 finished runs</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
