@@ -3,6 +3,7 @@
 #include "platform/AbsolutePath.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/PathRules.h"
 
 #include <algorithm>
 #include <array>
@@ -207,11 +208,11 @@ std::optional<std::uint64_t> Number(std::string_view text)
 // Whether the file system of the folder `listed` names keeps its object
 // numbers across mounts. Asked of the system once for each folder the plan
 // comes to: a run's entries come folder by folder.
-bool NumbersKeptIn(const platform::ListedIdentity &listed, std::u16string_view path)
+bool NumbersKeptIn(const platform::ListedIdentity &listed, std::u16string_view folderPath)
 {
     thread_local std::optional<std::pair<platform::ObjectIdentity, bool>> last;
     if (!last || last->first != listed.folder)
-        last.emplace(listed.folder, platform::KeepsObjectNumbers(path));
+        last.emplace(listed.folder, platform::KeepsObjectNumbers(folderPath));
     return last->second;
 }
 
@@ -266,13 +267,6 @@ std::vector<std::string_view> Fields(std::string_view line)
     return fields;
 }
 
-constexpr char16_t kSeparator =
-#ifdef _WIN32
-    u'\\';
-#else
-    u'/';
-#endif
-
 std::u16string NewJournalName(std::u16string_view folder)
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -283,7 +277,7 @@ std::u16string NewJournalName(std::u16string_view folder)
     std::snprintf(name, sizeof name, "run-%015lld-%08x", static_cast<long long>(millis),
                   static_cast<unsigned>(generator() & 0xFFFFFFFFU));
     const std::string text(name);
-    return std::u16string(folder) + kSeparator + std::u16string(text.begin(), text.end()) + std::u16string(kSuffix);
+    return std::u16string(folder) + platform::kHostSeparator + std::u16string(text.begin(), text.end()) + std::u16string(kSuffix);
 }
 
 // A line's body when its check holds; nothing for a line cut off or changed.
@@ -510,16 +504,17 @@ void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_v
     thread_local std::u16string newBuffer;
     const std::u16string_view oldPath = Absolute(givenOld, oldBuffer);
     const std::u16string_view newPath = Absolute(givenNew, newBuffer);
+    const std::size_t folderEnd = NameStart(oldPath);
     line.assign("I ");
     AppendNumber(line, static_cast<std::uint64_t>(sequence));
     line += ' ';
     AppendIdentity(line, listed);
-    if (listed && !NumbersKeptIn(*listed, oldPath))
+    // The folder's file system, asked by the folder: a link's would be its target's.
+    if (listed && !NumbersKeptIn(*listed, oldPath.substr(0, folderEnd)))
         AppendFingerprint(line, platform::FingerprintOf(oldPath));
     line += ' ';
     AppendEscaped(line, oldPath);
     line += ' ';
-    const std::size_t folderEnd = NameStart(oldPath);
     if (folderEnd > 0 && newPath.size() > folderEnd && newPath.starts_with(oldPath.substr(0, folderEnd))
         && NameStart(newPath) == folderEnd) {
         line += kSameFolder;

@@ -17,14 +17,9 @@ std::u16string MadeAbsolute(std::u16string_view path, std::u16string_view base)
 {
     if (path.empty() || base.empty() || IsAbsolutePath(path))
         return std::u16string(path);
-#ifdef _WIN32
-    constexpr char16_t kSeparator = u'\\';
-#else
-    constexpr char16_t kSeparator = u'/';
-#endif
     std::u16string absolute(base);
     if (!IsHostSeparator(absolute.back()))
-        absolute += kSeparator;
+        absolute += kHostSeparator;
     return absolute += path;
 }
 

@@ -7,7 +7,6 @@
 #include "model/JournalRecovery.h"
 #include "model/Model.h"
 #include "model/RenameFileList.h"
-#include "model/RenameRun.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/posix/SystemCalls.h"
@@ -15,6 +14,7 @@
 #include "support/ExFatMount.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
+#include "support/WholeRun.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <future>
 
 namespace velmora {
 namespace {
@@ -122,11 +121,6 @@ TEST_F(ExFatMountTest, AClaimTakenOverByAnotherProgramIsKept)
     EXPECT_EQ(Names(dir / u"mnt"), (std::vector<std::u16string>{kDecomposed, kComposed}));
 }
 
-class Immediate final : public MainThreadCaller {
-public:
-    void Post(std::function<void()> procedure) override { procedure(); }
-};
-
 // A run on the stick, then the stick taken out and put back: exFAT through
 // FUSE numbers its objects anew at each mount, so the identities the run
 // recorded may now be other objects'. The undo confirms each file by its
@@ -144,16 +138,7 @@ TEST_F(ExFatMountTest, AnUndoAfterTheStickWasPutBackMovesOnlyWhatItConfirms)
         list.Add(TRenameFile::Chosen(dir / name));
     auto journal = RunJournal::Begin(dir.MakeDir(u"journals"), list.Count());
     ASSERT_TRUE(journal);
-    {
-        std::promise<void> completed;
-        Immediate caller;
-        RenameRun run(list, caller,
-                      RenameRun::Procedures{[](RunProgress &) {}, [](const LogLine &) {},
-                                            [&completed](const RunSummary &) { completed.set_value(); }},
-                      TwinChoice::Skip, journal.get());
-        run.Start();
-        completed.get_future().get();
-    }
+    EXPECT_EQ(test::RunWholly(list, TwinChoice::Skip, journal.get()).renamed, 4);
     const std::u16string path = journal->Path();
     journal.reset();
     ASSERT_EQ(ReadFile(mnt(u"f" + kComposed + u"/x" + kComposed)), "x");

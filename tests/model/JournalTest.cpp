@@ -15,6 +15,7 @@
 #include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
+#include "support/WholeRun.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,11 @@ public:
 class JournalTest : public ::testing::Test {
 protected:
     // Runs the list with a journal in the test's folder; the journal's path.
-    std::u16string RunJournaled()
+    std::u16string RunJournaled(int movers = 1)
     {
         auto journal = RunJournal::Begin(journals, list.Count());
         EXPECT_TRUE(journal);
-        std::promise<void> completed;
-        Immediate caller;
-        RenameRun run(list, caller,
-                      RenameRun::Procedures{[](RunProgress &) {}, [](const LogLine &) {},
-                                            [&completed](const RunSummary &) { completed.set_value(); }},
-                      TwinChoice::Skip, journal.get());
-        run.Start();
-        completed.get_future().get();
+        test::RunWholly(list, TwinChoice::Skip, journal.get(), movers);
         return journal->Path();
     }
 
@@ -381,7 +375,7 @@ TEST_F(JournalTest, APowerCutLosesTheOutcomesOfAtMostTwoBatches)
         return made;
     };
     const platform::ScopedSystemCalls seam(calls);
-    const JournalRecord record = ReadJournal(RunJournaled());
+    const JournalRecord record = ReadJournal(RunJournaled(2));
     EXPECT_EQ(record.DoneCount(), kEntries);
     EXPECT_EQ(renames.load(), kEntries);
     // A mover hands over what it gathered every few entries: a few hundred at most.

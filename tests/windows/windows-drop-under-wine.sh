@@ -25,13 +25,7 @@ echo dotted > "$work/files/$decomposed."
 echo plain > "$work/files/$decomposed"
 dropped="Z:$(printf '%s' "$work/files/$decomposed." | tr / '\\')"
 
-# The first line a program writes to `file` that begins with `word`.
-line_of() {
-    for _ in $(seq 300); do
-        if grep -q "^$2" "$1" 2>/dev/null; then grep "^$2" "$1" | head -n 1 | tr -d '\r'; return; fi
-        sleep 0.1
-    done
-}
+source "$(dirname "$0")/../xdnd/pointer-drag.sh"
 
 "${VELMORA_WINE%/*}/wineserver" -k 2>/dev/null || true
 "$VELMORA_WINE" "$drop_window" 1 run >"$work/target.out" &
@@ -43,12 +37,7 @@ dragger=$!
 read -r word sx sy <<<"$(line_of "$work/source.out" ready)"
 [ "$word" = ready ] || fail "the drag source did not start"
 
-steps=(mousemove "$sx" "$sy" sleep 0.3 mousedown 1)
-for i in $(seq 1 10); do
-    steps+=(sleep 0.1 mousemove $((sx + (tx - sx) * i / 10)) $((sy + (ty - sy) * i / 10)))
-done
-steps+=(sleep 0.5 mousemove $((tx + 3)) $((ty + 3)) sleep 0.5 mouseup 1)
-xdotool "${steps[@]}"
+drag_pointer "$sx" "$sy" "$tx" "$ty"
 
 wait "$dragger" || true
 wait "$target" || true

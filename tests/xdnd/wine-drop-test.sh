@@ -21,34 +21,21 @@ second="$work/$(printf 'cafe\xcc\x81')"            # e + U+0301
 touch "$first" "$second"
 uri() { python3 -c 'import sys, urllib.parse; print("file://" + urllib.parse.quote(sys.argv[1]))' "$1"; }
 
-# The first line a program writes to `file`, once it has written it.
-first_line() {
-    for _ in $(seq 300); do
-        if [ -s "$1" ] && grep -q . "$1"; then head -n 1 "$1" | tr -d '\r'; return; fi
-        sleep 0.1
-    done
-}
+source "$(dirname "$0")/pointer-drag.sh"
 
 # Wine makes its desktop with its first window, on this X server.
 "${VELMORA_WINE%/*}/wineserver" -k 2>/dev/null || true
 "$VELMORA_WINE" "$drop_window" 2 >"$work/target.out" &
 target=$!
-read -r word tx ty <<<"$(first_line "$work/target.out")"
+read -r word tx ty <<<"$(line_of "$work/target.out")"
 [ "$word" = ready ] || { echo "the window did not start" >&2; exit 1; }
 
 QT_QPA_PLATFORM=xcb "$source_program" "$(uri "$first")" "$(uri "$second")" >"$work/source.out" 2>/dev/null &
 dragger=$!
-read -r word sx sy <<<"$(first_line "$work/source.out")"
+read -r word sx sy <<<"$(line_of "$work/source.out")"
 [ "$word" = ready ] || { echo "the drag source did not start" >&2; exit 1; }
 
-# The pointer as a user moves it: press on the source, cross over to the
-# window in steps, linger, release.
-steps=(mousemove "$sx" "$sy" sleep 0.3 mousedown 1)
-for i in $(seq 1 10); do
-    steps+=(sleep 0.1 mousemove $((sx + (tx - sx) * i / 10)) $((sy + (ty - sy) * i / 10)))
-done
-steps+=(sleep 0.5 mousemove $((tx + 3)) $((ty + 3)) sleep 0.5 mouseup 1)
-xdotool "${steps[@]}"
+drag_pointer "$sx" "$sy" "$tx" "$ty"
 
 wait "$dragger" || true
 wait "$target" || true
