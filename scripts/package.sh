@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package in build/release/package and checks it and the
-# metadata as a distribution would (lintian, appstreamcli, desktop-file-validate).
+# Builds the two Debian packages in build/release/package, velmora-cli (the
+# command line alone, for servers) and velmora (the window), and checks them
+# and the metadata as a distribution would (lintian, appstreamcli,
+# desktop-file-validate).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +20,16 @@ fi
 cmake --preset release
 cmake --build build/release --parallel "$(nproc)"
 (cd build/release && cpack)
-deb=$(ls build/release/package/velmora_*.deb)
+debs=(build/release/package/velmora_*.deb build/release/package/velmora-cli_*.deb)
 desktop-file-validate packaging/io.github.velmora.velmora.desktop
 appstreamcli validate --pedantic --no-net packaging/io.github.velmora.velmora.metainfo.xml
-lintian --no-tag-display-limit "$deb"
-echo "built $deb"
+for deb in "${debs[@]}"; do
+  # Lintian's warnings count as failures here, as errors do.
+  lintian --no-tag-display-limit --fail-on error,warning "$deb"
+done
+# The command line's package brings nothing of the desktop with it.
+if dpkg-deb -f build/release/package/velmora-cli_*.deb Depends | grep -E -i 'qt|libx|libgl'; then
+  echo "velmora-cli's package depends on desktop libraries" >&2
+  exit 1
+fi
+printf 'built %s\n' "${debs[@]}"

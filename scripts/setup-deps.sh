@@ -10,7 +10,7 @@ run_packages=(
   build-essential g++ cmake ninja-build pkg-config
   libicu-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
-  qt6-tools-dev qt6-l10n-tools
+  qt6-tools-dev qt6-l10n-tools gettext
   fonts-noto-cjk
 )
 windows_packages=(

@@ -76,6 +76,8 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             ++options.quiet;
         } else if (argument == u"--verbose") {
             options.verbose = true;
+        } else if (argument == u"--explain") {
+            options.explain = true;
         } else if (argument == u"--help") {
             options.help = true;
         } else if (argument == u"--version") {

@@ -20,6 +20,9 @@ struct CliOptions {
     int quiet = 0;
     // -v: after a stop, every entry not reached is named too.
     bool verbose = false;
+    // --explain: each "old → new" line spells out what the rename changes,
+    // "[か+゙→が]", for a terminal or a log without colour.
+    bool explain = false;
     // --files-from=FILE ("-": standard input): more paths, one a line, or
     // with -0/--null one after each NUL byte, as `find -print0` writes them.
     std::optional<std::u16string> filesFrom;

@@ -120,18 +120,44 @@ bool NoColourUnasked()
     return !noColour || *noColour == '\0';
 }
 
-// "old → new", each path as a user should read it; with colour, the
-// characters of the name that the rename changes are marked, as the window
-// marks them: what goes in yellow, what comes in green.
-std::string ChangeLine(std::u16string_view path, std::u16string_view newPath, bool colour)
+// The characters a rename changes, spelled out where a terminal shows no
+// colour: "[か+゙→が]", each character that goes joined by "+", then
+// what comes. Written as names are shown (a byte that is not UTF-8 as "\xE9").
+std::u16string Explained(std::u16string_view goes, std::u16string_view comes)
+{
+    std::u16string text = u"[";
+    for (std::size_t i = 0; i < goes.size(); ++i) {
+        const bool pair = i + 1 < goes.size() && (goes[i] & 0xFC00U) == 0xD800U && (goes[i + 1] & 0xFC00U) == 0xDC00U;
+        if (i != 0)
+            text += u'+';
+        text += platform::ForDisplay(goes.substr(i, pair ? 2 : 1));
+        i += pair ? 1 : 0;
+    }
+    return text + u"\u2192" + platform::ForDisplay(comes) + u"]";
+}
+
+// "old → new", each path as a user should read it. The characters of the
+// name that the rename changes are marked as the window marks them: with
+// colour, what goes in yellow and what comes in green; explained,
+// "[か+゙→が]" in place of what goes.
+std::string ChangeLine(std::u16string_view path, std::u16string_view newPath, bool colour, bool explain)
 {
     const std::u16string from = platform::ForDisplay(path);
     const std::u16string to = platform::ForDisplay(newPath);
-    if (!colour)
-        return Utf8(from) + " \u2192 " + Utf8(to);
     const platform::PathRules &rules = platform::HostPathRules();
     const std::u16string_view fromName = rules.NamePart(path);
     const std::u16string_view toName = rules.NamePart(newPath);
+    if (explain) {
+        const NameChange change = ChangeBetween(fromName, toName);
+        const std::u16string_view folder = path.substr(0, path.size() - fromName.size());
+        return Utf8(platform::ForDisplay(folder) + platform::ForDisplay(fromName.substr(0, change.sourceStart))
+                    + Explained(fromName.substr(change.sourceStart, change.sourceLength),
+                                toName.substr(change.destStart, change.destLength))
+                    + platform::ForDisplay(fromName.substr(change.sourceStart + change.sourceLength)))
+               + " \u2192 " + Utf8(to);
+    }
+    if (!colour)
+        return Utf8(from) + " \u2192 " + Utf8(to);
     const NameChange change = ShownChangeBetween(fromName, toName);
     const auto marked = [](const std::u16string &shown, std::size_t nameAt, std::size_t start, std::size_t length,
                            const char *colourOn) {
@@ -174,7 +200,7 @@ public:
                    entry);
             return;
         }
-        Say(ChangeLine(path, newPath, colour_));
+        Say(ChangeLine(path, newPath, colour_, options_.explain));
         if (!note.Empty())
             Say(Utf8(Rendered(WarningLine(note, path), texts_)));
     }

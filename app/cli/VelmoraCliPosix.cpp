@@ -1,15 +1,16 @@
 // velmora-cli on Linux: arguments as the bytes they are, the texts from
-// Qt's catalogue, Ctrl+C as a stop after the entry in hand. So are SIGTERM,
+// its built-in catalogues (the window's translations, without Qt), Ctrl+C as a stop after the entry in hand. So are SIGTERM,
 // SIGHUP (the terminal or the ssh session gone) and a reader of standard
 // output that went away (`| head -1`): the run never dies half way of a
 // signal, and its journal is closed.
 
+#include "BuiltInCatalogues.h"
 #include "CliRun.h"
-#include "QtCatalogue.h"
-#include "Translations.h"
+#include "MoCatalogue.h"
+#include "app/common/UserLanguage.h"
 #include "platform/FileSystemEncoding.h"
 
-#include <QCoreApplication>
+#include <clocale>
 
 #include <signal.h>
 #include <unistd.h>
@@ -108,8 +109,10 @@ int main(int argc, char *argv[])
         std::vector<std::u16string> arguments;
         for (int i = 1; i < argc; ++i)
             arguments.push_back(velmora::platform::FromFileSystemPath(argv[i]));
-        QCoreApplication application(argc, argv);
-        velmora::InstallCatalogue(application);
+        // The system's error texts in the user's language; numbers always
+        // written as programs read them (JSON has no decimal comma).
+        std::setlocale(LC_ALL, "");
+        std::setlocale(LC_NUMERIC, "C");
 
         struct sigaction interrupt {};
         interrupt.sa_handler = OnInterrupt;
@@ -124,8 +127,10 @@ int main(int argc, char *argv[])
         sigaction(SIGPIPE, &ignore, nullptr);
 
         StandardStreams output;
-        const velmora::QtCatalogue texts;
-        const velmora::LanguageCatalogue english(QStringLiteral("en"));
+        using velmora::cli::BuiltInCatalogue;
+        const velmora::cli::MoCatalogue texts(
+            BuiltInCatalogue(velmora::LanguageFor(velmora::LanguagesOfEnvironment())));
+        const velmora::cli::MoCatalogue english(BuiltInCatalogue("en"));
         return velmora::cli::RunCommandLine(arguments, output, texts, gInterrupted, u"" VELMORA_VERSION, &english);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "velmora-cli: %s\n", e.what());

@@ -1,9 +1,13 @@
 #include "Translations.h"
 
+#include "app/common/UserLanguage.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
+
+#include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -23,17 +27,17 @@ bool Install(QCoreApplication &application, const QString &name, const QString &
 
 QString LanguageFor(const QStringList &uiLanguages)
 {
-    for (const QString &wanted : uiLanguages) {
-        const QString language = wanted.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
-        if (language == QLatin1String("ja") || language == QLatin1String("ko") || language == QLatin1String("en"))
-            return language;
-    }
-    return QStringLiteral("en");
+    std::vector<std::string> wanted;
+    for (const QString &language : uiLanguages)
+        wanted.push_back(language.toStdString());
+    return QString::fromStdString(velmora::LanguageFor(wanted));
 }
 
 QString UserLanguage()
 {
-    return LanguageFor(QLocale::system().uiLanguages());
+    // Read as velmora-cli reads it, so that the window and the command line
+    // always speak the same language.
+    return QString::fromStdString(velmora::LanguageFor(LanguagesOfEnvironment()));
 }
 
 void InstallCatalogue(QCoreApplication &application, const QString &language)

@@ -13,7 +13,7 @@ namespace velmora {
 QString LanguageFor(const QStringList &uiLanguages);
 
 // The same for this user, from the usual settings (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG).
+// LC_MESSAGES, LANG), as velmora-cli reads them.
 QString UserLanguage();
 
 // Our own catalogue in `language`, for a program without Qt's dialogs.

@@ -24,7 +24,7 @@ _velmora_cli()
         --exclude|--undo|--finish) COMPREPLY=(); return ;;
     esac
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-r --recursive -n --dry-run --json -q --quiet -v --verbose
+        COMPREPLY=($(compgen -W '-r --recursive -n --dry-run --json -q --quiet -v --verbose --explain
             --encoding= --fix-mojibake --on-conflict= --files-from= -0 --null --print0 --exclude=
             --undo --undo= --finish --finish= --list-runs --help --version --' -- "$cur"))
         # An option that takes a value is completed without a space after "=".

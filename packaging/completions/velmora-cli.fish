@@ -5,6 +5,7 @@ complete -c velmora-cli -s n -l dry-run -d 'Say what would be done; change nothi
 complete -c velmora-cli -l json -d 'One JSON object per entry'
 complete -c velmora-cli -s q -l quiet -d 'Only failures (twice: not even the summary)'
 complete -c velmora-cli -s v -l verbose -d 'After a stop, name every entry not reached'
+complete -c velmora-cli -l explain -d 'Spell out the characters a rename changes'
 complete -c velmora-cli -l encoding -x -a 'auto cp932 euc-jp cp949 gb18030 big5 cp1252' -d 'Read names that are not UTF-8 in this encoding'
 complete -c velmora-cli -l fix-mojibake -d 'Repair names shown in the wrong code page'
 complete -c velmora-cli -l on-conflict -x -a 'skip keep-both' -d 'When the NFC name is taken'

@@ -3,6 +3,9 @@
 // same as the Linux window.
 
 #include "QtCatalogue.h"
+#include "app/cli/BuiltInCatalogues.h"
+#include "app/cli/MoCatalogue.h"
+#include "app/common/MessageSourceText.h"
 #include "Translations.h"
 #include "support/Messages.h"
 
@@ -105,7 +108,7 @@ private slots:
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral("velmora_") + language, QStringLiteral(":/i18n")));
         for (const MessageId id : platform::kCatalogueIds) {
-            const char *source = QtCatalogue::SourceText(id);
+            const char *source = MessageSourceText(id);
             QVERIFY2(!translator.translate("Message", source).isEmpty(), source);
         }
         const std::vector<SourceText> sources = SourcesOfTheCatalogues();
@@ -161,7 +164,7 @@ private slots:
         for (const MessageId id : platform::kCatalogueIds) {
             const auto found = table.find(QString::number(static_cast<int>(id)));
             QVERIFY2(found != table.end(), qPrintable(QString::fromStdU16String(test::NameOf(id))));
-            QCOMPARE(found->second, translator.translate("Message", QtCatalogue::SourceText(id)));
+            QCOMPARE(found->second, translator.translate("Message", MessageSourceText(id)));
         }
         std::vector<QString> ids;
         std::vector<QString> japaneseIds;
@@ -170,6 +173,21 @@ private slots:
         for (const auto &row : WindowsStringTable(QStringLiteral("ja")))
             japaneseIds.push_back(row.first);
         QVERIFY(ids == japaneseIds);
+    }
+
+    // velmora-cli, which links no Qt, says the same as the window in each
+    // language: its catalogues are converted from the same translations.
+    void theCommandLineSaysWhatTheWindowSays_data() { everyLanguagesCatalogueIsBuiltInAndComplete_data(); }
+    void theCommandLineSaysWhatTheWindowSays()
+    {
+        QFETCH(QString, language);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral("velmora_") + language, QStringLiteral(":/i18n")));
+        const cli::MoCatalogue commandLine(cli::BuiltInCatalogue(language.toStdString()));
+        for (const MessageId id : platform::kCatalogueIds) {
+            const char *source = MessageSourceText(id);
+            QCOMPARE(QString::fromStdU16String(commandLine.Template(id)), translator.translate("Message", source));
+        }
     }
 };
 

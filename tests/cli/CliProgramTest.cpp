@@ -222,6 +222,30 @@ TEST_F(CliProgram, ColourOnlyOnATerminalAndNeverWithNoColour)
 }
 #endif
 
+// --explain spells the change out where no colour is shown: the characters
+// that go, joined by "+", then what comes, in place of the old ones; the
+// new path follows whole, and a byte that is not UTF-8 stays escaped.
+TEST_F(CliProgram, ExplainSpellsOutWhatARenameChanges)
+{
+    const std::u16string file = dir.MakeFile(u"x-" + kDecomposed + u".txt", "x");
+    const test::ProgramRun run = Run({u"--explain", u"-n", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::u16string folder = file.substr(0, file.size() - (kDecomposed.size() + 6));
+    const std::string expected = test::ToUtf8(folder) + "x-[\u304B+\u3099+e+\u0301\u2192\u304C\u00E9].txt \u2192 "
+                                 + test::ToUtf8(folder) + "x-" + test::ToUtf8(kComposed) + ".txt";
+    EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+#ifndef _WIN32
+    // A name whose byte is not UTF-8, read as Windows-1252: the byte that
+    // goes is written as every such byte is.
+    const std::u16string latin = dir.MakeFile(std::u16string(u"caf") + u'\xDCE9', "x");
+    const test::ProgramRun read = Run({u"--explain", u"-n", u"--encoding=cp1252", latin});
+    EXPECT_NE(read.out.find("caf[\\xE9\u2192\u00E9] \u2192 "), std::string::npos) << read.out;
+#endif
+    // Without --explain the line is the two paths.
+    const test::ProgramRun plain = Run({u"-n", file});
+    EXPECT_EQ(plain.out.find('['), std::string::npos) << plain.out;
+}
+
 TEST_F(CliProgram, HelpAndVersionPrintAndEnd)
 {
     const test::ProgramRun help = Run({u"--help"});

@@ -192,6 +192,7 @@ For the command line, see velmora-cli.</translation>
       --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます
   -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)
   -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します
+      --explain    リネームで変わる文字を、色の代わりに [か+゙→が] のように書き出します
       --files-from=FILE
                    FILE (- は標準入力) に 1 行ずつ書かれたパスも扱います
   -0, --null       --files-from のパスは NUL で区切られています (find -print0 の出力)
@@ -219,6 +220,7 @@ Renames files and folders to Unicode Normalization Form C (NFC).
       --json       one JSON object per entry, one line each, on standard output
   -q, --quiet      print only failures, and the summary after one (-qq: only failures)
   -v, --verbose    after a stop, name every entry not reached too
+      --explain    spell out the characters a rename changes, as [か+゙→が], instead of colour
       --files-from=FILE
                    take the paths in FILE too (- for standard input), one a line
   -0, --null       the paths of --files-from end with NUL bytes (as find -print0 writes them)

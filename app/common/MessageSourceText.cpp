@@ -1,0 +1,165 @@
+#include "MessageSourceText.h"
+
+// Qt's translation tools find the texts by this mark; the core and
+// velmora-cli read them without Qt, so the mark is only the text here.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
+namespace velmora {
+
+using platform::MessageId;
+
+const char *MessageSourceText(MessageId id) noexcept
+{
+    switch (id) {
+    case MessageId::Verbatim: return "%1";
+    case MessageId::PathTooLong: return QT_TRANSLATE_NOOP("Message", "指定されたパスが長すぎます");
+    case MessageId::InvalidFileNameChars: return QT_TRANSLATE_NOOP("Message", "ファイル名に無効な文字が含まれています");
+    case MessageId::InvalidPathChars: return QT_TRANSLATE_NOOP("Message", "パスに無効な文字が含まれています");
+    case MessageId::PathFormatNotSupported: return QT_TRANSLATE_NOOP("Message", "パスの形式がサポートされていません");
+    case MessageId::PathNotFound: return QT_TRANSLATE_NOOP("Message", "指定されたパスが見つかりません");
+    case MessageId::FileNotFound: return QT_TRANSLATE_NOOP("Message", "指定されたファイルが見つかりません");
+    case MessageId::FileAlreadyExists: return QT_TRANSLATE_NOOP("Message", "指定されたファイルは既に存在します");
+    case MessageId::DirectoryAlreadyExists: return QT_TRANSLATE_NOOP("Message", "指定されたディレクトリは既に存在します");
+    case MessageId::DifferentRoots:
+        return QT_TRANSLATE_NOOP("Message", "ソースとターゲットのパスには同じルート ドライブが含まれている必要があります");
+    case MessageId::SameDirectory: return QT_TRANSLATE_NOOP("Message", "ソース ディレクトリがターゲット ディレクトリと同じです");
+    case MessageId::DriveNotFound: return QT_TRANSLATE_NOOP("Message", "ドライブが見つかりません");
+    case MessageId::ArgumentOutOfRange: return QT_TRANSLATE_NOOP("Message", "引数が範囲外です");
+    case MessageId::NameNotUtf8: return QT_TRANSLATE_NOOP("Message", "名前が UTF-8 ではないため変換できません");
+    case MessageId::ReplacedSinceListed:
+        return QT_TRANSLATE_NOOP("Message", "一覧に追加した後で別のファイルやフォルダーに置き換えられたため、リネームしません");
+    case MessageId::FolderBecameLink: return QT_TRANSLATE_NOOP("Message", "フォルダーがリンクに置き換えられたため、中を調べません");
+    case MessageId::AmbiguousName:
+        return QT_TRANSLATE_NOOP("Message", "同じように表示される名前が複数あるため、ファイルを特定できません: %1");
+    case MessageId::OtherHost: return QT_TRANSLATE_NOOP("Message", "ほかのコンピューター上のファイルは扱えません");
+    case MessageId::NotAFile: return QT_TRANSLATE_NOOP("Message", "ローカルのファイルではありません");
+    case MessageId::SystemErrorCode: return QT_TRANSLATE_NOOP("Message", "エラー コード %1");
+    case MessageId::StepLinkAside: return QT_TRANSLATE_NOOP("Message", "一時的なリンク %1 を作れませんでした");
+    case MessageId::StepRemoveAside: return QT_TRANSLATE_NOOP("Message", "一時的な名前 %1 を削除できませんでした");
+    case MessageId::StepPlaceholder: return QT_TRANSLATE_NOOP("Message", "一時的なファイル %1 を作れませんでした");
+    case MessageId::StepSetAside: return QT_TRANSLATE_NOOP("Message", "ファイルを一時的な名前 %1 に移せませんでした");
+    case MessageId::StepLinkNewName: return QT_TRANSLATE_NOOP("Message", "新しい名前のリンクを作れませんでした");
+    case MessageId::StepClaimNewName: return QT_TRANSLATE_NOOP("Message", "新しい名前 %1 を確保できませんでした");
+    case MessageId::StepClaimFolder: return QT_TRANSLATE_NOOP("Message", "新しい名前のフォルダー %1 を確保できませんでした");
+    case MessageId::LeftBehind: return QT_TRANSLATE_NOOP("Message", "%1 が残っています");
+    case MessageId::KeptUnder: return QT_TRANSLATE_NOOP("Message", "ファイルは %1 にあります");
+    case MessageId::FailedAtStep: return QT_TRANSLATE_NOOP("Message", "%1 (%2)");
+    case MessageId::FollowedBy: return QT_TRANSLATE_NOOP("Message", "%1 %2");
+    case MessageId::RunSummary: return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要");
+    case MessageId::RunSummaryNotReached:
+        return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理");
+    case MessageId::ScanProgress: return QT_TRANSLATE_NOOP("Message", "調査中: %1 件 (変更対象 %2 件)");
+    case MessageId::ScanSummary: return QT_TRANSLATE_NOOP("Message", "%1 件を調べ、%2 件が変更対象です");
+    case MessageId::ScanStopped: return QT_TRANSLATE_NOOP("Message", "中止しました: %1 件を調べ、何も追加していません");
+    case MessageId::ColumnSource: return QT_TRANSLATE_NOOP("Message", "変換元ファイル名");
+    case MessageId::ColumnDest: return QT_TRANSLATE_NOOP("Message", "変換後ファイル名");
+    case MessageId::CellNotUtf8: return QT_TRANSLATE_NOOP("Message", "（UTF-8 ではない名前のため変換できません）");
+    case MessageId::HintNotUtf8: return QT_TRANSLATE_NOOP("Message", "UTF-8 ではないバイトを含む名前です: %1");
+    case MessageId::Refusal: return QT_TRANSLATE_NOOP("Message", "%1: %2");
+    case MessageId::AddedDuringRun:
+        return QT_TRANSLATE_NOOP("Message", "リネーム中または調査中のため追加できません");
+    case MessageId::WindowUsage:
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\nコマンドラインで使うには velmora-cli を参照してください。");
+    case MessageId::CliUsage:
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\n       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n  -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)\n  -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します\n      --explain    リネームで変わる文字を、色の代わりに [か+゙→が] のように書き出します\n      --files-from=FILE\n                   FILE (- は標準入力) に 1 行ずつ書かれたパスも扱います\n  -0, --null       --files-from のパスは NUL で区切られています (find -print0 の出力)\n      --print0     リネームした項目の新しいパスだけを NUL 区切りで標準出力に書きます (ほかは標準エラー)\n      --exclude=GLOB   名前がパターンに合うものを除きます (何度でも指定できます。合うフォルダーの中は調べません)\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)\n      --finish[=ID]\n                   途中で終わった実行を終わらせます (パスは不要)\n      --list-runs  記録が残っている実行を、新しいものから ID とともに表示します\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
+    case MessageId::CliUnknownOption:
+        return QT_TRANSLATE_NOOP("Message", "不明なオプションです: %1");
+    case MessageId::CliNoPath:
+        return QT_TRANSLATE_NOOP("Message", "パスが指定されていません");
+    case MessageId::CliTryHelp:
+        return QT_TRANSLATE_NOOP("Message", "使い方は velmora-cli --help で確認できます");
+    case MessageId::CliDryRunSummary:
+        return QT_TRANSLATE_NOOP("Message", "確認: %1 件をリネームできます、%2 件は失敗します、%3 件は変更不要");
+    case MessageId::CliNotReached:
+        return QT_TRANSLATE_NOOP("Message", "中止したため処理していません");
+    case MessageId::CliProgress:
+        return QT_TRANSLATE_NOOP("Message", "%1 / %2 件  %3 件/秒  残り %4");
+    case MessageId::TwinFileExists:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) の別のファイルが既にあります: %1");
+    case MessageId::TwinFolderExists:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) の別のフォルダーが既にあります: %1");
+    case MessageId::NoFreeName:
+        return QT_TRANSLATE_NOOP("Message", "番号を付けた空いている名前が見つかりません");
+    case MessageId::KeptBoth:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) のものが既にあるため、番号を付けた %1 にしました");
+    case MessageId::StepFromAside:
+        return QT_TRANSLATE_NOOP("Message", "一時的な名前 %1 から新しい名前にできませんでした");
+    case MessageId::RunStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理");
+    case MessageId::ListSummary:
+        return QT_TRANSLATE_NOOP("Message", "変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件");
+    case MessageId::StateRenamed:
+        return QT_TRANSLATE_NOOP("Message", "リネームしました: %1");
+    case MessageId::StateFailed:
+        return QT_TRANSLATE_NOOP("Message", "失敗しました: %1");
+    case MessageId::StateUnchanged:
+        return QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。変更は不要です");
+    case MessageId::StateConflict:
+        return QT_TRANSLATE_NOOP("Message", "衝突: 同じ名前 (NFC) のものが既にあります: %1");
+    case MessageId::TwinFileFacts:
+        return QT_TRANSLATE_NOOP("Message", "ファイル、%1 バイト、更新 %2");
+    case MessageId::TwinFolderFacts:
+        return QT_TRANSLATE_NOOP("Message", "フォルダー、更新 %1");
+    case MessageId::TwinSameContents:
+        return QT_TRANSLATE_NOOP("Message", "内容は同じです");
+    case MessageId::TwinDifferentContents:
+        return QT_TRANSLATE_NOOP("Message", "内容は異なります");
+    case MessageId::CliBadValue:
+        return QT_TRANSLATE_NOOP("Message", "オプション %1 の値が正しくありません: %2");
+    case MessageId::MarkRenamed:
+        return QT_TRANSLATE_NOOP("Message", "済");
+    case MessageId::MarkFailed:
+        return QT_TRANSLATE_NOOP("Message", "×");
+    case MessageId::MarkConflict:
+        return QT_TRANSLATE_NOOP("Message", "!");
+    case MessageId::MarkNotConvertible:
+        return QT_TRANSLATE_NOOP("Message", "?");
+    case MessageId::ConflictHint:
+        return QT_TRANSLATE_NOOP("Message", "（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）");
+    case MessageId::EncodingHint:
+        return QT_TRANSLATE_NOOP("Message", "（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）");
+    case MessageId::StateReadIn:
+        return QT_TRANSLATE_NOOP("Message", "%1 の名前として読みました");
+    case MessageId::StateRepaired:
+        return QT_TRANSLATE_NOOP("Message", "文字化けを直しました: %2 の名前が %1 として表示されていました");
+    case MessageId::StateUndecided:
+        return QT_TRANSLATE_NOOP("Message", "文字コードを決められないため変換しません。候補: %1");
+    case MessageId::StateNoReading:
+        return QT_TRANSLATE_NOOP("Message", "どの文字コードでも読めないため変換しません");
+    case MessageId::CellRead:
+        return QT_TRANSLATE_NOOP("Message", "%1 [%2]");
+    case MessageId::JournalUnwritable:
+        return QT_TRANSLATE_NOOP("Message", "実行記録 (元に戻すための記録) を書けないため、ここで中止しました");
+    case MessageId::JournalMissing:
+        return QT_TRANSLATE_NOOP("Message", "実行記録のフォルダーを作れないため、この実行は元に戻せません");
+    case MessageId::UndoSummary:
+        return QT_TRANSLATE_NOOP("Message", "元に戻しました: %1 件、%2 件は戻せませんでした");
+    case MessageId::FinishSummary:
+        return QT_TRANSLATE_NOOP("Message", "終わらせました: %1 件、%2 件は失敗しました");
+    case MessageId::UnfinishedRun:
+        return QT_TRANSLATE_NOOP("Message", "前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです");
+    case MessageId::CliRecoverHow:
+        return QT_TRANSLATE_NOOP("Message", "元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください");
+    case MessageId::NothingToUndo:
+        return QT_TRANSLATE_NOOP("Message", "元に戻せる実行の記録がありません");
+    case MessageId::JournalInUse:
+        return QT_TRANSLATE_NOOP("Message", "この実行の記録は、まだ続いている実行が使っています");
+    case MessageId::RunStillGoing:
+        return QT_TRANSLATE_NOOP("Message", "%1 に %2 で始まった実行はまだ続いています");
+    case MessageId::CliRecoverNoPath:
+        return QT_TRANSLATE_NOOP("Message", "--undo、--finish、--list-runs には、パスも -n も指定できません");
+    case MessageId::CliStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止: %1 件リネーム、%2 件失敗、%3 件は未処理 — 続けるには同じコマンドをもう一度実行してください");
+    case MessageId::CliSkipped:
+        return QT_TRANSLATE_NOOP("Message", "%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件 (--on-conflict=keep-both で両方残せます)、UTF-8 ではない名前 %3 件 (--encoding で読めます)");
+    case MessageId::CliRunsRemoved:
+        return QT_TRANSLATE_NOOP("Message", "古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)");
+    case MessageId::RecoveryQuestion:
+        return QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?");
+    }
+    return "%1";
+}
+
+} // namespace velmora
