@@ -3,7 +3,9 @@
 // chosen folder to the listed rows against a plain walk that normalizes
 // every name with ICU; then the window's run over the decomposed names
 // against a plain rename loop. The longest pause of the event loop is
-// measured during both.
+// measured during both. Then velmora-cli -r on the tree against a plain
+// walk-and-rename program, and the memory velmora-cli holds per entry for
+// a dry run, a run and its undo.
 
 #include "BenchmarkMain.h"
 #include "FileNameCorpus.h"
@@ -23,6 +25,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +37,9 @@ extern char **environ;
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -228,8 +234,13 @@ void BM_PlainTreeRenameLoop(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTreeRenameLoop)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-// Runs a program with its output thrown away; its exit status.
-int Spawn(std::vector<std::string> arguments)
+struct Spawned {
+    int status = -1;
+    double peakBytes = 0;  // the most memory it held at once (its peak resident set)
+};
+
+// Runs a program with its output thrown away: its exit status and peak memory.
+Spawned SpawnMeasured(std::vector<std::string> arguments)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -243,10 +254,16 @@ int Spawn(std::vector<std::string> arguments)
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return -1;
+        return {};
     int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) * 1024.0};
+}
+
+int Spawn(std::vector<std::string> arguments)
+{
+    return SpawnMeasured(std::move(arguments)).status;
 }
 
 // The whole command, as a script runs it: velmora-cli -r on the tree.
@@ -287,6 +304,28 @@ void BM_PlainTreeWalkAndRename(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTreeWalkAndRename)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// What velmora-cli holds per entry of the tree, above what the program
+// holds when it only starts (--version): a dry run, a run, and the undo of
+// that run, each on the whole tree.
+void PrintCliMemory()
+{
+    const double start = SpawnMeasured({VELMORA_CLI, "--version"}).peakBytes;
+    const auto entries = static_cast<double>(TheTree().entries);
+    const auto renamed = static_cast<double>(TheTree().decomposed.size());
+    const std::pair<const char *, std::vector<std::string>> commands[] = {
+        {"-n -r", {VELMORA_CLI, "-n", "-r", TheTree().root.string()}},
+        {"-r", {VELMORA_CLI, "-r", TheTree().root.string()}},
+        {"--undo", {VELMORA_CLI, "--undo"}},
+    };
+    for (const auto &[what, command] : commands) {
+        const Spawned run = SpawnMeasured(command);
+        const double above = run.peakBytes - start;
+        std::printf("velmora-cli %s: peak %.1f MB, %.0f bytes per entry above its start (%.0f per entry renamed), "
+                    "exit status %d (goal: at most 300 bytes per entry)\n",
+                    what, run.peakBytes / 1e6, above / entries, above / renamed, run.status);
+    }
+}
+
 // convmv, the tool these users know, on the same tree, where it is installed.
 void PrintConvmvTime()
 {
@@ -305,6 +344,16 @@ void PrintConvmvTime()
 
 int main(int argc, char **argv)
 {
+    // velmora-cli's journals go to a folder of the benchmark's own, never
+    // among the user's runs (whose undo they would take over).
+    static std::string state = "/tmp/velmora-bench-state-XXXXXX";
+    if (::mkdtemp(state.data())) {
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(state, error);
+        });
+    }
     bench::UseOffscreenPlatformUnlessSet();
     QApplication application(argc, argv);
     velmora::bench::InitializeInterleaved(argc, argv);
@@ -318,6 +367,7 @@ int main(int argc, char **argv)
     bench::RatioReporter cli("BM_CliTree", "BM_PlainTreeWalkAndRename",
                              static_cast<double>(TheTree().decomposed.size()), 1.5);
     benchmark::RunSpecifiedBenchmarks(&cli, "CliTree|PlainTreeWalkAndRename");
+    PrintCliMemory();
     PrintConvmvTime();
     benchmark::Shutdown();
     std::printf("goal: no pause of the event loop over 50 ms, during the walk or the run\n");

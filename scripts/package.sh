@@ -25,7 +25,7 @@ desktop-file-validate packaging/io.github.velmora.velmora.desktop
 appstreamcli validate --pedantic --no-net packaging/io.github.velmora.velmora.metainfo.xml
 for deb in "${debs[@]}"; do
   # Lintian's warnings count as failures here, as errors do.
-  lintian --no-tag-display-limit --fail-on error,warning "$deb"
+  lintian --tag-display-limit 0 --fail-on error,warning "$deb"
 done
 # The command line's package brings nothing of the desktop with it.
 if dpkg-deb -f build/release/package/velmora-cli_*.deb Depends | grep -E -i 'qt|libx|libgl'; then

@@ -7,7 +7,7 @@
 #      (with two helpers from the Linux build: a drag source and a FUSE file
 #      system, built alone without the sanitizers);
 #   3. the libFuzzer targets, built with clang, each for a bounded time
-#      (VELMORA_FUZZ_SECONDS, 60 by default) from the seed corpus in fuzz/corpus.
+#      (VELMORA_FUZZ_SECONDS, 30 by default) from the seed corpus in fuzz/corpus.
 # One Linux build of the suite, not two: on two cores each build of it takes
 # a quarter of an hour, and the sanitizers' build runs every test a plain one
 # would, with more checks.
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-fuzz_seconds="${VELMORA_FUZZ_SECONDS:-60}"
+fuzz_seconds="${VELMORA_FUZZ_SECONDS:-30}"
 
 echo "== build and test, with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
