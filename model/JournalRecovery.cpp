@@ -226,12 +226,29 @@ RecoveryOutcome Failure(std::u16string from, std::u16string to, platform::Messag
     return outcome;
 }
 
+// The outcomes of an undo or a finish, told as they come; whether any
+// failed decides whether the journal is marked resolved at the end.
+class Outcomes {
+public:
+    explicit Outcomes(const OutcomeSink &tell) : tell_(tell) {}
+    void push_back(RecoveryOutcome outcome)
+    {
+        failed_ = failed_ || outcome.failed;
+        tell_(std::move(outcome));
+    }
+    bool AnyFailed() const noexcept { return failed_; }
+
+private:
+    const OutcomeSink &tell_;
+    bool failed_ = false;
+};
+
 // What a run cut off may leave of ours in the folders it renamed in: a second
 // link of an entry's file while the entry itself is under a real name too.
 // That goes. A name of ours holding anything else (an empty placeholder, or
 // a file another run set aside and never took back) is named and left: it
 // may be the only name a user's file has.
-void ClearLeftovers(const JournalRecord &record, const Confirmation &confirm, std::vector<RecoveryOutcome> &outcomes)
+void ClearLeftovers(const JournalRecord &record, const Confirmation &confirm, Outcomes &outcomes)
 {
     const platform::PathRules &rules = platform::HostPathRules();
     std::set<std::u16string> folders;
@@ -321,7 +338,7 @@ struct TakenJournal {
     JournalRecord record;
 };
 
-std::optional<TakenJournal> Take(const JournalRecord &given, std::vector<RecoveryOutcome> &outcomes)
+std::optional<TakenJournal> Take(const JournalRecord &given, Outcomes &outcomes)
 {
     TakenJournal taken;
     taken.journal = RunJournal::Continue(given.path);
@@ -344,10 +361,9 @@ std::optional<TakenJournal> Take(const JournalRecord &given, std::vector<Recover
 
 // An undo or a finish that went through to its end, every entry moved: the
 // journal says the run is resolved. Otherwise it can be tried again.
-void Close(RunJournal &journal, const std::vector<RecoveryOutcome> &outcomes, const std::atomic<bool> &stop)
+void Close(RunJournal &journal, const Outcomes &outcomes, const std::atomic<bool> &stop)
 {
-    const bool whole = std::none_of(outcomes.begin(), outcomes.end(), [](const auto &o) { return o.failed; });
-    if (!stop.load() && whole)
+    if (!stop.load() && !outcomes.AnyFailed())
         journal.Resolved();
     else
         journal.WriteOut();
@@ -355,12 +371,12 @@ void Close(RunJournal &journal, const std::vector<RecoveryOutcome> &outcomes, co
 
 } // namespace
 
-std::vector<RecoveryOutcome> UndoRun(const JournalRecord &given, const std::atomic<bool> &stop)
+void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const OutcomeSink &tell)
 {
-    std::vector<RecoveryOutcome> outcomes;
+    Outcomes outcomes(tell);
     std::optional<TakenJournal> taken = Take(given, outcomes);
     if (!taken)
-        return outcomes;
+        return;
     const JournalRecord &record = taken->record;
     const Confirmation confirm(record);
     ClearLeftovers(record, confirm, outcomes);
@@ -396,15 +412,14 @@ std::vector<RecoveryOutcome> UndoRun(const JournalRecord &given, const std::atom
         }
     }
     Close(*taken->journal, outcomes, stop);
-    return outcomes;
 }
 
-std::vector<RecoveryOutcome> FinishRun(const JournalRecord &given, const std::atomic<bool> &stop)
+void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const OutcomeSink &tell)
 {
-    std::vector<RecoveryOutcome> outcomes;
+    Outcomes outcomes(tell);
     std::optional<TakenJournal> taken = Take(given, outcomes);
     if (!taken)
-        return outcomes;
+        return;
     const JournalRecord &record = taken->record;
     const Confirmation confirm(record);
     ClearLeftovers(record, confirm, outcomes);
@@ -428,6 +443,19 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &given, const std::at
         }
     }
     Close(*taken->journal, outcomes, stop);
+}
+
+std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::atomic<bool> &stop)
+{
+    std::vector<RecoveryOutcome> outcomes;
+    UndoRun(record, stop, [&outcomes](RecoveryOutcome outcome) { outcomes.push_back(std::move(outcome)); });
+    return outcomes;
+}
+
+std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::atomic<bool> &stop)
+{
+    std::vector<RecoveryOutcome> outcomes;
+    FinishRun(record, stop, [&outcomes](RecoveryOutcome outcome) { outcomes.push_back(std::move(outcome)); });
     return outcomes;
 }
 

@@ -36,9 +36,15 @@ struct RecoveryOutcome {
 // cut back to its last whole record before anything is added to it.
 std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::atomic<bool> &stop);
 
+// Each outcome told as it comes, none kept: an undo of a million renames
+// holds no list of them.
+using OutcomeSink = std::function<void(RecoveryOutcome)>;
+void UndoRun(const JournalRecord &record, const std::atomic<bool> &stop, const OutcomeSink &tell);
+
 // The run taken to its end: entries still under their old name, and under
 // a name of ours, to their new name, never over anything.
 std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::atomic<bool> &stop);
+void FinishRun(const JournalRecord &record, const std::atomic<bool> &stop, const OutcomeSink &tell);
 
 // How many entries of a run cut off are under their new name now, as the
 // disk tells it: the records of the last batches may have been lost.

@@ -11,7 +11,7 @@ using platform::Said;
 std::u16string Rendered(const LogLine &line, const platform::Catalogue &catalogue)
 {
     std::u16string text(line.kind == LogLine::Kind::Error ? u"ERROR:" : u"WARNING:");
-    text += platform::ForDisplay(platform::Rendered(line.message, catalogue));
+    text += platform::OneLine(platform::Rendered(line.message, catalogue));
     if (!line.path.empty()) {
         text += u": ";
         text += platform::ForDisplay(line.path);

@@ -196,7 +196,19 @@ void AppendEscapedControl(std::u16string &out, char16_t c)
 
 } // namespace
 
-std::u16string ForDisplay(std::u16string_view text)
+namespace {
+
+// On Linux a backslash is a character of a name like any other, so that a
+// name may hold the very text of an escape ("\xE9" as four characters):
+// written "\\" it can never be read as one. On Windows it only separates
+// names, and stays as it is.
+#ifdef _WIN32
+constexpr bool kBackslashInNames = false;
+#else
+constexpr bool kBackslashInNames = true;
+#endif
+
+std::u16string Shown(std::u16string_view text, bool doubleBackslashes)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     std::u16string out;
@@ -215,11 +227,25 @@ std::u16string ForDisplay(std::u16string_view text)
             out += u'\uFFFD';
         } else if (IsControl(c)) {
             AppendEscapedControl(out, c);
+        } else if (c == u'\\' && doubleBackslashes) {
+            out += u"\\\\";
         } else {
             out += c;
         }
     }
     return out;
+}
+
+} // namespace
+
+std::u16string ForDisplay(std::u16string_view text)
+{
+    return Shown(text, kBackslashInNames);
+}
+
+std::u16string OneLine(std::u16string_view text)
+{
+    return Shown(text, false);
 }
 
 } // namespace velmora::platform

@@ -36,7 +36,15 @@ bool HasEscapedBytes(std::u16string_view text) noexcept;
 // The text as a user should read it: each byte that was not UTF-8 is
 // written "\xE9", so that such a name never looks like a name it is not,
 // and each control character is written out ("\n", "\r", "\t", "\x1B",
-// "\u0085", "\u2028"), so that a name is always one line.
+// "\u0085", "\u2028"), so that a name is always one line. Where a name may
+// hold a backslash (Linux), it is written "\\", so that no name reads as
+// another's escape. Shown once: a shown text is not shown again.
 std::u16string ForDisplay(std::u16string_view text);
+
+// A text made of shown parts (a message whose paths went through
+// ForDisplay, with the system's own words) kept to one line: controls and
+// bytes that are not UTF-8 written out as ForDisplay writes them, a
+// backslash left as it is, so that what was shown is never shown twice over.
+std::u16string OneLine(std::u16string_view text);
 
 } // namespace velmora::platform

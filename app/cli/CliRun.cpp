@@ -588,16 +588,21 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
         output.ErrorLine(reporter.Text(Said(MessageId::NothingToUndo)));
         return kExitFailed;
     }
-    const std::vector<RecoveryOutcome> outcomes =
-        options.undo ? UndoRun(*run, interrupted) : FinishRun(*run, interrupted);
-    for (const RecoveryOutcome &outcome : outcomes) {
+    // The journal is read again when it is taken from its writer: this
+    // copy of its entries is not needed, and a million of them are not small.
+    run->entries = {};
+    const auto tell = [&reporter](const RecoveryOutcome &outcome) {
         if (outcome.failed)
             reporter.Failed(outcome.from, outcome.message, false);
         else if (outcome.noted)
             reporter.Noted(outcome.from, outcome.message);
         else
             reporter.Renamed(outcome.from, outcome.to, false, outcome.message);
-    }
+    };
+    if (options.undo)
+        UndoRun(*run, interrupted, tell);
+    else
+        FinishRun(*run, interrupted, tell);
     const bool troubled = reporter.failed > 0 || interrupted.load();
     reporter.Summary(Said(options.undo ? MessageId::UndoSummary : MessageId::FinishSummary,
                           {Count(reporter.renamed), Count(reporter.failed)}),

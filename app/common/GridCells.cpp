@@ -189,7 +189,7 @@ void AppendRefusal(std::u16string &report, const platform::Message &why, std::u1
     if (!report.empty())
         report += u'\n';
     const platform::Message line =
-        platform::Said(MessageId::Refusal, {platform::Verbatim(platform::ForDisplay(platform::Rendered(why, texts))),
+        platform::Said(MessageId::Refusal, {platform::Verbatim(platform::OneLine(platform::Rendered(why, texts))),
                                             platform::Verbatim(platform::ForDisplay(what))});
     report += platform::Rendered(line, texts);
 }

@@ -246,6 +246,22 @@ TEST_F(CliProgram, ExplainSpellsOutWhatARenameChanges)
     EXPECT_EQ(plain.out.find('['), std::string::npos) << plain.out;
 }
 
+#ifndef _WIN32
+// A Linux name may hold a backslash, even the text of an escape: it never
+// reads as the name whose byte is not UTF-8, in a rename's line or in the
+// line of the name left alone.
+TEST_F(CliProgram, ABackslashInANameIsNeverReadAsAnEscape)
+{
+    const std::u16string literal = dir.MakeFile(u"x\\xE9-" + kDecomposed, "1");
+    const std::u16string byte = dir.MakeFile(std::u16string(u"x") + u'\xDCE9' + u"-" + kDecomposed, "2");
+    const test::ProgramRun run = Run({u"-n", literal, byte});
+    const std::string said = run.out + run.err;
+    EXPECT_NE(said.find("x\\\\xE9-" + test::ToUtf8(kComposed)), std::string::npos) << said;
+    EXPECT_NE(said.find("x\\xE9-" + test::ToUtf8(kDecomposed)), std::string::npos) << said;
+    EXPECT_EQ(said.find("x\\xE9-" + test::ToUtf8(kComposed)), std::string::npos) << said;
+}
+#endif
+
 TEST_F(CliProgram, HelpAndVersionPrintAndEnd)
 {
     const test::ProgramRun help = Run({u"--help"});

@@ -95,7 +95,8 @@ TEST_P(ShownControls, AreWrittenOut)
     const ShownCase &c = GetParam();
     const std::u16string shown = ForDisplay(c.text);
     EXPECT_EQ(shown, c.shown) << Escaped(shown);
-    EXPECT_EQ(ForDisplay(shown), shown);  // shown text stays as it is
+    EXPECT_EQ(OneLine(shown), shown);  // a message made of shown text stays as it is
+    EXPECT_EQ(OneLine(c.text), shown);  // and one line whatever it holds
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,6 +110,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"OtherC0", u"\x01\x1F", u"\\x01\\x1F"},
                       ShownCase{"PrintableKept", u"e\u0301 \u00A0~", u"e\u0301 \u00A0~"}),
     test::CaseName);
+
+// A name may hold a backslash on Linux, even the text of an escape: it is
+// written "\\", so that a name that holds "\xE9" as four characters and one
+// whose byte 0xE9 is not UTF-8 never look the same. On Windows a backslash
+// only separates names and stays as it is.
+TEST(ShownBackslashes, NeverReadAsAnEscape)
+{
+    const std::u16string literal = FromFileSystemPath("caf\\xE9");
+#ifdef _WIN32
+    EXPECT_EQ(ForDisplay(u"C:\\Users\\name\\x"), u"C:\\Users\\name\\x");
+#else
+    const std::u16string byte = FromFileSystemPath("caf\xE9");
+    EXPECT_EQ(ForDisplay(literal), u"caf\\\\xE9");
+    EXPECT_EQ(ForDisplay(byte), u"caf\\xE9");
+    EXPECT_EQ(ForDisplay(u"a\\\n"), u"a\\\\\\n");  // a backslash, then a newline
+    EXPECT_EQ(ForDisplay(u"a\\n"), u"a\\\\n");       // a backslash, then the letter n
+    EXPECT_NE(ForDisplay(literal), ForDisplay(byte));
+#endif
+    // A message that holds a shown path is one line, and the path in it
+    // keeps the way it was shown.
+    EXPECT_EQ(OneLine(u"file: " + ForDisplay(literal) + u"\n"), u"file: " + ForDisplay(literal) + u"\\n");
+}
 
 } // namespace
 } // namespace velmora::platform
