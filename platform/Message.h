@@ -76,6 +76,7 @@ enum class MessageId : std::uint16_t {
     FinishSummary = 1311,
     UnfinishedRun = 1312,  // %1 date, %2 intended, %3 done
     RecoveryQuestion = 1313,
+    LeftAsTheyAre = 1314,  // %1 left alone by choice: %2 twins, %3 names not UTF-8
 
     // The grid.
     ColumnSource = 1401,
@@ -177,6 +178,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::CliStopped,
     MessageId::CliSkipped,
     MessageId::CliRunsRemoved,
+    MessageId::LeftAsTheyAre,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

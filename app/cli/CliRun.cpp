@@ -8,6 +8,7 @@
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "model/SameObjects.h"
+#include "app/common/LeftAlone.h"
 #include "app/common/LocalTime.h"
 #include "app/common/NameChange.h"
 #include "app/common/RecoveryText.h"
@@ -86,31 +87,6 @@ private:
     std::condition_variable ready_;
     std::deque<std::function<void()>> queue_;
 };
-
-// Whether a failure is one the user left to us to leave alone: a twin while
-// twins are to be skipped, or a name that is not UTF-8 while no encoding is
-// given to read it in. Such an entry is skipped, not failed.
-enum class SkipReason { None, Twin, NotUtf8 };
-
-const Message &FirstPart(const Message &message)
-{
-    return message.id == MessageId::FollowedBy && !message.args.empty() ? message.args.front() : message;
-}
-
-bool SaysTwin(const Message &failure)
-{
-    const MessageId first = FirstPart(failure).id;
-    return first == MessageId::TwinFileExists || first == MessageId::TwinFolderExists;
-}
-
-SkipReason SkipReasonOf(const Message &failure, const CliOptions &options)
-{
-    if (options.onConflict == TwinChoice::Skip && SaysTwin(failure))
-        return SkipReason::Twin;
-    if (options.decoding.mode == NameDecoding::Mode::Refuse && FirstPart(failure).id == MessageId::NameNotUtf8)
-        return SkipReason::NotUtf8;
-    return SkipReason::None;
-}
 
 // Colour is for people at a terminal, unless they asked for none
 // (https://no-color.org: NO_COLOR set and not empty).
@@ -216,7 +192,8 @@ public:
     // that is why. A twin or an unread name left alone is skipped instead.
     void Failed(std::u16string_view path, const Message &why, bool dryRun, const std::u16string *twin = nullptr)
     {
-        if (const SkipReason reason = SkipReasonOf(why, options_); reason != SkipReason::None) {
+        if (const LeftAlone reason = WhyLeftAlone(why, options_.onConflict, options_.decoding);
+            reason != LeftAlone::No) {
             Skipped(path, why, dryRun, reason, twin);
             return;
         }
@@ -283,15 +260,15 @@ public:
     int skippedNotUtf8 = 0;
 
 private:
-    void Skipped(std::u16string_view path, const Message &why, bool dryRun, SkipReason reason,
+    void Skipped(std::u16string_view path, const Message &why, bool dryRun, LeftAlone reason,
                  const std::u16string *twin)
     {
-        ++(reason == SkipReason::Twin ? skippedTwins : skippedNotUtf8);
+        ++(reason == LeftAlone::Twin ? skippedTwins : skippedNotUtf8);
         if (options_.quiet > 0)
             return;
         if (options_.json) {
             Object(path, dryRun ? "would_skip" : "skipped", nullptr, &why, twin,
-                   nullptr, reason == SkipReason::Twin ? "twin" : "not_utf8");
+                   nullptr, reason == LeftAlone::Twin ? "twin" : "not_utf8");
             return;
         }
         Say(Utf8(Rendered(WarningLine(why, path), texts_)));

@@ -1,5 +1,7 @@
 #include "RenameSession.h"
 
+#include "LeftAlone.h"
+
 #include "model/FollowedFolders.h"
 #include "model/MainThreadCaller.h"
 #include "model/RenameRun.h"
@@ -305,12 +307,15 @@ void RenameSession::Start()
             ShowLogLine(WarningLine(platform::Said(platform::MessageId::JournalMissing), u""));
         // Two movers: a long run takes less time, with the same outcome
         // for every entry.
+        runTwins_ = keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip;
+        leftTwins_ = 0;
+        leftNotUtf8_ = 0;
         run_ = std::make_unique<RenameRun>(
             list_, mainThread_,
             RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
-                                  [this](const LogLine &line) { ShowLogLine(line); },
+                                  [this](const LogLine &line) { ShowRunLogLine(line); },
                                   [this](const RunSummary &summary) { RunCompleted(summary); }},
-            keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip, journal_.get(), 2);
+            runTwins_, journal_.get(), 2);
         run_->Start();
     } catch (...) {
         // Should the thread not start, the window is as it was before.
@@ -346,10 +351,24 @@ void RenameSession::RunProgressed(const RunProgress &progress)
         }
     }
     for (const auto &[position, why] : progress.failed) {
-        if (known(position)) {
-            states_[static_cast<std::size_t>(position)] = RowState::Failed;
-            failures_.insert_or_assign(position, why);
+        if (!known(position))
+            continue;
+        // An entry left as it is by the user's choice keeps the mark it had
+        // before the run, and is counted apart from failures.
+        RowState state = RowState::Failed;
+        switch (WhyLeftAlone(why, runTwins_, decoding_)) {
+        case LeftAlone::Twin:
+            state = RowState::Conflict;
+            ++leftTwins_;
+            break;
+        case LeftAlone::NotUtf8:
+            state = RowState::NotConvertible;
+            ++leftNotUtf8_;
+            break;
+        case LeftAlone::No: break;
         }
+        states_[static_cast<std::size_t>(position)] = state;
+        failures_.insert_or_assign(position, why);
     }
     for (const auto &[position, path] : progress.keptAs)
         keptAs_.insert_or_assign(position, path);
@@ -378,13 +397,37 @@ void RenameSession::RunCompleted(const RunSummary &summary)
         listed_.Rebuild();
     }
     ShowRows();
-    ShowStatus(SummaryText(summary));
+    // What was left as it was by choice is not a failure: said apart, with
+    // where the choice that would act on it is.
+    RunSummary shown = summary;
+    const int left = leftTwins_ + leftNotUtf8_;
+    shown.failed = std::max(0, shown.failed - left);
+    platform::Message status = SummaryText(shown);
+    if (left > 0)
+        status = platform::FollowedBy(std::move(status),
+                                      platform::Said(platform::MessageId::LeftAsTheyAre,
+                                                     {platform::Count(left), platform::Count(leftTwins_),
+                                                      platform::Count(leftNotUtf8_)}));
+    if (leftTwins_ > 0 && !keepBoth_)
+        status = platform::FollowedBy(std::move(status), platform::Said(platform::MessageId::ConflictHint));
+    if (leftNotUtf8_ > 0 && decoding_.mode == NameDecoding::Mode::Refuse)
+        status = platform::FollowedBy(std::move(status), platform::Said(platform::MessageId::EncodingHint));
+    ShowStatus(status);
     view_.Completed(SessionView::Work::Run);
 }
 
 void RenameSession::ShowLogLine(const LogLine &line)
 {
     view_.AppendLogLine(Rendered(line, texts_));
+}
+
+// A run's line for an entry it did not rename: a warning, not an error,
+// when the entry was left as it is by the user's choice. Named all the same.
+void RenameSession::ShowRunLogLine(LogLine line)
+{
+    if (line.kind == LogLine::Kind::Error && WhyLeftAlone(line.message, runTwins_, decoding_) != LeftAlone::No)
+        line.kind = LogLine::Kind::Warning;
+    ShowLogLine(line);
 }
 
 void RenameSession::ShowStatus(const platform::Message &status)

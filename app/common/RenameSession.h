@@ -140,6 +140,7 @@ private:
     void RunCompleted(const RunSummary &summary);
     void RunProgressed(const RunProgress &progress);
     void ShowLogLine(const LogLine &line);
+    void ShowRunLogLine(LogLine line);
     void ShowStatus(const platform::Message &status);
     void StartRecovery(JournalRecord record, RecoveryRun::Kind kind, bool relist);
     void RecoveryCompleted(const std::vector<RecoveryOutcome> &outcomes, RecoveryRun::Kind kind, bool relist);
@@ -160,6 +161,12 @@ private:
     bool pendingOnly_ = false;
     bool keepBoth_ = false;
     NameDecoding decoding_;
+    // Of the run going on (or the last one): how it treats twins, and the
+    // entries it left as they were by the user's choice, counted apart
+    // from failures.
+    TwinChoice runTwins_ = TwinChoice::Skip;
+    int leftTwins_ = 0;
+    int leftNotUtf8_ = 0;
     bool running_ = false;
     bool closeRequested_ = false;
     // Declared after the list they read: they go, and are joined, first.

@@ -39,7 +39,9 @@ QString Taken(const QString &path)
 {
     const QFileInfo info(path);
     const QString twin = info.path() + u'/' + info.fileName().normalized(QString::NormalizationForm_C);
-    return QStringLiteral("ERROR:同じ名前 (NFC) の別のファイルが既にあります: ") + twin + QStringLiteral(": ") + path;
+    // Left as it is, not failed: twins are to be left alone unless "keep
+    // both" is on. Named in the log all the same.
+    return QStringLiteral("WARNING:同じ名前 (NFC) の別のファイルが既にあります: ") + twin + QStringLiteral(": ") + path;
 }
 
 QString Summary(const TFormMain &form)
@@ -72,6 +74,7 @@ private slots:
     void nfcNamesRunUpAndLogNothing();
     void failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp();
     void lastEntryFailingStopsTheBarOneShort();
+    void keepBothTellsEachNumberedNameInTheLog();
     void windowIsFrozenDuringARunAndThawsAfter();
     void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
     void closeDuringARunStopsItThenCloses();
@@ -119,12 +122,15 @@ void FormRunTest::nameThatIsNotUtf8IsNeverGuessedAt()
     QCOMPARE(Cell(form, 0, 1), shown);
     QVERIFY(Run(form));
     QCOMPARE(LogLines(form),
-             QStringList{QStringLiteral("ERROR:名前が UTF-8 ではないため変換できません: ") + dir.path() + u'/' + shown});
-    // Failed, and marked so.
-    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u00D7"));
+             QStringList{QStringLiteral("WARNING:名前が UTF-8 ではないため変換できません: ") + dir.path() + u'/' + shown});
+    // Left as it is while no encoding is chosen: not a failure, and the
+    // summary says where the choice that would read it is.
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("?"));
     QCOMPARE(RawContent(latin1), QByteArray("latin-1"));
     QCOMPARE(RawContent(lookAlike), QByteArray("look-alike"));
-    QCOMPARE(Summary(form), QStringLiteral("完了: 0 件リネーム、1 件失敗、0 件は変更不要"));
+    QCOMPARE(Summary(form), QStringLiteral("完了: 0 件リネーム、0 件失敗、0 件は変更不要 "
+                                           "1 件はそのままにしました: 同じ名前 (NFC) のものがある 0 件、UTF-8 ではない名前 1 件 "
+                                           "（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）"));
 }
 
 // A user drops a folder, its contents and a file deleted since, in the
@@ -193,7 +199,7 @@ void FormRunTest::failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp()
     QCOMPARE(LogLines(form), QStringList{Taken(blocked)});
     QCOMPARE(Child<QProgressBar>(form, "ProgressBar1")->value(), 3);
     QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u6E08"));
-    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u00D7"));
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("!"));  // left beside its twin, not failed
     QCOMPARE(Cell(form, 2, 0), QStringLiteral("\u6E08"));
     // The source column still shows the old name after the rename.
     QCOMPARE(Cell(form, 0, 1), kDecomposed);
@@ -216,6 +222,32 @@ void FormRunTest::lastEntryFailingStopsTheBarOneShort()
     QCOMPARE(bar->value(), 1);
     QCOMPARE(bar->maximum(), 2);
     QCOMPARE(LogLines(form), QStringList{Taken(blocked)});
+}
+
+// Keep both: each entry that takes a numbered name beside its twin has a
+// line of the log naming that name, and the twin keeps its own.
+void FormRunTest::keepBothTellsEachNumberedNameInTheLog()
+{
+    QTemporaryDir dir;
+    MakeFile(dir, kComposed + QStringLiteral(".txt"), "twin");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    MakeFile(dir, QStringLiteral("sub/") + kComposed, "twin in sub");
+    TFormMain form;
+    const QString mine = MakeFile(dir, kDecomposed + QStringLiteral(".txt"), "mine");
+    const QString inSub = MakeFile(dir, QStringLiteral("sub/") + kDecomposed, "mine in sub");
+    Add(form, {mine, inSub});
+    Child<QAction>(form, "ActionKeepBoth")->trigger();
+    QVERIFY(Child<QAction>(form, "ActionKeepBoth")->isChecked());
+    QVERIFY(Run(form));
+
+    QCOMPARE(Content(dir, kComposed + QStringLiteral(" (2).txt")), QByteArray("mine"));
+    QCOMPARE(Content(dir, QStringLiteral("sub/") + kComposed + QStringLiteral(" (2)")), QByteArray("mine in sub"));
+    QCOMPARE(Content(dir, kComposed + QStringLiteral(".txt")), QByteArray("twin"));
+    const QStringList lines = LogLines(form);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.filter(kComposed + QStringLiteral(" (2).txt")).size() == 1, qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.filter(QStringLiteral("\u756A\u53F7\u3092\u4ED8\u3051\u305F ") + kComposed + QStringLiteral(" (2)")).size() == 2,
+             qPrintable(lines.join(u'\n')));
 }
 
 void FormRunTest::windowIsFrozenDuringARunAndThawsAfter()
@@ -267,7 +299,7 @@ void FormRunTest::secondRunRetriesOnlyWhatFailedAndTheLogGrows()
     QCOMPARE(LogLines(form), (QStringList{Taken(retried), Taken(fails), Taken(fails)}));
     QCOMPARE(Content(dir, kComposed), QByteArray("retried"));
     QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u6E08"));
-    QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u00D7"));
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("!"));  // still beside its twin
     QCOMPARE(Content(dir, QStringLiteral("sub/") + kComposed), QByteArray("stays"));
 }
 

@@ -172,7 +172,7 @@ void FormTreeTest::onlyPendingEntriesCanBeShown()
     Child<QToolButton>(form, "SpeedButton7")->click();
     QCOMPARE(Rows(form), 1);
     QCOMPARE(Cell(form, 0, 1), kDecomposed + QStringLiteral("2"));
-    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u00D7"));
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("!"));  // left beside its twin, still to do
 
     Child<QToolButton>(form, "SpeedButton7")->click();
     QCOMPARE(Rows(form), 3);

@@ -107,6 +107,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliStopped, u"CliStopped", 3},
     {MessageId::CliSkipped, u"CliSkipped", 3},
     {MessageId::CliRunsRemoved, u"CliRunsRemoved", 1},
+    {MessageId::LeftAsTheyAre, u"LeftAsTheyAre", 3},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -285,14 +285,17 @@ TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)
     EXPECT_EQ(Names(dir / (u"d" + kComposed)), std::vector<std::u16string>{kDecomposed});
     EXPECT_EQ(ReadFile(dir / (u"t" + kDecomposed)), "old");
     EXPECT_EQ(ReadFile(dir / (u"t" + kComposed)), "taken");
-    EXPECT_EQ(TextOf(form->MemoLog), u"ERROR:同じ名前 (NFC) の別のファイルが既にあります: " + dir / (u"t" + kComposed)
+    EXPECT_EQ(TextOf(form->MemoLog), u"WARNING:同じ名前 (NFC) の別のファイルが既にあります: " + dir / (u"t" + kComposed)
                                          + u": " + taken + u"\r\n");
-    // Renamed, renamed, nothing to do, failed.
+    // Renamed, renamed, nothing to do, left beside its twin as asked (not
+    // failed: counted apart, with where the choice to keep both is).
     EXPECT_EQ(Cell(0, 0), u"済");
     EXPECT_EQ(Cell(1, 0), u"済");
     EXPECT_EQ(Cell(2, 0), u"");
-    EXPECT_EQ(Cell(3, 0), u"×");
-    EXPECT_EQ(TextOf(form->LabelSummary), u"完了: 2 件リネーム、1 件失敗、1 件は変更不要");
+    EXPECT_EQ(Cell(3, 0), u"!");
+    EXPECT_EQ(TextOf(form->LabelSummary),
+              u"完了: 2 件リネーム、0 件失敗、1 件は変更不要 1 件はそのままにしました: 同じ名前 (NFC) のものがある 1 件、"
+              u"UTF-8 ではない名前 0 件 （右クリックの「両方残す」で、番号を付けた名前にして両方残せます）");
     EXPECT_FALSE(::IsWindowVisible(form->ProgressBar1));
     EXPECT_TRUE(::IsWindowEnabled(form->SpeedButton1));
 }
@@ -611,6 +614,9 @@ TEST_F(WindowsForm, KeepBothGivesANumberedNameBesideTheTwin)
     EXPECT_EQ(ReadFile(dir / (kComposed + u" (2).txt")), "mine");
     EXPECT_EQ(ReadFile(dir / (kComposed + u".txt")), "twin");
     EXPECT_EQ(Cell(0, 2), kComposed + u" (2).txt");
+    // The log names the name it took.
+    EXPECT_EQ(TextOf(form->MemoLog), u"WARNING:同じ名前 (NFC) のものが既にあるため、番号を付けた " + kComposed
+                                         + u" (2).txt にしました: " + mine + u"\r\n");
 }
 
 // Ctrl+Z after a run, on real files: every name it changed goes back.

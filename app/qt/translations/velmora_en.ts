@@ -428,6 +428,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)</source>
         <translation>Older runs were removed: the journals keep the newest %1 finished runs</translation>
     </message>
+    <message>
+        <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</source>
+        <translation>%1 left as they are: %2 whose NFC name is taken, %3 names not UTF-8</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

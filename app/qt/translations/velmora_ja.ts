@@ -428,6 +428,10 @@
         <source>古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)</source>
         <translation>古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)</translation>
     </message>
+    <message>
+        <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</source>
+        <translation>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

@@ -428,6 +428,10 @@
         <source>古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)</source>
         <translation>오래된 실행 기록은 삭제되었습니다(끝난 실행의 기록은 최근 %1개까지 남깁니다)</translation>
     </message>
+    <message>
+        <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</source>
+        <translation>%1개는 그대로 두었습니다: 같은 이름(NFC)이 이미 있는 %2개, UTF-8이 아닌 이름 %3개</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

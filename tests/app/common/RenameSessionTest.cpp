@@ -213,11 +213,12 @@ TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
     session.Start();
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_EQ(session.StateAt(0), RowState::Renamed);
-    EXPECT_EQ(session.StateAt(1), RowState::Failed);
+    // Left beside its twin, as asked: not failed, and named in the log.
+    EXPECT_EQ(session.StateAt(1), RowState::Conflict);
     ASSERT_EQ(view.log.size(), 1U);
-    EXPECT_EQ(view.log[0], u"ERROR:TwinFileExists(" + twin + u"): " + inner);
-    EXPECT_NE(session.Hint(1).find(u"StateFailed(TwinFileExists("), std::u16string::npos)
-        << test::Escaped(session.Hint(1));
+    EXPECT_EQ(view.log[0], u"WARNING:TwinFileExists(" + twin + u"): " + inner);
+    EXPECT_NE(session.Hint(1).find(u"StateConflict("), std::u16string::npos) << test::Escaped(session.Hint(1));
+    EXPECT_EQ(view.status, u"FollowedBy(FollowedBy(RunSummary(1, 0, 0), LeftAsTheyAre(1, 1, 0)), ConflictHint)");
 
     std::filesystem::remove(test::Fs(dir / (kComposed + u"/" + kComposed)));
     session.Start();
