@@ -8,6 +8,7 @@
 #include "model/RunReport.h"
 #include "model/TreeScan.h"
 #include "model/Twins.h"
+#include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/JournalFiles.h"
 
@@ -167,6 +168,25 @@ void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool wal
     }
 }
 
+// A single folder handed over whose name is already right: the user wants
+// what is inside it (a folder opened from the file manager, say).
+bool RenameSession::WantsContentsOf(const std::vector<DroppedItem> &items) const
+{
+    if (items.size() != 1 || items.front().refusal != platform::MessageId::Verbatim)
+        return false;
+    const std::optional<platform::EntryFacts> facts = platform::FactsOf(items.front().path);
+    if (!facts || !facts->folder)
+        return false;
+    try {
+        const std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(items.front().path);
+        if (entry->NameIsNotUtf8() || decoding_.fixMojibake)
+            entry->Reconsider(decoding_);
+        return !entry->IsDifferent() && !entry->NameIsNotUtf8();
+    } catch (const platform::Exception &) {
+        return false;  // added as it is, and refused with its reason
+    }
+}
+
 std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, bool walk)
 {
     std::u16string refused;
@@ -178,7 +198,7 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
                           item.refusal != platform::MessageId::Verbatim ? item.what : item.path, texts_);
         return refused;
     }
-    if (walk) {
+    if (walk || WantsContentsOf(items)) {
         // The walk names what it refuses in the log, as it goes.
         std::vector<std::u16string> roots;
         for (const DroppedItem &item : items) {
@@ -209,6 +229,23 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
         }
     }
     return refused;
+}
+
+void RenameSession::IncludeSubfolders(bool on)
+{
+    if (!on || running_)
+        return;
+    // Every listed path still to do or already right goes to the walk, which
+    // tells folders from files off the window's thread; what is on the list
+    // already is not added twice.
+    std::vector<std::u16string> roots;
+    for (int position = 0; position < list_.Count(); ++position) {
+        const RowState state = states_[static_cast<std::size_t>(position)];
+        if (state != RowState::Renamed && state != RowState::Failed)
+            roots.push_back(list_.Items(position).SourceName());
+    }
+    if (!roots.empty())
+        StartWalk(std::move(roots));
 }
 
 void RenameSession::Clear()

@@ -67,11 +67,18 @@ public:
     // entry each now. A path already on the list is not added again. The
     // first path refused raises its error.
     void AddChosen(const std::vector<std::u16string> &paths, bool walk);
-    // A drop: every path that can be an entry is added (or, when `walk`,
-    // walked), in order; the refused ones come back as one report, a line
-    // each, in the drop's order. While a run or a walk is going nothing is
-    // added, and every path comes back refused.
+    // A drop, or paths handed over by the file manager or a second start:
+    // every path that can be an entry is added (or, when `walk`, walked), in
+    // order; the refused ones come back as one report, a line each, in the
+    // drop's order. A single folder whose own name has nothing to change is
+    // walked whatever `walk` says: its contents are what the user means.
+    // While a run or a walk is going nothing is added, and every path comes
+    // back refused.
     std::u16string AddDropped(const std::vector<DroppedItem> &items, bool walk);
+    // Subfolders turned on: what is listed is walked, so that the folders
+    // on the list bring their contents as if they had been added so. Rows
+    // already renamed or failed are left as they are.
+    void IncludeSubfolders(bool on);
     void Clear();
 
     // Raises std::system_error when no thread can be started; the window is
@@ -137,6 +144,7 @@ private:
     int PositionOf(int row) const noexcept;
     void StartWalk(std::vector<std::u16string> roots);
     void WalkCompleted(ScanResult &result);
+    bool WantsContentsOf(const std::vector<DroppedItem> &items) const;
     void RunCompleted(const RunSummary &summary);
     void RunProgressed(const RunProgress &progress);
     void ShowLogLine(const LogLine &line);

@@ -88,6 +88,7 @@ void TFormMain::BindHandlers()
     bind(ActionSelectDirectory, &TFormMain::ActionSelectDirectoryExecute);
     bind(ActionRenameStop, &TFormMain::ActionRenameStopExecute);
     bind(ActionShowPendingOnly, &TFormMain::ActionShowPendingOnlyExecute);
+    bind(ActionIncludeSubfolders, &TFormMain::ActionIncludeSubfoldersExecute);
     bind(ActionShowChange, &TFormMain::ActionShowChangeExecute);
     bind(ActionKeepBoth, &TFormMain::ActionKeepBothExecute);
     bind(ActionFixMojibake, &TFormMain::ActionEncodingExecute);

@@ -82,6 +82,7 @@ private:
     void ActionRenameStartExecute(QObject *Sender);
     void ActionRenameStopExecute(QObject *Sender);
     void ActionShowPendingOnlyExecute(QObject *Sender);
+    void ActionIncludeSubfoldersExecute(QObject *Sender);
     void ActionKeepBothExecute(QObject *Sender);
     void ActionEncodingExecute(QObject *Sender);
     void ActionUndoExecute(QObject *Sender);

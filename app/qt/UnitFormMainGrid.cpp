@@ -109,6 +109,11 @@ void TFormMain::ActionShowPendingOnlyExecute(QObject *)
     FSession->SetPendingOnly(ActionShowPendingOnly->isChecked());
 }
 
+void TFormMain::ActionIncludeSubfoldersExecute(QObject *)
+{
+    FSession->IncludeSubfolders(ActionIncludeSubfolders->isChecked());
+}
+
 // The row count set anew makes the grid read every cell it shows again.
 void TFormMain::ShowRows(int rows)
 {

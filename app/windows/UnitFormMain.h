@@ -133,6 +133,7 @@ private:
     void ActionRenameStopExecute();
     void AddChosenPaths(const std::vector<std::u16string> &paths);
     void ActionShowPendingOnlyExecute();
+    void ActionIncludeSubfoldersExecute();
     bool IsChecked(HWND button) const noexcept;
     void GridFileGetValue(NMLVDISPINFOW &info);
     void GridFileMouseMoved(POINT at);

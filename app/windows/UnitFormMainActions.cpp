@@ -57,6 +57,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
     HideSelectedRowTip();
     switch (command) {
     case ActionShowPendingOnly: return ActionShowPendingOnlyExecute();
+    case ActionIncludeSubfolders: return ActionIncludeSubfoldersExecute();
     case ActionShowChange: return ActionShowChangeExecute();
     case ActionKeepBoth: return ActionKeepBothExecute();
     case ActionFixMojibake: return ActionEncodingExecute(command);
@@ -170,6 +171,11 @@ void TFormMain::ShowRows(int rows)
 void TFormMain::ActionShowPendingOnlyExecute()
 {
     FSession->SetPendingOnly(IsChecked(SpeedButton7));
+}
+
+void TFormMain::ActionIncludeSubfoldersExecute()
+{
+    FSession->IncludeSubfolders(IsChecked(SpeedButton5));
 }
 
 void TFormMain::GridFileGetValue(NMLVDISPINFOW &info)

@@ -59,6 +59,8 @@ private slots:
     void switchIsOffAtStartAndAFolderStaysOneEntry();
     void folderWithItsContentsBecomesEveryNameThatChanges();
     void droppedFoldersAreWalkedAndFilesAdded();
+    void aFolderFromTheFileManagerIsWalkedWhole();
+    void turningSubfoldersOnWalksTheListedFolders();
     void runStoppedHalfWayLeavesTheRestPendingAndStartsAgain();
     void onlyPendingEntriesCanBeShown();
     void fileDialogTakesSeveralFilesInItsOrder();
@@ -125,6 +127,55 @@ void FormTreeTest::droppedFoldersAreWalkedAndFilesAdded()
     QCOMPARE(Rows(form), 5);
     QCOMPARE(Cell(form, 0, 1), QStringLiteral("nfc.txt"));
     QCOMPARE(Cell(form, 4, 1), kDecomposed);
+}
+
+// A single folder handed over whose own name is right (opened from the file
+// manager, dropped alone) is walked whole with the switch off: the user
+// means what is inside it.
+void FormTreeTest::aFolderFromTheFileManagerIsWalkedWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("share")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("share/") + kDecomposed));
+    MakeFile(dir, QStringLiteral("share/") + kDecomposed + QStringLiteral("/a.txt"), "a");
+    MakeFile(dir, QStringLiteral("share/") + kDecomposed + QStringLiteral(".txt"), "b");
+    TFormMain form;
+    QVERIFY(!Child<QAction>(form, "ActionIncludeSubfolders")->isChecked());
+    QSignalSpy scanned(&form, &TFormMain::ScanCompleted);
+    std::unique_ptr<QMimeData> data(FileUrls({dir.filePath(QStringLiteral("share"))}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QVERIFY(scanned.count() == 1 || scanned.wait(30000));
+    // The two names that change, then the folder handed over.
+    QCOMPARE(Rows(form), 3);
+    QCOMPARE(Cell(form, 2, 1), QStringLiteral("share"));
+    QVERIFY(Run(form));
+    QCOMPARE(Content(dir, QStringLiteral("share/") + kComposed + QStringLiteral(".txt")), QByteArray("b"));
+    QCOMPARE(Content(dir, QStringLiteral("share/") + kComposed + QStringLiteral("/a.txt")), QByteArray("a"));
+}
+
+// Folders listed with the switch off bring their contents when it is
+// turned on; what is listed is not listed twice.
+void FormTreeTest::turningSubfoldersOnWalksTheListedFolders()
+{
+    QTemporaryDir dir;
+    for (const char *folder : {"one", "two"}) {
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(folder)));
+        MakeFile(dir, QString::fromLatin1(folder) + u'/' + kDecomposed, folder);
+    }
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(FileUrls({dir.filePath(QStringLiteral("one")), dir.filePath(QStringLiteral("two"))}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QCOMPARE(Rows(form), 2);
+    QSignalSpy scanned(&form, &TFormMain::ScanCompleted);
+    Child<QToolButton>(form, "SpeedButton5")->click();
+    QVERIFY(Child<QAction>(form, "ActionIncludeSubfolders")->isChecked());
+    QVERIFY(scanned.count() == 1 || scanned.wait(30000));
+    QCOMPARE(Rows(form), 4);
+    QCOMPARE(Cell(form, 2, 1), kDecomposed);
+    QCOMPARE(Cell(form, 3, 1), kDecomposed);
+    // Off again: nothing is walked or taken away.
+    Child<QToolButton>(form, "SpeedButton5")->click();
+    QCOMPARE(Rows(form), 4);
 }
 
 void FormTreeTest::runStoppedHalfWayLeavesTheRestPendingAndStartsAgain()

@@ -532,6 +532,34 @@ TEST_F(WindowsForm, WithSubfoldersADroppedFolderBringsWhatChangesInside)
     EXPECT_EQ(ReadFile(dir / (u"root\\" + kComposed + u"\\" + kComposed + u".txt")), "deep");
 }
 
+// With the switch off, a single folder whose own name is right (opened
+// from Explorer, sent to Velmora, dropped alone) is walked whole; folders
+// listed with it off bring their contents when it is turned on.
+TEST_F(WindowsForm, ASingleFolderIsWalkedWholeAndTheSwitchWalksWhatIsListed)
+{
+    dir.MakeFile(u"share\\" + kDecomposed + u"\\" + kDecomposed + u".txt", "deep");
+    dir.MakeFile(u"share\\plain.txt");
+    ASSERT_EQ(::SendMessageW(form->SpeedButton5, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    DragAndDrop(DraggedData::Files({dir / u"share"}));
+    PumpUntil([&] { return completedRuns == 1; });
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 3);
+    EXPECT_EQ(Cell(0, 1), kDecomposed + u".txt");
+    EXPECT_EQ(Cell(2, 1), u"share");
+
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionRenameClear, 1), 0);
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 0);
+    dir.MakeFile(u"one\\" + kDecomposed, "1");
+    dir.MakeFile(u"two\\" + kDecomposed, "2");
+    DragAndDrop(DraggedData::Files({dir / u"one", dir / u"two"}));
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 2);
+    ::SendMessageW(form->SpeedButton5, BM_CLICK, 0, 0);
+    ASSERT_EQ(::SendMessageW(form->SpeedButton5, BM_GETCHECK, 0, 0), BST_CHECKED);
+    PumpUntil([&] { return completedRuns == 2; });
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 4);
+    EXPECT_EQ(Cell(2, 1), kDecomposed);
+    EXPECT_EQ(Cell(3, 1), kDecomposed);
+}
+
 TEST_F(WindowsForm, PendingOnlyShowsTheEntriesStillToBeRenamed)
 {
     DragAndDrop(DraggedData::Files({dir.MakeFile(u"plain"), dir.MakeFile(kDecomposed)}));

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -228,6 +229,68 @@ TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
     EXPECT_EQ(session.Entries().Items(1).SourceName(), dir / (kComposed + u"/" + kDecomposed));
     EXPECT_EQ(ReadFile(dir / (kComposed + u"/" + kComposed)), "inner");
     EXPECT_EQ(view.status, u"RunSummary(1, 0, 1)");
+}
+
+// A single folder handed over whose own name is already right is walked
+// whole, whatever the subfolders switch says: opened from the file manager,
+// its contents are what the user means. Anything else is listed as handed.
+TEST_F(RenameSessionTest, ASingleFolderWithARightNameIsWalkedWhole)
+{
+    const std::u16string sep(1, platform::kHostSeparator);
+    const std::u16string folder = dir.MakeDir(u"photos");
+    const std::u16string inner = dir.MakeFile(u"photos" + sep + kDecomposed, "inner");
+    session.AddDropped({{folder}}, false);
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Walk});
+    // What is inside (deepest first), and the folder itself, as a walk
+    // lists what it is handed.
+    ASSERT_EQ(session.Entries().Count(), 2);
+    EXPECT_EQ(session.Entries().Items(0).SourceName(), inner);
+    EXPECT_EQ(session.Entries().Items(1).SourceName(), folder);
+
+    // A folder whose own name changes is what the user means: listed alone.
+    session.Clear();
+    const std::u16string decomposed = dir.MakeDir(u"d" + kDecomposed);
+    dir.MakeFile(u"d" + kDecomposed + sep + kDecomposed, "x");
+    session.AddDropped({{decomposed}}, false);
+    ASSERT_EQ(session.Entries().Count(), 1);
+    EXPECT_EQ(session.Entries().Items(0).SourceName(), decomposed);
+
+    // Two folders, or a file: as handed over.
+    session.Clear();
+    const std::u16string other = dir.MakeDir(u"other");
+    session.AddDropped({{folder}, {other}}, false);
+    EXPECT_EQ(session.Entries().Count(), 2);
+    session.Clear();
+    session.AddDropped({{dir.MakeFile(u"nfc.txt", "n")}}, false);
+    EXPECT_EQ(session.Entries().Count(), 1);
+    EXPECT_EQ(view.completed.size(), 1U);  // no second walk
+}
+
+// Subfolders turned on: the folders already listed bring their contents,
+// and nothing listed is listed twice.
+TEST_F(RenameSessionTest, TurningSubfoldersOnWalksWhatIsListed)
+{
+    const std::u16string sep(1, platform::kHostSeparator);
+    const std::u16string first = dir.MakeDir(u"first");
+    const std::u16string second = dir.MakeDir(u"second");
+    const std::u16string a = dir.MakeFile(u"first" + sep + kDecomposed + u"a", "a");
+    const std::u16string b = dir.MakeFile(u"second" + sep + u"deep" + sep + kDecomposed + u"b", "b");
+    const std::u16string loose = dir.MakeFile(kDecomposed + u"c", "c");
+    session.AddDropped({{first}, {second}, {loose}}, false);
+    ASSERT_EQ(session.Entries().Count(), 3);
+    session.IncludeSubfolders(false);
+    EXPECT_TRUE(view.completed.empty());
+
+    session.IncludeSubfolders(true);
+    ASSERT_TRUE(WaitForCompletion(1));
+    std::vector<std::u16string> listed;
+    for (int position = 0; position < session.Entries().Count(); ++position)
+        listed.push_back(session.Entries().Items(position).SourceName());
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::u16string> expected{first, second, a, b, loose};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
 }
 
 // Hovering a conflict says what is in the way: the twin's path, what it is,
