@@ -153,6 +153,27 @@ TEST_F(TreeScanTest, AFileOrARefusedPathAsRoot)
     EXPECT_EQ(result.errorLines[0].message, platform::MessageId::InvalidFileNameChars);
 }
 
+// With mojibake to be repaired, a walk lists the names it would repair,
+// though they are NFC already (UTF-8 shown as CP1252, "cafÃ©"); without,
+// it leaves them out.
+TEST_F(TreeScanTest, WithMojibakeRepairedAWalkListsTheNamesItWouldRepair)
+{
+    const std::u16string shown = u"caf\u00C3\u00A9.txt";
+    dir.MakeFile(u"root/" + shown, "m");
+    dir.MakeFile(u"root/plain.txt", "p");
+    const std::atomic<bool> stop{false};
+    NameDecoding repair;
+    repair.fixMojibake = true;
+    const ScanResult repaired = TreeScan::Walk({dir / u"root"}, stop, [](std::int64_t, std::int64_t) {}, repair);
+    EXPECT_EQ(Sources(repaired, Prefix()), (std::vector<std::u16string>{u"root/" + shown, u"root"}));
+    ASSERT_FALSE(repaired.entries.empty());
+    EXPECT_TRUE(repaired.entries.front()->IsDifferent());
+    EXPECT_EQ(repaired.entries.front()->DestName(), dir / u"root/caf\u00E9.txt");
+
+    const ScanResult plain = Walk({dir / u"root"});
+    EXPECT_EQ(Sources(plain, Prefix()), std::vector<std::u16string>{u"root"});
+}
+
 TEST_F(TreeScanTest, StoppedWalkListsNothing)
 {
     MakeTree();
