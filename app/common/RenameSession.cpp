@@ -467,9 +467,29 @@ void RenameSession::ShowRunLogLine(LogLine line)
     ShowLogLine(line);
 }
 
+namespace {
+
+// A status of several parts (counts, then a hint) read as several: each
+// part rendered alone, the parts set apart.
+void AppendStatusParts(std::u16string &text, const platform::Message &status, const platform::Catalogue &texts)
+{
+    if (status.id == platform::MessageId::FollowedBy && status.args.size() == 2) {
+        AppendStatusParts(text, status.args[0], texts);
+        AppendStatusParts(text, status.args[1], texts);
+        return;
+    }
+    if (!text.empty())
+        text += kStatusSeparator;
+    text += platform::Rendered(status, texts);
+}
+
+} // namespace
+
 void RenameSession::ShowStatus(const platform::Message &status)
 {
-    view_.ShowStatus(platform::Rendered(status, texts_));
+    std::u16string text;
+    AppendStatusParts(text, status, texts_);
+    view_.ShowStatus(text);
 }
 
 void RenameSession::Stop() noexcept

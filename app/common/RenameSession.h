@@ -30,6 +30,10 @@ struct ScanResult;
 
 // One path of a drop, or why the window refused it already (a URI of
 // another machine, say: `refusal` and the text it names, `what`).
+// What stands between the parts of the status strip ("done: ... | 2 left
+// as they are ... | (right-click ...)").
+inline constexpr std::u16string_view kStatusSeparator = u" | ";
+
 struct DroppedItem {
     std::u16string path;
     platform::MessageId refusal = platform::MessageId::Verbatim;  // Verbatim: not refused

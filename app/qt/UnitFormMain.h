@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace velmora {
 
+class ElidedLabel;
 class FileGridModel;
 class MainThreadHandOver;
 
@@ -134,7 +135,7 @@ private:
     QToolButton *SpeedButton3 = nullptr;
     QToolButton *SpeedButton4 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
-    QLabel *LabelSummary = nullptr;
+    ElidedLabel *LabelSummary = nullptr;
     QAction *ActionRenameStop = nullptr;
     QAction *ActionIncludeSubfolders = nullptr;
     QAction *ActionShowPendingOnly = nullptr;

@@ -2,6 +2,7 @@
 
 #include "FileGridModel.h"
 #include "ChangeMarkDelegate.h"
+#include "ElidedLabel.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
@@ -277,10 +278,12 @@ void TFormMain::BuildLayout()
     logColumn->addWidget(ProgressBar1);
     // In the bar's place when no run goes on: how far a walk has got, and
     // how the last run or walk ended, seen without scrolling the log.
-    LabelSummary = Make<QLabel>("LabelSummary", LayoutLog);
+    // A text too long for the window's width ends in "…", and the whole
+    // text is its tooltip.
+    LabelSummary = Make<ElidedLabel>("LabelSummary", LayoutLog);
     LabelSummary->setFixedHeight(kProgressHeight);
     LabelSummary->setContentsMargins(4, 0, 4, 0);
-    LabelSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelSummary->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LabelSummary->setFocusPolicy(Qt::NoFocus);
     // A long text never widens the window.
     LabelSummary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 // What the session tells the window, shown on its widgets: the run's bar
 // and the log, the strip of counts and summaries, the completion.
 
+#include "ElidedLabel.h"
 #include "QtText.h"
 #include "UnitFormMain.h"
 
@@ -51,7 +52,7 @@ void TFormMain::AppendLogLine(const std::u16string &line)
 
 void TFormMain::ShowStatus(const std::u16string &text)
 {
-    LabelSummary->setText(ToQString(text));
+    LabelSummary->SetWholeText(ToQString(text));
     LabelSummary->show();
 }
 

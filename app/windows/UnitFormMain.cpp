@@ -256,7 +256,9 @@ void TFormMain::CreateControls()
     // The log only ever grows: no limit but the control's largest.
     ::SendMessageW(MemoLog, EM_SETLIMITTEXT, 0, 0);
     ProgressBar1 = MakeChild(FHandle, PROGRESS_CLASSW, L"", 0);
-    LabelSummary = MakeChild(FHandle, WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE);
+    // A text too long for the window's width ends in "…", and the whole
+    // text is its tooltip (SS_NOTIFY lets the tooltip see the pointer).
+    LabelSummary = MakeChild(FHandle, WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX | SS_NOTIFY);
     CreateToolTips();
 }
 
@@ -287,6 +289,7 @@ void TFormMain::CreateToolTips()
         add(reinterpret_cast<UINT_PTR>(button), TTF_IDISHWND | TTF_SUBCLASS, tip.data());
     }
     add(reinterpret_cast<UINT_PTR>(GridFile), TTF_IDISHWND | TTF_SUBCLASS, LPSTR_TEXTCALLBACKW);
+    add(reinterpret_cast<UINT_PTR>(LabelSummary), TTF_IDISHWND | TTF_SUBCLASS, LPSTR_TEXTCALLBACKW);
     add(kSelectedRowTip, TTF_TRACK | TTF_ABSOLUTE, LPSTR_TEXTCALLBACKW);
 }
 

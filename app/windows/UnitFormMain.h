@@ -90,6 +90,9 @@ public:
     const TRenameFileList &Entries() const noexcept { return FSession->Entries(); }
     bool IsRunning() const noexcept { return FSession->Running(); }
     int LogPanelHeight() const noexcept { return FLogHeight; }
+    // Whether the status strip is too narrow for its text: it ends in "…"
+    // then, and its tooltip holds the whole text.
+    bool SummaryCut() const;
     bool KeepBoth() const noexcept { return FSession->KeepBoth(); }
     const NameDecoding &Decoding() const noexcept { return FSession->Decoding(); }
     // The row whose hint the grid's tooltip shows: the one under the pointer.

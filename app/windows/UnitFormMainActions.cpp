@@ -202,6 +202,17 @@ void TFormMain::GridFileMouseMoved(POINT at)
 // changes and the full path; Ctrl+I does the same for the selected row.
 void TFormMain::ToolTipGetText(NMTTDISPINFOW &info)
 {
+    if (info.hdr.idFrom == reinterpret_cast<UINT_PTR>(LabelSummary)) {
+        // The status strip's whole text, when the strip cuts it.
+        FToolTipText.assign(static_cast<std::size_t>(::GetWindowTextLengthW(LabelSummary)) + 1, L'\0');
+        FToolTipText.resize(static_cast<std::size_t>(
+            ::GetWindowTextW(LabelSummary, FToolTipText.data(), static_cast<int>(FToolTipText.size()))));
+        if (!SummaryCut())
+            FToolTipText.clear();
+        info.lpszText = FToolTipText.data();
+        info.hinst = nullptr;
+        return;
+    }
     const int row = info.hdr.idFrom == kSelectedRowTip ? ListView_GetNextItem(GridFile, -1, LVNI_SELECTED)
                                                        : FHoveredRow;
     const std::u16string hint = row >= 0 ? FSession->Hint(row) : std::u16string();
@@ -376,6 +387,23 @@ void TFormMain::ShowStatus(const std::u16string &text)
     FSummaryShown = true;
     ::ShowWindow(LabelSummary, SW_SHOW);
     LayoutControls();
+}
+
+bool TFormMain::SummaryCut() const
+{
+    const int length = ::GetWindowTextLengthW(LabelSummary);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(LabelSummary, text.data(), length + 1)));
+    RECT client{};
+    ::GetClientRect(LabelSummary, &client);
+    const HDC dc = ::GetDC(LabelSummary);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(LabelSummary, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(LabelSummary, dc);
+    return size.cx > client.right - client.left;
 }
 
 void TFormMain::HideStatus()

@@ -1,5 +1,6 @@
 // Rename runs of the real window over real files, waited for by their completion.
 
+#include "app/qt/ElidedLabel.h"
 #include "app/qt/ErrorBox.h"
 #include "app/qt/FormDriver.h"
 #include "support/HeldRename.h"
@@ -75,6 +76,7 @@ private slots:
     void failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp();
     void lastEntryFailingStopsTheBarOneShort();
     void keepBothTellsEachNumberedNameInTheLog();
+    void aStatusTooLongForTheWindowIsNeverCutUnsaid();
     void windowIsFrozenDuringARunAndThawsAfter();
     void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
     void closeDuringARunStopsItThenCloses();
@@ -128,8 +130,8 @@ void FormRunTest::nameThatIsNotUtf8IsNeverGuessedAt()
     QCOMPARE(Cell(form, 0, 0), QStringLiteral("?"));
     QCOMPARE(RawContent(latin1), QByteArray("latin-1"));
     QCOMPARE(RawContent(lookAlike), QByteArray("look-alike"));
-    QCOMPARE(Summary(form), QStringLiteral("完了: 0 件リネーム、0 件失敗、0 件は変更不要 "
-                                           "1 件はそのままにしました: 同じ名前 (NFC) のものがある 0 件、UTF-8 ではない名前 1 件 "
+    QCOMPARE(Summary(form), QStringLiteral("完了: 0 件リネーム、0 件失敗、0 件は変更不要 | "
+                                           "1 件はそのままにしました: 同じ名前 (NFC) のものがある 0 件、UTF-8 ではない名前 1 件 | "
                                            "（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）"));
 }
 
@@ -248,6 +250,30 @@ void FormRunTest::keepBothTellsEachNumberedNameInTheLog()
     QVERIFY2(lines.filter(kComposed + QStringLiteral(" (2).txt")).size() == 1, qPrintable(lines.join(u'\n')));
     QVERIFY2(lines.filter(QStringLiteral("\u756A\u53F7\u3092\u4ED8\u3051\u305F ") + kComposed + QStringLiteral(" (2)")).size() == 2,
              qPrintable(lines.join(u'\n')));
+}
+
+// The status strip never cuts its text unsaid: too long for the window, it
+// ends in "…" and the whole text is its tooltip; wide enough, it is whole
+// and needs no tooltip. Its parts are set apart.
+void FormRunTest::aStatusTooLongForTheWindowIsNeverCutUnsaid()
+{
+    QTemporaryDir dir;
+    MakeFile(dir, kComposed, "twin");
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Add(form, {MakeFile(dir, kDecomposed, "mine")});
+    QVERIFY(Run(form));
+    auto *strip = Child<ElidedLabel>(form, "LabelSummary");
+    const QString whole = strip->text();
+    QCOMPARE(whole.count(QStringLiteral(" | ")), 2);
+    QVERIFY2(strip->ShownText().endsWith(QChar(0x2026)), qPrintable(strip->ShownText()));
+    QVERIFY(whole.startsWith(strip->ShownText().chopped(1)));
+    QCOMPARE(strip->toolTip(), whole);
+
+    form.resize(2400, form.height());
+    QTRY_COMPARE(strip->ShownText(), whole);
+    QCOMPARE(strip->toolTip(), QString());
 }
 
 void FormRunTest::windowIsFrozenDuringARunAndThawsAfter()

@@ -90,7 +90,7 @@ void FormTreeTest::folderWithItsContentsBecomesEveryNameThatChanges()
     ChooseFolder(form, dir.filePath(kDecomposed));
     QVERIFY(scanned.count() == 1 || scanned.wait(30000));
 
-    QCOMPARE(Summary(form), QStringLiteral("7 件を調べ、4 件が変更対象です 変更する名前 4 件、衝突 0 件、変換できない名前 0 件、変更不要 0 件"));
+    QCOMPARE(Summary(form), QStringLiteral("7 件を調べ、4 件が変更対象です | 変更する名前 4 件、衝突 0 件、変換できない名前 0 件、変更不要 0 件"));
     QCOMPARE(Rows(form), 4);
     // The folder itself comes last, after everything inside it.
     QCOMPARE(Cell(form, 3, 1), kDecomposed);

@@ -294,8 +294,11 @@ TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)
     EXPECT_EQ(Cell(2, 0), u"");
     EXPECT_EQ(Cell(3, 0), u"!");
     EXPECT_EQ(TextOf(form->LabelSummary),
-              u"完了: 2 件リネーム、0 件失敗、1 件は変更不要 1 件はそのままにしました: 同じ名前 (NFC) のものがある 1 件、"
-              u"UTF-8 ではない名前 0 件 （右クリックの「両方残す」で、番号を付けた名前にして両方残せます）");
+              u"完了: 2 件リネーム、0 件失敗、1 件は変更不要 | 1 件はそのままにしました: 同じ名前 (NFC) のものがある 1 件、"
+              u"UTF-8 ではない名前 0 件 | （右クリックの「両方残す」で、番号を付けた名前にして両方残せます）");
+    // Too long for the window: it ends in "…" and the tooltip holds it whole.
+    EXPECT_NE(::GetWindowLongW(form->LabelSummary, GWL_STYLE) & SS_ENDELLIPSIS, 0);
+    EXPECT_TRUE(form->SummaryCut());
     EXPECT_FALSE(::IsWindowVisible(form->ProgressBar1));
     EXPECT_TRUE(::IsWindowEnabled(form->SpeedButton1));
 }
@@ -548,10 +551,12 @@ TEST_F(WindowsForm, ASingleFolderIsWalkedWholeAndTheSwitchWalksWhatIsListed)
 
     ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionRenameClear, 1), 0);
     ASSERT_EQ(ListView_GetItemCount(form->GridFile), 0);
+    // A status that fits is whole, and needs no tooltip.
     dir.MakeFile(u"one\\" + kDecomposed, "1");
     dir.MakeFile(u"two\\" + kDecomposed, "2");
     DragAndDrop(DraggedData::Files({dir / u"one", dir / u"two"}));
     ASSERT_EQ(ListView_GetItemCount(form->GridFile), 2);
+    EXPECT_FALSE(form->SummaryCut()) << test::ToUtf8(TextOf(form->LabelSummary));
     ::SendMessageW(form->SpeedButton5, BM_CLICK, 0, 0);
     ASSERT_EQ(::SendMessageW(form->SpeedButton5, BM_GETCHECK, 0, 0), BST_CHECKED);
     PumpUntil([&] { return completedRuns == 2; });

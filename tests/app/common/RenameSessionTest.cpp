@@ -208,7 +208,7 @@ TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
     EXPECT_EQ(session.StateAt(0), RowState::Pending);
     EXPECT_EQ(session.StateAt(1), RowState::Conflict);
     EXPECT_EQ(session.Cell(1, kColumnDifferent), u"MarkConflict");
-    EXPECT_EQ(view.status, u"FollowedBy(ListSummary(1, 1, 0, 0), ConflictHint)");
+    EXPECT_EQ(view.status, u"ListSummary(1, 1, 0, 0) | ConflictHint");
     const std::u16string twin = session.Entries().Items(1).DestName();
 
     session.Start();
@@ -219,7 +219,7 @@ TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
     ASSERT_EQ(view.log.size(), 1U);
     EXPECT_EQ(view.log[0], u"WARNING:TwinFileExists(" + twin + u"): " + inner);
     EXPECT_NE(session.Hint(1).find(u"StateConflict("), std::u16string::npos) << test::Escaped(session.Hint(1));
-    EXPECT_EQ(view.status, u"FollowedBy(FollowedBy(RunSummary(1, 0, 0), LeftAsTheyAre(1, 1, 0)), ConflictHint)");
+    EXPECT_EQ(view.status, u"RunSummary(1, 0, 0) | LeftAsTheyAre(1, 1, 0) | ConflictHint");
 
     std::filesystem::remove(test::Fs(dir / (kComposed + u"/" + kComposed)));
     session.Start();
@@ -346,7 +346,7 @@ TEST_F(RenameSessionTest, AChosenEncodingMakesANameConvertible)
     session.AddChosen({path}, false);
     EXPECT_EQ(session.StateAt(0), RowState::NotConvertible);
     EXPECT_EQ(session.Cell(0, kColumnDest), u"CellNotUtf8");
-    EXPECT_EQ(view.status, u"FollowedBy(ListSummary(0, 0, 1, 0), EncodingHint)");
+    EXPECT_EQ(view.status, u"ListSummary(0, 0, 1, 0) | EncodingHint");
 
     session.SetNameDecoding(NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::Cp932, false});
     EXPECT_EQ(session.StateAt(0), RowState::Pending);
@@ -540,7 +540,7 @@ TEST_F(RenameSessionTest, AWalkListsWhatItFoundAndSaysSo)
     EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Walk});
     EXPECT_EQ(session.RowCount(), 2);
     // The folder handed in is listed, but only the name that changes is counted as one.
-    EXPECT_EQ(view.status, u"FollowedBy(ScanSummary(2, 1), ListSummary(1, 0, 0, 1))");
+    EXPECT_EQ(view.status, u"ScanSummary(2, 1) | ListSummary(1, 0, 0, 1)");
 }
 
 // Paths handed over during a run are never lost without a word: each is named.
