@@ -102,6 +102,8 @@ enum class MessageId : std::uint16_t {
     StateUndecided = 1422,  // %1: the encodings, comma separated
     StateNoReading = 1423,
     CellRead = 1424,  // %1: the new name, %2: the encoding
+    TwinExisting = 1425,  // %1: the twin's facts (TwinFileFacts, TwinFolderFacts)
+    TwinOwn = 1426,       // %1: the entry's own facts
 
     // velmora-cli.
     CliUsage = 1501,
@@ -179,6 +181,8 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::CliSkipped,
     MessageId::CliRunsRemoved,
     MessageId::LeftAsTheyAre,
+    MessageId::TwinExisting,
+    MessageId::TwinOwn,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

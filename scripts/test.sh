@@ -34,7 +34,11 @@ cmake --preset werror
 cmake --build --preset werror --parallel "$jobs" --target drag_source one-name-fs
 (
     source scripts/wine-env.sh
-    ctest --preset windows
+    # A test program that fails under wine is run once more, and both runs
+    # are printed: a crash inside wine's own DLLs has been seen once
+    # (velmora-cli.exe's tests, never reproduced in 40 runs of the test it
+    # struck); a fault of ours fails twice.
+    ctest --preset windows --output-on-failure --repeat until-pass:2
     # A drag from an X program (the drag source built just above) onto the
     # Windows window under wine.
     xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -1,10 +1,12 @@
 # Sourced by the scripts that run Windows programs: a wine of our own in a
 # fresh prefix under a temporary folder, removed when the script ends.
-# Quiet, and without the Mono and Gecko installers.
+# Quiet, and without the Mono and Gecko installers; a program that crashes
+# ends there, as on Windows without a debugger, instead of waiting for
+# winedbg (which would hold a test until its time-out).
 VELMORA_WINE=/usr/lib/wine/wine64
 WINEPREFIX="$(mktemp -d /tmp/velmora-wine.XXXXXX)"
 WINEDEBUG=-all
-WINEDLLOVERRIDES="mscoree,mshtml="
+WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export VELMORA_WINE WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 # Wine takes the encoding of the Unix file names from the locale: without a
 # UTF-8 one (a bare environment has none) it cannot make a Japanese name.

@@ -34,12 +34,22 @@ MessageId MarkOf(RowState state) noexcept
     }
 }
 
-// Reading a twin's contents to compare them is worth a pause on hover only
-// up to a size; beyond it the hint says nothing about them.
-constexpr std::uint64_t kLargestCompared = 256ULL << 20;
+// Reading both files to compare them is done on hover only up to a size
+// that reads in a moment; beyond it the hint says nothing about them.
+constexpr std::uint64_t kLargestCompared = 8ULL << 20;
 
-// What stands in a conflict row's way: the twin, what it is, and whether
-// it holds what the entry holds.
+// "File, 4 bytes, modified …" or "Folder, modified …".
+platform::Message FactsText(const platform::EntryFacts &facts)
+{
+    const platform::Message date = platform::Verbatim(LocalTimeText(facts.modified));
+    return facts.folder ? platform::Said(MessageId::TwinFolderFacts, {date})
+                        : platform::Said(MessageId::TwinFileFacts,
+                                         {platform::Count(static_cast<std::int64_t>(facts.size)), date});
+}
+
+// What stands in a conflict row's way: the twin, which of the two names is
+// NFC and which decomposed (NFD), what each is, and whether they hold the
+// same bytes.
 std::u16string TwinText(const TRenameFile &entry, const std::u16string &twin, const platform::Catalogue &texts)
 {
     std::u16string text = platform::Rendered(platform::Said(MessageId::StateConflict,
@@ -48,14 +58,13 @@ std::u16string TwinText(const TRenameFile &entry, const std::u16string &twin, co
     const std::optional<platform::EntryFacts> facts = platform::FactsOf(twin);
     if (!facts)
         return text;
-    const platform::Message date = platform::Verbatim(LocalTimeText(facts->modified));
     text += u'\n';
-    text += platform::Rendered(facts->folder ? platform::Said(MessageId::TwinFolderFacts, {date})
-                                             : platform::Said(MessageId::TwinFileFacts,
-                                                              {platform::Count(static_cast<std::int64_t>(facts->size)),
-                                                               date}),
-                               texts);
+    text += platform::Rendered(platform::Said(MessageId::TwinExisting, {FactsText(*facts)}), texts);
     const std::optional<platform::EntryFacts> own = platform::FactsOf(entry.SourceName());
+    if (own) {
+        text += u'\n';
+        text += platform::Rendered(platform::Said(MessageId::TwinOwn, {FactsText(*own)}), texts);
+    }
     if (facts->folder || !own || own->folder || facts->size > kLargestCompared)
         return text;
     const std::optional<bool> same =

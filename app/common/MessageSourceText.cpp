@@ -102,6 +102,10 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "ファイル、%1 バイト、更新 %2");
     case MessageId::TwinFolderFacts:
         return QT_TRANSLATE_NOOP("Message", "フォルダー、更新 %1");
+    case MessageId::TwinExisting:
+        return QT_TRANSLATE_NOOP("Message", "既にある名前 (NFC): %1");
+    case MessageId::TwinOwn:
+        return QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1");
     case MessageId::TwinSameContents:
         return QT_TRANSLATE_NOOP("Message", "内容は同じです");
     case MessageId::TwinDifferentContents:

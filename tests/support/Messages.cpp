@@ -108,6 +108,8 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliSkipped, u"CliSkipped", 3},
     {MessageId::CliRunsRemoved, u"CliRunsRemoved", 1},
     {MessageId::LeftAsTheyAre, u"LeftAsTheyAre", 3},
+    {MessageId::TwinExisting, u"TwinExisting", 1},
+    {MessageId::TwinOwn, u"TwinOwn", 1},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -317,6 +317,14 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>folder, modified %1</translation>
     </message>
     <message>
+        <source>既にある名前 (NFC): %1</source>
+        <translation>The name already there (NFC): %1</translation>
+    </message>
+    <message>
+        <source>この名前 (NFD、分解された形): %1</source>
+        <translation>This name (NFD, decomposed): %1</translation>
+    </message>
+    <message>
         <source>内容は同じです</source>
         <translation>same contents</translation>
     </message>

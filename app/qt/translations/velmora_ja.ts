@@ -259,6 +259,14 @@
         <translation>フォルダー、更新 %1</translation>
     </message>
     <message>
+        <source>既にある名前 (NFC): %1</source>
+        <translation>既にある名前 (NFC): %1</translation>
+    </message>
+    <message>
+        <source>この名前 (NFD、分解された形): %1</source>
+        <translation>この名前 (NFD、分解された形): %1</translation>
+    </message>
+    <message>
         <source>内容は同じです</source>
         <translation>内容は同じです</translation>
     </message>

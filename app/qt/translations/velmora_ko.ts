@@ -317,6 +317,14 @@
         <translation>폴더, 수정 %1</translation>
     </message>
     <message>
+        <source>既にある名前 (NFC): %1</source>
+        <translation>이미 있는 이름(NFC): %1</translation>
+    </message>
+    <message>
+        <source>この名前 (NFD、分解された形): %1</source>
+        <translation>이 이름(NFD, 분해된 형태): %1</translation>
+    </message>
+    <message>
         <source>内容は同じです</source>
         <translation>내용이 같습니다</translation>
     </message>

@@ -307,13 +307,21 @@ TEST_F(RenameSessionTest, AConflictRowSaysWhatStandsInItsWay)
     const std::u16string twin1 = dir / (kComposed + u"1");
     const std::u16string twin2 = dir / (kComposed + u"2");
     const std::u16string twin3 = dir / (kComposed + u"3");
-    EXPECT_TRUE(session.Hint(0).starts_with(u"StateConflict(" + twin1 + u")\nTwinFileFacts(4, " + date(twin1)
-                                            + u")\nTwinSameContents\n"))
+    const std::u16string own1 = dir / (kDecomposed + u"1");
+    const std::u16string own2 = dir / (kDecomposed + u"2");
+    const std::u16string own3 = dir / (kDecomposed + u"3");
+    // Which is the NFC name and which the decomposed one, what each is, and
+    // whether they hold the same bytes.
+    EXPECT_TRUE(session.Hint(0).starts_with(u"StateConflict(" + twin1 + u")\nTwinExisting(TwinFileFacts(4, "
+                                            + date(twin1) + u"))\nTwinOwn(TwinFileFacts(4, " + date(own1)
+                                            + u"))\nTwinSameContents\n"))
         << test::Escaped(session.Hint(0));
-    EXPECT_TRUE(session.Hint(1).starts_with(u"StateConflict(" + twin2 + u")\nTwinFileFacts(5, " + date(twin2)
-                                            + u")\nTwinDifferentContents\n"))
+    EXPECT_TRUE(session.Hint(1).starts_with(u"StateConflict(" + twin2 + u")\nTwinExisting(TwinFileFacts(5, "
+                                            + date(twin2) + u"))\nTwinOwn(TwinFileFacts(5, " + date(own2)
+                                            + u"))\nTwinDifferentContents\n"))
         << test::Escaped(session.Hint(1));
-    EXPECT_TRUE(session.Hint(2).starts_with(u"StateConflict(" + twin3 + u")\nTwinFolderFacts(" + date(twin3) + u")\n"))
+    EXPECT_TRUE(session.Hint(2).starts_with(u"StateConflict(" + twin3 + u")\nTwinExisting(TwinFolderFacts("
+                                            + date(twin3) + u"))\nTwinOwn(TwinFileFacts(4, " + date(own3) + u"))\n"))
         << test::Escaped(session.Hint(2));
     // The hint ends with the change and the entry's path, as every row's does.
     EXPECT_TRUE(session.Hint(2).ends_with(dir / (kDecomposed + u"3")));
