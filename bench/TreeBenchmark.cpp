@@ -25,7 +25,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +34,8 @@ extern char **environ;
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -239,8 +240,8 @@ struct Spawned {
     double peakBytes = 0;  // the most memory it held at once (its peak resident set)
 };
 
-// Runs a program with its output thrown away: its exit status and peak memory.
-Spawned SpawnMeasured(std::vector<std::string> arguments)
+// Runs a program with its output thrown away; its exit status.
+int Spawn(std::vector<std::string> arguments)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -254,16 +255,10 @@ Spawned SpawnMeasured(std::vector<std::string> arguments)
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        return {};
+        return -1;
     int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) * 1024.0};
-}
-
-int Spawn(std::vector<std::string> arguments)
-{
-    return SpawnMeasured(std::move(arguments)).status;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The whole command, as a script runs it: velmora-cli -r on the tree.
@@ -304,12 +299,44 @@ void BM_PlainTreeWalkAndRename(benchmark::State &state)
 }
 BENCHMARK(BM_PlainTreeWalkAndRename)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// A program's peak memory, as GNU time measures it: a child spawned from
+// this large process would be charged with this process's own pages (the
+// kernel counts the memory it had before exec), so a small program of its
+// own starts it. Nothing when GNU time is not installed.
+std::optional<Spawned> PeakOf(std::vector<std::string> command)
+{
+    char report[] = "/tmp/velmora-bench-time-XXXXXX";
+    const int fd = ::mkstemp(report);
+    if (fd < 0)
+        return std::nullopt;
+    ::close(fd);
+    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), command.begin(), command.end());
+    const int status = Spawn(timed);
+    std::ifstream in(report);
+    double kilobytes = -1;
+    in >> kilobytes;
+    ::unlink(report);
+    if (kilobytes < 0)
+        return std::nullopt;
+    return Spawned{status, kilobytes * 1024.0};
+}
+
 // What velmora-cli holds per entry of the tree, above what the program
 // holds when it only starts (--version): a dry run, a run, and the undo of
 // that run, each on the whole tree.
 void PrintCliMemory()
 {
-    const double start = SpawnMeasured({VELMORA_CLI, "--version"}).peakBytes;
+    if (::access("/usr/bin/time", X_OK) != 0) {
+        std::printf("velmora-cli memory: needs GNU time (apt-get install time)\n");
+        return;
+    }
+    const std::optional<Spawned> started = PeakOf({VELMORA_CLI, "--version"});
+    if (!started) {
+        std::printf("velmora-cli memory: GNU time gave no figure\n");
+        return;
+    }
+    const double start = started->peakBytes;
     const auto entries = static_cast<double>(TheTree().entries);
     const auto renamed = static_cast<double>(TheTree().decomposed.size());
     const std::pair<const char *, std::vector<std::string>> commands[] = {
@@ -318,7 +345,7 @@ void PrintCliMemory()
         {"--undo", {VELMORA_CLI, "--undo"}},
     };
     for (const auto &[what, command] : commands) {
-        const Spawned run = SpawnMeasured(command);
+        const Spawned run = PeakOf(command).value_or(Spawned{});
         const double above = run.peakBytes - start;
         std::printf("velmora-cli %s: peak %.1f MB, %.0f bytes per entry above its start (%.0f per entry renamed), "
                     "exit status %d (goal: at most 300 bytes per entry)\n",

@@ -20,7 +20,7 @@ windows_packages=(
   nsis zip
   locales
 )
-bench_packages=(libbenchmark-dev xvfb xauth convmv "${windows_packages[@]}")
+bench_packages=(libbenchmark-dev xvfb xauth convmv time "${windows_packages[@]}")
 test_packages=(
   unicode-data bzip2
   libgtest-dev libgmock-dev libbenchmark-dev
