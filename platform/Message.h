@@ -105,6 +105,14 @@ enum class MessageId : std::uint16_t {
     TwinExisting = 1425,  // %1: the twin's facts (TwinFileFacts, TwinFolderFacts)
     TwinOwn = 1426,       // %1: the entry's own facts
 
+    ColumnFolder = 1427,
+    FilterAll = 1428,  // the grid's filters
+    FilterStillToDo = 1429,
+    FilterTwins = 1430,
+    FilterNotUtf8 = 1431,
+    FilterFailed = 1432,
+    FilterRenamed = 1433,
+    FilterChoice = 1434,  // %1 the filter, %2 its rows
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -183,6 +191,14 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::LeftAsTheyAre,
     MessageId::TwinExisting,
     MessageId::TwinOwn,
+    MessageId::ColumnFolder,
+    MessageId::FilterAll,
+    MessageId::FilterStillToDo,
+    MessageId::FilterTwins,
+    MessageId::FilterNotUtf8,
+    MessageId::FilterFailed,
+    MessageId::FilterRenamed,
+    MessageId::FilterChoice,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -17,8 +17,30 @@ std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &tex
     switch (column) {
     case kColumnSource: return texts.Template(MessageId::ColumnSource);
     case kColumnDest: return texts.Template(MessageId::ColumnDest);
+    case kColumnFolder: return texts.Template(MessageId::ColumnFolder);
     default: return {};
     }
+}
+
+std::u16string_view FolderOf(std::u16string_view path) noexcept
+{
+    std::size_t last = path.size();
+    while (last > 0 && !platform::IsHostSeparator(path[last - 1]))
+        --last;
+    if (last == 0)
+        return {};
+    std::size_t end = last - 1;
+    // Several separators in a row end the folder as one does.
+    while (end > 0 && platform::IsHostSeparator(path[end - 1]))
+        --end;
+    // A root ("/", "C:\\") keeps its separator.
+    if (end == 0)
+        return path.substr(0, 1);
+#ifdef _WIN32
+    if (end == 2 && path[1] == u':')
+        return path.substr(0, 3);
+#endif
+    return path.substr(0, end);
 }
 
 namespace {
@@ -156,7 +178,9 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
         return {};
     case kColumnSource:
         return platform::ForDisplay(paths.NamePart(entry.SourceName()));
-    case kColumnDest:
+    case kColumnFolder:
+        return platform::ForDisplay(FolderOf(entry.SourceName()));
+    case kColumnDest: {
         // A name that is not UTF-8 has no NFC form; saying so beats showing
         // the same name twice.
         if (entry.NameIsNotUtf8() && !entry.IsRead())
@@ -169,6 +193,7 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
                 platform::Said(MessageId::CellRead, {platform::Verbatim(shown), platform::Verbatim(ReadingLabel(entry))}),
                 texts);
         return shown;
+    }
     }
     return {};
 }

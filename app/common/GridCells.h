@@ -31,8 +31,14 @@ struct RowFacts {
     const NameDecoding *decoding = nullptr;
 };
 
-// The grid's three columns, in the order both windows show them.
-enum GridColumn { kColumnDifferent = 0, kColumnSource = 1, kColumnDest = 2 };
+// The grid's columns, in the order both windows show them: the mark, the
+// name, the new name, and the folder the entry is in.
+enum GridColumn { kColumnDifferent = 0, kColumnSource = 1, kColumnDest = 2, kColumnFolder = 3 };
+inline constexpr int kGridColumnCount = 4;
+
+// The folder part of a path, as the folder column shows it (a root keeps
+// its separator).
+std::u16string_view FolderOf(std::u16string_view path) noexcept;
 
 // The column titles; the mark column has none.
 std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &texts);

@@ -104,6 +104,22 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "フォルダー、更新 %1");
     case MessageId::TwinExisting:
         return QT_TRANSLATE_NOOP("Message", "既にある名前 (NFC): %1");
+    case MessageId::ColumnFolder:
+        return QT_TRANSLATE_NOOP("Message", "フォルダー");
+    case MessageId::FilterAll:
+        return QT_TRANSLATE_NOOP("Message", "すべて");
+    case MessageId::FilterStillToDo:
+        return QT_TRANSLATE_NOOP("Message", "未処理のみ");
+    case MessageId::FilterTwins:
+        return QT_TRANSLATE_NOOP("Message", "同名あり !");
+    case MessageId::FilterNotUtf8:
+        return QT_TRANSLATE_NOOP("Message", "UTF-8 以外 ?");
+    case MessageId::FilterFailed:
+        return QT_TRANSLATE_NOOP("Message", "失敗 ×");
+    case MessageId::FilterRenamed:
+        return QT_TRANSLATE_NOOP("Message", "リネーム済み");
+    case MessageId::FilterChoice:
+        return QT_TRANSLATE_NOOP("Message", "%1 — %2 件");
     case MessageId::TwinOwn:
         return QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1");
     case MessageId::TwinSameContents:

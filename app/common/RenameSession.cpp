@@ -75,12 +75,8 @@ void RenameSession::ShowRows()
     for (auto position = static_cast<int>(states_.size()); position < list_.Count(); ++position)
         states_.push_back(StateOf(position));
     shownRows_.clear();
-    if (pendingOnly_) {
-        for (std::size_t position = 0; position < states_.size(); ++position) {
-            if (IsStillToDo(states_[position]))
-                shownRows_.push_back(static_cast<int>(position));
-        }
-    }
+    if (Reordered())
+        shownRows_ = OrderedRows(list_, states_, filter_, sort_);
     view_.ShowRows(RowCount());
 }
 
@@ -631,21 +627,32 @@ bool RenameSession::RequestClose() noexcept
     return false;
 }
 
-void RenameSession::SetPendingOnly(bool pendingOnly)
+void RenameSession::SetFilter(RowFilter filter)
 {
-    pendingOnly_ = pendingOnly;
+    filter_ = filter;
     ShowRows();
+}
+
+void RenameSession::SetSort(const GridSort &sort)
+{
+    sort_ = sort;
+    ShowRows();
+}
+
+bool RenameSession::Reordered() const noexcept
+{
+    return filter_ != RowFilter::All || sort_.column.has_value();
 }
 
 int RenameSession::RowCount() const noexcept
 {
-    return pendingOnly_ ? static_cast<int>(shownRows_.size()) : list_.Count();
+    return Reordered() ? static_cast<int>(shownRows_.size()) : list_.Count();
 }
 
 int RenameSession::PositionOf(int row) const noexcept
 {
     int position = row;
-    if (pendingOnly_)
+    if (Reordered())
         position = row >= 0 && static_cast<std::size_t>(row) < shownRows_.size()
                        ? shownRows_[static_cast<std::size_t>(row)]
                        : -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridCells.h"
+#include "GridOrder.h"
 #include "SessionView.h"
 #include "model/Journal.h"
 #include "model/OwnedThread.h"
@@ -118,8 +119,16 @@ public:
     // Where the journals are, for the window to open; empty when nowhere.
     std::u16string JournalFolderPath() const;
 
-    // The rows: every entry, or only those still to be renamed.
-    void SetPendingOnly(bool pendingOnly);
+    // The rows: the entries the filter lets through, in the list's order or
+    // sorted by a column. They are chosen and ordered again whenever the
+    // rows change (not while a run posts its progress: a row keeps its
+    // place until the run has ended).
+    void SetFilter(RowFilter filter);
+    RowFilter Filter() const noexcept { return filter_; }
+    void SetSort(const GridSort &sort);
+    const GridSort &Sort() const noexcept { return sort_; }
+    // How many rows each filter would show now.
+    FilterCounts Counts() const { return CountRows(states_); }
     int RowCount() const noexcept;
     // The entry a row shows; nothing for a row outside.
     const TRenameFile *EntryAt(int row) const;
@@ -146,6 +155,8 @@ private:
     RowFacts FactsAt(int position) const;
     platform::Message ListSummary() const;
     int PositionOf(int row) const noexcept;
+    // The rows are not simply the list: filtered, or sorted.
+    bool Reordered() const noexcept;
     void StartWalk(std::vector<std::u16string> roots);
     void WalkCompleted(ScanResult &result);
     bool WantsContentsOf(const std::vector<DroppedItem> &items) const;
@@ -163,14 +174,16 @@ private:
     TRenameFileList list_;
     // The paths on the list, so that none is added twice.
     ListedPaths listed_{list_};
-    std::vector<int> shownRows_;  // list positions, while only pending entries are shown
+    // The list positions of the rows, while they are filtered or sorted.
+    std::vector<int> shownRows_;
     // Each entry's state as shown: set when it joins the list, and then
     // changed only by what a run posts.
     std::vector<RowState> states_;
     std::unordered_map<int, platform::Message> failures_;
     std::unordered_map<int, std::u16string> twins_;
     std::unordered_map<int, std::u16string> keptAs_;
-    bool pendingOnly_ = false;
+    RowFilter filter_ = RowFilter::All;
+    GridSort sort_;
     bool keepBoth_ = false;
     NameDecoding decoding_;
     // Of the run going on (or the last one): how it treats twins, and the

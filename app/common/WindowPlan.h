@@ -18,10 +18,16 @@ inline constexpr int kMinGridHeight = 80;
 inline constexpr int kProgressHeight = 20;
 inline constexpr int kMarkColumnWidth = 25;
 inline constexpr int kNameColumnWidth = 300;
+// The folder column, after the names: at the first size it is reached by
+// scrolling; a wider window shows it beside them.
+inline constexpr int kFolderColumnWidth = 220;
 
 // The tool bar's buttons, left to right, with their planned widths (a
 // label that needs more widens its button). The stop button takes the
 // start button's place, and its width, while a run or a walk goes on.
+// The last one is "未処理のみ" and, beside it, the choice of rows shown
+// with each choice's count; while another choice is on, the button is
+// pressed and says which, and a click on it shows all rows again.
 enum class ToolButton { SelectFile, SelectFolder, RenameStart, RenameClear, IncludeSubfolders, PendingOnly };
 
 struct ButtonPlan {

@@ -9,6 +9,8 @@ namespace {
 
 // The names, the same in the registry and in the settings file.
 constexpr std::u16string_view kIncludeSubfolders = u"IncludeSubfolders";
+constexpr std::u16string_view kFilter = u"Filter";
+// Written by the versions before the filters: "1" for the rows still to do.
 constexpr std::u16string_view kPendingOnly = u"PendingOnly";
 constexpr std::u16string_view kKeepBoth = u"KeepBoth";
 constexpr std::u16string_view kLogHeight = u"LogHeight";
@@ -60,7 +62,10 @@ WindowSettings ReadWindowSettings(const SettingsStore &store)
 {
     WindowSettings settings;
     settings.includeSubfolders = Switch(store, kIncludeSubfolders, settings.includeSubfolders);
-    settings.pendingOnly = Switch(store, kPendingOnly, settings.pendingOnly);
+    if (const std::optional<RowFilter> filter = FilterNamed(store.Read(kFilter).value_or(u"")))
+        settings.filter = *filter;
+    else if (Switch(store, kPendingOnly, false))
+        settings.filter = RowFilter::StillToDo;
     settings.keepBoth = Switch(store, kKeepBoth, settings.keepBoth);
     settings.logHeight = Height(store, kLogHeight, settings.logHeight);
     settings.fileDialog = store.Read(kFileDialog).value_or(u"");
@@ -80,7 +85,7 @@ WindowSettings ReadWindowSettings(const SettingsStore &store)
 void WriteWindowSettings(SettingsStore &store, const WindowSettings &settings)
 {
     store.Write(kIncludeSubfolders, settings.includeSubfolders ? u"1" : u"0");
-    store.Write(kPendingOnly, settings.pendingOnly ? u"1" : u"0");
+    store.Write(kFilter, NameOfFilter(settings.filter));
     store.Write(kKeepBoth, settings.keepBoth ? u"1" : u"0");
     store.Write(kLogHeight, Number(settings.logHeight));
     store.Write(kFileDialog, settings.fileDialog);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridOrder.h"
 #include "WindowPlan.h"
 #include "model/NameReading.h"
 
@@ -14,7 +15,7 @@ namespace velmora {
 // place and size in the window's own words.
 struct WindowSettings {
     bool includeSubfolders = false;
-    bool pendingOnly = false;
+    RowFilter filter = RowFilter::All;
     bool keepBoth = false;
     int logHeight = plan::kLogHeight;  // at 96 DPI
     std::u16string fileDialog;    // the last file chosen, or the folder it was in

@@ -24,6 +24,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -96,6 +98,11 @@ void TFormMain::BindHandlers()
     bind(ActionOpenJournals, &TFormMain::ActionOpenJournalsExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this,
             [this](QAction *choice) { CallHandler(this, [&] { ActionEncodingExecute(choice); }); });
+    connect(FilterChoices, &QActionGroup::triggered, this,
+            [this](QAction *choice) { CallHandler(this, [&] { ActionFilterExecute(choice); }); });
+    connect(MenuFilter, &QMenu::aboutToShow, this, [this] { CallHandler(this, [&] { MenuFilterPopup(); }); });
+    connect(GridFile->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { CallHandler(this, [&] { GridFileTitleClick(column); }); });
 }
 
 NameDecoding TFormMain::ChosenDecoding() const
@@ -173,8 +180,7 @@ void TFormMain::ApplySettings()
 {
     const WindowSettings settings = ReadWindowSettings(QtSettingsStore());
     ActionIncludeSubfolders->setChecked(settings.includeSubfolders);
-    ActionShowPendingOnly->setChecked(settings.pendingOnly);
-    FSession->SetPendingOnly(settings.pendingOnly);
+    FSession->SetFilter(settings.filter);
     ActionKeepBoth->setChecked(settings.keepBoth);
     FSession->SetKeepBoth(settings.keepBoth);
     ShowDecoding(settings.decoding);
@@ -195,7 +201,7 @@ void TFormMain::KeepSettings()
 {
     WindowSettings settings;
     settings.includeSubfolders = ActionIncludeSubfolders->isChecked();
-    settings.pendingOnly = ActionShowPendingOnly->isChecked();
+    settings.filter = FSession->Filter();
     settings.keepBoth = ActionKeepBoth->isChecked();
     settings.decoding = ChosenDecoding();
     const QList<int> sizes = Splitter1->sizes();

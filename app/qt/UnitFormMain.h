@@ -15,6 +15,7 @@
 
 class QAction;
 class QActionGroup;
+class QMenu;
 class QFileDialog;
 class QLabel;
 class QMimeData;
@@ -83,6 +84,12 @@ private:
     void ActionRenameStartExecute(QObject *Sender);
     void ActionRenameStopExecute(QObject *Sender);
     void ActionShowPendingOnlyExecute(QObject *Sender);
+    void ActionFilterExecute(QAction *Choice);
+    void MenuFilterPopup();
+    void GridFileTitleClick(int Column);
+    // The "未処理のみ" switch (its label the choice on) and the sorted
+    // column's arrow, as the session has them.
+    void ShowRowChoices();
     void ActionIncludeSubfoldersExecute(QObject *Sender);
     void ActionKeepBothExecute(QObject *Sender);
     void ActionEncodingExecute(QObject *Sender);
@@ -151,7 +158,12 @@ private:
     QAction *ActionOpenJournals = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
+    // "未処理のみ", pressed while any choice but all rows is on; its arrow's
+    // menu chooses the rows shown, each choice with its count.
     QToolButton *SpeedButton7 = nullptr;
+    QMenu *MenuFilter = nullptr;
+    QActionGroup *FilterChoices = nullptr;
+    int FPendingButtonWidth = 0;  // as planned
 
     FileGridModel *FGridModel = nullptr;
     MainThreadHandOver *FHandOver = nullptr;

@@ -6,13 +6,20 @@
 #include "QtText.h"
 #include "UnitFormMain.h"
 #include "app/common/GridCells.h"
+#include "app/common/GridOrder.h"
+#include "app/common/ToolBarRules.h"
+#include "app/common/WindowPlan.h"
 #include "app/common/NameChange.h"
 #include "model/Model.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/PathRules.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace velmora {
@@ -45,6 +52,7 @@ void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
     case kColumnDifferent:
     case kColumnSource:
     case kColumnDest:
+    case kColumnFolder:
         Value = ToQString(FSession->Cell(ARow, static_cast<GridColumn>(ACol)));
         break;
     default:
@@ -106,7 +114,51 @@ void TFormMain::ActionShowChangeExecute(QObject *)
 
 void TFormMain::ActionShowPendingOnlyExecute(QObject *)
 {
-    FSession->SetPendingOnly(ActionShowPendingOnly->isChecked());
+    FSession->SetFilter(ActionShowPendingOnly->isChecked() ? RowFilter::StillToDo : RowFilter::All);
+}
+
+void TFormMain::ActionFilterExecute(QAction *Choice)
+{
+    const uint at = Choice->data().toUInt();
+    if (at < kRowFilterCount)
+        FSession->SetFilter(kRowFilters[at]);
+}
+
+// Each choice says how many rows it would show, counted as the menu opens.
+void TFormMain::MenuFilterPopup()
+{
+    const FilterCounts counts = FSession->Counts();
+    for (QAction *choice : FilterChoices->actions()) {
+        const uint at = choice->data().toUInt();
+        if (at >= kRowFilterCount)
+            continue;
+        choice->setText(ToQString(FilterChoiceText(kRowFilters[at], counts[at], FTexts)));
+        choice->setChecked(kRowFilters[at] == FSession->Filter());
+    }
+}
+
+void TFormMain::GridFileTitleClick(int Column)
+{
+    if (Column < 0 || Column >= kGridColumnCount)
+        return;
+    FSession->SetSort(NextSort(FSession->Sort(), static_cast<GridColumn>(Column)));
+}
+
+void TFormMain::ShowRowChoices()
+{
+    const RowFilter filter = FSession->Filter();
+    SpeedButton7->setText(filter == RowFilter::All ? ActionShowPendingOnly->text()
+                                                   : ToQString(FilterLabel(filter, FTexts)));
+    SpeedButton7->setFixedSize(FittedButtonWidth(FPendingButtonWidth, SpeedButton7->sizeHint().width()),
+                               plan::kToolBarHeight);
+    ActionShowPendingOnly->setChecked(filter != RowFilter::All);
+    const GridSort &sort = FSession->Sort();
+    QHeaderView *titles = GridFile->horizontalHeader();
+    const QSignalBlocker quiet(titles);
+    if (sort.column)
+        titles->setSortIndicator(*sort.column, sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    else
+        titles->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void TFormMain::ActionIncludeSubfoldersExecute(QObject *)
@@ -117,6 +169,7 @@ void TFormMain::ActionIncludeSubfoldersExecute(QObject *)
 // The row count set anew makes the grid read every cell it shows again.
 void TFormMain::ShowRows(int rows)
 {
+    ShowRowChoices();
     FGridModel->ResetRows(rows);
     GridFile->viewport()->update();
 }

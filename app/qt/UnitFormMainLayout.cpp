@@ -3,6 +3,8 @@
 #include "FileGridModel.h"
 #include "ChangeMarkDelegate.h"
 #include "ElidedLabel.h"
+#include "FolderColumnDelegate.h"
+#include "app/common/GridOrder.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
@@ -78,7 +80,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize && watched == grid_->viewport()) {
-            const int width = NameColumnWidth(grid_->viewport()->width(), grid_->columnWidth(kColumnDifferent),
+            const int width = NameColumnWidth(grid_->viewport()->width(),
+                                              grid_->columnWidth(kColumnDifferent) + grid_->columnWidth(kColumnFolder),
                                               kPlannedNameWidth, kKeptFree);
             grid_->setColumnWidth(kColumnSource, width);
             grid_->setColumnWidth(kColumnDest, width);
@@ -205,6 +208,20 @@ void TFormMain::BuildLayout()
         case ToolButton::PendingOnly:
             SpeedButton7 = MakeSpeedButton("SpeedButton7", ToolBar1, ActionShowPendingOnly,
                                            ActionShowPendingOnly->text(), plan.width);
+            FPendingButtonWidth = plan.width;
+            // Its arrow opens the choice of rows shown, each with its count.
+            MenuFilter = new QMenu(SpeedButton7);
+            MenuFilter->setObjectName(QStringLiteral("MenuFilter"));
+            FilterChoices = new QActionGroup(MenuFilter);
+            FilterChoices->setExclusive(true);
+            for (std::size_t at = 0; at < kRowFilterCount; ++at) {
+                QAction *choice = MenuFilter->addAction(ToQString(FilterLabel(kRowFilters[at], FTexts)));
+                choice->setCheckable(true);
+                choice->setData(static_cast<uint>(at));
+                FilterChoices->addAction(choice);
+            }
+            SpeedButton7->setMenu(MenuFilter);
+            SpeedButton7->setPopupMode(QToolButton::MenuButtonPopup);
             break;
 
         }
@@ -218,7 +235,8 @@ void TFormMain::BuildLayout()
     mainColumn->addWidget(Splitter1, 1);
 
     FGridModel = new FileGridModel(
-        {QString(), ToQString(GridColumnTitle(kColumnSource, FTexts)), ToQString(GridColumnTitle(kColumnDest, FTexts))},
+        {QString(), ToQString(GridColumnTitle(kColumnSource, FTexts)), ToQString(GridColumnTitle(kColumnDest, FTexts)),
+         ToQString(GridColumnTitle(kColumnFolder, FTexts))},
         [this](int column, int row, QVariant &value) { GridFileValueBinding(column, row, value); },
         [this](int column, int row, int role, QVariant &value) { GridFileHintBinding(column, row, role, value); },
         this);
@@ -236,13 +254,19 @@ void TFormMain::BuildLayout()
     GridFile->setMinimumHeight(kMinGridHeight);
     GridFile->verticalHeader()->hide();
     GridFile->horizontalHeader()->setSectionsMovable(true);
-    GridFile->horizontalHeader()->setSectionsClickable(false);
+    // A click on a title sorts by that column: rising, falling, then the
+    // list's own order again.
+    GridFile->horizontalHeader()->setSectionsClickable(true);
+    GridFile->horizontalHeader()->setSortIndicatorShown(true);
+    GridFile->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     GridFile->horizontalHeader()->setStretchLastSection(false);
     // The check-mark column is narrower than the style's usual minimum.
     GridFile->horizontalHeader()->setMinimumSectionSize(16);
     GridFile->setColumnWidth(kColumnDifferent, kMarkColumnWidth);
     GridFile->setColumnWidth(kColumnSource, kNameColumnWidth);
     GridFile->setColumnWidth(kColumnDest, kNameColumnWidth);
+    GridFile->setColumnWidth(kColumnFolder, kFolderColumnWidth);
+    GridFile->setItemDelegateForColumn(kColumnFolder, new FolderColumnDelegate(GridFile));
     auto *marks = new ChangeMarkDelegate(GridFile);
     GridFile->setItemDelegateForColumn(kColumnSource, marks);
     GridFile->setItemDelegateForColumn(kColumnDest, marks);

@@ -122,10 +122,11 @@ void FormMainTest::opensWithThePlannedLayout()
 
     auto *grid = Child<QTableView>(form, "GridFile");
     QCOMPARE(grid->model()->rowCount(), 0);
-    QCOMPARE(grid->model()->columnCount(), 3);
-    const QStringList headers{QString(), QStringLiteral("変換元ファイル名"), QStringLiteral("変換後ファイル名")};
-    const QList<int> widths{25, 300, 300};
-    for (int column = 0; column < 3; ++column) {
+    QCOMPARE(grid->model()->columnCount(), 4);
+    const QStringList headers{QString(), QStringLiteral("変換元ファイル名"), QStringLiteral("変換後ファイル名"),
+                              QStringLiteral("フォルダー")};
+    const QList<int> widths{25, 300, 300, 220};
+    for (int column = 0; column < 4; ++column) {
         QCOMPARE(grid->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
         QCOMPARE(grid->columnWidth(column), widths[column]);
     }

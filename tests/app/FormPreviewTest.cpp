@@ -145,10 +145,14 @@ void FormPreviewTest::nameColumnsShareTheWidthTheWindowGains()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *grid = Child<QTableView>(form, "GridFile");
     QCOMPARE(grid->columnWidth(velmora::kColumnSource), 300);
-    form.resize(1048, 334);
+    form.resize(1300, 334);
     QTRY_VERIFY(grid->columnWidth(velmora::kColumnSource) > 450);
     QCOMPARE(grid->columnWidth(velmora::kColumnDest), grid->columnWidth(velmora::kColumnSource));
     QCOMPARE(grid->columnWidth(velmora::kColumnDifferent), 25);
+    // The folder column keeps its width, and a wide window shows it whole.
+    QCOMPARE(grid->columnWidth(velmora::kColumnFolder), 220);
+    const int folderEnd = grid->columnViewportPosition(velmora::kColumnFolder) + 220;
+    QVERIFY2(folderEnd <= grid->viewport()->width(), qPrintable(QString::number(folderEnd)));
     form.resize(648, 334);
     QTRY_COMPARE(grid->columnWidth(velmora::kColumnSource), 300);
 }

@@ -7,6 +7,10 @@
 #include "support/QtFiles.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -63,6 +67,7 @@ private slots:
     void turningSubfoldersOnWalksTheListedFolders();
     void runStoppedHalfWayLeavesTheRestPendingAndStartsAgain();
     void onlyPendingEntriesCanBeShown();
+    void filtersWithCountsAndSortingFindTheRowsThatNeedYou();
     void fileDialogTakesSeveralFilesInItsOrder();
 };
 
@@ -228,6 +233,89 @@ void FormTreeTest::onlyPendingEntriesCanBeShown()
     Child<QToolButton>(form, "SpeedButton7")->click();
     QCOMPARE(Rows(form), 3);
     QCOMPARE(Cell(form, 2, 1), QStringLiteral("nfc"));
+}
+
+// A folder as a Mac user's holds them: a twin, a name that is not UTF-8, a
+// file gone before the run. Each choice of the switch's menu says its
+// count and shows those rows; a column's title sorts by it.
+void FormTreeTest::filtersWithCountsAndSortingFindTheRowsThatNeedYou()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("tree/deep")));
+    MakeFile(dir, QStringLiteral("tree/") + kComposed + QStringLiteral("2"), "twin");
+    MakeFile(dir, QStringLiteral("tree/") + kDecomposed + QStringLiteral("2"), "mine");
+    MakeFile(dir, QStringLiteral("tree/deep/") + kDecomposed + QStringLiteral("1"), "renamed");
+    const QString gone = MakeFile(dir, QStringLiteral("tree/") + kDecomposed + QStringLiteral("3"), "gone");
+    MakeRawFile(dir, "tree/caf\xE9", "latin-1");
+    TFormMain form;
+    form.show();
+    // A single folder dropped is walked whole.
+    QSignalSpy walked(&form, &TFormMain::ScanCompleted);
+    std::unique_ptr<QMimeData> data(FileUrls({dir.filePath(QStringLiteral("tree"))}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QVERIFY(walked.count() == 1 || walked.wait(30000));
+    QVERIFY(QFile::remove(gone));
+    QVERIFY(Run(form));
+
+    auto *menu = Child<QMenu>(form, "MenuFilter");
+    Q_EMIT menu->aboutToShow();
+    QStringList choices;
+    for (const QAction *choice : menu->actions())
+        choices << choice->text();
+    const int all = Rows(form);
+    QCOMPARE(choices, (QStringList{QStringLiteral("すべて — %1 件").arg(all), QStringLiteral("未処理のみ — 3 件"),
+                                   QStringLiteral("同名あり ! — 1 件"), QStringLiteral("UTF-8 以外 ? — 1 件"),
+                                   QStringLiteral("失敗 × — 1 件"), QStringLiteral("リネーム済み — 1 件")}));
+
+    auto *pending = Child<QToolButton>(form, "SpeedButton7");
+    menu->actions().at(4)->trigger();  // 失敗 ×
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Cell(form, 0, 1), kDecomposed + QStringLiteral("3"));
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u00D7"));
+    QCOMPARE(pending->text(), QStringLiteral("失敗 ×"));
+    QVERIFY(pending->isChecked());
+    menu->actions().at(2)->trigger();  // 同名あり !
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Cell(form, 0, 1), kDecomposed + QStringLiteral("2"));
+    QCOMPARE(Cell(form, 0, 3), dir.filePath(QStringLiteral("tree")));
+    // A click on the pressed switch shows every row again.
+    pending->click();
+    QCOMPARE(Rows(form), all);
+    QCOMPARE(pending->text(), QStringLiteral("未処理のみ"));
+    QVERIFY(!pending->isChecked());
+
+    // The mark's title: the rows that need the user first, then the other
+    // way round, then the list's order.
+    QHeaderView *titles = Child<QTableView>(form, "GridFile")->horizontalHeader();
+    const auto clickTitle = [&](int column) {
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+    };
+    QStringList listOrder;
+    for (int row = 0; row < all; ++row)
+        listOrder << Cell(form, row, 1);
+    clickTitle(0);
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u00D7"));
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("!"));
+    QCOMPARE(Cell(form, 2, 0), QStringLiteral("?"));
+    QCOMPARE(titles->sortIndicatorSection(), 0);
+    QCOMPARE(titles->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(0);
+    QCOMPARE(Cell(form, all - 1, 0), QStringLiteral("\u00D7"));
+    QCOMPARE(titles->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickTitle(0);
+    QCOMPARE(titles->sortIndicatorSection(), -1);
+    QStringList again;
+    for (int row = 0; row < all; ++row)
+        again << Cell(form, row, 1);
+    QCOMPARE(again, listOrder);
+    // The name's title: by code point, the folder's own name among them.
+    clickTitle(1);
+    QStringList byName;
+    for (int row = 0; row < all; ++row)
+        byName << Cell(form, row, 1);
+    QCOMPARE(byName, (QStringList{QStringLiteral("caf\\xE9"), QStringLiteral("tree"), kDecomposed + QStringLiteral("1"),
+                                  kDecomposed + QStringLiteral("2"), kDecomposed + QStringLiteral("3")}));
 }
 
 void FormTreeTest::fileDialogTakesSeveralFilesInItsOrder()

@@ -110,6 +110,14 @@ constexpr Spelling kSpellings[] = {
     {MessageId::LeftAsTheyAre, u"LeftAsTheyAre", 3},
     {MessageId::TwinExisting, u"TwinExisting", 1},
     {MessageId::TwinOwn, u"TwinOwn", 1},
+    {MessageId::ColumnFolder, u"ColumnFolder", 0},
+    {MessageId::FilterAll, u"FilterAll", 0},
+    {MessageId::FilterStillToDo, u"FilterStillToDo", 0},
+    {MessageId::FilterTwins, u"FilterTwins", 0},
+    {MessageId::FilterNotUtf8, u"FilterNotUtf8", 0},
+    {MessageId::FilterFailed, u"FilterFailed", 0},
+    {MessageId::FilterRenamed, u"FilterRenamed", 0},
+    {MessageId::FilterChoice, u"FilterChoice", 2},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -440,6 +440,38 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</source>
         <translation>%1 left as they are: %2 whose NFC name is taken, %3 names not UTF-8</translation>
     </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>すべて</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>未処理のみ</source>
+        <translation>Pending only</translation>
+    </message>
+    <message>
+        <source>同名あり !</source>
+        <translation>Twins !</translation>
+    </message>
+    <message>
+        <source>UTF-8 以外 ?</source>
+        <translation>Not UTF-8 ?</translation>
+    </message>
+    <message>
+        <source>失敗 ×</source>
+        <translation>Failed ×</translation>
+    </message>
+    <message>
+        <source>リネーム済み</source>
+        <translation>Renamed</translation>
+    </message>
+    <message>
+        <source>%1 — %2 件</source>
+        <translation>%1 — %2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

@@ -440,6 +440,38 @@
         <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</source>
         <translation>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</translation>
     </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>すべて</source>
+        <translation>すべて</translation>
+    </message>
+    <message>
+        <source>未処理のみ</source>
+        <translation>未処理のみ</translation>
+    </message>
+    <message>
+        <source>同名あり !</source>
+        <translation>同名あり !</translation>
+    </message>
+    <message>
+        <source>UTF-8 以外 ?</source>
+        <translation>UTF-8 以外 ?</translation>
+    </message>
+    <message>
+        <source>失敗 ×</source>
+        <translation>失敗 ×</translation>
+    </message>
+    <message>
+        <source>リネーム済み</source>
+        <translation>リネーム済み</translation>
+    </message>
+    <message>
+        <source>%1 — %2 件</source>
+        <translation>%1 — %2 件</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

@@ -440,6 +440,38 @@
         <source>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</source>
         <translation>%1개는 그대로 두었습니다: 같은 이름(NFC)이 이미 있는 %2개, UTF-8이 아닌 이름 %3개</translation>
     </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>폴더</translation>
+    </message>
+    <message>
+        <source>すべて</source>
+        <translation>모두</translation>
+    </message>
+    <message>
+        <source>未処理のみ</source>
+        <translation>미처리만</translation>
+    </message>
+    <message>
+        <source>同名あり !</source>
+        <translation>같은 이름 !</translation>
+    </message>
+    <message>
+        <source>UTF-8 以外 ?</source>
+        <translation>UTF-8 아님 ?</translation>
+    </message>
+    <message>
+        <source>失敗 ×</source>
+        <translation>실패 ×</translation>
+    </message>
+    <message>
+        <source>リネーム済み</source>
+        <translation>바꾼 것</translation>
+    </message>
+    <message>
+        <source>%1 — %2 件</source>
+        <translation>%1 — %2개</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>

@@ -507,7 +507,7 @@ TEST_F(RenameSessionTest, ADropReportsEveryRefusalInItsOrder)
 TEST_F(RenameSessionTest, PendingOnlyShowsTheRowsStillToDo)
 {
     session.AddChosen({dir.MakeFile(u"nfc"), dir.MakeFile(kDecomposed)}, false);
-    session.SetPendingOnly(true);
+    session.SetFilter(RowFilter::StillToDo);
     EXPECT_EQ(view.rows, 1);
     EXPECT_EQ(session.Cell(0, kColumnSource), kDecomposed);
     EXPECT_EQ(session.Cell(0, kColumnDifferent), u"\u2714");
@@ -516,8 +516,85 @@ TEST_F(RenameSessionTest, PendingOnlyShowsTheRowsStillToDo)
     session.Start();
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_EQ(view.rows, 0);
-    session.SetPendingOnly(false);
+    session.SetFilter(RowFilter::All);
     EXPECT_EQ(view.rows, 2);
+}
+
+// After a run over a folder that holds one of each kind of row, each
+// filter shows its own rows with its count, and sorting orders them
+// without losing one; the list's order stays for ties.
+TEST_F(RenameSessionTest, FiltersAndSortingShowEachKindOfRowWithItsCount)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "names that are not UTF-8 are a Linux file system's";
+#else
+    const std::u16string renamed = dir.MakeFile(u"z/" + kDecomposed + u"1", "renamed");
+    dir.MakeFile(kComposed + u"2", "twin");
+    const std::u16string twin = dir.MakeFile(kDecomposed + u"2", "left alone");
+    const std::u16string notUtf8 = dir.MakeFile(platform::FromFileSystemPath("caf\xE9"), "latin-1");
+    const std::u16string gone = dir.MakeFile(kDecomposed + u"3", "gone");
+    const std::u16string right = dir.MakeFile(u"a.txt", "right");
+    session.AddChosen({renamed, dir / (kComposed + u"2"), twin, notUtf8, gone, right}, false);
+    std::filesystem::remove(test::Fs(gone));
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+
+    const auto shown = [&] {
+        std::vector<std::u16string> names;
+        for (int row = 0; row < session.RowCount(); ++row)
+            names.push_back(session.Cell(row, kColumnSource));
+        return names;
+    };
+    const std::u16string cafe = platform::ForDisplay(platform::FromFileSystemPath("caf\xE9"));
+    using Names = std::vector<std::u16string>;
+    const std::pair<RowFilter, Names> filters[] = {
+        {RowFilter::All, {kDecomposed + u"1", kComposed + u"2", kDecomposed + u"2", cafe, kDecomposed + u"3", u"a.txt"}},
+        {RowFilter::StillToDo, {kDecomposed + u"2", cafe, kDecomposed + u"3"}},
+        {RowFilter::Twins, {kDecomposed + u"2"}},
+        {RowFilter::NotUtf8, {cafe}},
+        {RowFilter::Failed, {kDecomposed + u"3"}},
+        {RowFilter::Renamed, {kDecomposed + u"1"}},
+    };
+    const FilterCounts counts = session.Counts();
+    for (const auto &[filter, names] : filters) {
+        session.SetFilter(filter);
+        EXPECT_EQ(shown(), names) << test::ToUtf8(NameOfFilter(filter));
+        EXPECT_EQ(view.rows, static_cast<int>(names.size()));
+        EXPECT_EQ(counts[static_cast<std::size_t>(filter)], static_cast<std::int64_t>(names.size()));
+    }
+
+    session.SetFilter(RowFilter::All);
+    // The rows that need the user first: failed, twin, not UTF-8; then the
+    // renamed, then those with nothing to do, in the list's order.
+    session.SetSort({kColumnDifferent, false});
+    EXPECT_EQ(shown(), (Names{kDecomposed + u"3", kDecomposed + u"2", cafe, kDecomposed + u"1", kComposed + u"2",
+                              u"a.txt"}));
+    EXPECT_EQ(session.StateAt(0), RowState::Failed);
+    EXPECT_EQ(session.Hint(0).substr(0, 12), u"StateFailed(");
+    session.SetSort({kColumnDifferent, true});
+    EXPECT_EQ(shown(), (Names{kComposed + u"2", u"a.txt", kDecomposed + u"1", cafe, kDecomposed + u"2",
+                              kDecomposed + u"3"}));
+    // By the new name, the twin sits beside the name it wants.
+    session.SetSort({kColumnDest, false});
+    const Names byNewName = shown();
+    const auto at = [&](const std::u16string &name) {
+        return std::find(byNewName.begin(), byNewName.end(), name) - byNewName.begin();
+    };
+    EXPECT_EQ(std::abs(at(kComposed + u"2") - at(kDecomposed + u"2")), 1);
+    EXPECT_EQ(byNewName.size(), 6U);
+    // By the folder: the one in z/ last.
+    session.SetSort({kColumnFolder, false});
+    EXPECT_EQ(shown().back(), kDecomposed + u"1");
+    EXPECT_EQ(session.Cell(5, kColumnFolder), platform::ForDisplay(dir / u"z"));
+    EXPECT_EQ(session.Cell(0, kColumnFolder), platform::ForDisplay(dir.Path()));
+    // Filtered and sorted at once; the list's order is back with no column.
+    session.SetFilter(RowFilter::StillToDo);
+    session.SetSort({kColumnSource, true});
+    EXPECT_EQ(shown(), (Names{kDecomposed + u"3", kDecomposed + u"2", cafe}));
+    session.SetFilter(RowFilter::All);
+    session.SetSort({});
+    EXPECT_EQ(shown(), filters[0].second);
+#endif
 }
 
 // Nothing is added or cleared while a run goes; a close asked for then

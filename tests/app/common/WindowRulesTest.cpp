@@ -4,6 +4,7 @@
 #include "app/common/EncodingChoices.h"
 #include "app/common/ErrorBoxText.h"
 #include "app/common/GridCells.h"
+#include "app/common/GridOrder.h"
 #include "app/common/WindowSettings.h"
 #include "app/common/GridRules.h"
 #include "app/common/NameChange.h"
@@ -227,6 +228,49 @@ TEST(EncodingChoices, EachChoiceIsShownAsTakenAndKeepsTheRepair)
     EXPECT_EQ(EncodingLabel(platform::LegacyEncoding::Cp932), u"Shift_JIS (cp932)");
 }
 
+TEST(GridOrder, AColumnSortsRisingThenFallingThenNotAtAll)
+{
+    GridSort sort;
+    sort = NextSort(sort, kColumnSource);
+    EXPECT_EQ(sort, (GridSort{kColumnSource, false}));
+    sort = NextSort(sort, kColumnSource);
+    EXPECT_EQ(sort, (GridSort{kColumnSource, true}));
+    EXPECT_EQ(NextSort(sort, kColumnSource), GridSort{});
+    // Another column starts rising, whatever the last one did.
+    EXPECT_EQ(NextSort(sort, kColumnFolder), (GridSort{kColumnFolder, false}));
+}
+
+TEST(GridOrder, EachFilterCountsItsOwnRows)
+{
+    const std::vector<RowState> states = {RowState::Pending,  RowState::Pending, RowState::Conflict,
+                                          RowState::Failed,   RowState::Renamed, RowState::Unchanged,
+                                          RowState::NotConvertible};
+    const FilterCounts counts = CountRows(states);
+    EXPECT_EQ(counts, (FilterCounts{7, 5, 1, 1, 1, 1}));
+    test::SpellingCatalogue texts;
+    EXPECT_EQ(FilterChoiceText(RowFilter::Failed, 3, texts), u"FilterChoice(FilterFailed, 3)");
+}
+
+TEST(GridCells, TheFolderColumnShowsWhereTheEntryIs)
+{
+    const std::pair<std::u16string, std::u16string> cases[] = {
+#ifdef _WIN32
+        {u"C:\\Users\\a\\x.txt", u"C:\\Users\\a"},
+        {u"C:\\x.txt", u"C:\\"},
+        {u"\\\\?\\C:\\deep\\x", u"\\\\?\\C:\\deep"},
+        {u"C:/a/b", u"C:/a"},
+#else
+        {u"/home/a/x.txt", u"/home/a"},
+        {u"/x", u"/"},
+        {u"/home//a//x", u"/home//a"},
+        {u"a\\b/c", u"a\\b"},
+#endif
+        {u"x.txt", u""},
+    };
+    for (const auto &[path, folder] : cases)
+        EXPECT_EQ(FolderOf(path), folder) << test::ToUtf8(path);
+}
+
 TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
 {
     MapStore store;
@@ -234,8 +278,8 @@ TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
     for (const NameDecoding decoding :
          {NameDecoding{NameDecoding::Mode::Auto, platform::LegacyEncoding::Cp932, true},
           NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::EucJp, false}}) {
-        const WindowSettings chosen{true,      true,        true,        150, u"/home/u/\u30D5\u30A1\u30A4\u30EB",
-                                    u"C:\\Data", u"AdnQyw==", decoding};
+        const WindowSettings chosen{true,        RowFilter::Twins, true, 150, u"/home/u/\u30D5\u30A1\u30A4\u30EB",
+                                    u"C:\\Data", u"AdnQyw==",       decoding};
         WriteWindowSettings(store, chosen);
         EXPECT_EQ(ReadWindowSettings(store), chosen);
     }
@@ -252,6 +296,22 @@ TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
     }
     store.values[u"KeepBoth"] = u"yes";
     EXPECT_FALSE(ReadWindowSettings(store).keepBoth);
+
+    // Every filter is read back by its name; an unknown name shows all, and
+    // the switch of the versions before the filters still counts.
+    for (const RowFilter filter : kRowFilters) {
+        WindowSettings settings;
+        settings.filter = filter;
+        WriteWindowSettings(store, settings);
+        EXPECT_EQ(ReadWindowSettings(store).filter, filter) << test::ToUtf8(NameOfFilter(filter));
+    }
+    MapStore older;
+    older.values[u"PendingOnly"] = u"1";
+    EXPECT_EQ(ReadWindowSettings(older).filter, RowFilter::StillToDo);
+    older.values[u"Filter"] = u"someday";
+    EXPECT_EQ(ReadWindowSettings(older).filter, RowFilter::StillToDo);
+    older.values[u"Filter"] = u"failed";
+    EXPECT_EQ(ReadWindowSettings(older).filter, RowFilter::Failed);
 }
 
 } // namespace velmora
