@@ -54,7 +54,7 @@ std::unique_ptr<TRenameFile> TRenameFile::Create(std::u16string APath, const pla
 
 TRenameFile::TRenameFile(std::u16string APath) : FSourceName(std::move(APath)) {}
 
-void TRenameFile::BuildDestName(const platform::PathRules &rules)
+void TRenameFile::BuildDestName(const platform::PathRules &rules, bool keepCjkCompat)
 {
     const std::u16string_view directory = rules.DirectoryPart(FSourceName);
     const std::u16string_view name = rules.NamePart(FSourceName);
@@ -66,7 +66,7 @@ void TRenameFile::BuildDestName(const platform::PathRules &rules)
         FIsDifferent.store(true, std::memory_order_release);
         return;
     }
-    SetDest(rules.Join(directory, NormalizeFileName(name)));
+    SetDest(rules.Join(directory, NormalizeFileName(name, keepCjkCompat)));
 }
 
 void TRenameFile::SetDest(const std::u16string &dest)
@@ -108,12 +108,12 @@ void TRenameFile::Reconsider(const NameDecoding &decoding)
     FReadIn = reading && reading->encoding ? static_cast<std::uint8_t>(*reading->encoding) : kNoEncoding;
     FShownAs = reading && reading->shownAs ? static_cast<std::uint8_t>(*reading->shownAs) : kNoEncoding;
     if (reading) {
-        SetDest(rules.Join(rules.DirectoryPart(FSourceName), NormalizeFileName(reading->text)));
+        SetDest(rules.Join(rules.DirectoryPart(FSourceName), NormalizeFileName(reading->text, decoding.keepCjkCompat)));
     } else if (FNameIsNotUtf8) {
         SetDest(FSourceName);
         FIsDifferent.store(true, std::memory_order_release);
     } else {
-        BuildDestName(rules);
+        BuildDestName(rules, decoding.keepCjkCompat);
     }
     // What the path names now is what a rename of it may move.
     if (IsDifferent() && !FListed)

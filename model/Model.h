@@ -78,7 +78,7 @@ public:
 
 private:
     explicit TRenameFile(std::u16string APath);
-    void BuildDestName(const platform::PathRules &rules);
+    void BuildDestName(const platform::PathRules &rules, bool keepCjkCompat = false);
     void SetDest(const std::u16string &dest);
 
     std::u16string FSourceName;

@@ -14,11 +14,14 @@ namespace velmora {
 // default), read in one older encoding, or read in the one the detection
 // is confident of. With `fixMojibake`, a valid name that is an older
 // encoding's bytes shown in the wrong code page is read back as it was.
+// With `keepCjkCompat`, CJK compatibility ideographs stay as written
+// while the rest of the name becomes NFC.
 struct NameDecoding {
     enum class Mode : std::uint8_t { Refuse, One, Auto };
     Mode mode = Mode::Refuse;
     platform::LegacyEncoding encoding = platform::LegacyEncoding::Cp932;
     bool fixMojibake = false;
+    bool keepCjkCompat = false;
 
     bool operator==(const NameDecoding &) const = default;
 };

@@ -90,7 +90,7 @@ private:
                 continue;
             ++result_.examined;
             // Most names are NFC already and no folder: they need no path.
-            const bool changes = rules_.IsUndecodedName(name) || NormalizeFileName(name) != name
+            const bool changes = rules_.IsUndecodedName(name) || NormalizeFileName(name, decoding_.keepCjkCompat) != name
                                  || (decoding_.fixMojibake && RepairedMojibake(name));
             if (!isFolder && !changes) {
                 Report();
@@ -154,7 +154,8 @@ private:
     // read as the decoding says.
     void Read(TRenameFile &entry) const
     {
-        if ((entry.NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
+        if ((entry.NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake
+            || decoding_.keepCjkCompat)
             entry.Reconsider(decoding_);
     }
 

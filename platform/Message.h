@@ -113,6 +113,8 @@ enum class MessageId : std::uint16_t {
     FilterFailed = 1432,
     FilterRenamed = 1433,
     FilterChoice = 1434,  // %1 the filter, %2 its rows
+    MarkCjkCompat = 1436,  // a name whose NFC changes a CJK compatibility ideograph
+    StateCjkCompat = 1437,
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -191,6 +193,8 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::LeftAsTheyAre,
     MessageId::TwinExisting,
     MessageId::TwinOwn,
+    MessageId::StateCjkCompat,
+    MessageId::MarkCjkCompat,
     MessageId::ColumnFolder,
     MessageId::FilterAll,
     MessageId::FilterStillToDo,

@@ -95,6 +95,8 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.listRuns = true;
         } else if (argument == u"--fix-mojibake") {
             options.decoding.fixMojibake = true;
+        } else if (argument == u"--keep-cjk-compat") {
+            options.decoding.keepCjkCompat = true;
         } else if (argument == u"--encoding" || argument.starts_with(u"--encoding=")) {
             const bool joined = argument.size() > 10;
             if (!joined && at + 1 >= arguments.size())

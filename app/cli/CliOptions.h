@@ -42,7 +42,7 @@ struct CliOptions {
     bool listRuns = false;
     // A name taken by a twin: skipped and named, or both kept.
     TwinChoice onConflict = TwinChoice::Skip;
-    // --encoding=NAME|auto and --fix-mojibake.
+    // --encoding=NAME|auto, --fix-mojibake and --keep-cjk-compat.
     NameDecoding decoding;
     std::vector<std::u16string> paths;  // exactly as given, then those of --files-from
 };

@@ -4,6 +4,7 @@
 #include "NameChange.h"
 #include "platform/EntryFacts.h"
 #include "platform/FileSystemEncoding.h"
+#include "normalize/Velmorize.h"
 #include "platform/PathRules.h"
 
 #include <optional>
@@ -137,6 +138,15 @@ std::u16string ReadingText(const TRenameFile &entry, const platform::Catalogue &
         texts);
 }
 
+// A rename still to do that turns a CJK compatibility ideograph into its
+// unified twin: shown apart, as it may change how a name is drawn.
+bool UnifiesCompatibilityIdeographs(const TRenameFile &entry, const RowFacts &row)
+{
+    if (row.state != RowState::Pending || entry.NameIsNotUtf8() || (row.decoding && row.decoding->keepCjkCompat))
+        return false;
+    return NfcChangesCjkCompatibility(platform::HostPathRules().NamePart(entry.SourceName()));
+}
+
 // The first line of a row's hint: its state, when there is more to say
 // than the change itself.
 std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts)
@@ -159,8 +169,12 @@ std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const pl
         if (row.decoding && row.decoding->mode != NameDecoding::Mode::Refuse)
             return UnreadText(entry, texts);
         return {};
-    default: return {};
+    case RowState::Pending:
+        if (UnifiesCompatibilityIdeographs(entry, row))
+            return texts.Template(MessageId::StateCjkCompat);
+        return {};
     }
+    return {};
 }
 
 } // namespace
@@ -171,6 +185,8 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
     const platform::PathRules &paths = platform::HostPathRules();
     switch (column) {
     case kColumnDifferent:
+        if (UnifiesCompatibilityIdeographs(entry, row))
+            return texts.Template(MessageId::MarkCjkCompat);
         if (row.state == RowState::Pending)
             return u"\u2714";
         if (const MessageId mark = MarkOf(row.state); mark != MessageId::Verbatim)

@@ -121,7 +121,8 @@ bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
     // One entry for each name of each object, however its path is spelled.
     if (listed_.Contains(entry->SourceName()) || objects_.Repeats(*entry))
         return false;
-    if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake)
+    if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake
+        || decoding_.keepCjkCompat)
         entry->Reconsider(decoding_);
     const TRenameFile &added = *entry;
     list_.Add(std::move(entry));
@@ -175,7 +176,7 @@ bool RenameSession::WantsContentsOf(const std::vector<DroppedItem> &items) const
         return false;
     try {
         const std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(items.front().path);
-        if (entry->NameIsNotUtf8() || decoding_.fixMojibake)
+        if (entry->NameIsNotUtf8() || decoding_.fixMojibake || decoding_.keepCjkCompat)
             entry->Reconsider(decoding_);
         return !entry->IsDifferent() && !entry->NameIsNotUtf8();
     } catch (const platform::Exception &) {

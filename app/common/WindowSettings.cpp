@@ -19,6 +19,7 @@ constexpr std::u16string_view kFolderDialog = u"FolderDialog";
 constexpr std::u16string_view kGeometry = u"Geometry";
 constexpr std::u16string_view kEncoding = u"Encoding";
 constexpr std::u16string_view kFixMojibake = u"FixMojibake";
+constexpr std::u16string_view kKeepCjkCompat = u"KeepCjkCompat";
 constexpr std::u16string_view kAuto = u"auto";
 
 // Taller than any screen: a value beyond it was not written by us.
@@ -79,6 +80,7 @@ WindowSettings ReadWindowSettings(const SettingsStore &store)
         settings.decoding.encoding = *named;
     }
     settings.decoding.fixMojibake = Switch(store, kFixMojibake, false);
+    settings.decoding.keepCjkCompat = Switch(store, kKeepCjkCompat, false);
     return settings;
 }
 
@@ -96,6 +98,7 @@ void WriteWindowSettings(SettingsStore &store, const WindowSettings &settings)
                            : decoding.mode == NameDecoding::Mode::One ? platform::NameOf(decoding.encoding)
                                                                       : std::u16string_view());
     store.Write(kFixMojibake, decoding.fixMojibake ? u"1" : u"0");
+    store.Write(kKeepCjkCompat, decoding.keepCjkCompat ? u"1" : u"0");
 }
 
 } // namespace velmora

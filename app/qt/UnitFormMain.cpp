@@ -94,6 +94,7 @@ void TFormMain::BindHandlers()
     bind(ActionShowChange, &TFormMain::ActionShowChangeExecute);
     bind(ActionKeepBoth, &TFormMain::ActionKeepBothExecute);
     bind(ActionFixMojibake, &TFormMain::ActionEncodingExecute);
+    bind(ActionKeepCjkCompat, &TFormMain::ActionEncodingExecute);
     bind(ActionUndo, &TFormMain::ActionUndoExecute);
     bind(ActionOpenJournals, &TFormMain::ActionOpenJournalsExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this,
@@ -111,6 +112,7 @@ NameDecoding TFormMain::ChosenDecoding() const
     NameDecoding decoding =
         WithChoice(FSession->Decoding(), checked ? checked->data().toUInt() : kEncodingChoiceRefuse);
     decoding.fixMojibake = ActionFixMojibake->isChecked();
+    decoding.keepCjkCompat = ActionKeepCjkCompat->isChecked();
     return decoding;
 }
 
@@ -120,6 +122,7 @@ void TFormMain::ShowDecoding(const NameDecoding &decoding)
     for (QAction *choice : EncodingChoices->actions())
         choice->setChecked(choice->data().toUInt() == wanted);
     ActionFixMojibake->setChecked(decoding.fixMojibake);
+    ActionKeepCjkCompat->setChecked(decoding.keepCjkCompat);
 }
 
 void TFormMain::ActionUndoExecute(QObject *)

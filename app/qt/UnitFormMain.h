@@ -154,6 +154,8 @@ private:
     QAction *ActionEncoding = nullptr;
     QActionGroup *EncodingChoices = nullptr;
     QAction *ActionFixMojibake = nullptr;
+    // CJK compatibility ideographs kept as written (NFC unifies them).
+    QAction *ActionKeepCjkCompat = nullptr;
     QAction *ActionUndo = nullptr;
     QAction *ActionOpenJournals = nullptr;
     QToolButton *SpeedButton5 = nullptr;

@@ -171,6 +171,10 @@ void TFormMain::BuildLayout()
     ActionFixMojibake->setCheckable(true);
     ActionFixMojibake->setToolTip(
         tr("別のコード ページで表示された名前 (zip ファイルでよく起こります) を元の名前に戻す案を一覧に示します"));
+    ActionKeepCjkCompat = Make<QAction>("ActionKeepCjkCompat", tr("互換漢字はそのまま"), ActionList1);
+    ActionKeepCjkCompat->setCheckable(true);
+    ActionKeepCjkCompat->setToolTip(
+        tr("互換漢字 (\uFA19 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします"));
     // Shortcuts work anywhere in the window.
     addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
                 ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth, ActionUndo});
@@ -278,6 +282,7 @@ void TFormMain::BuildLayout()
         case GridMenuItem::KeepBoth: GridFile->addAction(ActionKeepBoth); break;
         case GridMenuItem::Encoding: GridFile->addAction(ActionEncoding); break;
         case GridMenuItem::FixMojibake: GridFile->addAction(ActionFixMojibake); break;
+        case GridMenuItem::KeepCjkCompat: GridFile->addAction(ActionKeepCjkCompat); break;
         case GridMenuItem::Undo: GridFile->addAction(ActionUndo); break;
         case GridMenuItem::OpenJournals: GridFile->addAction(ActionOpenJournals); break;
         }

@@ -20,6 +20,8 @@
 #define IDS_UNDO 2016
 #define IDS_OPEN_JOURNALS 2017
 #define IDS_RECOVERY_BUTTONS 2018
+#define IDS_FILTER_ARROW 2019
+#define IDS_KEEP_CJK_COMPAT 2020
 // Each button's tooltip: what it does, and its shortcut.
 #define IDS_TIP_SELECT_FILE 2101
 #define IDS_TIP_SELECT_FOLDER 2102
@@ -28,3 +30,4 @@
 #define IDS_TIP_INCLUDE_SUBFOLDERS 2105
 #define IDS_TIP_PENDING_ONLY 2106
 #define IDS_TIP_RENAME_STOP 2107
+#define IDS_TIP_FILTER 2108

@@ -30,6 +30,7 @@ namespace {
 
 using namespace plan;
 constexpr int kButtonPadding = 16;   // around a label, when it decides the width
+constexpr int kArrowButtonWidth = 18;  // the arrow beside 未処理のみ
 
 // What each planned button is in this window: its control, its command
 // and its label in the string table.
@@ -155,8 +156,7 @@ void TFormMain::ApplySettings()
 {
     const WindowSettings settings = ReadWindowSettings(RegistrySettingsStore());
     ::SendMessageW(SpeedButton5, BM_SETCHECK, settings.includeSubfolders ? BST_CHECKED : BST_UNCHECKED, 0);
-    ::SendMessageW(SpeedButton7, BM_SETCHECK, settings.pendingOnly ? BST_CHECKED : BST_UNCHECKED, 0);
-    FSession->SetPendingOnly(settings.pendingOnly);
+    FSession->SetFilter(settings.filter);
     FSession->SetKeepBoth(settings.keepBoth);
     FSession->SetNameDecoding(settings.decoding);
     FLogHeight = settings.logHeight;
@@ -177,7 +177,7 @@ void TFormMain::KeepSettings()
 {
     WindowSettings settings;
     settings.includeSubfolders = IsChecked(SpeedButton5);
-    settings.pendingOnly = IsChecked(SpeedButton7);
+    settings.filter = FSession->Filter();
     settings.keepBoth = FSession->KeepBoth();
     settings.decoding = FSession->Decoding();
     settings.logHeight = FLogHeight;
@@ -237,6 +237,8 @@ void TFormMain::CreateControls()
                                            binding.command);
     }
     SpeedButton6 = MakeChild(FHandle, WC_BUTTONW, LoadWideText(IDS_RENAME_STOP).c_str(), BS_PUSHBUTTON, ActionRenameStop);
+    SpeedButton8 =
+        MakeChild(FHandle, WC_BUTTONW, LoadWideText(IDS_FILTER_ARROW).c_str(), WS_VISIBLE | BS_PUSHBUTTON, ActionFilterMenu);
 
     GridFile = MakeChild(FHandle, WC_LISTVIEWW, L"",
                          WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
@@ -249,6 +251,7 @@ void TFormMain::CreateControls()
     AddColumn(GridFile, 0, kColumnDifferent, Scaled(kMarkColumnWidth));
     AddColumn(GridFile, 1, kColumnSource, Scaled(kNameColumnWidth));
     AddColumn(GridFile, 2, kColumnDest, Scaled(kNameColumnWidth));
+    AddColumn(GridFile, 3, kColumnFolder, Scaled(kFolderColumnWidth));
 
     MemoLog = MakeChild(FHandle, WC_EDITW, L"",
                         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
@@ -282,7 +285,7 @@ void TFormMain::CreateToolTips()
         {SpeedButton3, IDS_TIP_SELECT_FILE},    {SpeedButton4, IDS_TIP_SELECT_FOLDER},
         {SpeedButton1, IDS_TIP_RENAME_START},   {SpeedButton2, IDS_TIP_RENAME_CLEAR},
         {SpeedButton5, IDS_TIP_INCLUDE_SUBFOLDERS}, {SpeedButton7, IDS_TIP_PENDING_ONLY},
-        {SpeedButton6, IDS_TIP_RENAME_STOP},
+        {SpeedButton6, IDS_TIP_RENAME_STOP},        {SpeedButton8, IDS_TIP_FILTER},
     };
     for (const auto &[button, text] : buttons) {
         std::wstring tip = LoadWideText(text);
@@ -296,6 +299,7 @@ void TFormMain::CreateToolTips()
 void TFormMain::ApplyDpi(UINT dpi)
 {
     const int oldMark = ListView_GetColumnWidth(GridFile, 0);
+    const int oldFolder = ListView_GetColumnWidth(GridFile, 3);
     const UINT oldDpi = FDpi;
     FDpi = dpi;
     NONCLIENTMETRICSW metrics{};
@@ -303,15 +307,20 @@ void TFormMain::ApplyDpi(UINT dpi)
     ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     const HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
     for (HWND control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6,
-                         SpeedButton7, GridFile, MemoLog, LabelSummary})
+                         SpeedButton7, SpeedButton8, GridFile, MemoLog, LabelSummary})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (FFont)
         ::DeleteObject(FFont);
     FFont = font;
-    // The mark column keeps its width at the new DPI (the user may have
-    // changed it); the name columns follow the grid's width in the layout.
-    if (oldMark > 0 && oldDpi != dpi)
-        ListView_SetColumnWidth(GridFile, 0, ::MulDiv(oldMark, static_cast<int>(dpi), static_cast<int>(oldDpi)));
+    // The mark and folder columns keep their widths at the new DPI (the
+    // user may have changed them); the name columns follow the grid's
+    // width in the layout.
+    if (oldDpi != dpi) {
+        if (oldMark > 0)
+            ListView_SetColumnWidth(GridFile, 0, ::MulDiv(oldMark, static_cast<int>(dpi), static_cast<int>(oldDpi)));
+        if (oldFolder > 0)
+            ListView_SetColumnWidth(GridFile, 3, ::MulDiv(oldFolder, static_cast<int>(dpi), static_cast<int>(oldDpi)));
+    }
     LayoutControls();
 }
 
@@ -340,6 +349,10 @@ void TFormMain::LayoutControls()
         if (button == SpeedButton1)
             ::MoveWindow(SpeedButton6, left, 0, buttonWidth, Scaled(kToolBarHeight), TRUE);
         left += buttonWidth;
+        if (button == SpeedButton7) {
+            ::MoveWindow(SpeedButton8, left, 0, Scaled(kArrowButtonWidth), Scaled(kToolBarHeight), TRUE);
+            left += Scaled(kArrowButtonWidth);
+        }
     }
 
     // Only the grid changes height with the window; the log panel keeps its
@@ -354,7 +367,8 @@ void TFormMain::LayoutControls()
     // The name columns share what the window gains beyond the planned widths.
     RECT gridClient{};
     ::GetClientRect(GridFile, &gridClient);
-    const int nameWidth = NameColumnWidth(gridClient.right, ListView_GetColumnWidth(GridFile, 0),
+    const int nameWidth = NameColumnWidth(gridClient.right,
+                                          ListView_GetColumnWidth(GridFile, 0) + ListView_GetColumnWidth(GridFile, 3),
                                           Scaled(kNameColumnWidth), ::GetSystemMetricsForDpi(SM_CXVSCROLL, FDpi));
     ListView_SetColumnWidth(GridFile, 1, nameWidth);
     ListView_SetColumnWidth(GridFile, 2, nameWidth);
@@ -449,6 +463,8 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             ToolTipGetText(*reinterpret_cast<NMTTDISPINFOW *>(lParam));
         else if (header->hwndFrom == GridFile && header->code == NM_CUSTOMDRAW)
             return GridFileCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW *>(lParam));
+        else if (header->hwndFrom == GridFile && header->code == LVN_COLUMNCLICK)
+            GridFileTitleClick(reinterpret_cast<NMLISTVIEW *>(lParam)->iSubItem);
         return 0;
     }
     case WM_SETCURSOR: {

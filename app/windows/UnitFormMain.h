@@ -40,9 +40,13 @@ public:
         ActionFixMojibake = 110,
         ActionUndo = 111,
         ActionOpenJournals = 112,
+        ActionFilterMenu = 113,
+        ActionKeepCjkCompat = 114,
         // The "文字コード" choices, numbered from here in the order both
         // windows share: not read, detected, then each encoding.
         ActionEncodingFirst = 120,
+        // The rows shown, in the order of kRowFilters: all, still to do, ...
+        ActionFilterFirst = 140,
     };
 
     // The window class, by which a second start finds the open window.
@@ -73,7 +77,10 @@ public:
     HWND SpeedButton4 = nullptr;  // フォルダー選択
     HWND SpeedButton5 = nullptr;  // サブフォルダー, on or off
     HWND SpeedButton6 = nullptr;  // 中止, shown in place of SpeedButton1 during a run or walk
-    HWND SpeedButton7 = nullptr;  // 未処理のみ, on or off
+    // 未処理のみ: pressed while any choice but all rows is on, and then
+    // labelled with that choice; a click turns it over.
+    HWND SpeedButton7 = nullptr;
+    HWND SpeedButton8 = nullptr;  // its arrow: the choice of rows shown
     // The tooltips: each button's, the hovered row's hint in every column,
     // and the selected row's, shown by Ctrl+I.
     HWND ToolTips = nullptr;
@@ -95,6 +102,11 @@ public:
     bool SummaryCut() const;
     bool KeepBoth() const noexcept { return FSession->KeepBoth(); }
     const NameDecoding &Decoding() const noexcept { return FSession->Decoding(); }
+    // The choice of rows shown, as the arrow beside 未処理のみ opens it: each
+    // choice with its count, the one on checked. The caller destroys it.
+    HMENU MakeFilterMenu() const;
+    // The rows' order, and the column the grid's title shows it by.
+    const GridSort &Sort() const noexcept { return FSession->Sort(); }
     // The row whose hint the grid's tooltip shows: the one under the pointer.
     int HoveredRow() const noexcept { return FHoveredRow; }
 
@@ -136,6 +148,10 @@ private:
     void ActionRenameStopExecute();
     void AddChosenPaths(const std::vector<std::u16string> &paths);
     void ActionShowPendingOnlyExecute();
+    void ActionFilterMenuExecute();
+    void GridFileTitleClick(int column);
+    // The 未処理のみ switch and the titles' sort arrow, as the session has them.
+    void ShowRowChoices();
     void ActionIncludeSubfoldersExecute();
     bool IsChecked(HWND button) const noexcept;
     void GridFileGetValue(NMLVDISPINFOW &info);
@@ -149,6 +165,7 @@ private:
     static LRESULT CALLBACK GridFileProcedure(HWND grid, UINT message, WPARAM wParam, LPARAM lParam,
                                               UINT_PTR subclass, DWORD_PTR form) noexcept;
     LRESULT GridFileCustomDraw(NMLVCUSTOMDRAW &draw);
+    LRESULT GridFileFolderDraw(NMLVCUSTOMDRAW &draw, int row);
 
     // What the session tells the window.
     void ShowRunning(bool running) override;

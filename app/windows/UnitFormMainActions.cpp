@@ -9,6 +9,7 @@
 #include "StringTable.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
+#include "app/common/GridOrder.h"
 #include "app/common/RecoveryText.h"
 #include "platform/Exceptions.h"
 
@@ -57,10 +58,12 @@ void TFormMain::Execute(int command, bool fromShortcut)
     HideSelectedRowTip();
     switch (command) {
     case ActionShowPendingOnly: return ActionShowPendingOnlyExecute();
+    case ActionFilterMenu: return ActionFilterMenuExecute();
     case ActionIncludeSubfolders: return ActionIncludeSubfoldersExecute();
     case ActionShowChange: return ActionShowChangeExecute();
     case ActionKeepBoth: return ActionKeepBothExecute();
-    case ActionFixMojibake: return ActionEncodingExecute(command);
+    case ActionFixMojibake:
+    case ActionKeepCjkCompat: return ActionEncodingExecute(command);
     case ActionUndo: return FSession->Undo();
     case ActionOpenJournals: {
         const std::u16string folder = FSession->JournalFolderPath();
@@ -76,6 +79,8 @@ void TFormMain::Execute(int command, bool fromShortcut)
     default:
         if (command >= ActionEncodingFirst && command < ActionEncodingFirst + static_cast<int>(EncodingChoiceCount()))
             return ActionEncodingExecute(command);
+        if (command >= ActionFilterFirst && command < ActionFilterFirst + static_cast<int>(kRowFilterCount))
+            return FSession->SetFilter(kRowFilters[static_cast<std::size_t>(command - ActionFilterFirst)]);
         return;
     }
 }
@@ -102,6 +107,8 @@ void TFormMain::ActionEncodingExecute(int command)
     NameDecoding decoding = FSession->Decoding();
     if (command == ActionFixMojibake)
         decoding.fixMojibake = !decoding.fixMojibake;
+    else if (command == ActionKeepCjkCompat)
+        decoding.keepCjkCompat = !decoding.keepCjkCompat;
     else
         decoding = WithChoice(decoding, static_cast<std::size_t>(command - ActionEncodingFirst));
     FSession->SetNameDecoding(decoding);
@@ -162,6 +169,7 @@ void TFormMain::ActionRenameClearExecute()
 
 void TFormMain::ShowRows(int rows)
 {
+    ShowRowChoices();
     // The row count set anew makes the grid ask for every cell it shows.
     ListView_SetItemCountEx(GridFile, 0, LVSICF_NOSCROLL);
     ListView_SetItemCountEx(GridFile, rows, LVSICF_NOSCROLL);
@@ -170,7 +178,70 @@ void TFormMain::ShowRows(int rows)
 
 void TFormMain::ActionShowPendingOnlyExecute()
 {
-    FSession->SetPendingOnly(IsChecked(SpeedButton7));
+    FSession->SetFilter(IsChecked(SpeedButton7) ? RowFilter::StillToDo : RowFilter::All);
+}
+
+HMENU TFormMain::MakeFilterMenu() const
+{
+    const HMENU menu = ::CreatePopupMenu();
+    if (!menu)
+        return nullptr;
+    const FilterCounts counts = FSession->Counts();
+    for (std::size_t at = 0; at < kRowFilterCount; ++at) {
+        const bool on = kRowFilters[at] == FSession->Filter();
+        ::AppendMenuW(menu, static_cast<UINT>(MF_STRING | (on ? MF_CHECKED : MF_UNCHECKED)),
+                      ActionFilterFirst + static_cast<UINT_PTR>(at),
+                      Wide(FilterChoiceText(kRowFilters[at], counts[at], FTexts)).c_str());
+    }
+    return menu;
+}
+
+// The arrow's menu opens below it.
+void TFormMain::ActionFilterMenuExecute()
+{
+    const HMENU menu = MakeFilterMenu();
+    if (!menu)
+        return;
+    RECT arrow{};
+    ::GetWindowRect(SpeedButton8, &arrow);
+    const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, arrow.left, arrow.bottom, 0, FHandle, nullptr);
+    ::DestroyMenu(menu);
+    if (command != 0)
+        Execute(command, false);
+}
+
+void TFormMain::GridFileTitleClick(int column)
+{
+    if (column < 0 || column >= kGridColumnCount)
+        return;
+    FSession->SetSort(NextSort(FSession->Sort(), static_cast<GridColumn>(column)));
+}
+
+void TFormMain::ShowRowChoices()
+{
+    const RowFilter filter = FSession->Filter();
+    const std::wstring label = filter == RowFilter::All ? LoadWideText(IDS_PENDING_ONLY) : Wide(FilterLabel(filter, FTexts));
+    wchar_t shown[128] = {};
+    ::GetWindowTextW(SpeedButton7, shown, 128);
+    ::SendMessageW(SpeedButton7, BM_SETCHECK, filter != RowFilter::All ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Each title's arrow says how the rows are sorted now.
+    const HWND titles = ListView_GetHeader(GridFile);
+    const GridSort &sort = FSession->Sort();
+    for (int column = 0; column < kGridColumnCount; ++column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!Header_GetItem(titles, column, &item))
+            continue;
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (sort.column == column)
+            item.fmt |= sort.descending ? HDF_SORTDOWN : HDF_SORTUP;
+        Header_SetItem(titles, column, &item);
+    }
+    // A new label may need a wider button.
+    if (label != shown) {
+        ::SetWindowTextW(SpeedButton7, label.c_str());
+        LayoutControls();
+    }
 }
 
 void TFormMain::ActionIncludeSubfoldersExecute()
@@ -297,6 +368,10 @@ void TFormMain::GridFileContextMenu(POINT screen)
         case plan::GridMenuItem::FixMojibake:
             ::AppendMenuW(menu, checked(decoding.fixMojibake), ActionFixMojibake,
                           LoadWideText(IDS_FIX_MOJIBAKE).c_str());
+            break;
+        case plan::GridMenuItem::KeepCjkCompat:
+            ::AppendMenuW(menu, checked(decoding.keepCjkCompat), ActionKeepCjkCompat,
+                          LoadWideText(IDS_KEEP_CJK_COMPAT).c_str());
             break;
         case plan::GridMenuItem::Undo:
             ::AppendMenuW(menu, static_cast<UINT>(MF_STRING | (FSession->CanUndo() ? MF_ENABLED : MF_GRAYED)), ActionUndo,

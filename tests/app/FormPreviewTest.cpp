@@ -56,6 +56,7 @@ private slots:
     void nameColumnsShareTheWidthTheWindowGains();
     void everyActionHasAShortcutNamedInItsTooltip();
     void keyShowsTheChangeOfTheSelectedRow();
+    void compatibilityIdeographIsShownApartAndKeptOnRequest();
 };
 
 void FormPreviewTest::changedCharactersAreMarkedInBothColumns()
@@ -208,4 +209,34 @@ void FormPreviewTest::keyShowsTheChangeOfTheSelectedRow()
 }
 
 QTEST_MAIN(FormPreviewTest)
+// 神 U+FA19 in a name: its row has its own mark and says in its hint that
+// NFC would change it; with 互換漢字はそのまま on, the run renames the rest
+// of the name and keeps the ideograph as written.
+void FormPreviewTest::compatibilityIdeographIsShownApartAndKeptOnRequest()
+{
+    QTemporaryDir dir;
+    const QString shrine = QString::fromUtf16(u"\uFA19\u793E-") + kKana;
+    TFormMain form;
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, shrine, "shrine")}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QCOMPARE(Cell(form, 0, velmora::kColumnDifferent), QStringLiteral("漢"));
+    QCOMPARE(Cell(form, 0, velmora::kColumnDest), QString::fromUtf16(u"\u795E\u793E-\u304C.txt"));
+    const QString hint = Data(form, 0, velmora::kColumnSource, Qt::ToolTipRole).toString();
+    QVERIFY2(hint.startsWith(QStringLiteral("互換漢字を統合漢字に変えます")), qPrintable(hint));
+    QVERIFY2(hint.contains(QString::fromUtf16(u"\uFA19 U+FA19")), qPrintable(hint));
+    QVERIFY2(hint.contains(QString::fromUtf16(u"\u2192 \u795E U+795E")), qPrintable(hint));
+
+    auto *keep = Child<QAction>(form, "ActionKeepCjkCompat");
+    QVERIFY(Child<QTableView>(form, "GridFile")->actions().contains(keep));
+    keep->trigger();
+    QVERIFY(keep->isChecked());
+    QCOMPARE(Cell(form, 0, velmora::kColumnDifferent), QStringLiteral("\u2714"));
+    QCOMPARE(Cell(form, 0, velmora::kColumnDest), QString::fromUtf16(u"\uFA19\u793E-\u304C.txt"));
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    Child<QAction>(form, "ActionRenameStart")->trigger();
+    QVERIFY(completed.count() == 1 || completed.wait(30000));
+    QCOMPARE(Names(dir), QStringList{QString::fromUtf16(u"\uFA19\u793E-\u304C.txt")});
+    keep->trigger();  // the next test's window starts with it off
+}
+
 #include "FormPreviewTest.moc"

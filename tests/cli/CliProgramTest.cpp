@@ -246,6 +246,26 @@ TEST_F(CliProgram, ExplainSpellsOutWhatARenameChanges)
     EXPECT_EQ(plain.out.find('['), std::string::npos) << plain.out;
 }
 
+// NFC unifies a compatibility ideograph; --keep-cjk-compat keeps it, and
+// renames the rest of the name all the same. A name whose only change would
+// be such an ideograph is then left as it is, in a walk too.
+TEST_F(CliProgram, KeepCjkCompatKeepsCompatibilityIdeographsAsWritten)
+{
+    const std::u16string shrine = u"\uFA19\u793E-" + kDecomposed + u".txt";
+    const std::u16string tree = dir.MakeDir(u"tree");
+    dir.MakeFile(u"tree/" + shrine, "shrine");
+    dir.MakeFile(u"tree/\uFA19.txt", "only");
+    const test::ProgramRun kept = Run({u"-r", u"--keep-cjk-compat", tree});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(test::Names(tree), (std::vector<std::u16string>{u"\uFA19.txt", u"\uFA19\u793E-" + kComposed + u".txt"}));
+    EXPECT_EQ(test::ReadFile(dir / (u"tree/\uFA19\u793E-" + kComposed + u".txt")), "shrine");
+
+    const test::ProgramRun unified = Run({u"-r", tree});
+    EXPECT_EQ(unified.status, 0) << unified.err;
+    EXPECT_EQ(test::Names(tree), (std::vector<std::u16string>{u"\u795E.txt", u"\u795E\u793E-" + kComposed + u".txt"}));
+    EXPECT_EQ(test::ReadFile(dir / u"tree/\u795E.txt"), "only");
+}
+
 #ifndef _WIN32
 // A Linux name may hold a backslash, even the text of an escape: it never
 // reads as the name whose byte is not UTF-8, in a rename's line or in the

@@ -110,6 +110,8 @@ constexpr Spelling kSpellings[] = {
     {MessageId::LeftAsTheyAre, u"LeftAsTheyAre", 3},
     {MessageId::TwinExisting, u"TwinExisting", 1},
     {MessageId::TwinOwn, u"TwinOwn", 1},
+    {MessageId::StateCjkCompat, u"StateCjkCompat", 0},
+    {MessageId::MarkCjkCompat, u"MarkCjkCompat", 0},
     {MessageId::ColumnFolder, u"ColumnFolder", 0},
     {MessageId::FilterAll, u"FilterAll", 0},
     {MessageId::FilterStillToDo, u"FilterStillToDo", 0},

@@ -576,6 +576,99 @@ TEST_F(WindowsForm, PendingOnlyShowsTheEntriesStillToBeRenamed)
     EXPECT_EQ(ListView_GetItemCount(form->GridFile), 2);
 }
 
+// After a run over a twin, a file gone before the run, a renamed and a
+// right name: the arrow's menu counts each choice, a choice shows its rows
+// and labels the pressed switch, and a title's click sorts by its column.
+TEST_F(WindowsForm, FiltersWithCountsAndSortingFindTheRowsThatNeedYou)
+{
+    dir.MakeFile(kComposed + u"2", "twin");
+    const std::u16string gone = dir.MakeFile(kDecomposed + u"3", "gone");
+    DragAndDrop(DraggedData::Files({dir.MakeFile(kDecomposed + u"1", "renamed"), dir / (kComposed + u"2"),
+                                    dir.MakeFile(kDecomposed + u"2", "mine"), gone, dir.MakeFile(u"a.txt")}));
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 5);
+    std::filesystem::remove(test::Fs(gone));
+    RunAndWait();
+    EXPECT_EQ(Cell(0, 3), dir.Path());
+
+    const HMENU menu = form->MakeFilterMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::u16string> choices;
+    for (int item = 0; item < ::GetMenuItemCount(menu); ++item) {
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(item), text, 128, MF_BYPOSITION);
+        choices.emplace_back(text, text + std::wcslen(text));
+    }
+    EXPECT_EQ(::GetMenuState(menu, 0, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
+    ::DestroyMenu(menu);
+    EXPECT_EQ(choices, (std::vector<std::u16string>{u"すべて — 5 件", u"未処理のみ — 2 件", u"同名あり ! — 1 件",
+                                                    u"UTF-8 以外 ? — 0 件", u"失敗 × — 1 件", u"リネーム済み — 1 件"}));
+
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionFilterFirst + 4, 0), 0);
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 1);
+    EXPECT_EQ(Cell(0, 1), kDecomposed + u"3");
+    EXPECT_EQ(Cell(0, 0), u"\u00D7");
+    EXPECT_EQ(TextOf(form->SpeedButton7), u"失敗 ×");
+    EXPECT_EQ(::SendMessageW(form->SpeedButton7, BM_GETCHECK, 0, 0), BST_CHECKED);
+    // The pressed switch, clicked, shows every row again.
+    ::SendMessageW(form->SpeedButton7, BM_CLICK, 0, 0);
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 5);
+    EXPECT_EQ(TextOf(form->SpeedButton7), u"未処理のみ");
+    EXPECT_EQ(::SendMessageW(form->SpeedButton7, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    // A click on the mark column's title, as the header sees it.
+    const HWND titles = ListView_GetHeader(form->GridFile);
+    const auto clickTitle = [&](int column) {
+        RECT item{};
+        Header_GetItemRect(titles, column, &item);
+        const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+        ::SendMessageW(titles, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(titles, WM_LBUTTONUP, 0, at);
+    };
+    const auto arrow = [&](int column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        Header_GetItem(titles, column, &item);
+        return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+    };
+    clickTitle(0);
+    EXPECT_EQ(form->Sort(), (GridSort{kColumnDifferent, false}));
+    EXPECT_EQ(Cell(0, 0), u"\u00D7");
+    EXPECT_EQ(Cell(1, 0), u"!");
+    EXPECT_EQ(arrow(0), HDF_SORTUP);
+    clickTitle(0);
+    EXPECT_EQ(Cell(4, 0), u"\u00D7");
+    EXPECT_EQ(arrow(0), HDF_SORTDOWN);
+    clickTitle(0);
+    EXPECT_EQ(arrow(0), 0);
+    EXPECT_EQ(Cell(0, 1), kDecomposed + u"1");
+    // By the new name: the twin beside the name it wants.
+    clickTitle(2);
+    std::vector<std::u16string> byNewName;
+    for (int row = 0; row < 5; ++row)
+        byNewName.push_back(Cell(row, 1));
+    const auto at = [&](const std::u16string &name) {
+        return std::find(byNewName.begin(), byNewName.end(), name) - byNewName.begin();
+    };
+    EXPECT_EQ(std::abs(at(kComposed + u"2") - at(kDecomposed + u"2")), 1);
+}
+
+// 神 U+FA19 in a name: its own mark; with 互換漢字はそのまま on, the run
+// renames the rest of the name and keeps the ideograph as written.
+TEST_F(WindowsForm, ACompatibilityIdeographIsShownApartAndKeptOnRequest)
+{
+    const std::u16string shrine = dir.MakeFile(u"\uFA19\u793E-" + kDecomposed, "shrine");
+    DragAndDrop(DraggedData::Files({shrine}));
+    EXPECT_EQ(Cell(0, 0), u"漢");
+    EXPECT_EQ(Cell(0, 2), u"\u795E\u793E-" + kComposed);
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionKeepCjkCompat, 0), 0);
+    EXPECT_TRUE(form->Decoding().keepCjkCompat);
+    EXPECT_EQ(Cell(0, 0), u"\u2714");
+    EXPECT_EQ(Cell(0, 2), u"\uFA19\u793E-" + kComposed);
+    RunAndWait();
+    EXPECT_EQ(ReadFile(dir / (u"\uFA19\u793E-" + kComposed)), "shrine");
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionKeepCjkCompat, 0), 0);
+}
+
 // The pointer resting on a row, in any column: the grid's tooltip follows
 // the row and spells out its change and its path.
 TEST_F(WindowsForm, ARowsTipFollowsThePointerInEveryColumn)

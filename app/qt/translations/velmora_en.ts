@@ -201,6 +201,8 @@ For the command line, see velmora-cli.</translation>
       --encoding=NAME|auto
                    UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --keep-cjk-compat
+                   互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
@@ -229,6 +231,8 @@ Renames files and folders to Unicode Normalization Form C (NFC).
       --encoding=NAME|auto
                    read names that are not UTF-8 as NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252); auto reads them only when sure
       --fix-mojibake   repair names shown in the wrong code page (mojibake)
+      --keep-cjk-compat
+                   keep CJK compatibility ideographs (such as U+FA19) as written instead of their NFC unified twins
       --on-conflict=skip|keep-both
                    when the NFC name is taken: skip (the default) reports it without renaming; keep-both keeps both, numbering the entry like &quot;name (2).ext&quot;
       --undo[=ID]  undo the last run of this user, or the run ID (no path)
@@ -471,6 +475,14 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>%1 — %2 件</source>
         <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>漢</source>
+        <translation>漢</translation>
+    </message>
+    <message>
+        <source>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</source>
+        <translation>Turns CJK compatibility ideographs into their unified twins, which can change how a person's or a place's name is drawn (to keep them as written, turn on 'Keep compatibility ideographs')</translation>
     </message>
 </context>
 <context>

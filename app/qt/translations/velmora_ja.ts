@@ -341,6 +341,8 @@
       --encoding=NAME|auto
                    UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --keep-cjk-compat
+                   互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
@@ -369,6 +371,8 @@
       --encoding=NAME|auto
                    UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --keep-cjk-compat
+                   互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
@@ -471,6 +475,14 @@
     <message>
         <source>%1 — %2 件</source>
         <translation>%1 — %2 件</translation>
+    </message>
+    <message>
+        <source>漢</source>
+        <translation>漢</translation>
+    </message>
+    <message>
+        <source>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</source>
+        <translation>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</translation>
     </message>
 </context>
 <context>

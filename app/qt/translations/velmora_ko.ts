@@ -201,6 +201,8 @@
       --encoding=NAME|auto
                    UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます
       --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します
+      --keep-cjk-compat
+                   互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
@@ -229,6 +231,8 @@
       --encoding=NAME|auto
                    UTF-8이 아닌 이름을 NAME(cp932, euc-jp, cp949, gb18030, big5, cp1252) 이름으로 읽습니다. auto는 확실할 때만 읽습니다
       --fix-mojibake   다른 코드 페이지로 표시된 이름(깨진 글자)을 원래대로 돌립니다
+      --keep-cjk-compat
+                   호환 한자(U+FA19 등)를 NFC의 통합 한자로 바꾸지 않고 그대로 둡니다
       --on-conflict=skip|keep-both
                    같은 이름(NFC)이 이미 있을 때 skip(기본값)은 바꾸지 않고 알리고, keep-both는 &quot;이름 (2).확장자&quot;처럼 번호를 붙여 둘 다 남깁니다
       --undo[=ID]  이 사용자의 마지막 실행(ID가 있으면 그 실행)을 되돌립니다 (경로 불필요)
@@ -471,6 +475,14 @@
     <message>
         <source>%1 — %2 件</source>
         <translation>%1 — %2개</translation>
+    </message>
+    <message>
+        <source>漢</source>
+        <translation>漢</translation>
+    </message>
+    <message>
+        <source>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</source>
+        <translation>호환 한자를 통합 한자로 바꿉니다. 사람 이름이나 지명의 글자 모양이 바뀔 수 있습니다(쓰인 그대로 두려면 「호환 한자는 그대로」)</translation>
     </message>
 </context>
 <context>

@@ -597,6 +597,32 @@ TEST_F(RenameSessionTest, FiltersAndSortingShowEachKindOfRowWithItsCount)
 #endif
 }
 
+// A rename that unifies a compatibility ideograph has its own mark and
+// says why in its hint; keeping such ideographs leaves the rest of the
+// change, and a name with nothing else to change has nothing to do.
+TEST_F(RenameSessionTest, ACompatibilityIdeographIsShownApartAndKeptOnRequest)
+{
+    const std::u16string shrine = dir.MakeFile(u"\uFA19\u793E-" + kDecomposed, "shrine");
+    const std::u16string only = dir.MakeFile(u"\uFA19", "only");
+    const std::u16string plain = dir.MakeFile(kDecomposed, "plain");
+    session.AddChosen({shrine, only, plain}, false);
+    EXPECT_EQ(session.Cell(0, kColumnDifferent), u"MarkCjkCompat");
+    EXPECT_EQ(session.Cell(1, kColumnDifferent), u"MarkCjkCompat");
+    EXPECT_EQ(session.Cell(2, kColumnDifferent), u"\u2714");
+    EXPECT_EQ(session.Hint(1).substr(0, 15), u"StateCjkCompat\n");
+    EXPECT_EQ(session.Cell(0, kColumnDest), u"\u795E\u793E-" + kComposed);
+
+    NameDecoding keep;
+    keep.keepCjkCompat = true;
+    session.SetNameDecoding(keep);
+    EXPECT_EQ(session.Cell(0, kColumnDifferent), u"\u2714");
+    EXPECT_EQ(session.Cell(0, kColumnDest), u"\uFA19\u793E-" + kComposed);
+    EXPECT_EQ(session.StateAt(1), RowState::Unchanged);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(test::Names(dir.Path()), (std::vector<std::u16string>{kComposed, u"\uFA19", u"\uFA19\u793E-" + kComposed}));
+}
+
 // Nothing is added or cleared while a run goes; a close asked for then
 // stops it, and the window is told to close at the completion.
 TEST_F(RenameSessionTest, DuringARunTheListStaysAndACloseWaitsForTheCompletion)

@@ -276,8 +276,8 @@ TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
     MapStore store;
     EXPECT_EQ(ReadWindowSettings(store), WindowSettings{});
     for (const NameDecoding decoding :
-         {NameDecoding{NameDecoding::Mode::Auto, platform::LegacyEncoding::Cp932, true},
-          NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::EucJp, false}}) {
+         {NameDecoding{NameDecoding::Mode::Auto, platform::LegacyEncoding::Cp932, true, false},
+          NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::EucJp, false, true}}) {
         const WindowSettings chosen{true,        RowFilter::Twins, true, 150, u"/home/u/\u30D5\u30A1\u30A4\u30EB",
                                     u"C:\\Data", u"AdnQyw==",       decoding};
         WriteWindowSettings(store, chosen);
