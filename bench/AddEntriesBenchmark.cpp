@@ -1,6 +1,11 @@
 // 100,000 paths dropped on the window at once, against plain ICU NFC of the
 // same paths. The files are real (made once, in a temporary folder, before
-// anything is timed): a path that names nothing is refused.
+// anything is timed): a path that names nothing is refused. The paths are
+// looked at on the disk off the window's thread; what is timed is the
+// window's own thread: the drop, and every turn of its event loop until
+// the list is whole that holds it up (seen as a gap between the ticks of a
+// timer that fires at every turn). The longest of them is the longest the
+// window does not answer; the time until the list is whole is beside.
 
 #include "BenchmarkMain.h"
 #include "FileNameCorpus.h"
@@ -13,6 +18,8 @@
 #include <QApplication>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -28,6 +35,8 @@ namespace {
 using namespace velmora;
 
 constexpr std::size_t kEntries = 100000;
+// The longest the window's thread was busy at a stretch, over every repetition.
+double longestPause = 0;
 
 const std::vector<std::u16string> &Paths()
 {
@@ -64,9 +73,38 @@ void BM_DropIntoWindow(benchmark::State &state)
         const std::size_t residentBefore = bench::ResidentBytes();
         state.ResumeTiming();
 
+        QElapsedTimer clock;
+        clock.start();
         test::Drop(*form, *data);
+        std::int64_t busy = clock.nsecsElapsed();
+        std::int64_t longest = busy;
+        state.counters["drop_ms"] = static_cast<double>(busy) / 1e6;
+        // A timer that fires at every turn of the event loop: a gap between
+        // two of its ticks is a stretch the window spent on something else.
+        std::int64_t lastTick = clock.nsecsElapsed();
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const std::int64_t now = clock.nsecsElapsed();
+            const std::int64_t gap = now - lastTick;
+            if (gap > 2'000'000) {
+                busy += gap;
+                longest = std::max(longest, gap);
+            }
+            lastTick = now;
+        });
+        probe.start();
+        QEventLoop untilListed;
+        QObject::connect(form.get(), &TFormMain::ScanCompleted, &untilListed, &QEventLoop::quit);
+        QTimer::singleShot(120000, &untilListed, &QEventLoop::quit);
+        untilListed.exec();
         // The refreshed grid paints its first screen.
         QApplication::processEvents();
+        probe.stop();
+        state.SetIterationTime(static_cast<double>(busy) / 1e9);
+        state.counters["longest_pause_ms"] = static_cast<double>(longest) / 1e6;
+        state.counters["until_listed_ms"] = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        longestPause = std::max(longestPause, static_cast<double>(longest) / 1e6);
 
         state.PauseTiming();
         // A full page of rows painted again, marks and all: what a scroll costs.
@@ -88,7 +126,7 @@ void BM_DropIntoWindow(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DropIntoWindow)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropIntoWindow)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_IcuNfcOfTheSamePaths(benchmark::State &state)
 {
@@ -110,5 +148,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("goal: at most 500 heap bytes per entry\n");
+    std::printf("longest pause of the window: %.1f ms (goal: at most 50)\n", longestPause);
     return 0;
 }

@@ -22,9 +22,9 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 class Walker {
 public:
     Walker(const std::atomic<bool> &stop, const std::function<void(std::int64_t, std::int64_t)> &progress,
-           const NameDecoding &decoding, const NameExclusions &excluded)
+           const NameDecoding &decoding, const NameExclusions &excluded, TreeScan::Depth depth)
         : stop_(stop), progress_(progress), decoding_(decoding), excluded_(excluded), rules_(platform::HostPathRules()),
-          lastProgress_(Clock::now())
+          depth_(depth), lastProgress_(Clock::now())
     {
     }
 
@@ -37,7 +37,7 @@ public:
             if (excluded_.Excludes(rules_.NamePart(entry->SourceName())))
                 return;
             Read(*entry);
-            if (platform::IsFolderItself(path)) {
+            if (depth_ == TreeScan::Depth::Whole && platform::IsFolderItself(path)) {
                 const platform::OpenFolder folder = platform::OpenFolder::Open(path);
                 // The folder opened must be the one the entry names.
                 if (entry->Listed() && entry->Listed()->object != folder.Identity())
@@ -175,6 +175,7 @@ private:
     const NameDecoding &decoding_;
     const NameExclusions &excluded_;
     const platform::PathRules &rules_;
+    TreeScan::Depth depth_;
     Clock::time_point lastProgress_;
     ScanResult result_;
 };
@@ -182,8 +183,9 @@ private:
 } // namespace
 
 TreeScan::TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures,
-                   NameDecoding decoding)
-    : roots_(std::move(roots)), mainThread_(mainThread), procedures_(std::move(procedures)), decoding_(decoding)
+                   NameDecoding decoding, Depth depth)
+    : roots_(std::move(roots)), mainThread_(mainThread), procedures_(std::move(procedures)), decoding_(decoding),
+      depth_(depth)
 {
 }
 
@@ -194,9 +196,9 @@ void TreeScan::Start()
 
 ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
                           const std::function<void(std::int64_t, std::int64_t)> &progress,
-                          const NameDecoding &decoding, const NameExclusions &excluded)
+                          const NameDecoding &decoding, const NameExclusions &excluded, Depth depth)
 {
-    Walker walker(stop, progress, decoding, excluded);
+    Walker walker(stop, progress, decoding, excluded, depth);
     for (const std::u16string &root : roots) {
         if (stop.load(std::memory_order_relaxed))
             break;
@@ -216,7 +218,7 @@ void TreeScan::Work() noexcept
         *result = Walk(
             roots_, thread_.StopFlag(),
             [&progress](std::int64_t examined, std::int64_t listed) { progress.Update({examined, listed}); },
-            decoding_);
+            decoding_, NameExclusions(), depth_);
     } catch (...) {
         // Out of memory, say: nothing is added, and the window is told why.
         *result = ScanResult{};

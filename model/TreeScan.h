@@ -41,10 +41,14 @@ public:
         std::function<void(std::int64_t examined, std::int64_t listed)> progress;
         std::function<void(ScanResult &result)> completion;
     };
+    // Whole trees, or the paths handed in alone: each looked at on the
+    // disk (what it names, a twin in its way) off the window's thread, as a
+    // drop of many paths needs.
+    enum class Depth { Whole, RootsOnly };
 
     // Destroying the walk asks it to stop and waits for its thread.
     TreeScan(std::vector<std::u16string> roots, MainThreadCaller &mainThread, Procedures procedures,
-             NameDecoding decoding = {});
+             NameDecoding decoding = {}, Depth depth = Depth::Whole);
     TreeScan(const TreeScan &) = delete;
     TreeScan &operator=(const TreeScan &) = delete;
 
@@ -58,7 +62,8 @@ public:
     // listed nor, for a folder, walked; nor is a root of such a name.
     static ScanResult Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
                            const std::function<void(std::int64_t, std::int64_t)> &progress,
-                           const NameDecoding &decoding = {}, const NameExclusions &excluded = NameExclusions());
+                           const NameDecoding &decoding = {}, const NameExclusions &excluded = NameExclusions(),
+                           Depth depth = Depth::Whole);
 
 private:
     void Work() noexcept;
@@ -67,6 +72,7 @@ private:
     MainThreadCaller &mainThread_;
     Procedures procedures_;
     NameDecoding decoding_;
+    Depth depth_;
     OwnedThread thread_;
 };
 

@@ -56,6 +56,7 @@ RenameSession::~RenameSession()
 
 void RenameSession::StopAndWait() noexcept
 {
+    walked_.reset();
     scan_.reset();
     run_.reset();
     recovery_.reset();
@@ -195,7 +196,10 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
                           item.refusal != platform::MessageId::Verbatim ? item.what : item.path, texts_);
         return refused;
     }
-    if (walk || WantsContentsOf(items)) {
+    // Many paths at once (a whole folder's selection) are looked at on the
+    // disk off the window's thread, as a walk's are; a few are added now.
+    const bool many = items.size() >= kManyDropped;
+    if (walk || many || WantsContentsOf(items)) {
         // The walk names what it refuses in the log, as it goes.
         std::vector<std::u16string> roots;
         for (const DroppedItem &item : items) {
@@ -205,7 +209,7 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
                 roots.push_back(item.path);
         }
         if (!roots.empty())
-            StartWalk(std::move(roots));
+            StartWalk(std::move(roots), walk || !many ? TreeScan::Depth::Whole : TreeScan::Depth::RootsOnly);
         return refused;
     }
     const RowsShownAfter rows([this] {
@@ -265,7 +269,7 @@ void RenameSession::ForgetEntries() noexcept
     keptAs_.clear();
 }
 
-void RenameSession::StartWalk(std::vector<std::u16string> roots)
+void RenameSession::StartWalk(std::vector<std::u16string> roots, TreeScan::Depth depth)
 {
     SetRunning(true);
     // A walk cannot know its length: it shows its counts instead of a bar.
@@ -278,7 +282,7 @@ void RenameSession::StartWalk(std::vector<std::u16string> roots)
                                      ShowStatus(ScanProgressText(examined, listed));
                                  },
                                  [this](ScanResult &result) { WalkCompleted(result); }},
-            decoding_);
+            decoding_, depth);
         scan_->Start();
     } catch (...) {
         scan_.reset();
@@ -290,32 +294,64 @@ void RenameSession::StartWalk(std::vector<std::u16string> roots)
 
 void RenameSession::WalkCompleted(ScanResult &result)
 {
-    // The window is given back first: should adding fail (memory, the
-    // list's limit), it is not left frozen.
-    SetRunning(false);
+    walked_ = std::make_unique<ScanResult>(std::move(result));
+    walkedAdded_ = 0;
+    walkedTwin_ = 0;
     // A folder handed in is listed whatever its name; only names that
     // change are counted as such.
-    const auto changing = std::count_if(result.entries.begin(), result.entries.end(),
-                                        [](const std::unique_ptr<TRenameFile> &entry) { return entry->IsDifferent(); });
-    {
-        const RowsShownAfter rows([this] { ShowRows(); });
-        for (const LogLine &line : result.errorLines)
-            ShowLogLine(line);
-        listed_.Reserve(static_cast<std::size_t>(list_.Count()) + result.entries.size());
-        states_.reserve(static_cast<std::size_t>(list_.Count()) + result.entries.size());
-        auto twin = result.twins.begin();
-        for (std::size_t at = 0; at < result.entries.size(); ++at) {
+    walkedChanging_ = std::count_if(walked_->entries.begin(), walked_->entries.end(),
+                                    [](const std::unique_ptr<TRenameFile> &entry) { return entry->IsDifferent(); });
+    for (const LogLine &line : walked_->errorLines)
+        ShowLogLine(line);
+    listed_.Reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
+    states_.reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
+    AddWalkedSlice();
+}
+
+// A walk's entries join the list a slice at a time, each slice in a turn
+// of the window's own: a million of them never hold the window up for
+// long, and the rows show as they join.
+void RenameSession::AddWalkedSlice()
+{
+    // The window went before its session: what was left is not added.
+    if (!walked_)
+        return;
+    ScanResult &result = *walked_;
+    try {
+        const std::size_t end = std::min(result.entries.size(), walkedAdded_ + kWalkedSlice);
+        for (; walkedAdded_ < end; ++walkedAdded_) {
             std::optional<std::u16string> twinOfEntry;
-            if (twin != result.twins.end() && twin->first == at)
-                twinOfEntry = std::move((twin++)->second);
+            if (walkedTwin_ < result.twins.size() && result.twins[walkedTwin_].first == walkedAdded_)
+                twinOfEntry = std::move(result.twins[walkedTwin_++].second);
             // The walk has looked for twins already: the rows it lists get
             // their state without another look at the disk.
-            if (Add(std::move(result.entries[at])) && states_.size() + 1 == static_cast<std::size_t>(list_.Count()))
+            if (Add(std::move(result.entries[walkedAdded_]))
+                && states_.size() + 1 == static_cast<std::size_t>(list_.Count()))
                 states_.push_back(StateOf(list_.Count() - 1, std::move(twinOfEntry)));
         }
+        if (walkedAdded_ < result.entries.size()) {
+            if (!Reordered())
+                view_.ShowRows(RowCount());
+            ShowStatus(ScanProgressText(result.examined, static_cast<std::int64_t>(walkedAdded_)));
+            mainThread_.Post([this] { AddWalkedSlice(); });
+            return;
+        }
+    } catch (...) {
+        // Should adding fail (memory, the list's limit), the window is not
+        // left frozen, and shows what was added.
+        FinishWalk();
+        throw;
     }
-    const platform::Message walked = ScanSummaryText(result.examined, changing, result.stopped);
-    ShowStatus(result.stopped ? walked : platform::FollowedBy(walked, ListSummary()));
+    FinishWalk();
+}
+
+void RenameSession::FinishWalk()
+{
+    const std::unique_ptr<ScanResult> result = std::move(walked_);
+    SetRunning(false);
+    ShowRows();
+    const platform::Message walked = ScanSummaryText(result->examined, walkedChanging_, result->stopped);
+    ShowStatus(result->stopped ? walked : platform::FollowedBy(walked, ListSummary()));
     view_.Completed(SessionView::Work::Walk);
 }
 

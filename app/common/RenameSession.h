@@ -7,6 +7,7 @@
 #include "model/OwnedThread.h"
 #include "model/RecoveryRun.h"
 #include "model/SameObjects.h"
+#include "model/TreeScan.h"
 #include "model/ListedPaths.h"
 #include "model/RenameFileList.h"
 #include "platform/Message.h"
@@ -23,11 +24,9 @@ namespace velmora {
 
 class MainThreadCaller;
 class RenameRun;
-class TreeScan;
 struct LogLine;
 struct RunProgress;
 struct RunSummary;
-struct ScanResult;
 
 // One path of a drop, or why the window refused it already (a URI of
 // another machine, say: `refusal` and the text it names, `what`).
@@ -77,6 +76,9 @@ public:
     // order; the refused ones come back as one report, a line each, in the
     // drop's order. A single folder whose own name has nothing to change is
     // walked whatever `walk` says: its contents are what the user means.
+    // Many paths at once (kManyDropped or more) are looked at on the disk
+    // off the window's thread, as a walk's are: they join the list when
+    // that ends, and the paths refused are then named in the log.
     // While a run or a walk is going nothing is added, and every path comes
     // back refused.
     std::u16string AddDropped(const std::vector<DroppedItem> &items, bool walk);
@@ -157,8 +159,10 @@ private:
     int PositionOf(int row) const noexcept;
     // The rows are not simply the list: filtered, or sorted.
     bool Reordered() const noexcept;
-    void StartWalk(std::vector<std::u16string> roots);
+    void StartWalk(std::vector<std::u16string> roots, TreeScan::Depth depth = TreeScan::Depth::Whole);
     void WalkCompleted(ScanResult &result);
+    void AddWalkedSlice();
+    void FinishWalk();
     bool WantsContentsOf(const std::vector<DroppedItem> &items) const;
     void RunCompleted(const RunSummary &summary);
     void RunProgressed(const RunProgress &progress);
@@ -201,6 +205,14 @@ private:
     std::vector<std::u16string> lastRunSources_;  // the list before the run to undo
     std::vector<std::u16string> runSources_;      // the same, of the run going on
     std::unique_ptr<TreeScan> scan_;
+    // What the last walk found, while it joins the list a slice at a time.
+    std::unique_ptr<ScanResult> walked_;
+    std::size_t walkedAdded_ = 0;
+    std::size_t walkedTwin_ = 0;
+    std::int64_t walkedChanging_ = 0;
+    static constexpr std::size_t kWalkedSlice = 10000;
+    // A drop of this many paths or more is looked at on a thread of its own.
+    static constexpr std::size_t kManyDropped = 2000;
     std::unique_ptr<RenameRun> run_;
     std::unique_ptr<RecoveryRun> recovery_;
     std::unique_ptr<OwnedThread> lookout_;  // while LookForUnfinishedRun looks

@@ -623,6 +623,33 @@ TEST_F(RenameSessionTest, ACompatibilityIdeographIsShownApartAndKeptOnRequest)
     EXPECT_EQ(test::Names(dir.Path()), (std::vector<std::u16string>{kComposed, u"\uFA19", u"\uFA19\u793E-" + kComposed}));
 }
 
+// A drop of thousands of paths is looked at off the window's thread: the
+// drop returns at once with the window busy, and the walk's completion
+// lists every path once, with its twin found, and names the one that is
+// gone in the log.
+TEST_F(RenameSessionTest, AManyPathDropIsLookedAtOffTheWindowsThread)
+{
+    std::vector<DroppedItem> items;
+    for (int i = 0; i < 2500; ++i)
+        items.push_back({dir.MakeFile(kDecomposed + u"-" + test::U16(std::to_string(i)))});
+    dir.MakeFile(kComposed + u"-7", "twin");
+    items.push_back({dir / u"gone"});
+    items.push_back(items.front());
+    EXPECT_EQ(session.AddDropped(items, false), u"");
+    EXPECT_TRUE(session.Running());
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(view.completed.back(), SessionView::Work::Walk);
+    EXPECT_FALSE(session.Running());
+    EXPECT_EQ(session.RowCount(), 2500);
+    EXPECT_EQ(view.rows, 2500);
+    EXPECT_EQ(session.Cell(7, kColumnSource), kDecomposed + u"-7");
+    EXPECT_EQ(session.StateAt(7), RowState::Conflict);
+    EXPECT_EQ(session.StateAt(8), RowState::Pending);
+    ASSERT_EQ(view.log.size(), 1U);
+    EXPECT_NE(view.log.front().find(platform::ForDisplay(dir / u"gone")), std::u16string::npos)
+        << test::ToUtf8(view.log.front());
+}
+
 // Nothing is added or cleared while a run goes; a close asked for then
 // stops it, and the window is told to close at the completion.
 TEST_F(RenameSessionTest, DuringARunTheListStaysAndACloseWaitsForTheCompletion)
