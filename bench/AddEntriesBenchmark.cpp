@@ -18,6 +18,8 @@
 #include <QApplication>
 
 #include <QElapsedTimer>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QTimer>
 #include <QTableView>
@@ -55,12 +57,30 @@ const std::vector<std::u16string> &Paths()
     return paths;
 }
 
+// A drop's data as another program hands it over: the list's bytes as they
+// came. (A QMimeData given a "text/uri-list" keeps it as URLs and writes
+// them out again at every read, which no real drop does.)
+class HandedOverUris final : public QMimeData {
+public:
+    explicit HandedOverUris(QByteArray list) : list_(std::move(list)) {}
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType) const override
+    {
+        return mimeType == QStringLiteral("text/uri-list") ? QVariant(list_) : QVariant();
+    }
+
+private:
+    QByteArray list_;
+};
+
 void BM_DropIntoWindow(benchmark::State &state)
 {
-    QStringList list;
+    QByteArray list;
     for (const std::u16string &path : Paths())
-        list.append(ToQString(path));
-    const std::unique_ptr<QMimeData> data(test::RawUriList(list));
+        list += QUrl::fromLocalFile(ToQString(path)).toEncoded() + "\r\n";
+    const auto data = std::make_unique<HandedOverUris>(list);
     // Later repetitions reuse pages the first one touched, so the resident
     // growth shown is the largest, the first one's.
     static double residentPerEntry = 0;

@@ -23,6 +23,9 @@ public:
     // The entry is in its list now.
     void Remember(const TRenameFile &entry);
     void Clear() noexcept { seen_.clear(); }
+    // Room for this many entries in all, so that a walk's thousands join
+    // without the set growing again and again.
+    void Reserve(std::size_t entries) { seen_.reserve(entries); }
 
 private:
     struct Hash {

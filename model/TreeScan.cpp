@@ -9,6 +9,7 @@
 #include "platform/PathRules.h"
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -215,10 +216,15 @@ void TreeScan::Work() noexcept
         });
     auto result = std::make_shared<ScanResult>();
     try {
+        std::vector<LogLine> refused;
+        if (rootSource_)
+            roots_ = rootSource_(refused);
         *result = Walk(
             roots_, thread_.StopFlag(),
             [&progress](std::int64_t examined, std::int64_t listed) { progress.Update({examined, listed}); },
             decoding_, NameExclusions(), depth_);
+        result->errorLines.insert(result->errorLines.begin(), std::make_move_iterator(refused.begin()),
+                                  std::make_move_iterator(refused.end()));
     } catch (...) {
         // Out of memory, say: nothing is added, and the window is told why.
         *result = ScanResult{};

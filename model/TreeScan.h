@@ -52,6 +52,11 @@ public:
     TreeScan(const TreeScan &) = delete;
     TreeScan &operator=(const TreeScan &) = delete;
 
+    // The roots read on the walk's own thread before it begins (a long
+    // "text/uri-list", say); what cannot be a root goes to the log lines.
+    using RootSource = std::function<std::vector<std::u16string>(std::vector<LogLine> &refused)>;
+    void ReadRootsFrom(RootSource source) { rootSource_ = std::move(source); }
+
     // Raises std::system_error when no thread can be started.
     void Start();
     // The walk ends at the next name; the completion gets `stopped` set.
@@ -73,6 +78,7 @@ private:
     Procedures procedures_;
     NameDecoding decoding_;
     Depth depth_;
+    RootSource rootSource_;
     OwnedThread thread_;
 };
 

@@ -10,6 +10,8 @@
 #include "model/Twins.h"
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/FileUriList.h"
 #include "platform/JournalFiles.h"
 
 #include <algorithm>
@@ -232,6 +234,47 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
     return refused;
 }
 
+namespace {
+
+// Each item of a "text/uri-list": its path, or why it is refused and the
+// item as given.
+std::vector<DroppedItem> DroppedItemsOf(std::string_view uriList, std::string_view localHost)
+{
+    std::vector<DroppedItem> items;
+    platform::ForEachDroppedUri(uriList, localHost, [&](platform::DroppedUri &item) {
+        DroppedItem dropped;
+        if (item.refusal == platform::MessageId::Verbatim) {
+            dropped.path = std::move(item.path);
+        } else {
+            dropped.refusal = item.refusal;
+            dropped.what = platform::FromFileSystemPath(item.uri);
+        }
+        items.push_back(std::move(dropped));
+    });
+    return items;
+}
+
+} // namespace
+
+std::u16string RenameSession::AddDroppedUris(std::string uriList, std::string localHost, bool walk)
+{
+    const auto lines = static_cast<std::size_t>(std::count(uriList.begin(), uriList.end(), '\n'));
+    if (running_ || lines < kManyDropped)
+        return AddDropped(DroppedItemsOf(uriList, localHost), walk);
+    StartWalk({}, walk ? TreeScan::Depth::Whole : TreeScan::Depth::RootsOnly,
+              [list = std::move(uriList), host = std::move(localHost)](std::vector<LogLine> &refused) {
+                  std::vector<std::u16string> roots;
+                  for (DroppedItem &item : DroppedItemsOf(list, host)) {
+                      if (item.refusal == platform::MessageId::Verbatim)
+                          roots.push_back(std::move(item.path));
+                      else
+                          refused.push_back(ErrorLine(platform::Said(item.refusal), item.what));
+                  }
+                  return roots;
+              });
+    return {};
+}
+
 void RenameSession::IncludeSubfolders(bool on)
 {
     if (!on || running_)
@@ -269,7 +312,8 @@ void RenameSession::ForgetEntries() noexcept
     keptAs_.clear();
 }
 
-void RenameSession::StartWalk(std::vector<std::u16string> roots, TreeScan::Depth depth)
+void RenameSession::StartWalk(std::vector<std::u16string> roots, TreeScan::Depth depth,
+                              TreeScan::RootSource rootSource)
 {
     SetRunning(true);
     // A walk cannot know its length: it shows its counts instead of a bar.
@@ -283,6 +327,8 @@ void RenameSession::StartWalk(std::vector<std::u16string> roots, TreeScan::Depth
                                  },
                                  [this](ScanResult &result) { WalkCompleted(result); }},
             decoding_, depth);
+        if (rootSource)
+            scan_->ReadRootsFrom(std::move(rootSource));
         scan_->Start();
     } catch (...) {
         scan_.reset();
@@ -304,6 +350,7 @@ void RenameSession::WalkCompleted(ScanResult &result)
     for (const LogLine &line : walked_->errorLines)
         ShowLogLine(line);
     listed_.Reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
+    objects_.Reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
     states_.reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
     AddWalkedSlice();
 }

@@ -82,6 +82,10 @@ public:
     // While a run or a walk is going nothing is added, and every path comes
     // back refused.
     std::u16string AddDropped(const std::vector<DroppedItem> &items, bool walk);
+    // The same for a drop's "text/uri-list" as it came (`localHost`: this
+    // machine's name, which a file URI may carry). A long list is read on
+    // the walk's thread too, so that the window never waits for it.
+    std::u16string AddDroppedUris(std::string uriList, std::string localHost, bool walk);
     // Subfolders turned on: what is listed is walked, so that the folders
     // on the list bring their contents as if they had been added so. Rows
     // already renamed or failed are left as they are.
@@ -159,7 +163,8 @@ private:
     int PositionOf(int row) const noexcept;
     // The rows are not simply the list: filtered, or sorted.
     bool Reordered() const noexcept;
-    void StartWalk(std::vector<std::u16string> roots, TreeScan::Depth depth = TreeScan::Depth::Whole);
+    void StartWalk(std::vector<std::u16string> roots, TreeScan::Depth depth = TreeScan::Depth::Whole,
+                   TreeScan::RootSource rootSource = {});
     void WalkCompleted(ScanResult &result);
     void AddWalkedSlice();
     void FinishWalk();
@@ -210,7 +215,7 @@ private:
     std::size_t walkedAdded_ = 0;
     std::size_t walkedTwin_ = 0;
     std::int64_t walkedChanging_ = 0;
-    static constexpr std::size_t kWalkedSlice = 10000;
+    static constexpr std::size_t kWalkedSlice = 5000;
     // A drop of this many paths or more is looked at on a thread of its own.
     static constexpr std::size_t kManyDropped = 2000;
     std::unique_ptr<RenameRun> run_;

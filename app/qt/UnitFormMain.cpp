@@ -295,18 +295,7 @@ void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
     // paths is then read once.
     const QByteArray list = FDraggedUris.isEmpty() ? Data->data(kUriListFormat) : FDraggedUris;
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    std::vector<DroppedItem> items;
-    platform::ForEachDroppedUri(AsView(list), AsView(host), [&](platform::DroppedUri &item) {
-        DroppedItem dropped;
-        if (item.refusal == platform::MessageId::Verbatim) {
-            dropped.path = std::move(item.path);
-        } else {
-            dropped.refusal = item.refusal;
-            dropped.what = platform::FromFileSystemPath(item.uri);
-        }
-        items.push_back(std::move(dropped));
-    });
-    refused = FSession->AddDropped(items, ActionIncludeSubfolders->isChecked());
+    refused = FSession->AddDroppedUris(list.toStdString(), host.toStdString(), ActionIncludeSubfolders->isChecked());
     if (!refused.empty())
         throw platform::Exception(platform::Verbatim(std::move(refused)));
 }

@@ -650,6 +650,33 @@ TEST_F(RenameSessionTest, AManyPathDropIsLookedAtOffTheWindowsThread)
         << test::ToUtf8(view.log.front());
 }
 
+// A long "text/uri-list" is read off the window's thread too: its files
+// are listed in its order, and the items that name no file here are named
+// in the log.
+TEST_F(RenameSessionTest, ALongUriListIsReadOffTheWindowsThread)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a file manager's uri-list is a Linux drop's";
+#else
+    std::string list = "# from the file manager\r\nhttp://example.com/a\r\nfile://elsewhere/b\r\n";
+    for (int i = 0; i < 2200; ++i) {
+        const std::u16string path = dir.MakeFile(kDecomposed + u"-" + test::U16(std::to_string(i)));
+        list += "file://" + test::ToUtf8(path) + "\r\n";
+    }
+    EXPECT_EQ(session.AddDroppedUris(list, "here", false), u"");
+    EXPECT_TRUE(session.Running());
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(session.RowCount(), 2200);
+    EXPECT_EQ(session.Cell(2199, kColumnSource), kDecomposed + u"-2199");
+    ASSERT_EQ(view.log.size(), 2U);
+    EXPECT_NE(view.log[0].find(u"NotAFile"), std::u16string::npos) << test::ToUtf8(view.log[0]);
+    EXPECT_NE(view.log[0].find(u"http://example.com/a"), std::u16string::npos) << test::ToUtf8(view.log[0]);
+    EXPECT_NE(view.log[1].find(u"OtherHost"), std::u16string::npos) << test::ToUtf8(view.log[1]);
+    // A short list is taken at once, and its refusals come back as a report.
+    EXPECT_EQ(session.AddDroppedUris("file://elsewhere/c\n", "here", false), u"Refusal(OtherHost, file://elsewhere/c)");
+#endif
+}
+
 // Nothing is added or cleared while a run goes; a close asked for then
 // stops it, and the window is told to close at the completion.
 TEST_F(RenameSessionTest, DuringARunTheListStaysAndACloseWaitsForTheCompletion)
