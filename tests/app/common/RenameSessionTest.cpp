@@ -650,6 +650,56 @@ TEST_F(RenameSessionTest, AManyPathDropIsLookedAtOffTheWindowsThread)
         << test::ToUtf8(view.log.front());
 }
 
+// A walk's many entries join the list in slices, each in a turn of the
+// window's own: the rows grow between turns, and the walk ends once, with
+// every entry listed in the walk's order.
+TEST_F(RenameSessionTest, AWalksEntriesJoinTheListInSlices)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "thousands of files take wine longer to walk than the test waits; the slices are the same "
+                    "code on both hosts";
+#else
+    class CountingView final : public SessionView {
+    public:
+        explicit CountingView(RecordingView &inner) : inner_(inner) {}
+        void ShowRunning(bool on) override { inner_.ShowRunning(on); }
+        void ShowRows(int count) override
+        {
+            shown.push_back(count);
+            inner_.ShowRows(count);
+        }
+        void ShowRunStarted(int count) override { inner_.ShowRunStarted(count); }
+        void ShowProgress(int value) override { inner_.ShowProgress(value); }
+        void ShowRunEnded() override { inner_.ShowRunEnded(); }
+        void AppendLogLine(const std::u16string &line) override { inner_.AppendLogLine(line); }
+        void ShowStatus(const std::u16string &text) override { inner_.ShowStatus(text); }
+        void HideStatus() override { inner_.HideStatus(); }
+        void Completed(Work work) override { inner_.Completed(work); }
+        std::vector<int> shown;
+
+    private:
+        RecordingView &inner_;
+    };
+    CountingView counting(view);
+    RenameSession walking(caller, counting, texts);
+    const std::u16string tree = dir.MakeDir(u"tree");
+    for (int i = 0; i < 6000; ++i)
+        dir.MakeFile(u"tree/" + kDecomposed + test::U16(std::to_string(100000 + i)));
+    walking.AddChosen({tree}, true);
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(walking.RowCount(), 6001);
+    EXPECT_FALSE(walking.Running());
+    // Shown as they joined: some rows before all of them.
+    ASSERT_GE(counting.shown.size(), 2U);
+    EXPECT_GT(counting.shown[counting.shown.size() - 2], 0);
+    EXPECT_LT(counting.shown[counting.shown.size() - 2], 6001);
+    EXPECT_EQ(counting.shown.back(), 6001);
+    EXPECT_EQ(view.completed.size(), 1U);
+    // Everything inside before the folder itself, as the walk listed them.
+    EXPECT_EQ(walking.EntryAt(6000)->SourceName(), tree);
+#endif
+}
+
 // A long "text/uri-list" is read off the window's thread too: its files
 // are listed in its order, and the items that name no file here are named
 // in the log.
