@@ -56,6 +56,14 @@ public:
     // back to its plain NFC form. Only for an entry that no run is renaming
     // and that has not been renamed.
     void Reconsider(const NameDecoding &decoding);
+    // Whether `decoding` reads this name other than as plain NFC: a name
+    // that is not UTF-8 while an encoding is chosen, and any name while
+    // mojibake is repaired or compatibility ideographs are kept.
+    bool NeedsReconsidering(const NameDecoding &decoding) const noexcept
+    {
+        return (FNameIsNotUtf8 && decoding.mode != NameDecoding::Mode::Refuse) || decoding.fixMojibake
+               || decoding.keepCjkCompat;
+    }
 
     // What the path named when the entry was made, when it named anything.
     const std::optional<platform::ListedIdentity> &Listed() const noexcept { return FListed; }

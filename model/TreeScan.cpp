@@ -155,8 +155,7 @@ private:
     // read as the decoding says.
     void Read(TRenameFile &entry) const
     {
-        if ((entry.NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake
-            || decoding_.keepCjkCompat)
+        if (entry.NeedsReconsidering(decoding_))
             entry.Reconsider(decoding_);
     }
 

@@ -805,8 +805,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
                 if (listedObjects.Repeats(*entry)
                     || excluded.Excludes(platform::HostPathRules().NamePart(entry->SourceName())))
                     continue;
-                if ((entry->NameIsNotUtf8() && options.decoding.mode != NameDecoding::Mode::Refuse)
-                    || options.decoding.fixMojibake || options.decoding.keepCjkCompat)
+                if (entry->NeedsReconsidering(options.decoding))
                     entry->Reconsider(options.decoding);
                 const TRenameFile &added = *entry;
                 list.Add(std::move(entry));

@@ -124,8 +124,7 @@ bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
     // One entry for each name of each object, however its path is spelled.
     if (listed_.Contains(entry->SourceName()) || objects_.Repeats(*entry))
         return false;
-    if ((entry->NameIsNotUtf8() && decoding_.mode != NameDecoding::Mode::Refuse) || decoding_.fixMojibake
-        || decoding_.keepCjkCompat)
+    if (entry->NeedsReconsidering(decoding_))
         entry->Reconsider(decoding_);
     const TRenameFile &added = *entry;
     list_.Add(std::move(entry));

@@ -8,6 +8,9 @@
 #include "app/qt/FormDriver.h"
 #include "support/QtFiles.h"
 
+#include <algorithm>
+
+#include <QAction>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +86,21 @@ private slots:
                      qPrintable(button->text()));
             QVERIFY2(button->mapTo(&form, QPoint(button->width(), 0)).x() <= plan::kClientWidth,
                      qPrintable(button->text()));
+        }
+
+        // Outside Japanese, no action's text or tooltip is left in the
+        // source language: every text of the window has its translation.
+        if (!uiLanguages.first().startsWith(QStringLiteral("ja"))) {
+            const auto japanese = [](const QString &text) {
+                return std::any_of(text.begin(), text.end(), [](QChar c) {
+                    return (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF)
+                           || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+                });
+            };
+            for (const QAction *action : form.findChildren<QAction *>()) {
+                QVERIFY2(!japanese(action->text()), qPrintable(action->text()));
+                QVERIFY2(!japanese(action->toolTip()), qPrintable(action->toolTip()));
+            }
         }
 
         // A run's summary, in the same language.

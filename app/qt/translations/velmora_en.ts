@@ -611,5 +611,13 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>ファイル一覧クリア</source>
         <translation>Clear list</translation>
     </message>
+    <message>
+        <source>互換漢字はそのまま</source>
+        <translation>Keep compatibility ideographs</translation>
+    </message>
+    <message>
+        <source>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</source>
+        <translation>Keeps CJK compatibility ideographs (such as 神 U+FA19) as written instead of turning them into their unified twins; the rest of the name becomes NFC</translation>
+    </message>
 </context>
 </TS>

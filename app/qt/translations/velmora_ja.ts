@@ -611,5 +611,13 @@
         <source>実行記録のフォルダーを開く</source>
         <translation>実行記録のフォルダーを開く</translation>
     </message>
+    <message>
+        <source>互換漢字はそのまま</source>
+        <translation>互換漢字はそのまま</translation>
+    </message>
+    <message>
+        <source>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</source>
+        <translation>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</translation>
+    </message>
 </context>
 </TS>

@@ -611,5 +611,13 @@
         <source>ファイル一覧クリア</source>
         <translation>목록 지우기</translation>
     </message>
+    <message>
+        <source>互換漢字はそのまま</source>
+        <translation>호환 한자는 그대로</translation>
+    </message>
+    <message>
+        <source>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</source>
+        <translation>호환 한자(神 U+FA19 등)를 통합 한자로 바꾸지 않고 쓰인 그대로 둡니다. 이름의 나머지 부분은 NFC로 바꿉니다</translation>
+    </message>
 </context>
 </TS>
