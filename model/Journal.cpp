@@ -533,6 +533,20 @@ void RunJournal::Intend(int sequence, std::u16string_view oldPath, std::u16strin
     AppendPlan(line);
 }
 
+void RunJournal::AppendTrashNote(std::string &lines, int sequence, std::u16string_view info) const
+{
+    std::string line("T ");
+    AppendNumber(line, static_cast<std::uint64_t>(sequence));
+    line += ' ';
+    if (info.empty()) {
+        line += '-';
+    } else {
+        std::u16string buffer;
+        AppendEscaped(line, Absolute(info, buffer));
+    }
+    AppendLine(lines, line);
+}
+
 bool RunJournal::AppendPlan(std::string_view lines)
 {
     return Append(lines, false);
@@ -760,6 +774,13 @@ JournalRecord ReadJournal(std::u16string_view path)
             const auto claimed = Unescaped(fields[3]);
             if (entry && made && claimed && !claimed->empty()) {
                 entry->claims.push_back({*claimed, *made});
+                understood = true;
+            }
+        } else if (fields[0] == "T" && fields.size() == 3) {
+            JournalRecord::Entry *entry = entryOf(fields[1]);
+            const auto info = fields[2] == "-" ? std::optional<std::u16string>(u"") : Unescaped(fields[2]);
+            if (entry && info && !record.planned) {
+                entry->trashInfo = *info;
                 understood = true;
             }
         } else if ((fields[0] == "F" || fields[0] == "U") && fields.size() == 2) {

@@ -77,6 +77,10 @@ public:
     void AppendIntent(std::string &lines, int sequence, std::u16string_view oldPath, std::u16string_view newPath,
                       const std::optional<platform::ListedIdentity> &listed) const;
     bool AppendPlan(std::string_view lines);
+    // The entry of the intent just written goes to the system's trash, and
+    // `info` is the trash's note of it (empty where the system keeps that
+    // note): written with the plan, after the intent.
+    void AppendTrashNote(std::string &lines, int sequence, std::u16string_view info) const;
     // Cuts a journal left by a crash back to its last whole record (what
     // ReadJournal read of it), before anything is appended to it.
     bool CutBack(std::uint64_t validBytes);
@@ -162,6 +166,9 @@ struct JournalRecord {
             platform::ObjectIdentity made;
         };
         std::vector<Claim> claims;  // names a move claimed for it
+        // An entry moved to the system's trash, not renamed in its folder:
+        // the trash's note of it (empty where the system keeps that note).
+        std::optional<std::u16string> trashInfo;
     };
     std::u16string path;
     std::int64_t started = 0;  // seconds since 1970

@@ -8,6 +8,7 @@
 #include "platform/FileSystemEncoding.h"
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
+#include "platform/Trash.h"
 
 #include <algorithm>
 #include <memory>
@@ -70,8 +71,10 @@ public:
         if (!now || !entry.listed)
             return std::nullopt;
         bool confirmed = false;
+        // In the trash the object lies in the trash's folder, not its own.
+        const bool inTrash = entry.trashInfo && path != entry.oldPath;
         if (entry.numbersKept)
-            confirmed = now->object == entry.listed->object && now->folder == entry.listed->folder;
+            confirmed = now->object == entry.listed->object && (inTrash || now->folder == entry.listed->folder);
         else if (entry.fingerprint)
             confirmed = platform::FingerprintOf(path) == entry.fingerprint;
         else
@@ -189,7 +192,7 @@ LocatedEntry LocateOne(const JournalRecord::Entry &entry, const Confirmation &co
     }
     if (std::optional<std::u16string> own = OwnNameOf(entry, confirm))
         return at(LocatedEntry::Where::OwnName, std::move(*own));
-    if (!done) {
+    if (!done && !entry.trashInfo) {
         if (std::optional<std::u16string> numbered = NumberedNameOf(entry, confirm))
             return at(LocatedEntry::Where::New, std::move(*numbered));
     }
@@ -207,7 +210,7 @@ RecoveryOutcome Move(const JournalRecord::Entry &entry, std::u16string from, std
         // What the path names now, confirmed as the entry's: the move acts
         // on that object only, whatever takes its place meanwhile.
         const std::optional<platform::ListedIdentity> now = confirm.Named(outcome.from, entry);
-        if (FolderOf(outcome.from) != FolderOf(outcome.to) || !now)
+        if ((FolderOf(outcome.from) != FolderOf(outcome.to) && !entry.trashInfo) || !now)
             throw platform::EInOutError(platform::MessageId::ReplacedSinceListed);
         outcome.message = platform::MoveEntry(outcome.from, outcome.to, &*now);
         outcome.moved = true;
@@ -223,6 +226,29 @@ RecoveryOutcome Failure(std::u16string from, std::u16string to, platform::Messag
     RecoveryOutcome outcome{std::move(from), std::move(to)};
     outcome.failed = true;
     outcome.message = std::move(why);
+    return outcome;
+}
+
+platform::TrashSlot SlotOf(const JournalRecord::Entry &entry)
+{
+    return platform::TrashSlot{entry.newPath, entry.trashInfo.value_or(u"")};
+}
+
+// An entry the run meant for the trash, taken there from where it is: the
+// slot the plan chose, its note written again.
+RecoveryOutcome MoveToTrash(const JournalRecord::Entry &entry, std::u16string from, const Confirmation &confirm)
+{
+    RecoveryOutcome outcome{std::move(from), entry.newPath};
+    try {
+        const std::optional<platform::ListedIdentity> now = confirm.Named(outcome.from, entry);
+        if (!now)
+            throw platform::EInOutError(platform::MessageId::ReplacedSinceListed);
+        outcome.to = platform::MoveToTrash(outcome.from, SlotOf(entry), *now);
+        outcome.moved = true;
+    } catch (const std::exception &) {
+        outcome.failed = true;
+        outcome.message = platform::MessageOf(std::current_exception());
+    }
     return outcome;
 }
 
@@ -405,7 +431,12 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
             RecoveryOutcome outcome = Move(entry, found.path, entry.oldPath, confirm);
             if (outcome.moved)
                 taken->journal->Undone(entry.sequence);
+            if (outcome.moved && entry.trashInfo)
+                platform::ReleaseTrashSlot(platform::TrashSlot{found.path, *entry.trashInfo}, entry.oldPath);
             outcomes.push_back(std::move(outcome));
+        } else if (found.where == LocatedEntry::Where::Old && entry.trashInfo) {
+            // Cut off before it went: the note written for it, if any, goes.
+            platform::ReleaseTrashSlot(SlotOf(entry), entry.oldPath);
         } else if (found.where == LocatedEntry::Where::Unknown && entry.state == State::Done) {
             outcomes.push_back(
                 Failure(entry.donePath, entry.oldPath, platform::Said(platform::MessageId::FileNotFound)));
@@ -436,9 +467,12 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
             continue;
         const LocatedEntry found = LocateOne(entry, confirm);
         if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {
-            RecoveryOutcome outcome = Move(entry, found.path, entry.newPath, confirm);
+            if (entry.trashInfo)
+                platform::ReleaseTrashSlot(SlotOf(entry), entry.oldPath);
+            RecoveryOutcome outcome = entry.trashInfo ? MoveToTrash(entry, found.path, confirm)
+                                                      : Move(entry, found.path, entry.newPath, confirm);
             if (outcome.moved)
-                taken->journal->Finished(entry.sequence, entry.newPath);
+                taken->journal->Finished(entry.sequence, outcome.to);
             outcomes.push_back(std::move(outcome));
         }
     }

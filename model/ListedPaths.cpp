@@ -12,16 +12,14 @@ std::size_t ListedPaths::First(std::u16string_view path) const noexcept
     return std::hash<std::u16string_view>{}(path) & (slots_.size() - 1);
 }
 
-bool ListedPaths::Contains(std::u16string_view path) const
+int ListedPaths::PositionOf(std::u16string_view path) const
 {
     if (slots_.empty())
-        return false;
+        return -1;
     for (std::size_t slot = First(path);; slot = (slot + 1) & (slots_.size() - 1)) {
         const std::int32_t position = slots_[slot];
-        if (position < 0)
-            return false;
-        if (list_.Items(position).SourceName() == path)
-            return true;
+        if (position < 0 || list_.Items(position).SourceName() == path)
+            return position;
     }
 }
 

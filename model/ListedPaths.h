@@ -16,7 +16,9 @@ class ListedPaths {
 public:
     explicit ListedPaths(const TRenameFileList &list) : list_(list) {}
 
-    bool Contains(std::u16string_view path) const;
+    bool Contains(std::u16string_view path) const { return PositionOf(path) >= 0; }
+    // The entry's place in the list; -1 when the path is not listed.
+    int PositionOf(std::u16string_view path) const;
     // The entry at `position` has joined the list.
     void Added(int position);
     // Room for `entries` in all, made at once before many join.

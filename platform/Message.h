@@ -115,6 +115,18 @@ enum class MessageId : std::uint16_t {
     FilterChoice = 1434,  // %1 the filter, %2 its rows
     MarkCjkCompat = 1436,  // a name whose NFC changes a CJK compatibility ideograph
     StateCjkCompat = 1437,
+    TrashUnavailable = 1438,
+    TrashContentsDiffer = 1439,
+    TrashContentsUnread = 1440,
+    TrashNotJournaled = 1441,
+    TrashStopped = 1442,
+    Trashed = 1443,  // %1: the twin that keeps the name
+    TrashSummary = 1444,  // %1 moved, %2 not moved
+    MarkTrashed = 1445,
+    StateTrashed = 1446,  // %1: where it lies in the trash
+    TwinComparing = 1447,
+    TwinLogFacts = 1448,  // %1 the failure, %2 what each twin is
+    FactThen = 1449,  // %1 and %2, listed
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -193,6 +205,18 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::LeftAsTheyAre,
     MessageId::TwinExisting,
     MessageId::TwinOwn,
+    MessageId::FactThen,
+    MessageId::TwinLogFacts,
+    MessageId::TwinComparing,
+    MessageId::StateTrashed,
+    MessageId::MarkTrashed,
+    MessageId::TrashSummary,
+    MessageId::Trashed,
+    MessageId::TrashStopped,
+    MessageId::TrashNotJournaled,
+    MessageId::TrashContentsUnread,
+    MessageId::TrashContentsDiffer,
+    MessageId::TrashUnavailable,
     MessageId::StateCjkCompat,
     MessageId::MarkCjkCompat,
     MessageId::ColumnFolder,

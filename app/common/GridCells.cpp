@@ -53,13 +53,10 @@ MessageId MarkOf(RowState state) noexcept
     case RowState::Failed: return MessageId::MarkFailed;
     case RowState::Conflict: return MessageId::MarkConflict;
     case RowState::NotConvertible: return MessageId::MarkNotConvertible;
+    case RowState::Trashed: return MessageId::MarkTrashed;
     default: return MessageId::Verbatim;
     }
 }
-
-// Reading both files to compare them is done on hover only up to a size
-// that reads in a moment; beyond it the hint says nothing about them.
-constexpr std::uint64_t kLargestCompared = 8ULL << 20;
 
 // "File, 4 bytes, modified …" or "Folder, modified …".
 platform::Message FactsText(const platform::EntryFacts &facts)
@@ -70,30 +67,16 @@ platform::Message FactsText(const platform::EntryFacts &facts)
                                          {platform::Count(static_cast<std::int64_t>(facts.size)), date});
 }
 
-// What stands in a conflict row's way: the twin, which of the two names is
-// NFC and which decomposed (NFD), what each is, and whether they hold the
-// same bytes.
-std::u16string TwinText(const TRenameFile &entry, const std::u16string &twin, const platform::Catalogue &texts)
+// What stands in a conflict row's way: the twin, and what each of the two
+// is (TwinFacts).
+std::u16string TwinText(const TRenameFile &entry, const std::u16string &twin, const RowFacts &row,
+                        const platform::Catalogue &texts)
 {
     std::u16string text = platform::Rendered(platform::Said(MessageId::StateConflict,
                                                             {platform::Verbatim(platform::ForDisplay(twin))}),
                                              texts);
-    const std::optional<platform::EntryFacts> facts = platform::FactsOf(twin);
-    if (!facts)
-        return text;
-    text += u'\n';
-    text += platform::Rendered(platform::Said(MessageId::TwinExisting, {FactsText(*facts)}), texts);
-    const std::optional<platform::EntryFacts> own = platform::FactsOf(entry.SourceName());
-    if (own) {
-        text += u'\n';
-        text += platform::Rendered(platform::Said(MessageId::TwinOwn, {FactsText(*own)}), texts);
-    }
-    if (facts->folder || !own || own->folder || facts->size > kLargestCompared)
-        return text;
-    const std::optional<bool> same =
-        own->size == facts->size ? platform::SameContents(entry.SourceName(), twin) : std::optional<bool>(false);
-    if (same)
-        text += u'\n' + texts.Template(*same ? MessageId::TwinSameContents : MessageId::TwinDifferentContents);
+    for (const platform::Message &fact : TwinFacts(entry.SourceName(), twin, row))
+        text += u'\n' + platform::Rendered(fact, texts);
     return text;
 }
 
@@ -164,7 +147,12 @@ std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const pl
             return platform::Rendered(platform::Said(MessageId::StateFailed, {*row.failure}), texts);
         return {};
     case RowState::Unchanged: return texts.Template(MessageId::StateUnchanged);
-    case RowState::Conflict: return row.twin ? TwinText(entry, *row.twin, texts) : std::u16string();
+    case RowState::Trashed:
+        return platform::Rendered(
+            platform::Said(MessageId::StateTrashed,
+                           {platform::Verbatim(platform::ForDisplay(row.keptAs ? *row.keptAs : std::u16string()))}),
+            texts);
+    case RowState::Conflict: return row.twin ? TwinText(entry, *row.twin, row, texts) : std::u16string();
     case RowState::NotConvertible:
         if (row.decoding && row.decoding->mode != NameDecoding::Mode::Refuse)
             return UnreadText(entry, texts);
@@ -178,6 +166,28 @@ std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const pl
 }
 
 } // namespace
+
+std::vector<platform::Message> TwinFacts(std::u16string_view path, std::u16string_view twin, const RowFacts &row)
+{
+    std::vector<platform::Message> facts;
+    const std::optional<platform::EntryFacts> standing = platform::FactsOf(twin);
+    if (!standing)
+        return facts;
+    facts.push_back(platform::Said(MessageId::TwinExisting, {FactsText(*standing)}));
+    const std::optional<platform::EntryFacts> own = platform::FactsOf(path);
+    if (!own)
+        return facts;
+    facts.push_back(platform::Said(MessageId::TwinOwn, {FactsText(*own)}));
+    if (standing->folder || own->folder)
+        return facts;
+    if (own->size != standing->size)
+        facts.push_back(platform::Said(MessageId::TwinDifferentContents));
+    else if (row.sameBytes)
+        facts.push_back(platform::Said(*row.sameBytes ? MessageId::TwinSameContents : MessageId::TwinDifferentContents));
+    else if (row.comparing)
+        facts.push_back(platform::Said(MessageId::TwinComparing));
+    return facts;
+}
 
 std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridColumn column,
                             const platform::Catalogue &texts)
@@ -201,7 +211,8 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
         // the same name twice.
         if (entry.NameIsNotUtf8() && !entry.IsRead())
             return texts.Template(MessageId::CellNotUtf8);
-        const std::u16string dest = row.keptAs ? *row.keptAs : entry.DestName();
+        // A copy in the trash left the NFC name to its twin.
+        const std::u16string dest = row.keptAs && row.state != RowState::Trashed ? *row.keptAs : entry.DestName();
         const std::u16string shown = platform::ForDisplay(paths.NamePart(dest));
         // A name read in an older encoding says which, beside the name.
         if (entry.IsRead())

@@ -6,27 +6,34 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
 // What a row stands for now, as the window was told: still to be renamed,
 // renamed, failed (with the reason on hover), nothing to do, its NFC name
-// taken by a twin, or a name that has no NFC form.
-enum class RowState : std::uint8_t { Pending, Renamed, Failed, Unchanged, Conflict, NotConvertible };
+// taken by a twin, a name that has no NFC form, or a copy moved to the
+// trash because its twin holds the same bytes.
+enum class RowState : std::uint8_t { Pending, Renamed, Failed, Unchanged, Conflict, NotConvertible, Trashed };
 
 // Whether a row in that state still has its rename to do.
 constexpr bool IsStillToDo(RowState state) noexcept
 {
-    return state != RowState::Renamed && state != RowState::Unchanged;
+    return state != RowState::Renamed && state != RowState::Unchanged && state != RowState::Trashed;
 }
 
 // What the session knows of a row besides its entry: its state, why it
-// failed, the twin in its way, the numbered path it was given.
+// failed, the twin in its way, the numbered path it was given (or where
+// it lies in the trash).
 struct RowFacts {
     RowState state = RowState::Pending;
     const platform::Message *failure = nullptr;
     const std::u16string *twin = nullptr;
     const std::u16string *keptAs = nullptr;
+    // Of a twin row: whether its two files hold the same bytes, once
+    // compared, and whether they are being compared now.
+    const bool *sameBytes = nullptr;
+    bool comparing = false;
     // How the session reads names now: a name left unread says why.
     const NameDecoding *decoding = nullptr;
 };
@@ -54,6 +61,13 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
 // way, why it failed), what normalization changes, spelled out (or why a
 // name that is not UTF-8 stays), then the entry's full path.
 std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts);
+
+// What each of a twin pair is, one message a line: the file or folder at
+// the NFC name, the entry's own under its decomposed (NFD) name (kind,
+// size, time), and whether the two hold the same bytes: told by their
+// sizes when those differ, else as far as `row` knows. Nothing when the
+// twin is gone.
+std::vector<platform::Message> TwinFacts(std::u16string_view path, std::u16string_view twin, const RowFacts &row);
 
 // One refused path of a drop or a dialog, added to the report the window
 // shows once afterwards: the reason and the path, one line each.

@@ -47,7 +47,8 @@ constexpr int RankOf(RowState state) noexcept
     case RowState::Conflict: return 1;
     case RowState::NotConvertible: return 2;
     case RowState::Pending: return 3;
-    case RowState::Renamed: return 4;
+    case RowState::Renamed:
+    case RowState::Trashed: return 4;
     case RowState::Unchanged: return 5;
     }
     return 6;

@@ -124,6 +124,30 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "漢");
     case MessageId::StateCjkCompat:
         return QT_TRANSLATE_NOOP("Message", "互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)");
+    case MessageId::TrashUnavailable:
+        return QT_TRANSLATE_NOOP("Message", "このファイルのあるボリュームには使えるごみ箱がありません");
+    case MessageId::TrashContentsDiffer:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) のファイルと内容が異なるため、ごみ箱へ移しませんでした");
+    case MessageId::TrashContentsUnread:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) のファイルと比べられないため、ごみ箱へ移しませんでした");
+    case MessageId::TrashNotJournaled:
+        return QT_TRANSLATE_NOOP("Message", "実行記録を書けないため、ごみ箱へ移しませんでした (元に戻せなくなるため)");
+    case MessageId::TrashStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止したため、ごみ箱へ移していません");
+    case MessageId::Trashed:
+        return QT_TRANSLATE_NOOP("Message", "同じ内容の %1 が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました");
+    case MessageId::TrashSummary:
+        return QT_TRANSLATE_NOOP("Message", "ごみ箱へ %1 件移しました。%2 件は移しませんでした");
+    case MessageId::MarkTrashed:
+        return QT_TRANSLATE_NOOP("Message", "捨");
+    case MessageId::StateTrashed:
+        return QT_TRANSLATE_NOOP("Message", "ごみ箱へ移しました: %1 (元に戻すで戻せます)");
+    case MessageId::TwinComparing:
+        return QT_TRANSLATE_NOOP("Message", "内容を比べています…");
+    case MessageId::TwinLogFacts:
+        return QT_TRANSLATE_NOOP("Message", "%1 (%2)");
+    case MessageId::FactThen:
+        return QT_TRANSLATE_NOOP("Message", "%1、%2");
     case MessageId::TwinOwn:
         return QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1");
     case MessageId::TwinSameContents:

@@ -25,6 +25,11 @@ namespace velmora {
 
 namespace {
 
+// A twin's two files are compared on hover only up to a size that reads in
+// a moment; beyond it the hint says nothing of their bytes, and moving one
+// to the trash compares them all the same.
+constexpr std::uint64_t kLargestComparedOnHover = 8ULL << 20;
+
 // The rows are read again however the change ends, an error included.
 class RowsShownAfter {
 public:
@@ -62,7 +67,9 @@ void RenameSession::StopAndWait() noexcept
     scan_.reset();
     run_.reset();
     recovery_.reset();
+    trash_.reset();
     lookout_.reset();
+    comparer_.reset();
 }
 
 void RenameSession::SetRunning(bool running)
@@ -92,6 +99,7 @@ RowState RenameSession::StateOf(int position, std::optional<std::u16string> twin
 {
     const TRenameFile &entry = list_.Items(position);
     twins_.erase(position);
+    sameBytes_.erase(position);
     if (entry.NameIsNotUtf8() && !entry.IsRead())
         return RowState::NotConvertible;
     if (!entry.IsDifferent())
@@ -309,6 +317,8 @@ void RenameSession::ForgetEntries() noexcept
     failures_.clear();
     twins_.clear();
     keptAs_.clear();
+    sameBytes_.clear();
+    ++listGeneration_;
 }
 
 void RenameSession::StartWalk(std::vector<std::u16string> roots, TreeScan::Depth depth,
@@ -543,6 +553,8 @@ void RenameSession::ShowRunLogLine(LogLine line)
 {
     if (line.kind == LogLine::Kind::Error && WhyLeftAlone(line.message, runTwins_, decoding_) != LeftAlone::No)
         line.kind = LogLine::Kind::Warning;
+    if (SaysTwin(line.message))
+        line.message = WithTwinFacts(line.message, line.path);
     ShowLogLine(line);
 }
 
@@ -579,6 +591,8 @@ void RenameSession::Stop() noexcept
         run_->RequestStop();
     if (recovery_)
         recovery_->RequestStop();
+    if (trash_)
+        trash_->RequestStop();
 }
 
 void RenameSession::Undo()
@@ -776,6 +790,9 @@ RowFacts RenameSession::FactsAt(int position) const
     facts.failure = lookUp(failures_);
     facts.twin = lookUp(twins_);
     facts.keptAs = lookUp(keptAs_);
+    if (const std::optional<bool> *same = lookUp(sameBytes_); same && *same)
+        facts.sameBytes = &**same;
+    facts.comparing = position == comparing_ || position == compareNext_;
     facts.decoding = &decoding_;
     return facts;
 }
@@ -786,10 +803,168 @@ std::u16string RenameSession::Cell(int row, GridColumn column) const
     return entry ? GridCellText(*entry, FactsAt(PositionOf(row)), column, texts_) : std::u16string();
 }
 
-std::u16string RenameSession::Hint(int row) const
+std::u16string RenameSession::Hint(int row)
 {
     const TRenameFile *entry = EntryAt(row);
-    return entry ? GridHintText(*entry, FactsAt(PositionOf(row)), texts_) : std::u16string();
+    if (!entry)
+        return {};
+    const int position = PositionOf(row);
+    CompareTwinAt(position);
+    return GridHintText(*entry, FactsAt(position), texts_);
+}
+
+void RenameSession::CompareTwinAt(int position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= states_.size()
+        || states_[static_cast<std::size_t>(position)] != RowState::Conflict || sameBytes_.contains(position)
+        || position == comparing_)
+        return;
+    const auto twin = twins_.find(position);
+    if (twin == twins_.end())
+        return;
+    const std::u16string &path = list_.Items(position).SourceName();
+    // Only two files of one size are read; the rest their facts tell.
+    const std::optional<platform::EntryFacts> own = platform::FactsOf(path);
+    const std::optional<platform::EntryFacts> standing = platform::FactsOf(twin->second);
+    if (!own || !standing || own->folder || standing->folder || own->size != standing->size
+        || own->size > kLargestComparedOnHover)
+        return;
+    // One comparison at a time; of those asked for meanwhile, the last.
+    if (comparer_) {
+        compareNext_ = position;
+        return;
+    }
+    comparing_ = position;
+    comparer_ = std::make_unique<OwnedThread>();
+    try {
+        comparer_->Start([this, position, generation = listGeneration_, first = path, second = twin->second]() noexcept {
+            std::optional<bool> same;
+            try {
+                same = platform::SameContents(first, second);
+            } catch (...) {
+                // Not read to the end: nothing is said of their bytes.
+            }
+            try {
+                PostRetrying(mainThread_, [&] {
+                    return [this, position, generation, same] { TwinCompared(position, generation, same); };
+                });
+            } catch (...) {
+                // The window's queue is gone, and the window with it.
+            }
+        });
+    } catch (...) {
+        // No thread for it: the hint says nothing of their bytes.
+        comparer_.reset();
+        comparing_ = -1;
+    }
+}
+
+void RenameSession::TwinCompared(int position, std::uint64_t generation, std::optional<bool> same)
+{
+    comparer_.reset();
+    comparing_ = -1;
+    if (generation != listGeneration_) {
+        compareNext_ = -1;
+        return;
+    }
+    sameBytes_.insert_or_assign(position, same);
+    if (const int next = std::exchange(compareNext_, -1); next >= 0)
+        CompareTwinAt(next);
+}
+
+platform::Message RenameSession::WithTwinFacts(const platform::Message &failure, const std::u16string &path) const
+{
+    const int position = listed_.PositionOf(path);
+    if (position < 0)
+        return failure;
+    const TRenameFile &entry = list_.Items(position);
+    std::vector<platform::Message> facts = TwinFacts(path, entry.DestName(), FactsAt(position));
+    if (facts.empty())
+        return failure;
+    platform::Message listed = std::move(facts.front());
+    for (std::size_t at = 1; at < facts.size(); ++at)
+        listed = platform::Said(platform::MessageId::FactThen, {std::move(listed), std::move(facts[at])});
+    return platform::Said(platform::MessageId::TwinLogFacts, {failure, std::move(listed)});
+}
+
+bool RenameSession::AnyTwin() const noexcept
+{
+    return std::find(states_.begin(), states_.end(), RowState::Conflict) != states_.end();
+}
+
+void RenameSession::MoveSameTwinsToTrash()
+{
+    if (running_)
+        return;
+    std::vector<TrashRun::Pair> pairs;
+    for (int position = 0; position < static_cast<int>(states_.size()); ++position) {
+        if (states_[static_cast<std::size_t>(position)] != RowState::Conflict)
+            continue;
+        const TRenameFile &entry = list_.Items(position);
+        const auto twin = twins_.find(position);
+        // Only an entry whose object is known is ever moved.
+        if (twin != twins_.end() && entry.Listed())
+            pairs.push_back(TrashRun::Pair{position, entry.SourceName(), twin->second, *entry.Listed()});
+    }
+    if (pairs.empty())
+        return;
+    // The list as it is now, for an undo to list again.
+    auto sources = std::make_shared<std::vector<std::u16string>>();
+    sources->reserve(static_cast<std::size_t>(list_.Count()));
+    for (int position = 0; position < list_.Count(); ++position)
+        sources->push_back(list_.Items(position).SourceName());
+    SetRunning(true);
+    view_.HideStatus();
+    try {
+        run_.reset();
+        scan_.reset();
+        recovery_.reset();
+        trash_.reset();
+        trash_ = std::make_unique<TrashRun>(std::move(pairs), platform::JournalFolder().value_or(u""), mainThread_,
+                                            [this, sources](const TrashRun::Summary &summary) {
+                                                TrashCompleted(summary, std::move(*sources));
+                                            });
+        trash_->Start();
+    } catch (...) {
+        trash_.reset();
+        SetRunning(false);
+        throw;
+    }
+}
+
+void RenameSession::TrashCompleted(const TrashRun::Summary &summary, std::vector<std::u16string> sources)
+{
+    SetRunning(false);
+    int moved = 0;
+    int kept = 0;
+    for (const TrashRun::Outcome &outcome : summary.outcomes) {
+        const bool known = outcome.position >= 0 && static_cast<std::size_t>(outcome.position) < states_.size();
+        if (outcome.moved) {
+            ++moved;
+            if (known) {
+                states_[static_cast<std::size_t>(outcome.position)] = RowState::Trashed;
+                keptAs_.insert_or_assign(outcome.position, outcome.where);
+                sameBytes_.erase(outcome.position);
+            }
+            ShowLogLine(WarningLine(platform::Said(platform::MessageId::Trashed,
+                                                   {platform::Verbatim(platform::ForDisplay(outcome.twin))}),
+                                    outcome.path));
+            continue;
+        }
+        ++kept;
+        // Bytes that differ are the rule at work; the rest did not go as asked.
+        const bool differ = outcome.why.id == platform::MessageId::TrashContentsDiffer;
+        ShowLogLine(differ ? WarningLine(outcome.why, outcome.path) : ErrorLine(outcome.why, outcome.path));
+    }
+    if (!summary.journal.empty()) {
+        lastJournal_ = summary.journal;
+        lastRunSources_ = std::move(sources);
+        if (const std::optional<std::u16string> folder = platform::JournalFolder())
+            PruneJournals(*folder);
+    }
+    ShowRows();
+    ShowStatus(platform::Said(platform::MessageId::TrashSummary, {platform::Count(moved), platform::Count(kept)}));
+    view_.Completed(SessionView::Work::Run);
 }
 
 } // namespace velmora

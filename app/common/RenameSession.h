@@ -7,11 +7,13 @@
 #include "model/OwnedThread.h"
 #include "model/RecoveryRun.h"
 #include "model/SameObjects.h"
+#include "model/TrashRun.h"
 #include "model/TreeScan.h"
 #include "model/ListedPaths.h"
 #include "model/RenameFileList.h"
 #include "platform/Message.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -144,7 +146,16 @@ public:
     // The row's state, as the window was last told.
     RowState StateAt(int row) const noexcept;
     std::u16string Cell(int row, GridColumn column) const;
-    std::u16string Hint(int row) const;
+    // Asking for a twin's hint has its two files compared, off the window's
+    // thread, when they are no larger than a moment's reading: the hint
+    // says so meanwhile, and the outcome once it is known.
+    std::u16string Hint(int row);
+
+    // Every twin on the list whose two files hold the same bytes: the copy
+    // under the name that is not NFC goes to the system's trash. Journaled:
+    // Undo brings the files back.
+    void MoveSameTwinsToTrash();
+    bool AnyTwin() const noexcept;
     const TRenameFileList &Entries() const noexcept { return list_; }
 
 private:
@@ -159,6 +170,12 @@ private:
     RowState StateOf(int position);
     RowState StateOf(int position, std::optional<std::u16string> twin);
     RowFacts FactsAt(int position) const;
+    void CompareTwinAt(int position);
+    void TwinCompared(int position, std::uint64_t generation, std::optional<bool> same);
+    void TrashCompleted(const TrashRun::Summary &summary, std::vector<std::u16string> sources);
+    // The run's line for a twin in an entry's way, with what each of the
+    // two is: their sizes, their times, whether they hold the same bytes.
+    platform::Message WithTwinFacts(const platform::Message &failure, const std::u16string &path) const;
     platform::Message ListSummary() const;
     int PositionOf(int row) const noexcept;
     // The rows are not simply the list: filtered, or sorted.
@@ -191,6 +208,14 @@ private:
     std::unordered_map<int, platform::Message> failures_;
     std::unordered_map<int, std::u16string> twins_;
     std::unordered_map<int, std::u16string> keptAs_;
+    // Whether a twin row's two files hold the same bytes, once compared;
+    // the list's generation tells a comparison of entries since forgotten.
+    std::unordered_map<int, std::optional<bool>> sameBytes_;
+    std::unique_ptr<OwnedThread> comparer_;
+    int comparing_ = -1;
+    int compareNext_ = -1;
+    std::uint64_t listGeneration_ = 0;
+    std::unique_ptr<TrashRun> trash_;
     RowFilter filter_ = RowFilter::All;
     GridSort sort_;
     bool keepBoth_ = false;

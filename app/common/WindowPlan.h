@@ -47,9 +47,9 @@ inline constexpr ButtonPlan kToolBar[] = {
 // UTF-8 are read (not at all, detected, or one encoding of the list), and
 // the switch that repairs mojibake names.
 // Last, the last run taken back (Ctrl+Z), and the folder of the journals.
-enum class GridMenuItem { ShowChange, KeepBoth, Encoding, FixMojibake, KeepCjkCompat, Undo, OpenJournals };
-inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange,  GridMenuItem::KeepBoth,
-                                             GridMenuItem::Encoding,    GridMenuItem::FixMojibake, GridMenuItem::KeepCjkCompat,
-                                             GridMenuItem::Undo,        GridMenuItem::OpenJournals};
+enum class GridMenuItem { ShowChange, KeepBoth, TrashSameTwins, Encoding, FixMojibake, KeepCjkCompat, Undo, OpenJournals };
+inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange,    GridMenuItem::KeepBoth,    GridMenuItem::TrashSameTwins,
+                                             GridMenuItem::Encoding,      GridMenuItem::FixMojibake, GridMenuItem::KeepCjkCompat,
+                                             GridMenuItem::Undo,          GridMenuItem::OpenJournals};
 
 } // namespace velmora::plan

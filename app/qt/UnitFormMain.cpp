@@ -97,6 +97,7 @@ void TFormMain::BindHandlers()
     bind(ActionKeepCjkCompat, &TFormMain::ActionEncodingExecute);
     bind(ActionUndo, &TFormMain::ActionUndoExecute);
     bind(ActionOpenJournals, &TFormMain::ActionOpenJournalsExecute);
+    bind(ActionTrashSameTwins, &TFormMain::ActionTrashSameTwinsExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this,
             [this](QAction *choice) { CallHandler(this, [&] { ActionEncodingExecute(choice); }); });
     connect(FilterChoices, &QActionGroup::triggered, this,
@@ -128,6 +129,11 @@ void TFormMain::ShowDecoding(const NameDecoding &decoding)
 void TFormMain::ActionUndoExecute(QObject *)
 {
     FSession->Undo();
+}
+
+void TFormMain::ActionTrashSameTwinsExecute(QObject *)
+{
+    FSession->MoveSameTwinsToTrash();
 }
 
 void TFormMain::ActionOpenJournalsExecute(QObject *)
@@ -306,6 +312,7 @@ void TFormMain::ShowRunning(bool running)
         action->setEnabled(!running);
     ActionRenameStop->setEnabled(running);
     ActionUndo->setEnabled(!running && FSession && FSession->CanUndo());
+    ActionTrashSameTwins->setEnabled(!running && FSession && FSession->AnyTwin());
     // One of the two is hidden before the other shows, so that the tool bar
     // never asks for the width of both (a window widened once stays wide).
     QToolButton *leaving = running ? SpeedButton1 : SpeedButton6;

@@ -95,6 +95,7 @@ private:
     void ActionEncodingExecute(QObject *Sender);
     void ActionUndoExecute(QObject *Sender);
     void ActionOpenJournalsExecute(QObject *Sender);
+    void ActionTrashSameTwinsExecute(QObject *Sender);
     // The decoding the menu's choices stand for, and the choices set from one.
     NameDecoding ChosenDecoding() const;
     void ShowDecoding(const NameDecoding &decoding);
@@ -158,6 +159,7 @@ private:
     QAction *ActionKeepCjkCompat = nullptr;
     QAction *ActionUndo = nullptr;
     QAction *ActionOpenJournals = nullptr;
+    QAction *ActionTrashSameTwins = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     // "未処理のみ", pressed while any choice but all rows is on; its arrow's

@@ -170,6 +170,7 @@ void TFormMain::ActionIncludeSubfoldersExecute(QObject *)
 void TFormMain::ShowRows(int rows)
 {
     ShowRowChoices();
+    ActionTrashSameTwins->setEnabled(!FSession->Running() && FSession->AnyTwin());
     FGridModel->ResetRows(rows);
     GridFile->viewport()->update();
 }

@@ -175,6 +175,9 @@ void TFormMain::BuildLayout()
     ActionKeepCjkCompat->setCheckable(true);
     ActionKeepCjkCompat->setToolTip(
         tr("互換漢字 (\uFA19 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします"));
+    ActionTrashSameTwins = Make<QAction>("ActionTrashSameTwins", tr("同じ内容の双子をごみ箱へ"), ActionList1);
+    ActionTrashSameTwins->setEnabled(false);
+    ActionTrashSameTwins->setToolTip(tr("名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます"));
     // Shortcuts work anywhere in the window.
     addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
                 ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth, ActionUndo});
@@ -283,6 +286,7 @@ void TFormMain::BuildLayout()
         case GridMenuItem::Encoding: GridFile->addAction(ActionEncoding); break;
         case GridMenuItem::FixMojibake: GridFile->addAction(ActionFixMojibake); break;
         case GridMenuItem::KeepCjkCompat: GridFile->addAction(ActionKeepCjkCompat); break;
+        case GridMenuItem::TrashSameTwins: GridFile->addAction(ActionTrashSameTwins); break;
         case GridMenuItem::Undo: GridFile->addAction(ActionUndo); break;
         case GridMenuItem::OpenJournals: GridFile->addAction(ActionOpenJournals); break;
         }

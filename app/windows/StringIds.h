@@ -22,6 +22,7 @@
 #define IDS_RECOVERY_BUTTONS 2018
 #define IDS_FILTER_ARROW 2019
 #define IDS_KEEP_CJK_COMPAT 2020
+#define IDS_TRASH_SAME_TWINS 2021
 // Each button's tooltip: what it does, and its shortcut.
 #define IDS_TIP_SELECT_FILE 2101
 #define IDS_TIP_SELECT_FOLDER 2102

@@ -42,6 +42,7 @@ public:
         ActionOpenJournals = 112,
         ActionFilterMenu = 113,
         ActionKeepCjkCompat = 114,
+        ActionTrashSameTwins = 115,
         // The "文字コード" choices, numbered from here in the order both
         // windows share: not read, detected, then each encoding.
         ActionEncodingFirst = 120,

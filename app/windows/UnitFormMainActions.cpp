@@ -65,6 +65,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionFixMojibake:
     case ActionKeepCjkCompat: return ActionEncodingExecute(command);
     case ActionUndo: return FSession->Undo();
+    case ActionTrashSameTwins: return FSession->MoveSameTwinsToTrash();
     case ActionOpenJournals: {
         const std::u16string folder = FSession->JournalFolderPath();
         if (!folder.empty())
@@ -372,6 +373,10 @@ void TFormMain::GridFileContextMenu(POINT screen)
         case plan::GridMenuItem::KeepCjkCompat:
             ::AppendMenuW(menu, checked(decoding.keepCjkCompat), ActionKeepCjkCompat,
                           LoadWideText(IDS_KEEP_CJK_COMPAT).c_str());
+            break;
+        case plan::GridMenuItem::TrashSameTwins:
+            ::AppendMenuW(menu, static_cast<UINT>(MF_STRING | (FSession->AnyTwin() ? MF_ENABLED : MF_GRAYED)),
+                          ActionTrashSameTwins, LoadWideText(IDS_TRASH_SAME_TWINS).c_str());
             break;
         case plan::GridMenuItem::Undo:
             ::AppendMenuW(menu, static_cast<UINT>(MF_STRING | (FSession->CanUndo() ? MF_ENABLED : MF_GRAYED)), ActionUndo,

@@ -10,6 +10,7 @@
 #include "platform/posix/SystemCalls.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,7 +43,20 @@ QString Taken(const QString &path)
     const QString twin = info.path() + u'/' + info.fileName().normalized(QString::NormalizationForm_C);
     // Left as it is, not failed: twins are to be left alone unless "keep
     // both" is on. Named in the log all the same.
-    return QStringLiteral("WARNING:同じ名前 (NFC) の別のファイルが既にあります: ") + twin + QStringLiteral(": ") + path;
+    // With what each of the two is: the NFC name's file, the decomposed
+    // one's, and, when their sizes differ, that their bytes do.
+    const auto facts = [](const QFileInfo &file) {
+        return QStringLiteral("ファイル、%1 バイト、更新 %2")
+            .arg(file.size())
+            .arg(file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    };
+    const QFileInfo standing(twin);
+    QString said = QStringLiteral("既にある名前 (NFC): ") + facts(standing) + QStringLiteral("、この名前 (NFD、分解された形): ")
+                   + facts(info);
+    if (standing.size() != info.size())
+        said += QStringLiteral("、内容は異なります");
+    return QStringLiteral("WARNING:同じ名前 (NFC) の別のファイルが既にあります: ") + twin + QStringLiteral(" (") + said
+           + QStringLiteral("): ") + path;
 }
 
 QString Summary(const TFormMain &form)
@@ -318,11 +332,13 @@ void FormRunTest::secondRunRetriesOnlyWhatFailedAndTheLogGrows()
     const QString fails = MakeFile(dir, QStringLiteral("sub/") + kDecomposed, "fails");
     Add(form, {retried, fails});
     QVERIFY(Run(form));
-    QCOMPARE(LogLines(form), (QStringList{Taken(retried), Taken(fails)}));
+    // Each line says what the two files were when it was written.
+    const QStringList first{Taken(retried), Taken(fails)};
+    QCOMPARE(LogLines(form), first);
 
     QVERIFY(QFile::remove(occupant));
     QVERIFY(Run(form));
-    QCOMPARE(LogLines(form), (QStringList{Taken(retried), Taken(fails), Taken(fails)}));
+    QCOMPARE(LogLines(form), first + QStringList{Taken(fails)});
     QCOMPARE(Content(dir, kComposed), QByteArray("retried"));
     QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u6E08"));
     QCOMPARE(Cell(form, 1, 0), QStringLiteral("!"));  // still beside its twin

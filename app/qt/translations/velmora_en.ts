@@ -484,6 +484,54 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</source>
         <translation>Turns CJK compatibility ideographs into their unified twins, which can change how a person's or a place's name is drawn (to keep them as written, turn on 'Keep compatibility ideographs')</translation>
     </message>
+    <message>
+        <source>このファイルのあるボリュームには使えるごみ箱がありません</source>
+        <translation>There is no trash this file's volume can use</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のファイルと内容が異なるため、ごみ箱へ移しませんでした</source>
+        <translation>Not moved to the trash: its contents differ from those of the file with its NFC name</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のファイルと比べられないため、ごみ箱へ移しませんでした</source>
+        <translation>Not moved to the trash: it could not be compared with the file with its NFC name</translation>
+    </message>
+    <message>
+        <source>実行記録を書けないため、ごみ箱へ移しませんでした (元に戻せなくなるため)</source>
+        <translation>Not moved to the trash: the run's journal cannot be written, and without it the move could not be undone</translation>
+    </message>
+    <message>
+        <source>中止したため、ごみ箱へ移していません</source>
+        <translation>Not moved to the trash: stopped</translation>
+    </message>
+    <message>
+        <source>同じ内容の %1 が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました</source>
+        <translation>Moved to the trash: %1 holds the same bytes under the NFC name, so this decomposed (NFD) copy went</translation>
+    </message>
+    <message>
+        <source>ごみ箱へ %1 件移しました。%2 件は移しませんでした</source>
+        <translation>%1 moved to the trash, %2 not moved</translation>
+    </message>
+    <message>
+        <source>捨</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>ごみ箱へ移しました: %1 (元に戻すで戻せます)</source>
+        <translation>Moved to the trash: %1 (Undo brings it back)</translation>
+    </message>
+    <message>
+        <source>内容を比べています…</source>
+        <translation>Comparing the contents…</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1、%2</source>
+        <translation>%1; %2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
@@ -618,6 +666,14 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</source>
         <translation>Keeps CJK compatibility ideographs (such as 神 U+FA19) as written instead of turning them into their unified twins; the rest of the name becomes NFC</translation>
+    </message>
+    <message>
+        <source>同じ内容の双子をごみ箱へ</source>
+        <translation>Move identical twins to the trash</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</source>
+        <translation>If a file holds exactly the same bytes as the file with its NFC name, moves the decomposed (NFD) copy to the trash. Undo brings it back</translation>
     </message>
 </context>
 </TS>

@@ -484,6 +484,54 @@
         <source>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</source>
         <translation>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</translation>
     </message>
+    <message>
+        <source>このファイルのあるボリュームには使えるごみ箱がありません</source>
+        <translation>このファイルのあるボリュームには使えるごみ箱がありません</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のファイルと内容が異なるため、ごみ箱へ移しませんでした</source>
+        <translation>同じ名前 (NFC) のファイルと内容が異なるため、ごみ箱へ移しませんでした</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のファイルと比べられないため、ごみ箱へ移しませんでした</source>
+        <translation>同じ名前 (NFC) のファイルと比べられないため、ごみ箱へ移しませんでした</translation>
+    </message>
+    <message>
+        <source>実行記録を書けないため、ごみ箱へ移しませんでした (元に戻せなくなるため)</source>
+        <translation>実行記録を書けないため、ごみ箱へ移しませんでした (元に戻せなくなるため)</translation>
+    </message>
+    <message>
+        <source>中止したため、ごみ箱へ移していません</source>
+        <translation>中止したため、ごみ箱へ移していません</translation>
+    </message>
+    <message>
+        <source>同じ内容の %1 が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました</source>
+        <translation>同じ内容の %1 が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました</translation>
+    </message>
+    <message>
+        <source>ごみ箱へ %1 件移しました。%2 件は移しませんでした</source>
+        <translation>ごみ箱へ %1 件移しました。%2 件は移しませんでした</translation>
+    </message>
+    <message>
+        <source>捨</source>
+        <translation>捨</translation>
+    </message>
+    <message>
+        <source>ごみ箱へ移しました: %1 (元に戻すで戻せます)</source>
+        <translation>ごみ箱へ移しました: %1 (元に戻すで戻せます)</translation>
+    </message>
+    <message>
+        <source>内容を比べています…</source>
+        <translation>内容を比べています…</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1、%2</source>
+        <translation>%1、%2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
@@ -618,6 +666,14 @@
     <message>
         <source>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</source>
         <translation>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</translation>
+    </message>
+    <message>
+        <source>同じ内容の双子をごみ箱へ</source>
+        <translation>同じ内容の双子をごみ箱へ</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</source>
+        <translation>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</translation>
     </message>
 </context>
 </TS>

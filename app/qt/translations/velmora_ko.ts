@@ -484,6 +484,54 @@
         <source>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</source>
         <translation>호환 한자를 통합 한자로 바꿉니다. 사람 이름이나 지명의 글자 모양이 바뀔 수 있습니다(쓰인 그대로 두려면 「호환 한자는 그대로」)</translation>
     </message>
+    <message>
+        <source>このファイルのあるボリュームには使えるごみ箱がありません</source>
+        <translation>이 파일이 있는 볼륨에는 사용할 수 있는 휴지통이 없습니다</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のファイルと内容が異なるため、ごみ箱へ移しませんでした</source>
+        <translation>NFC 이름의 파일과 내용이 달라 휴지통으로 옮기지 않았습니다</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) のファイルと比べられないため、ごみ箱へ移しませんでした</source>
+        <translation>NFC 이름의 파일과 비교할 수 없어 휴지통으로 옮기지 않았습니다</translation>
+    </message>
+    <message>
+        <source>実行記録を書けないため、ごみ箱へ移しませんでした (元に戻せなくなるため)</source>
+        <translation>실행 기록을 쓸 수 없어 휴지통으로 옮기지 않았습니다 (되돌릴 수 없게 되므로)</translation>
+    </message>
+    <message>
+        <source>中止したため、ごみ箱へ移していません</source>
+        <translation>중지하여 휴지통으로 옮기지 않았습니다</translation>
+    </message>
+    <message>
+        <source>同じ内容の %1 が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました</source>
+        <translation>같은 내용의 %1 이(가) 이름을 가지므로 분해형 (NFD) 이름의 이쪽을 휴지통으로 옮겼습니다</translation>
+    </message>
+    <message>
+        <source>ごみ箱へ %1 件移しました。%2 件は移しませんでした</source>
+        <translation>%1 개를 휴지통으로 옮겼습니다. %2 개는 옮기지 않았습니다</translation>
+    </message>
+    <message>
+        <source>捨</source>
+        <translation>휴</translation>
+    </message>
+    <message>
+        <source>ごみ箱へ移しました: %1 (元に戻すで戻せます)</source>
+        <translation>휴지통으로 옮겼습니다: %1 (되돌리기로 되돌릴 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>内容を比べています…</source>
+        <translation>내용을 비교하는 중…</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1、%2</source>
+        <translation>%1; %2</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
@@ -618,6 +666,14 @@
     <message>
         <source>互換漢字 (神 U+FA19 など) を統合漢字に変えず、書かれたまま残します。名前のほかの部分は NFC にします</source>
         <translation>호환 한자(神 U+FA19 등)를 통합 한자로 바꾸지 않고 쓰인 그대로 둡니다. 이름의 나머지 부분은 NFC로 바꿉니다</translation>
+    </message>
+    <message>
+        <source>同じ内容の双子をごみ箱へ</source>
+        <translation>내용이 같은 쌍둥이를 휴지통으로</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</source>
+        <translation>NFC 이름의 파일과 내용이 완전히 같으면 분해형 (NFD) 이름의 파일을 휴지통으로 옮깁니다. 되돌리기로 되돌릴 수 있습니다</translation>
     </message>
 </context>
 </TS>

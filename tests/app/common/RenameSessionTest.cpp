@@ -310,6 +310,15 @@ TEST_F(RenameSessionTest, AConflictRowSaysWhatStandsInItsWay)
     const std::u16string own1 = dir / (kDecomposed + u"1");
     const std::u16string own2 = dir / (kDecomposed + u"2");
     const std::u16string own3 = dir / (kDecomposed + u"3");
+    // Two files of one size are compared off the window's thread: the hint
+    // says so until the comparison is in.
+    EXPECT_TRUE(session.Hint(0).starts_with(u"StateConflict(" + twin1 + u")\nTwinExisting(TwinFileFacts(4, "
+                                            + date(twin1) + u"))\nTwinOwn(TwinFileFacts(4, " + date(own1)
+                                            + u"))\nTwinComparing\n"))
+        << test::Escaped(session.Hint(0));
+    ASSERT_TRUE(caller.DrainUntil([&] { return session.Hint(0).find(u"TwinComparing") == std::u16string::npos; }));
+    (void)session.Hint(1);
+    ASSERT_TRUE(caller.DrainUntil([&] { return session.Hint(1).find(u"TwinComparing") == std::u16string::npos; }));
     // Which is the NFC name and which the decomposed one, what each is, and
     // whether they hold the same bytes.
     EXPECT_TRUE(session.Hint(0).starts_with(u"StateConflict(" + twin1 + u")\nTwinExisting(TwinFileFacts(4, "
@@ -326,6 +335,96 @@ TEST_F(RenameSessionTest, AConflictRowSaysWhatStandsInItsWay)
     // The hint ends with the change and the entry's path, as every row's does.
     EXPECT_TRUE(session.Hint(2).ends_with(dir / (kDecomposed + u"3")));
 }
+
+// A run that leaves a twin says in its log line which name is NFC and which
+// decomposed, with each one's size and time.
+TEST_F(RenameSessionTest, ARunsLineForATwinSaysWhatEachOfTheTwoIs)
+{
+    const std::u16string twin = dir.MakeFile(kComposed + u".txt", "twin!");
+    const std::u16string mine = dir.MakeFile(kDecomposed + u".txt", "mine");
+    session.AddChosen({mine}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    const auto date = [&](const std::u16string &path) { return LocalTimeText(platform::FactsOf(path)->modified); };
+    ASSERT_EQ(view.log.size(), 1U);
+    EXPECT_EQ(view.log[0], u"WARNING:TwinLogFacts(TwinFileExists(" + twin + u"), FactThen(FactThen(TwinExisting(TwinFileFacts(5, "
+                               + date(twin) + u")), TwinOwn(TwinFileFacts(4, " + date(mine)
+                               + u"))), TwinDifferentContents)): " + mine);
+}
+
+#ifndef _WIN32
+// Twins that hold the same bytes, on request: the decomposed copy goes to
+// the trash with the trash's note of where it came from, a pair whose
+// bytes differ stays, and undo brings the copy back.
+TEST_F(RenameSessionTest, IdenticalTwinsGoToTheTrashAndUndoBringsThemBack)
+{
+    TempDir data;
+    const std::string dataText = test::ToUtf8(data.Path());
+    const test::ScopedEnvironment ownTrash{{"XDG_DATA_HOME", dataText.c_str()}};
+    const std::u16string twin = dir.MakeFile(kComposed + u"1", "same");
+    dir.MakeFile(kComposed + u"2", "other");
+    const std::u16string same = dir.MakeFile(kDecomposed + u"1", "same");
+    const std::u16string differs = dir.MakeFile(kDecomposed + u"2", "mine!");
+    const std::u16string plain = dir.MakeFile(kDecomposed + u"3", "x");
+    session.AddChosen({same, differs, plain}, false);
+    ASSERT_TRUE(session.AnyTwin());
+    session.MoveSameTwinsToTrash();
+    EXPECT_TRUE(session.Running());
+    ASSERT_TRUE(WaitForCompletion(1));
+
+    const std::u16string trashed = data / (u"Trash/files/" + kDecomposed + u"1");
+    const std::u16string note = data / (u"Trash/info/" + kDecomposed + u"1.trashinfo");
+    EXPECT_EQ(ReadFile(trashed), "same");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(platform::ToFileSystemPath(same))));
+    EXPECT_TRUE(ReadFile(note).starts_with("[Trash Info]\nPath=/")) << ReadFile(note);
+    EXPECT_EQ(ReadFile(twin), "same");
+    EXPECT_EQ(ReadFile(differs), "mine!");
+    EXPECT_EQ(ReadFile(plain), "x");
+    EXPECT_EQ(session.StateAt(0), RowState::Trashed);
+    EXPECT_EQ(session.Cell(0, kColumnDifferent), u"MarkTrashed");
+    EXPECT_EQ(session.Cell(0, kColumnDest), kComposed + u"1");
+    EXPECT_TRUE(session.Hint(0).starts_with(u"StateTrashed(" + trashed + u")\n")) << test::Escaped(session.Hint(0));
+    EXPECT_EQ(session.StateAt(1), RowState::Conflict);
+    EXPECT_EQ(session.StateAt(2), RowState::Pending);
+    EXPECT_EQ(view.log, (std::vector<std::u16string>{u"WARNING:Trashed(" + twin + u"): " + same,
+                                                     u"WARNING:TrashContentsDiffer: " + differs}));
+    EXPECT_EQ(view.status, u"TrashSummary(1, 1)");
+
+    ASSERT_TRUE(session.CanUndo());
+    session.Undo();
+    ASSERT_TRUE(WaitForCompletion(2));
+    EXPECT_EQ(view.status, u"UndoSummary(1, 0)");
+    EXPECT_EQ(ReadFile(same), "same");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(platform::ToFileSystemPath(trashed))));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(platform::ToFileSystemPath(note))));
+    // The list as it was: the twin is a twin again.
+    EXPECT_EQ(session.RowCount(), 3);
+    EXPECT_EQ(session.StateAt(0), RowState::Conflict);
+}
+
+// A copy replaced since it was listed is not what the user chose: it stays,
+// and so does everything else.
+TEST_F(RenameSessionTest, ACopyReplacedSinceItWasListedNeverGoesToTheTrash)
+{
+    TempDir data;
+    const std::string dataText = test::ToUtf8(data.Path());
+    const test::ScopedEnvironment ownTrash{{"XDG_DATA_HOME", dataText.c_str()}};
+    const std::u16string twin = dir.MakeFile(kComposed + u"1", "same");
+    const std::u16string same = dir.MakeFile(kDecomposed + u"1", "same");
+    session.AddChosen({same}, false);
+    std::filesystem::rename(std::filesystem::path(platform::ToFileSystemPath(dir.MakeFile(u"other", "same"))),
+                            std::filesystem::path(platform::ToFileSystemPath(same)));
+    session.MoveSameTwinsToTrash();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(ReadFile(same), "same");
+    EXPECT_EQ(ReadFile(twin), "same");
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(platform::ToFileSystemPath(data / u"Trash/files"))));
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(platform::ToFileSystemPath(data / u"Trash/info"))));
+    EXPECT_EQ(view.log, std::vector<std::u16string>{u"ERROR:ReplacedSinceListed: " + same});
+    EXPECT_EQ(view.status, u"TrashSummary(0, 1)");
+    EXPECT_FALSE(session.CanUndo());
+}
+#endif
 
 // With "keep both" on, a twin stays and the entry takes a numbered name,
 // shown in its row and said in the log.
