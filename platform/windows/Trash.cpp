@@ -7,10 +7,12 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "platform/SystemErrorText.h"
 #include "WidePath.h"
 #include "WindowsPaths.h"
 
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -60,7 +62,10 @@ private:
 };
 
 // Told of the one deletion: lets it go on only as a move to the Recycle
-// Bin, and keeps where the file went.
+// Bin, and keeps where the file went. The shell's interfaces are released,
+// never deleted through: their destructors need not be virtual.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RecycleOnly final : public IFileOperationProgressSink {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **object) override
@@ -128,6 +133,7 @@ public:
 private:
     std::atomic<ULONG> references_{1};
 };
+#pragma GCC diagnostic pop
 
 [[noreturn]] void Unavailable(HRESULT result)
 {

@@ -7,6 +7,9 @@
 #include "support/QtFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -49,6 +52,12 @@ bool Run(TFormMain &form)
     return completed.count() == 1 || completed.wait(30000);
 }
 
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
 QString Summary(const TFormMain &form)
 {
     return Child<QLabel>(form, "LabelSummary")->text();
@@ -68,6 +77,7 @@ private slots:
     void runStoppedHalfWayLeavesTheRestPendingAndStartsAgain();
     void onlyPendingEntriesCanBeShown();
     void filtersWithCountsAndSortingFindTheRowsThatNeedYou();
+    void identicalTwinsGoToTheTrashAndUndoBringsThemBack();
     void fileDialogTakesSeveralFilesInItsOrder();
 };
 
@@ -233,6 +243,56 @@ void FormTreeTest::onlyPendingEntriesCanBeShown()
     Child<QToolButton>(form, "SpeedButton7")->click();
     QCOMPARE(Rows(form), 3);
     QCOMPARE(Cell(form, 2, 1), QStringLiteral("nfc"));
+}
+
+// Two copies of one file, one under the NFC name and one decomposed, as a
+// Mac and a Windows machine leave them on a share: on request the
+// decomposed copy goes to the trash (the trash folder on disk), a pair
+// whose bytes differ stays, and 元に戻す brings the copy back.
+void FormTreeTest::identicalTwinsGoToTheTrashAndUndoBringsThemBack()
+{
+    QTemporaryDir dir;
+    MakeFile(dir, kComposed + QStringLiteral("1"), "same");
+    MakeFile(dir, kComposed + QStringLiteral("2"), "other");
+    const QString same = MakeFile(dir, kDecomposed + QStringLiteral("1"), "same");
+    const QString differs = MakeFile(dir, kDecomposed + QStringLiteral("2"), "mine!");
+    TFormMain form;
+    auto *trash = Child<QAction>(form, "ActionTrashSameTwins");
+    QVERIFY(Child<QTableView>(form, "GridFile")->actions().contains(trash));
+    QVERIFY(!trash->isEnabled());
+    std::unique_ptr<QMimeData> data(FileUrls({same, differs}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    QVERIFY(trash->isEnabled());
+
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    trash->trigger();
+    QVERIFY(completed.count() == 1 || completed.wait(30000));
+    const QString bin = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    const QString inBin = bin + QStringLiteral("/files/") + kDecomposed + QStringLiteral("1");
+    QVERIFY(!QFileInfo::exists(same));
+    QCOMPARE(ReadAll(inBin), QByteArray("same"));
+    const QByteArray note = ReadAll(bin + QStringLiteral("/info/") + kDecomposed + QStringLiteral("1.trashinfo"));
+    QVERIFY2(note.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(dir.path() + u'/' + kDecomposed + u'1', "/")),
+             note.constData());
+    QCOMPARE(ReadAll(differs), QByteArray("mine!"));
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("捨"));
+    QCOMPARE(Cell(form, 1, 0), QStringLiteral("!"));
+    const QString twin = dir.path() + u'/' + kComposed + QStringLiteral("1");
+    QCOMPARE(LogLines(form),
+             (QStringList{QStringLiteral("WARNING:同じ内容の ") + twin
+                              + QStringLiteral(" が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました: ") + same,
+                          QStringLiteral("WARNING:同じ名前 (NFC) のファイルと内容が異なるため、ごみ箱へ移しませんでした: ")
+                              + differs}));
+    QCOMPARE(Summary(form), QStringLiteral("ごみ箱へ 1 件移しました。1 件は移しませんでした"));
+
+    auto *undo = Child<QAction>(form, "ActionUndo");
+    QVERIFY(undo->isEnabled());
+    undo->trigger();
+    QVERIFY(completed.count() == 2 || completed.wait(30000));
+    QCOMPARE(ReadAll(same), QByteArray("same"));
+    QVERIFY(!QFileInfo::exists(inBin));
+    QVERIFY(QDir(bin + QStringLiteral("/info")).isEmpty());
+    QCOMPARE(Cell(form, 0, 0), QStringLiteral("!"));
 }
 
 // A folder as a Mac user's holds them: a twin, a name that is not UTF-8, a

@@ -1,5 +1,5 @@
 // Linked into every GUI test program: the windows a test opens keep their
-// settings, and their runs' journals, in folders of the test program's own,
+// settings, their runs' journals and their trash, in folders of the test program's own,
 // empty at its start, never in the user's or another run's.
 
 #include <QCoreApplication>
@@ -14,6 +14,9 @@ void UseFreshSettings()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     static QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    // And the files they move to the trash go to a trash of their own.
+    static QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
 }
 
 } // namespace

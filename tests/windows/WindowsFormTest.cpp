@@ -3,6 +3,7 @@
 // and the log. Every wait is for a message of the window, never a sleep.
 
 #include "DraggedData.h"
+#include "app/common/LocalTime.h"
 #include "app/windows/ErrorBox.h"
 #include "app/windows/StringIds.h"
 #include "app/windows/StringTable.h"
@@ -10,6 +11,7 @@
 #include "app/windows/Windowing.h"
 #include "model/Journal.h"
 #include "model/ThreadStart.h"
+#include "platform/EntryFacts.h"
 #include "platform/FileOperations.h"
 #include "platform/JournalFiles.h"
 #include "support/Entries.h"
@@ -25,6 +27,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <iostream>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -285,8 +288,13 @@ TEST_F(WindowsForm, DroppedFilesAreListedAsACopyAndRenamedByTheRun)
     EXPECT_EQ(Names(dir / (u"d" + kComposed)), std::vector<std::u16string>{kDecomposed});
     EXPECT_EQ(ReadFile(dir / (u"t" + kDecomposed)), "old");
     EXPECT_EQ(ReadFile(dir / (u"t" + kComposed)), "taken");
-    EXPECT_EQ(TextOf(form->MemoLog), u"WARNING:同じ名前 (NFC) の別のファイルが既にあります: " + dir / (u"t" + kComposed)
-                                         + u": " + taken + u"\r\n");
+    // Which name is NFC and which decomposed, with each one's size and time.
+    const auto date = [](const std::u16string &path) { return LocalTimeText(platform::FactsOf(path)->modified); };
+    const std::u16string twin = dir / (u"t" + kComposed);
+    EXPECT_EQ(TextOf(form->MemoLog), u"WARNING:同じ名前 (NFC) の別のファイルが既にあります: " + twin
+                                         + u" (既にある名前 (NFC): ファイル、5 バイト、更新 " + date(twin)
+                                         + u"、この名前 (NFD、分解された形): ファイル、3 バイト、更新 " + date(taken)
+                                         + u"、内容は異なります): " + taken + u"\r\n");
     // Renamed, renamed, nothing to do, left beside its twin as asked (not
     // failed: counted apart, with where the choice to keep both is).
     EXPECT_EQ(Cell(0, 0), u"済");
@@ -743,6 +751,37 @@ TEST_F(WindowsForm, KeepBothGivesANumberedNameBesideTheTwin)
     // The log names the name it took.
     EXPECT_EQ(TextOf(form->MemoLog), u"WARNING:同じ名前 (NFC) のものが既にあるため、番号を付けた " + kComposed
                                          + u" (2).txt にしました: " + mine + u"\r\n");
+}
+
+// Two copies of one file, the NFC name's and a decomposed one: on request
+// the decomposed copy goes to the Recycle Bin, and 元に戻す brings it back.
+// Where the shell cannot recycle (wine has no such file operation), the
+// copy stays, said in the log, and nothing else changes.
+TEST_F(WindowsForm, IdenticalTwinsGoToTheRecycleBinOrStayAndSaySo)
+{
+    const std::u16string twin = dir.MakeFile(kComposed, "same");
+    const std::u16string copy = dir.MakeFile(kDecomposed, "same");
+    DragAndDrop(DraggedData::Files({copy}));
+    EXPECT_EQ(Cell(0, 0), u"!");
+    const int before = completedRuns;
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionTrashSameTwins, 0), 0);
+    PumpUntil([&] { return completedRuns > before; });
+    EXPECT_EQ(ReadFile(twin), "same");
+    if (platform::FactsOf(copy)) {
+        EXPECT_EQ(ReadFile(copy), "same");
+        EXPECT_EQ(Cell(0, 0), u"!");
+        EXPECT_EQ(TextOf(form->MemoLog), u"ERROR:このファイルのあるボリュームには使えるごみ箱がありません: " + copy + u"\r\n");
+        EXPECT_EQ(TextOf(form->LabelSummary), u"ごみ箱へ 0 件移しました。1 件は移しませんでした");
+        std::cout << "[ NOTE     ] this shell cannot move files to the Recycle Bin; the copy stayed\n";
+        return;
+    }
+    EXPECT_EQ(Cell(0, 0), u"捨");
+    EXPECT_EQ(TextOf(form->LabelSummary), u"ごみ箱へ 1 件移しました。0 件は移しませんでした");
+    const int undone = completedRuns;
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionUndo, 0), 0);
+    PumpUntil([&] { return completedRuns > undone; });
+    EXPECT_EQ(ReadFile(copy), "same");
+    EXPECT_EQ(Cell(0, 0), u"!");
 }
 
 // Ctrl+Z after a run, on real files: every name it changed goes back.
