@@ -240,9 +240,10 @@ std::u16string MoveToTrash(std::u16string_view path, const TrashSlot &, const Li
         Unavailable(told.outcome);
     if (told.where.empty()) {
         // Gone from its place, and the system did not say where: it is in
-        // the Recycle Bin, which the user can open; an undo cannot find it.
+        // the Recycle Bin, and the user is told so, since an undo cannot
+        // find it there.
         if (!IdentityOf(path))
-            throw EInOutError(MessageId::TrashUnavailable);
+            throw EInOutError(Said(MessageId::KeptUnder, {Verbatim(RecycleBinOf(path))}));
         Unavailable(E_FAIL);
     }
     return told.where;
