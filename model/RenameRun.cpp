@@ -351,6 +351,13 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
         PostRetrying(
             mainThread_, [&] { return [tell = procedures_.outcome, outcome] { tell(outcome); }; }, kTries);
     }
+    if (line && failed && entry && procedures_.lineFor) {
+        try {
+            line->message = procedures_.lineFor(*entry, line->message);
+        } catch (...) {
+            // Without memory for more words, the failure says enough.
+        }
+    }
     if (line)
         PostRetrying(mainThread_, [&] { return [error = procedures_.error, line = *line] { error(line); }; }, kTries);
 }

@@ -61,6 +61,10 @@ public:
         std::function<void(const RunSummary &summary)> completion;
         // When given, each entry's outcome, in the order the run took them.
         std::function<void(const EntryOutcome &outcome)> outcome = {};
+        // When given, called on the run's thread as an entry fails, while
+        // the disk is as the failure found it: what the entry's log line
+        // says (the failure, said more fully). Its outcome keeps the failure.
+        std::function<platform::Message(const TRenameFile &entry, const platform::Message &failure)> lineFor = {};
     };
 
     // `journal`, when given, records every rename before it is made (see

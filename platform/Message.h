@@ -125,7 +125,7 @@ enum class MessageId : std::uint16_t {
     MarkTrashed = 1445,
     StateTrashed = 1446,  // %1: where it lies in the trash
     TwinComparing = 1447,
-    TwinLogFacts = 1448,  // %1 the failure, %2 what each twin is
+    TwinLogFacts = 1448,  // %1 what each of a twin pair is, after the failure
     FactThen = 1449,  // %1 and %2, listed
     // velmora-cli.
     CliUsage = 1501,

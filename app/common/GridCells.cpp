@@ -1,5 +1,6 @@
 #include "GridCells.h"
 
+#include "LeftAlone.h"
 #include "LocalTime.h"
 #include "NameChange.h"
 #include "platform/EntryFacts.h"
@@ -187,6 +188,23 @@ std::vector<platform::Message> TwinFacts(std::u16string_view path, std::u16strin
     else if (row.comparing)
         facts.push_back(platform::Said(MessageId::TwinComparing));
     return facts;
+}
+
+platform::Message WithTwinFacts(const platform::Message &failure, std::u16string_view path, std::u16string_view twin)
+{
+    if (!SaysTwin(failure))
+        return failure;
+    std::vector<platform::Message> facts = TwinFacts(path, twin, RowFacts{});
+    if (facts.empty())
+        return failure;
+    platform::Message listed = std::move(facts.front());
+    for (std::size_t at = 1; at < facts.size(); ++at)
+        listed = platform::Said(MessageId::FactThen, {std::move(listed), std::move(facts[at])});
+    platform::Message aside = platform::Said(MessageId::TwinLogFacts, {std::move(listed)});
+    // After all the failure says, so that it still begins with the twin.
+    if (failure.id == MessageId::FollowedBy && failure.args.size() == 2)
+        return platform::FollowedBy(failure.args[0], platform::FollowedBy(failure.args[1], std::move(aside)));
+    return platform::FollowedBy(failure, std::move(aside));
 }
 
 std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridColumn column,

@@ -69,6 +69,11 @@ std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const
 // twin is gone.
 std::vector<platform::Message> TwinFacts(std::u16string_view path, std::u16string_view twin, const RowFacts &row);
 
+// A run's failure of the entry at `path` because `twin` holds its NFC name,
+// followed by what each of the two is (TwinFacts: their bytes told by their
+// sizes only), read now; any other failure as it is.
+platform::Message WithTwinFacts(const platform::Message &failure, std::u16string_view path, std::u16string_view twin);
+
 // One refused path of a drop or a dialog, added to the report the window
 // shows once afterwards: the reason and the path, one line each.
 void AppendRefusal(std::u16string &report, const platform::Message &why, std::u16string_view what,

@@ -145,7 +145,7 @@ const char *MessageSourceText(MessageId id) noexcept
     case MessageId::TwinComparing:
         return QT_TRANSLATE_NOOP("Message", "内容を比べています…");
     case MessageId::TwinLogFacts:
-        return QT_TRANSLATE_NOOP("Message", "%1 (%2)");
+        return QT_TRANSLATE_NOOP("Message", "(%1)");
     case MessageId::FactThen:
         return QT_TRANSLATE_NOOP("Message", "%1、%2");
     case MessageId::TwinOwn:

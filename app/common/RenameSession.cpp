@@ -440,7 +440,11 @@ void RenameSession::Start()
             list_, mainThread_,
             RenameRun::Procedures{[this](RunProgress &progress) { RunProgressed(progress); },
                                   [this](const LogLine &line) { ShowRunLogLine(line); },
-                                  [this](const RunSummary &summary) { RunCompleted(summary); }},
+                                  [this](const RunSummary &summary) { RunCompleted(summary); },
+                                  {},
+                                  [](const TRenameFile &entry, const platform::Message &failure) {
+                                      return WithTwinFacts(failure, entry.SourceName(), entry.DestName());
+                                  }},
             runTwins_, journal_.get(), 2);
         run_->Start();
     } catch (...) {
@@ -553,8 +557,6 @@ void RenameSession::ShowRunLogLine(LogLine line)
 {
     if (line.kind == LogLine::Kind::Error && WhyLeftAlone(line.message, runTwins_, decoding_) != LeftAlone::No)
         line.kind = LogLine::Kind::Warning;
-    if (SaysTwin(line.message))
-        line.message = WithTwinFacts(line.message, line.path);
     ShowLogLine(line);
 }
 
@@ -870,21 +872,6 @@ void RenameSession::TwinCompared(int position, std::uint64_t generation, std::op
     sameBytes_.insert_or_assign(position, same);
     if (const int next = std::exchange(compareNext_, -1); next >= 0)
         CompareTwinAt(next);
-}
-
-platform::Message RenameSession::WithTwinFacts(const platform::Message &failure, const std::u16string &path) const
-{
-    const int position = listed_.PositionOf(path);
-    if (position < 0)
-        return failure;
-    const TRenameFile &entry = list_.Items(position);
-    std::vector<platform::Message> facts = TwinFacts(path, entry.DestName(), FactsAt(position));
-    if (facts.empty())
-        return failure;
-    platform::Message listed = std::move(facts.front());
-    for (std::size_t at = 1; at < facts.size(); ++at)
-        listed = platform::Said(platform::MessageId::FactThen, {std::move(listed), std::move(facts[at])});
-    return platform::Said(platform::MessageId::TwinLogFacts, {failure, std::move(listed)});
 }
 
 bool RenameSession::AnyTwin() const noexcept

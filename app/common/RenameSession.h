@@ -173,9 +173,7 @@ private:
     void CompareTwinAt(int position);
     void TwinCompared(int position, std::uint64_t generation, std::optional<bool> same);
     void TrashCompleted(const TrashRun::Summary &summary, std::vector<std::u16string> sources);
-    // The run's line for a twin in an entry's way, with what each of the
-    // two is: their sizes, their times, whether they hold the same bytes.
-    platform::Message WithTwinFacts(const platform::Message &failure, const std::u16string &path) const;
+
     platform::Message ListSummary() const;
     int PositionOf(int row) const noexcept;
     // The rows are not simply the list: filtered, or sorted.

@@ -111,7 +111,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::TwinExisting, u"TwinExisting", 1},
     {MessageId::TwinOwn, u"TwinOwn", 1},
     {MessageId::FactThen, u"FactThen", 2},
-    {MessageId::TwinLogFacts, u"TwinLogFacts", 2},
+    {MessageId::TwinLogFacts, u"TwinLogFacts", 1},
     {MessageId::TwinComparing, u"TwinComparing", 0},
     {MessageId::StateTrashed, u"StateTrashed", 1},
     {MessageId::MarkTrashed, u"MarkTrashed", 0},

@@ -525,8 +525,8 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Comparing the contents…</translation>
     </message>
     <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
     </message>
     <message>
         <source>%1、%2</source>

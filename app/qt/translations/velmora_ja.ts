@@ -525,8 +525,8 @@
         <translation>内容を比べています…</translation>
     </message>
     <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
     </message>
     <message>
         <source>%1、%2</source>

@@ -525,8 +525,8 @@
         <translation>내용을 비교하는 중…</translation>
     </message>
     <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
     </message>
     <message>
         <source>%1、%2</source>

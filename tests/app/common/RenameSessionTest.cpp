@@ -217,7 +217,10 @@ TEST_F(RenameSessionTest, ASecondRunFindsEntriesUnderTheirRenamedFolder)
     // Left beside its twin, as asked: not failed, and named in the log.
     EXPECT_EQ(session.StateAt(1), RowState::Conflict);
     ASSERT_EQ(view.log.size(), 1U);
-    EXPECT_EQ(view.log[0], u"WARNING:TwinFileExists(" + twin + u"): " + inner);
+    // What the two were when the run met them, before their folder went on to its new name.
+    EXPECT_TRUE(view.log[0].starts_with(u"WARNING:FollowedBy(TwinFileExists(" + twin + u"), TwinLogFacts("))
+        << test::Escaped(view.log[0]);
+    EXPECT_TRUE(view.log[0].ends_with(u"TwinDifferentContents))): " + inner)) << test::Escaped(view.log[0]);
     EXPECT_NE(session.Hint(1).find(u"StateConflict("), std::u16string::npos) << test::Escaped(session.Hint(1));
     EXPECT_EQ(view.status, u"RunSummary(1, 0, 0) | LeftAsTheyAre(1, 1, 0) | ConflictHint");
 
@@ -347,9 +350,10 @@ TEST_F(RenameSessionTest, ARunsLineForATwinSaysWhatEachOfTheTwoIs)
     ASSERT_TRUE(WaitForCompletion(1));
     const auto date = [&](const std::u16string &path) { return LocalTimeText(platform::FactsOf(path)->modified); };
     ASSERT_EQ(view.log.size(), 1U);
-    EXPECT_EQ(view.log[0], u"WARNING:TwinLogFacts(TwinFileExists(" + twin + u"), FactThen(FactThen(TwinExisting(TwinFileFacts(5, "
-                               + date(twin) + u")), TwinOwn(TwinFileFacts(4, " + date(mine)
-                               + u"))), TwinDifferentContents)): " + mine);
+    EXPECT_EQ(view.log[0], u"WARNING:FollowedBy(TwinFileExists(" + twin
+                               + u"), TwinLogFacts(FactThen(FactThen(TwinExisting(TwinFileFacts(5, " + date(twin)
+                               + u")), TwinOwn(TwinFileFacts(4, " + date(mine)
+                               + u"))), TwinDifferentContents))): " + mine);
 }
 
 #ifndef _WIN32
