@@ -127,6 +127,11 @@ enum class MessageId : std::uint16_t {
     TwinComparing = 1447,
     TwinLogFacts = 1448,  // %1 what each of a twin pair is, after the failure
     FactThen = 1449,  // %1 and %2, listed
+    WatchOverflow = 1515,
+    WatchLimit = 1516,  // %1: the limit
+    WatchRootGone = 1517,
+    WatchLoop = 1518,
+    WatchUnavailable = 1519,
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -205,6 +210,11 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::LeftAsTheyAre,
     MessageId::TwinExisting,
     MessageId::TwinOwn,
+    MessageId::WatchUnavailable,
+    MessageId::WatchLoop,
+    MessageId::WatchRootGone,
+    MessageId::WatchLimit,
+    MessageId::WatchOverflow,
     MessageId::FactThen,
     MessageId::TwinLogFacts,
     MessageId::TwinComparing,

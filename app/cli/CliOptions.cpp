@@ -9,6 +9,33 @@ Parsed Wrong(UsageError::Kind kind, std::u16string argument = {}, std::u16string
     return Parsed{std::nullopt, UsageError{kind, std::move(argument), std::move(value)}};
 }
 
+// A settle time: whole or decimal seconds, "0" to "3600".
+std::optional<double> SecondsNamed(std::u16string_view value)
+{
+    if (value.empty() || value.size() > 12)
+        return std::nullopt;
+    double seconds = 0;
+    double scale = 0;  // 0 before the point, then 0.1, 0.01, ...
+    for (const char16_t c : value) {
+        if (c == u'.' && scale == 0) {
+            scale = 0.1;
+        } else if (c >= u'0' && c <= u'9') {
+            const int digit = c - u'0';
+            if (scale == 0) {
+                seconds = seconds * 10 + digit;
+            } else {
+                seconds += digit * scale;
+                scale /= 10;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (value == u"." || seconds > 3600)
+        return std::nullopt;
+    return seconds;
+}
+
 std::optional<TwinChoice> TwinChoiceNamed(std::u16string_view value)
 {
     if (value == u"skip")
@@ -93,6 +120,18 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
                 return Wrong(UsageError::Kind::BadValue, name, argument.substr(equals + 1));
         } else if (argument == u"--list-runs") {
             options.listRuns = true;
+        } else if (argument == u"--watch") {
+            options.watch = true;
+            options.recursive = true;
+        } else if (argument == u"--settle" || argument.starts_with(u"--settle=")) {
+            const bool joined = argument.size() > 8;
+            if (!joined && at + 1 >= arguments.size())
+                return Wrong(UsageError::Kind::BadValue, u"--settle");
+            const std::u16string value = joined ? argument.substr(9) : arguments[++at];
+            const std::optional<double> seconds = SecondsNamed(value);
+            if (!seconds)
+                return Wrong(UsageError::Kind::BadValue, u"--settle", value);
+            options.settleSeconds = *seconds;
         } else if (argument == u"--fix-mojibake") {
             options.decoding.fixMojibake = true;
         } else if (argument == u"--keep-cjk-compat") {
@@ -149,6 +188,10 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
     if ((options.undo || options.finish || options.listRuns)
         && (!options.paths.empty() || options.filesFrom || options.dryRun))
         return Wrong(UsageError::Kind::RecoverWithPath);
+    // A watch renames as names settle: a dry run or a list of names read
+    // once has nothing to keep watching.
+    if (options.watch && (options.dryRun || options.print0))
+        return Wrong(UsageError::Kind::BadValue, u"--watch", options.dryRun ? u"--dry-run" : u"--print0");
     return Parsed{std::move(options), std::nullopt};
 }
 

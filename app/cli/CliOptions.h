@@ -40,6 +40,11 @@ struct CliOptions {
     std::optional<std::uint64_t> runId;
     // --list-runs: the runs whose journals are kept, newest first.
     bool listRuns = false;
+    // --watch: the trees are renamed as -r does, then kept right: every name
+    // that appears in them decomposed is renamed once it has settled (the
+    // file closed after writing, or --settle=SECONDS quiet, 2 by default).
+    bool watch = false;
+    double settleSeconds = 2.0;
     // A name taken by a twin: skipped and named, or both kept.
     TwinChoice onConflict = TwinChoice::Skip;
     // --encoding=NAME|auto, --fix-mojibake and --keep-cjk-compat.

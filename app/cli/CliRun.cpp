@@ -20,6 +20,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/FolderWatch.h"
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
 #include "platform/Utf16.h"
@@ -34,6 +35,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -722,6 +724,253 @@ std::optional<std::vector<std::u16string>> PathsFrom(const std::u16string &name,
 
 } // namespace
 
+// --watch: the trees renamed as -r renames them, then kept right as names
+// appear in them, until a signal. Each batch of names that have settled is
+// a run of its own (the same moves, checks, twin rules and journal), told
+// line by line as it goes.
+class TreeKeeper {
+public:
+    TreeKeeper(const CliOptions &options, Reporter &reporter, CliOutput &output, const std::atomic<bool> &interrupted)
+        : options_(options), reporter_(reporter), output_(output), interrupted_(interrupted),
+          excluded_(options.exclude)
+    {
+    }
+
+    int Keep()
+    {
+        output_.FlushEachLine();
+        std::unique_ptr<platform::FolderWatch> watch;
+        try {
+            watch = platform::NewFolderWatch();
+            // Each root is watched before it is walked: nothing made in it
+            // meanwhile goes untold.
+            for (const std::u16string &path : options_.paths) {
+                current_ = path;
+                watch->WatchRoot(path);
+                roots_.push_back(path);
+            }
+        } catch (const platform::Exception &e) {
+            reporter_.RunFailed(ErrorLine(e.Text(), current_));
+            return kExitFailed;
+        }
+        Rename({}, roots_);
+        // What is settling, and when it will have: a file until it is
+        // closed or quiet, a folder that arrived until nothing has happened
+        // inside it for the settle time (a copy or an unzip still filling
+        // it must not see it renamed under its feet).
+        std::map<std::u16string, Clock::time_point> settling;
+        std::map<std::u16string, Clock::time_point> arriving;
+        std::vector<std::u16string> limited;
+        Clock::time_point limitedAgain{};
+        bool overflowTold = false;
+        while (!interrupted_.load()) {
+            std::vector<std::u16string> folders;
+            const Clock::time_point now = Clock::now();
+            for (platform::WatchEvent &event : watch->Wait(std::chrono::milliseconds(100))) {
+                // Inside a folder still arriving: it is walked whole once quiet.
+                if (const auto holder = ArrivingAbove(arriving, event.path); holder != arriving.end()) {
+                    holder->second = now + Settle();
+                    continue;
+                }
+                switch (event.kind) {
+                case platform::WatchEvent::Kind::Arrived: settling[event.path] = now + Settle(); break;
+                case platform::WatchEvent::Kind::Ready: settling[event.path] = now; break;
+                case platform::WatchEvent::Kind::FolderArrived: arriving[event.path] = now + Settle(); break;
+                case platform::WatchEvent::Kind::Overflow:
+                    if (!std::exchange(overflowTold, true))
+                        reporter_.Noted({}, Said(MessageId::WatchOverflow));
+                    folders = roots_;
+                    break;
+                case platform::WatchEvent::Kind::LimitReached:
+                    if (limited.empty())
+                        reporter_.Noted(event.path, Said(MessageId::WatchLimit, {Verbatim(WatchLimit())}));
+                    limited.push_back(std::move(event.path));
+                    limitedAgain = now + kLimitedAgain;
+                    break;
+                case platform::WatchEvent::Kind::RootGone:
+                    reporter_.RunFailed(ErrorLine(Said(MessageId::WatchRootGone), event.path));
+                    std::erase(roots_, event.path);
+                    if (roots_.empty())
+                        return kExitFailed;
+                    break;
+                }
+            }
+            std::vector<std::u16string> due = Due(settling, now);
+            for (std::u16string &folder : Due(arriving, now))
+                folders.push_back(std::move(folder));
+            if (!limited.empty() && now >= limitedAgain) {
+                folders.insert(folders.end(), limited.begin(), limited.end());
+                limitedAgain = now + kLimitedAgain;
+            }
+            if (!due.empty() || !folders.empty())
+                Rename(std::move(due), std::move(folders));
+        }
+        return kExitDone;
+    }
+
+private:
+    static constexpr auto kLimitedAgain = std::chrono::minutes(5);
+    static constexpr auto kLoopWindow = std::chrono::minutes(10);
+    static constexpr std::size_t kLoopRenames = 3;
+    static constexpr std::size_t kFoldersRemembered = 4096;
+
+    using Settling = std::map<std::u16string, Clock::time_point>;
+
+    // The folder arriving that holds `path`, when one does.
+    static Settling::iterator ArrivingAbove(Settling &arriving, const std::u16string &path)
+    {
+        for (auto it = arriving.begin(); it != arriving.end(); ++it) {
+            if (path.size() > it->first.size() && path.starts_with(it->first) && path[it->first.size()] == u'/')
+                return it;
+        }
+        return arriving.end();
+    }
+
+    // What has settled by `now`, taken out.
+    static std::vector<std::u16string> Due(Settling &settling, Clock::time_point now)
+    {
+        std::vector<std::u16string> due;
+        for (auto it = settling.begin(); it != settling.end();) {
+            if (it->second <= now) {
+                due.push_back(it->first);
+                it = settling.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return due;
+    }
+
+    // Where a path told before a folder above it was renamed by the watch
+    // is now; the path itself when it is there, or when no such folder is.
+    std::u16string WhereNow(std::u16string path) const
+    {
+        for (int step = 0; step < 64 && !platform::FactsOf(path); ++step) {
+            bool moved = false;
+            for (const auto &[from, to] : renamedFolders_) {
+                if (path.size() > from.size() && path.starts_with(from) && path[from.size()] == u'/') {
+                    path = to + path.substr(from.size());
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved)
+                break;
+        }
+        return path;
+    }
+
+    Clock::duration Settle() const
+    {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.settleSeconds));
+    }
+
+    static std::u16string WatchLimit()
+    {
+        std::ifstream limit("/proc/sys/fs/inotify/max_user_watches");
+        std::string value;
+        limit >> value;
+        return value.empty() ? u"?" : std::u16string(value.begin(), value.end());
+    }
+
+    // An entry whose new name it was given again and again lately: another
+    // program renames it back. Said once, then left alone.
+    bool RenamedBackTooOften(const TRenameFile &entry)
+    {
+        std::deque<Clock::time_point> &times = renamedAt_[entry.DestName()];
+        const Clock::time_point now = Clock::now();
+        while (!times.empty() && now - times.front() > kLoopWindow)
+            times.pop_front();
+        if (times.size() < kLoopRenames)
+            return false;
+        if (toldLoop_.insert(entry.DestName()).second)
+            reporter_.Noted(entry.SourceName(), Said(MessageId::WatchLoop));
+        return true;
+    }
+
+    void Take(std::unique_ptr<TRenameFile> entry, TRenameFileList &list, SameObjects &objects)
+    {
+        if (!entry->IsDifferent() || objects.Repeats(*entry) || RenamedBackTooOften(*entry))
+            return;
+        const TRenameFile &added = *entry;
+        list.Add(std::move(entry));
+        objects.Remember(added);
+    }
+
+    // The files that settled and the folders that arrived (walked whole),
+    // renamed as one run.
+    void Rename(std::vector<std::u16string> files, std::vector<std::u16string> folders)
+    {
+        TRenameFileList list;
+        SameObjects objects;
+        // A folder that arrived and went again (renamed by an earlier batch,
+        // or by its owner) is looked at where it is now, through the event
+        // that said so.
+        for (std::u16string &folder : folders)
+            folder = WhereNow(std::move(folder));
+        std::erase_if(folders, [](const std::u16string &folder) { return !platform::FactsOf(folder); });
+        if (!folders.empty()) {
+            ScanResult result = TreeScan::Walk(folders, interrupted_, {}, options_.decoding, excluded_);
+            for (const LogLine &line : result.errorLines) {
+                // What went while it was walked is no failure of the watch.
+                const MessageId why = line.message.id;
+                if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
+                    reporter_.Failed(line.path, line.message, false);
+            }
+            for (std::unique_ptr<TRenameFile> &entry : result.entries)
+                Take(std::move(entry), list, objects);
+        }
+        for (std::u16string &told : files) {
+            const std::u16string path = WhereNow(std::move(told));
+            try {
+                if (excluded_.Excludes(platform::HostPathRules().NamePart(path)))
+                    continue;
+                std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
+                if (entry->NeedsReconsidering(options_.decoding))
+                    entry->Reconsider(options_.decoding);
+                Take(std::move(entry), list, objects);
+            } catch (const platform::Exception &) {
+                // Gone again before it settled (a program's own temporary
+                // file, say): nothing of the user's to rename.
+            }
+        }
+        if (list.Count() == 0)
+            return;
+        const std::optional<std::u16string> folder = platform::JournalFolder();
+        std::unique_ptr<RunJournal> journal =
+            folder ? RunJournal::Begin(*folder, list.Count(), "velmora-cli") : nullptr;
+        if (!journal)
+            reporter_.RunFailed(ErrorLine(Said(MessageId::JournalMissing), {}));
+        Run(list, reporter_, output_, interrupted_, options_.onConflict, journal.get());
+        journal.reset();
+        if (folder)
+            PruneJournals(*folder);
+        const Clock::time_point now = Clock::now();
+        if (renamedFolders_.size() > kFoldersRemembered)
+            renamedFolders_.clear();
+        for (int position = 0; position < list.Count(); ++position) {
+            const TRenameFile &entry = list.Items(position);
+            if (entry.IsDifferent())
+                continue;
+            renamedAt_[entry.DestName()].push_back(now);
+            if (platform::IsFolderItself(entry.DestName()))
+                renamedFolders_[entry.SourceName()] = entry.DestName();
+        }
+    }
+
+    const CliOptions &options_;
+    Reporter &reporter_;
+    CliOutput &output_;
+    const std::atomic<bool> &interrupted_;
+    const NameExclusions excluded_;
+    std::vector<std::u16string> roots_;
+    std::u16string current_;
+    std::map<std::u16string, std::deque<Clock::time_point>> renamedAt_;
+    std::set<std::u16string> toldLoop_;
+    // Folders the watch renamed lately: their old path, their new one.
+    std::map<std::u16string, std::u16string> renamedFolders_;
+};
+
 int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &output,
                    const platform::Catalogue &texts, const std::atomic<bool> &interrupted,
                    std::u16string_view version, const platform::Catalogue *english)
@@ -773,6 +1022,8 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     if (options.undo || options.finish)
         return Recover(options, reporter, output, interrupted);
     TellOfUnsettledRuns(output, texts);
+    if (options.watch)
+        return TreeKeeper(options, reporter, output, interrupted).Keep();
     TRenameFileList list;
     // One entry for each object, however many ways it was named.
     SameObjects listedObjects;

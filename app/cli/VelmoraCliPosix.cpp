@@ -57,6 +57,7 @@ public:
     }
     bool ShowsProgress() const override { return progress_; }
     bool ShowsColour() const override { return colour_; }
+    void FlushEachLine() override { flushEach_ = true; }
     void Progress(const std::string &text) override
     {
         // Back to the start of the line, the text, the rest of the line cleared.
@@ -79,7 +80,7 @@ private:
 
     bool Out(const std::string &text)
     {
-        if (!outGone_ && Write(stdout, text))
+        if (!outGone_ && Write(stdout, text) && (!flushEach_ || std::fflush(stdout) == 0))
             return true;
         if (!outGone_ && errno == EPIPE) {
             outGone_ = true;
@@ -98,6 +99,7 @@ private:
     bool colour_;
     bool outGone_ = false;
     bool shown_ = false;
+    bool flushEach_ = false;
 };
 
 } // namespace

@@ -63,7 +63,7 @@ const char *MessageSourceText(MessageId id) noexcept
     case MessageId::WindowUsage:
         return QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\nコマンドラインで使うには velmora-cli を参照してください。");
     case MessageId::CliUsage:
-        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\n       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n  -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)\n  -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します\n      --explain    リネームで変わる文字を、色の代わりに [か+゙→が] のように書き出します\n      --files-from=FILE\n                   FILE (- は標準入力) に 1 行ずつ書かれたパスも扱います\n  -0, --null       --files-from のパスは NUL で区切られています (find -print0 の出力)\n      --print0     リネームした項目の新しいパスだけを NUL 区切りで標準出力に書きます (ほかは標準エラー)\n      --exclude=GLOB   名前がパターンに合うものを除きます (何度でも指定できます。合うフォルダーの中は調べません)\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --keep-cjk-compat\n                   互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)\n      --finish[=ID]\n                   途中で終わった実行を終わらせます (パスは不要)\n      --list-runs  記録が残っている実行を、新しいものから ID とともに表示します\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
+        return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\n       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n  -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)\n  -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します\n      --explain    リネームで変わる文字を、色の代わりに [か+゙→が] のように書き出します\n      --files-from=FILE\n                   FILE (- は標準入力) に 1 行ずつ書かれたパスも扱います\n  -0, --null       --files-from のパスは NUL で区切られています (find -print0 の出力)\n      --print0     リネームした項目の新しいパスだけを NUL 区切りで標準出力に書きます (ほかは標準エラー)\n      --exclude=GLOB   名前がパターンに合うものを除きます (何度でも指定できます。合うフォルダーの中は調べません)\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --keep-cjk-compat\n                   互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)\n      --settle=SECONDS\n                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます\n      --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)\n      --finish[=ID]\n                   途中で終わった実行を終わらせます (パスは不要)\n      --list-runs  記録が残っている実行を、新しいものから ID とともに表示します\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
     case MessageId::CliUnknownOption:
         return QT_TRANSLATE_NOOP("Message", "不明なオプションです: %1");
     case MessageId::CliNoPath:
@@ -148,6 +148,16 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "(%1)");
     case MessageId::FactThen:
         return QT_TRANSLATE_NOOP("Message", "%1、%2");
+    case MessageId::WatchOverflow:
+        return QT_TRANSLATE_NOOP("Message", "変更の知らせが多すぎて一部が失われたため、監視しているフォルダーをもう一度調べます");
+    case MessageId::WatchLimit:
+        return QT_TRANSLATE_NOOP("Message", "監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288");
+    case MessageId::WatchRootGone:
+        return QT_TRANSLATE_NOOP("Message", "監視していたフォルダーがなくなりました");
+    case MessageId::WatchLoop:
+        return QT_TRANSLATE_NOOP("Message", "別のプログラムが名前を元に戻しているため、これ以上は変えません (10 分間に 3 回)");
+    case MessageId::WatchUnavailable:
+        return QT_TRANSLATE_NOOP("Message", "このシステムではフォルダーを監視できません");
     case MessageId::TwinOwn:
         return QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1");
     case MessageId::TwinSameContents:

@@ -9,6 +9,8 @@ complete -c velmora-cli -l explain -d 'Spell out the characters a rename changes
 complete -c velmora-cli -l encoding -x -a 'auto cp932 euc-jp cp949 gb18030 big5 cp1252' -d 'Read names that are not UTF-8 in this encoding'
 complete -c velmora-cli -l fix-mojibake -d 'Repair names shown in the wrong code page'
 complete -c velmora-cli -l keep-cjk-compat -d 'Keep CJK compatibility ideographs as written'
+complete -c velmora-cli -l watch -d 'Rename, then keep the folders right as names arrive'
+complete -c velmora-cli -l settle -x -d 'With --watch: seconds a file must be quiet'
 complete -c velmora-cli -l on-conflict -x -a 'skip keep-both' -d 'When the NFC name is taken'
 complete -c velmora-cli -l files-from -r -F -d 'Take the paths in this file too (- for standard input)'
 complete -c velmora-cli -s 0 -l null -d 'The paths of --files-from end with NUL bytes'

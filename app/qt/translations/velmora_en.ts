@@ -205,6 +205,9 @@ For the command line, see velmora-cli.</translation>
                    互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
+      --settle=SECONDS
+                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -235,6 +238,9 @@ Renames files and folders to Unicode Normalization Form C (NFC).
                    keep CJK compatibility ideographs (such as U+FA19) as written instead of their NFC unified twins
       --on-conflict=skip|keep-both
                    when the NFC name is taken: skip (the default) reports it without renaming; keep-both keeps both, numbering the entry like &quot;name (2).ext&quot;
+      --watch      rename the folders as -r does, then keep watching them: each name that appears decomposed is renamed once it has settled (Linux)
+      --settle=SECONDS
+                   with --watch, wait until a file is closed or has been quiet SECONDS seconds (default 2)
       --undo[=ID]  undo the last run of this user, or the run ID (no path)
       --finish[=ID]
                    finish a run that was cut off (no path)
@@ -531,6 +537,26 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>%1、%2</source>
         <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>変更の知らせが多すぎて一部が失われたため、監視しているフォルダーをもう一度調べます</source>
+        <translation>Too many changes at once and some were not told: the watched folders are looked at again</translation>
+    </message>
+    <message>
+        <source>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</source>
+        <translation>The limit of watched folders (fs.inotify.max_user_watches = %1) is reached: what is below here is looked at again every few minutes. To raise it: sudo sysctl fs.inotify.max_user_watches=524288</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーがなくなりました</source>
+        <translation>The watched folder is gone</translation>
+    </message>
+    <message>
+        <source>別のプログラムが名前を元に戻しているため、これ以上は変えません (10 分間に 3 回)</source>
+        <translation>Another program renames this back: it is left as it is (3 times in 10 minutes)</translation>
+    </message>
+    <message>
+        <source>このシステムではフォルダーを監視できません</source>
+        <translation>Folders cannot be watched on this system</translation>
     </message>
 </context>
 <context>

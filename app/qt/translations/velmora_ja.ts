@@ -345,6 +345,9 @@
                    互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
+      --settle=SECONDS
+                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -375,6 +378,9 @@
                    互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
+      --settle=SECONDS
+                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -531,6 +537,26 @@
     <message>
         <source>%1、%2</source>
         <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>変更の知らせが多すぎて一部が失われたため、監視しているフォルダーをもう一度調べます</source>
+        <translation>変更の知らせが多すぎて一部が失われたため、監視しているフォルダーをもう一度調べます</translation>
+    </message>
+    <message>
+        <source>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</source>
+        <translation>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーがなくなりました</source>
+        <translation>監視していたフォルダーがなくなりました</translation>
+    </message>
+    <message>
+        <source>別のプログラムが名前を元に戻しているため、これ以上は変えません (10 分間に 3 回)</source>
+        <translation>別のプログラムが名前を元に戻しているため、これ以上は変えません (10 分間に 3 回)</translation>
+    </message>
+    <message>
+        <source>このシステムではフォルダーを監視できません</source>
+        <translation>このシステムではフォルダーを監視できません</translation>
     </message>
 </context>
 <context>

@@ -205,6 +205,9 @@
                    互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
+      --settle=SECONDS
+                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -235,6 +238,9 @@
                    호환 한자(U+FA19 등)를 NFC의 통합 한자로 바꾸지 않고 그대로 둡니다
       --on-conflict=skip|keep-both
                    같은 이름(NFC)이 이미 있을 때 skip(기본값)은 바꾸지 않고 알리고, keep-both는 &quot;이름 (2).확장자&quot;처럼 번호를 붙여 둘 다 남깁니다
+      --watch      -r처럼 폴더를 리네임한 뒤 계속 감시하며, 분해형으로 나타난 이름을 안정되면 리네임합니다 (Linux)
+      --settle=SECONDS
+                   --watch에서 파일이 닫히거나 SECONDS초 (기본 2) 동안 변화가 없을 때까지 기다립니다
       --undo[=ID]  이 사용자의 마지막 실행(ID가 있으면 그 실행)을 되돌립니다 (경로 불필요)
       --finish[=ID]
                    도중에 끝난 실행을 마저 끝냅니다 (경로 불필요)
@@ -531,6 +537,26 @@
     <message>
         <source>%1、%2</source>
         <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>変更の知らせが多すぎて一部が失われたため、監視しているフォルダーをもう一度調べます</source>
+        <translation>변경이 너무 많아 일부 알림을 받지 못했으므로 감시 중인 폴더를 다시 확인합니다</translation>
+    </message>
+    <message>
+        <source>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</source>
+        <translation>감시할 수 있는 폴더 수의 한도 (fs.inotify.max_user_watches = %1) 에 도달했습니다. 이 아래는 몇 분마다 다시 확인합니다. 한도를 올리려면: sudo sysctl fs.inotify.max_user_watches=524288</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーがなくなりました</source>
+        <translation>감시하던 폴더가 없어졌습니다</translation>
+    </message>
+    <message>
+        <source>別のプログラムが名前を元に戻しているため、これ以上は変えません (10 分間に 3 回)</source>
+        <translation>다른 프로그램이 이름을 되돌리고 있으므로 더 이상 바꾸지 않습니다 (10분 동안 3번)</translation>
+    </message>
+    <message>
+        <source>このシステムではフォルダーを監視できません</source>
+        <translation>이 시스템에서는 폴더를 감시할 수 없습니다</translation>
     </message>
 </context>
 <context>
