@@ -29,6 +29,7 @@ test_packages=(
   bindfs fuse3 libfuse3-dev exfat-fuse exfatprogs
   dpkg-dev file python3
   zsh fish groff-base
+  systemd
   "${windows_packages[@]}"
 )
 

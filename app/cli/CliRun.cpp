@@ -767,6 +767,11 @@ public:
             std::vector<std::u16string> folders;
             const Clock::time_point now = Clock::now();
             for (platform::WatchEvent &event : watch->Wait(std::chrono::milliseconds(100))) {
+                // A name the watch gave: nothing arrived.
+                if ((event.kind == platform::WatchEvent::Kind::Ready
+                     || event.kind == platform::WatchEvent::Kind::Arrived)
+                    && ownNames_.erase(event.path) > 0)
+                    continue;
                 // Inside a folder still arriving: it is walked whole once quiet.
                 if (const auto holder = ArrivingAbove(arriving, event.path); holder != arriving.end()) {
                     holder->second = now + Settle();
@@ -812,7 +817,8 @@ private:
     static constexpr auto kLimitedAgain = std::chrono::minutes(5);
     static constexpr auto kLoopWindow = std::chrono::minutes(10);
     static constexpr std::size_t kLoopRenames = 3;
-    static constexpr std::size_t kFoldersRemembered = 4096;
+    static constexpr int kRunLimit = 10000;
+    static constexpr std::size_t kRemembered = 100000;
 
     using Settling = std::map<std::u16string, Clock::time_point>;
 
@@ -888,54 +894,24 @@ private:
         return true;
     }
 
-    void Take(std::unique_ptr<TRenameFile> entry, TRenameFileList &list, SameObjects &objects)
+    // The runs of a batch, none longer than kRunLimit entries: a watch that
+    // meets a burst keeps each journal as small as a run's.
+    using Runs = std::vector<std::unique_ptr<TRenameFileList>>;
+
+    void Take(std::unique_ptr<TRenameFile> entry, Runs &runs, SameObjects &objects)
     {
         if (!entry->IsDifferent() || objects.Repeats(*entry) || RenamedBackTooOften(*entry))
             return;
+        if (runs.empty() || runs.back()->Count() >= kRunLimit)
+            runs.push_back(std::make_unique<TRenameFileList>());
         const TRenameFile &added = *entry;
-        list.Add(std::move(entry));
+        runs.back()->Add(std::move(entry));
         objects.Remember(added);
     }
 
-    // The files that settled and the folders that arrived (walked whole),
-    // renamed as one run.
-    void Rename(std::vector<std::u16string> files, std::vector<std::u16string> folders)
+    // One run of a batch, journaled; what it renamed is remembered.
+    void RunOne(const TRenameFileList &list)
     {
-        TRenameFileList list;
-        SameObjects objects;
-        // A folder that arrived and went again (renamed by an earlier batch,
-        // or by its owner) is looked at where it is now, through the event
-        // that said so.
-        for (std::u16string &folder : folders)
-            folder = WhereNow(std::move(folder));
-        std::erase_if(folders, [](const std::u16string &folder) { return !platform::FactsOf(folder); });
-        if (!folders.empty()) {
-            ScanResult result = TreeScan::Walk(folders, interrupted_, {}, options_.decoding, excluded_);
-            for (const LogLine &line : result.errorLines) {
-                // What went while it was walked is no failure of the watch.
-                const MessageId why = line.message.id;
-                if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
-                    reporter_.Failed(line.path, line.message, false);
-            }
-            for (std::unique_ptr<TRenameFile> &entry : result.entries)
-                Take(std::move(entry), list, objects);
-        }
-        for (std::u16string &told : files) {
-            const std::u16string path = WhereNow(std::move(told));
-            try {
-                if (excluded_.Excludes(platform::HostPathRules().NamePart(path)))
-                    continue;
-                std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
-                if (entry->NeedsReconsidering(options_.decoding))
-                    entry->Reconsider(options_.decoding);
-                Take(std::move(entry), list, objects);
-            } catch (const platform::Exception &) {
-                // Gone again before it settled (a program's own temporary
-                // file, say): nothing of the user's to rename.
-            }
-        }
-        if (list.Count() == 0)
-            return;
         const std::optional<std::u16string> folder = platform::JournalFolder();
         std::unique_ptr<RunJournal> journal =
             folder ? RunJournal::Begin(*folder, list.Count(), "velmora-cli") : nullptr;
@@ -946,15 +922,68 @@ private:
         if (folder)
             PruneJournals(*folder);
         const Clock::time_point now = Clock::now();
-        if (renamedFolders_.size() > kFoldersRemembered)
+        if (renamedFolders_.size() > kRemembered)
             renamedFolders_.clear();
+        if (ownNames_.size() > kRemembered)
+            ownNames_.clear();
+        if (renamedAt_.size() > kRemembered) {
+            std::erase_if(renamedAt_, [now](const auto &renamed) {
+                return renamed.second.empty() || now - renamed.second.back() > kLoopWindow;
+            });
+        }
         for (int position = 0; position < list.Count(); ++position) {
             const TRenameFile &entry = list.Items(position);
             if (entry.IsDifferent())
                 continue;
             renamedAt_[entry.DestName()].push_back(now);
+            ownNames_.insert(entry.DestName());
             if (platform::IsFolderItself(entry.DestName()))
                 renamedFolders_[entry.SourceName()] = entry.DestName();
+        }
+    }
+
+    // The files that settled and the folders that arrived (walked whole),
+    // renamed as one run.
+    void Rename(std::vector<std::u16string> files, std::vector<std::u16string> folders)
+    {
+        Runs runs;
+        SameObjects objects;
+        // A folder that arrived and went again (renamed by an earlier batch,
+        // or by its owner) is looked at where it is now, through the event
+        // that said so.
+        for (std::u16string &folder : folders)
+            folder = WhereNow(std::move(folder));
+        std::erase_if(folders, [](const std::u16string &folder) { return !platform::FactsOf(folder); });
+        if (!folders.empty()) {
+            ScanResult result = TreeScan::Walk(
+                folders, interrupted_, [](std::int64_t, std::int64_t) {}, options_.decoding, excluded_);
+            for (const LogLine &line : result.errorLines) {
+                // What went while it was walked is no failure of the watch.
+                const MessageId why = line.message.id;
+                if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
+                    reporter_.Failed(line.path, line.message, false);
+            }
+            for (std::unique_ptr<TRenameFile> &entry : result.entries)
+                Take(std::move(entry), runs, objects);
+        }
+        for (std::u16string &told : files) {
+            const std::u16string path = WhereNow(std::move(told));
+            try {
+                if (excluded_.Excludes(platform::HostPathRules().NamePart(path)))
+                    continue;
+                std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
+                if (entry->NeedsReconsidering(options_.decoding))
+                    entry->Reconsider(options_.decoding);
+                Take(std::move(entry), runs, objects);
+            } catch (const platform::Exception &) {
+                // Gone again before it settled (a program's own temporary
+                // file, say): nothing of the user's to rename.
+            }
+        }
+        for (const std::unique_ptr<TRenameFileList> &list : runs) {
+            if (interrupted_.load())
+                break;
+            RunOne(*list);
         }
     }
 
@@ -969,6 +998,8 @@ private:
     std::set<std::u16string> toldLoop_;
     // Folders the watch renamed lately: their old path, their new one.
     std::map<std::u16string, std::u16string> renamedFolders_;
+    // Names the watch gave lately: their arrival is its own doing.
+    std::unordered_set<std::u16string> ownNames_;
 };
 
 int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &output,

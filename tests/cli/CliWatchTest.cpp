@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -272,6 +273,37 @@ TEST_F(CliWatch, ASlowWriterLosesNothing)
     ASSERT_TRUE(Eventually([&] { return Exists(root + "/slow-" + kC); })) << watch.Said();
     EXPECT_EQ(Read((root + "/slow-" + kC)), "01234567890123456789012345678901234567890123456789");
     EXPECT_EQ(watch.Stop(SIGTERM), 0);
+}
+
+// More names at once than the kernel keeps news of: the events lost are
+// answered by walking the tree again, and every name ends NFC; each run
+// holds at most 10,000 of them.
+TEST_F(CliWatch, ABurstPastTheKernelsQueueEndsAllRenamed)
+{
+    std::ifstream queued("/proc/sys/fs/inotify/max_queued_events");
+    long limit = 0;
+    queued >> limit;
+    if (limit <= 0 || limit > 100000)
+        GTEST_SKIP() << "the kernel's queue here holds " << limit << " events: no burst this test can make passes it";
+    Watcher watch({"--watch", "--settle=0", "-q", root});
+    ASSERT_TRUE(watch.Started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long files = limit + limit / 2;
+    fs::create_directory(root + "/burst");
+    for (long i = 0; i < files; ++i)
+        std::ofstream(root + "/burst/" + std::to_string(i) + "-" + kD) << i;
+    const auto renamed = [&] {
+        long left = 0;
+        for (const auto &entry : fs::directory_iterator(root + "/burst"))
+            left += entry.path().filename().string().find(kD) != std::string::npos ? 1 : 0;
+        return left == 0;
+    };
+    ASSERT_TRUE(Eventually(renamed, std::chrono::seconds(60))) << watch.Said();
+    EXPECT_EQ(Read(root + "/burst/7-" + kC), "7");
+    EXPECT_EQ(watch.Stop(SIGTERM, std::chrono::seconds(5)), 0) << watch.Said();
+    // Told once that news was lost, however often it was.
+    const std::string said = watch.Said();
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 } // namespace
