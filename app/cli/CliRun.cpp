@@ -822,11 +822,24 @@ private:
 
     using Settling = std::map<std::u16string, Clock::time_point>;
 
+    // `path` is below `folder`, by the host's separators.
+    static bool IsInside(const std::u16string &path, const std::u16string &folder)
+    {
+        if (path.size() <= folder.size() || !path.starts_with(folder))
+            return false;
+        const char16_t next = path[folder.size()];
+#ifdef _WIN32
+        return next == u'\\' || next == u'/';
+#else
+        return next == u'/';
+#endif
+    }
+
     // The folder arriving that holds `path`, when one does.
     static Settling::iterator ArrivingAbove(Settling &arriving, const std::u16string &path)
     {
         for (auto it = arriving.begin(); it != arriving.end(); ++it) {
-            if (path.size() > it->first.size() && path.starts_with(it->first) && path[it->first.size()] == u'/')
+            if (IsInside(path, it->first))
                 return it;
         }
         return arriving.end();
@@ -854,7 +867,7 @@ private:
         for (int step = 0; step < 64 && !platform::FactsOf(path); ++step) {
             bool moved = false;
             for (const auto &[from, to] : renamedFolders_) {
-                if (path.size() > from.size() && path.starts_with(from) && path[from.size()] == u'/') {
+                if (IsInside(path, from)) {
                     path = to + path.substr(from.size());
                     moved = true;
                     break;

@@ -538,5 +538,43 @@ TEST_F(CliProgram, MojibakeIsRepairedWhenAsked)
 }
 #endif
 
+#ifdef _WIN32
+// velmora-cli.exe --watch on real files: what is there, then a file written
+// into the watched folder and a folder copied in with a file inside, each
+// renamed once it has settled.
+TEST_F(CliProgram, WatchRenamesWhatArrivesOnWindows)
+{
+    const std::u16string old = dir.MakeFile(u"old-" + kDecomposed, "old");
+    const std::u16string program = Program();
+    std::wstring command = L"\"" + std::wstring(program.begin(), program.end()) + L"\" --watch --settle=0.3 \""
+                           + std::wstring(dir.Path().begin(), dir.Path().end()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                 &startup, &process));
+    const auto eventually = [](const std::u16string &path) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (std::filesystem::exists(test::Fs(path)))
+                return true;
+            ::Sleep(20);
+        }
+        return false;
+    };
+    EXPECT_TRUE(eventually(dir / (u"old-" + kComposed)));
+    std::ofstream(test::Fs(dir / (u"new-" + kDecomposed))) << "new";
+    EXPECT_TRUE(eventually(dir / (u"new-" + kComposed)));
+    TempDir elsewhere;
+    elsewhere.MakeFile(u"in-" + kDecomposed, "in");
+    std::filesystem::rename(test::Fs(elsewhere.Path()), test::Fs(dir / (u"copied-" + kDecomposed)));
+    EXPECT_TRUE(eventually(dir / (u"copied-" + kComposed + kSep + u"in-" + kComposed)));
+    ::TerminateProcess(process.hProcess, 0);
+    ::WaitForSingleObject(process.hProcess, 5000);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    EXPECT_FALSE(std::filesystem::exists(test::Fs(old)));
+}
+#endif
+
 } // namespace
 } // namespace velmora
