@@ -807,8 +807,10 @@ public:
                 folders.insert(folders.end(), limited.begin(), limited.end());
                 limitedAgain = now + kLimitedAgain;
             }
-            if (!due.empty() || !folders.empty())
-                Rename(std::move(due), std::move(folders));
+            if (!due.empty() || !folders.empty()) {
+                for (std::u16string &held : Rename(std::move(due), std::move(folders)))
+                    settling[std::move(held)] = Clock::now() + Settle();
+            }
         }
         return kExitDone;
     }
@@ -956,9 +958,11 @@ private:
     }
 
     // The files that settled and the folders that arrived (walked whole),
-    // renamed as one run.
-    void Rename(std::vector<std::u16string> files, std::vector<std::u16string> folders)
+    // renamed as one run. Returns the files another program holds open so
+    // that they cannot be renamed yet: to be tried again, never lost.
+    std::vector<std::u16string> Rename(std::vector<std::u16string> files, std::vector<std::u16string> folders)
     {
+        std::vector<std::u16string> held;
         Runs runs;
         SameObjects objects;
         // A folder that arrived and went again (renamed by an earlier batch,
@@ -987,6 +991,10 @@ private:
                 std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
                 if (entry->NeedsReconsidering(options_.decoding))
                     entry->Reconsider(options_.decoding);
+                if (entry->IsDifferent() && platform::HeldOpen(path)) {
+                    held.push_back(path);
+                    continue;
+                }
                 Take(std::move(entry), runs, objects);
             } catch (const platform::Exception &) {
                 // Gone again before it settled (a program's own temporary
@@ -998,6 +1006,7 @@ private:
                 break;
             RunOne(*list);
         }
+        return held;
     }
 
     const CliOptions &options_;

@@ -68,6 +68,11 @@ std::optional<EntryFacts> FactsOf(std::u16string_view path)
                       static_cast<std::int64_t>(info.st_mtim.tv_sec)};
 }
 
+bool HeldOpen(std::u16string_view)
+{
+    return false;
+}
+
 std::optional<bool> SameContents(std::u16string_view first, std::u16string_view second)
 {
     try {

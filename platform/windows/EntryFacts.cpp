@@ -75,6 +75,22 @@ std::optional<EntryFacts> FactsOf(std::u16string_view path)
     return EntryFacts{folder, folder ? 0U : size, UnixSeconds(data.ftLastWriteTime)};
 }
 
+bool HeldOpen(std::u16string_view path)
+{
+    try {
+        const HANDLE handle =
+            ::CreateFileW(windows::Extended(windows::FullPath(path)).c_str(), DELETE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return ::GetLastError() == ERROR_SHARING_VIOLATION;
+        ::CloseHandle(handle);
+        return false;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
 std::optional<bool> SameContents(std::u16string_view first, std::u16string_view second)
 {
     try {
