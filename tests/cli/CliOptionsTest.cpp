@@ -82,6 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
                     u"--on-conflict"}),
     test::CaseName);
 
+// --watch walks as -r does; its settle time is seconds, whole or decimal;
+// a dry run or bare paths on standard output are nothing to keep watching.
+TEST(CommandLines, WatchAndItsSettleTime)
+{
+    const Parsed watch = ParseCommandLine({u"--watch", u"--settle=0.25", u"a"});
+    ASSERT_TRUE(watch.options);
+    EXPECT_TRUE(watch.options->watch);
+    EXPECT_TRUE(watch.options->recursive);
+    EXPECT_DOUBLE_EQ(watch.options->settleSeconds, 0.25);
+    const Parsed defaults = ParseCommandLine({u"--watch", u"a"});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_DOUBLE_EQ(defaults.options->settleSeconds, 2.0);
+    EXPECT_DOUBLE_EQ(ParseCommandLine({u"--watch", u"--settle", u"3", u"a"}).options->settleSeconds, 3.0);
+    for (const std::u16string wrong : {u"", u".", u"-1", u"1e3", u"3601", u"2s", u"1.2.3"}) {
+        const Parsed parsed = ParseCommandLine({u"--watch", u"--settle=" + wrong, u"a"});
+        ASSERT_TRUE(parsed.error) << test::ToUtf8(wrong);
+        EXPECT_EQ(parsed.error->kind, Kind::BadValue);
+        EXPECT_EQ(parsed.error->argument, u"--settle");
+    }
+    for (const std::u16string with : {u"-n", u"--print0"}) {
+        const Parsed parsed = ParseCommandLine({u"--watch", with, u"a"});
+        ASSERT_TRUE(parsed.error) << test::ToUtf8(with);
+        EXPECT_EQ(parsed.error->argument, u"--watch");
+    }
+    EXPECT_EQ(ParseCommandLine({u"--watch"}).error->kind, Kind::NoPath);
+}
+
 TEST(CommandLines, HelpAndVersionNeedNoPath)
 {
     EXPECT_TRUE(ParseCommandLine({u"--help"}).options->help);
