@@ -824,6 +824,12 @@ private:
 
     using Settling = std::map<std::u16string, Clock::time_point>;
 
+#ifdef _WIN32
+    static constexpr std::u16string_view kSeparators = u"\\/";
+#else
+    static constexpr std::u16string_view kSeparators = u"/";
+#endif
+
     // `path` is below `folder`, by the host's separators.
     static bool IsInside(const std::u16string &path, const std::u16string &folder)
     {
@@ -837,12 +843,18 @@ private:
 #endif
     }
 
-    // The folder arriving that holds `path`, when one does.
+    // The folder arriving that holds `path`, when one does: each folder
+    // above it looked up in turn, so that a burst of folders stays quick.
     static Settling::iterator ArrivingAbove(Settling &arriving, const std::u16string &path)
     {
-        for (auto it = arriving.begin(); it != arriving.end(); ++it) {
-            if (IsInside(path, it->first))
-                return it;
+        if (arriving.empty())
+            return arriving.end();
+        for (std::size_t end = path.size(); end > 0;) {
+            end = path.find_last_of(kSeparators, end - 1);
+            if (end == std::u16string::npos || end == 0)
+                break;
+            if (const auto found = arriving.find(path.substr(0, end)); found != arriving.end())
+                return found;
         }
         return arriving.end();
     }
