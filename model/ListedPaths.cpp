@@ -7,38 +7,40 @@
 
 namespace velmora {
 
-std::size_t ListedPaths::First(std::u16string_view path) const noexcept
+std::uint32_t ListedPaths::HashOf(std::u16string_view path) noexcept
 {
-    return std::hash<std::u16string_view>{}(path) & (slots_.size() - 1);
+    return static_cast<std::uint32_t>(std::hash<std::u16string_view>{}(path));
 }
 
 int ListedPaths::PositionOf(std::u16string_view path) const
 {
     if (slots_.empty())
         return -1;
-    for (std::size_t slot = First(path);; slot = (slot + 1) & (slots_.size() - 1)) {
-        const std::int32_t position = slots_[slot];
-        if (position < 0 || list_.Items(position).SourceName() == path)
-            return position;
+    const std::uint32_t hash = HashOf(path);
+    for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+        const Slot &at = slots_[slot];
+        // The hash kept in the slot spares reading a path that differs.
+        if (at.position < 0 || (at.hash == hash && list_.Items(at.position).SourceName() == path))
+            return at.position;
     }
 }
 
-void ListedPaths::Place(int position)
+void ListedPaths::Place(Slot placed)
 {
-    std::size_t slot = First(list_.Items(position).SourceName());
-    while (slots_[slot] >= 0)
+    std::size_t slot = placed.hash & (slots_.size() - 1);
+    while (slots_[slot].position >= 0)
         slot = (slot + 1) & (slots_.size() - 1);
-    slots_[slot] = position;
+    slots_[slot] = placed;
     ++used_;
 }
 
 void ListedPaths::Resize(std::size_t slots)
 {
-    const std::vector<std::int32_t> old = std::move(slots_);
-    slots_.assign(slots, -1);
+    const std::vector<Slot> old = std::move(slots_);
+    slots_.assign(slots, Slot{});
     used_ = 0;
-    for (const std::int32_t kept : old) {
-        if (kept >= 0)
+    for (const Slot &kept : old) {
+        if (kept.position >= 0)
             Place(kept);
     }
 }
@@ -57,12 +59,12 @@ void ListedPaths::Added(int position)
     // At most half full, so that a look-up ends soon.
     if ((used_ + 1) * 2 > slots_.size())
         Resize(slots_.empty() ? 64 : slots_.size() * 2);
-    Place(position);
+    Place(Slot{position, HashOf(list_.Items(position).SourceName())});
 }
 
 void ListedPaths::Rebuild()
 {
-    slots_ = std::vector<std::int32_t>();
+    slots_ = std::vector<Slot>();
     used_ = 0;
     for (int position = 0; position < list_.Count(); ++position)
         Added(position);

@@ -27,12 +27,16 @@ public:
     void Rebuild();
 
 private:
-    std::size_t First(std::u16string_view path) const noexcept;
-    void Place(int position);
+    struct Slot {
+        std::int32_t position = -1;  // -1 for none
+        std::uint32_t hash = 0;      // of the path at that position
+    };
+    static std::uint32_t HashOf(std::u16string_view path) noexcept;
+    void Place(Slot placed);
     void Resize(std::size_t slots);
 
     const TRenameFileList &list_;
-    std::vector<std::int32_t> slots_;  // a position, or -1 for none
+    std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
 

@@ -17,7 +17,7 @@ std::u16string_view NameOf(const TRenameFile &entry)
 
 } // namespace
 
-std::size_t SameObjects::Hash::operator()(const TRenameFile *entry) const noexcept
+std::size_t SameObjects::Hash::operator()(const TRenameFile *entry) const
 {
     const auto mix = [](std::size_t seed, std::uint64_t value) {
         return seed ^ (std::hash<std::uint64_t>{}(value) + 0x9E3779B97F4A7C15ULL + (seed << 6) + (seed >> 2));

@@ -28,8 +28,11 @@ public:
     void Reserve(std::size_t entries) { seen_.reserve(entries); }
 
 private:
+    // Not noexcept on purpose: the set then keeps each entry's hash beside
+    // it, so that growing it and looking past other entries never reads
+    // their paths again.
     struct Hash {
-        std::size_t operator()(const TRenameFile *entry) const noexcept;
+        std::size_t operator()(const TRenameFile *entry) const;
     };
     struct Same {
         bool operator()(const TRenameFile *one, const TRenameFile *other) const noexcept;
