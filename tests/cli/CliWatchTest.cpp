@@ -306,5 +306,32 @@ TEST_F(CliWatch, ABurstPastTheKernelsQueueEndsAllRenamed)
     EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
+// Killed outright in the middle of a batch: nothing of the watch's is left
+// in the folder, every file is under one of its two names, and the batch
+// cut off is undone like any run.
+TEST_F(CliWatch, AKillMidBatchLeavesNothingOfOursAndIsUndone)
+{
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i)
+        std::ofstream(root + "/" + std::to_string(i) + "-" + kD) << i;
+    {
+        Watcher watch({"--watch", "-q", root});
+        ASSERT_TRUE(watch.Started());
+        // Part of the way through the first pass.
+        ASSERT_TRUE(Eventually([&] { return Exists(root + "/0-" + kC) || Exists(root + "/19999-" + kC); }));
+        EXPECT_EQ(watch.Stop(SIGKILL, std::chrono::seconds(5)), -1);
+    }
+    int files = 0;
+    for (const auto &entry : fs::directory_iterator(root)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".velmora-")) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, kFiles);
+    const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    for (int i = 0; i < kFiles; i += 997)
+        EXPECT_EQ(Read(root + "/" + std::to_string(i) + "-" + kD), std::to_string(i)) << i;
+}
+
 } // namespace
 } // namespace velmora
