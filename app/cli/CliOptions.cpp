@@ -9,6 +9,26 @@ Parsed Wrong(UsageError::Kind kind, std::u16string argument = {}, std::u16string
     return Parsed{std::nullopt, UsageError{kind, std::move(argument), std::move(value)}};
 }
 
+// `argument` is the option `name`, alone or as "name=VALUE".
+bool IsOption(std::u16string_view argument, std::u16string_view name)
+{
+    return argument == name || (argument.starts_with(name) && argument.size() > name.size()
+                                && argument[name.size()] == u'=');
+}
+
+// The value of the option at `at`: after its "=", or the next argument
+// (taken); nothing when there is none.
+std::optional<std::u16string> ValueOf(std::u16string_view name, const std::vector<std::u16string> &arguments,
+                                      std::size_t &at)
+{
+    const std::u16string &argument = arguments[at];
+    if (argument.size() > name.size())
+        return argument.substr(name.size() + 1);
+    if (at + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments[++at];
+}
+
 // A settle time: whole or decimal seconds, "0" to "3600".
 std::optional<double> SecondsNamed(std::u16string_view value)
 {
@@ -84,21 +104,15 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.nullSeparated = true;
         } else if (argument == u"--print0") {
             options.print0 = true;
-        } else if (argument == u"--files-from" || argument.starts_with(u"--files-from=")) {
-            const bool joined = argument.size() > 12;
-            if (!joined && at + 1 >= arguments.size())
+        } else if (IsOption(argument, u"--files-from")) {
+            options.filesFrom = ValueOf(u"--files-from", arguments, at);
+            if (!options.filesFrom || options.filesFrom->empty())
                 return Wrong(UsageError::Kind::BadValue, u"--files-from");
-            options.filesFrom = joined ? argument.substr(13) : arguments[++at];
-            if (options.filesFrom->empty())
-                return Wrong(UsageError::Kind::BadValue, u"--files-from");
-        } else if (argument == u"--exclude" || argument.starts_with(u"--exclude=")) {
-            const bool joined = argument.size() > 9;
-            if (!joined && at + 1 >= arguments.size())
+        } else if (IsOption(argument, u"--exclude")) {
+            std::optional<std::u16string> pattern = ValueOf(u"--exclude", arguments, at);
+            if (!pattern || pattern->empty())
                 return Wrong(UsageError::Kind::BadValue, u"--exclude");
-            std::u16string pattern = joined ? argument.substr(10) : arguments[++at];
-            if (pattern.empty())
-                return Wrong(UsageError::Kind::BadValue, u"--exclude");
-            options.exclude.push_back(std::move(pattern));
+            options.exclude.push_back(std::move(*pattern));
         } else if (argument == u"--quiet") {
             ++options.quiet;
         } else if (argument == u"--verbose") {
@@ -123,24 +137,23 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
         } else if (argument == u"--watch") {
             options.watch = true;
             options.recursive = true;
-        } else if (argument == u"--settle" || argument.starts_with(u"--settle=")) {
-            const bool joined = argument.size() > 8;
-            if (!joined && at + 1 >= arguments.size())
+        } else if (IsOption(argument, u"--settle")) {
+            const std::optional<std::u16string> value = ValueOf(u"--settle", arguments, at);
+            if (!value)
                 return Wrong(UsageError::Kind::BadValue, u"--settle");
-            const std::u16string value = joined ? argument.substr(9) : arguments[++at];
-            const std::optional<double> seconds = SecondsNamed(value);
+            const std::optional<double> seconds = SecondsNamed(*value);
             if (!seconds)
-                return Wrong(UsageError::Kind::BadValue, u"--settle", value);
+                return Wrong(UsageError::Kind::BadValue, u"--settle", *value);
             options.settleSeconds = *seconds;
         } else if (argument == u"--fix-mojibake") {
             options.decoding.fixMojibake = true;
         } else if (argument == u"--keep-cjk-compat") {
             options.decoding.keepCjkCompat = true;
-        } else if (argument == u"--encoding" || argument.starts_with(u"--encoding=")) {
-            const bool joined = argument.size() > 10;
-            if (!joined && at + 1 >= arguments.size())
+        } else if (IsOption(argument, u"--encoding")) {
+            const std::optional<std::u16string> given = ValueOf(u"--encoding", arguments, at);
+            if (!given)
                 return Wrong(UsageError::Kind::BadValue, u"--encoding");
-            const std::u16string value = joined ? argument.substr(11) : arguments[++at];
+            const std::u16string &value = *given;
             if (value == u"auto") {
                 options.decoding.mode = NameDecoding::Mode::Auto;
             } else if (const std::optional<platform::LegacyEncoding> named = platform::EncodingNamed(value);
@@ -150,14 +163,13 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             } else {
                 return Wrong(UsageError::Kind::BadValue, u"--encoding", value);
             }
-        } else if (argument == u"--on-conflict" || argument.starts_with(u"--on-conflict=")) {
-            const bool joined = argument.size() > 13;
-            if (!joined && at + 1 >= arguments.size())
+        } else if (IsOption(argument, u"--on-conflict")) {
+            const std::optional<std::u16string> value = ValueOf(u"--on-conflict", arguments, at);
+            if (!value)
                 return Wrong(UsageError::Kind::BadValue, u"--on-conflict");
-            const std::u16string value = joined ? argument.substr(14) : arguments[++at];
-            const std::optional<TwinChoice> choice = TwinChoiceNamed(value);
+            const std::optional<TwinChoice> choice = TwinChoiceNamed(*value);
             if (!choice)
-                return Wrong(UsageError::Kind::BadValue, u"--on-conflict", value);
+                return Wrong(UsageError::Kind::BadValue, u"--on-conflict", *value);
             options.onConflict = *choice;
         } else if (argument[1] == u'-') {
             return Wrong(UsageError::Kind::UnknownOption, argument);
