@@ -211,6 +211,8 @@ void SetupAndIdle(const std::string &root)
     std::printf("memory: %.0f bytes per watched folder (goal: at most 1024)\n",
                 static_cast<double>(kb - bareKb) * 1024.0 / kFolders);
 
+    // Quiet from here on: the run that renamed the name above has ended.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const long before = CpuTicks(watch);
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const long ticks = CpuTicks(watch) - before;

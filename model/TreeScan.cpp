@@ -23,9 +23,10 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 class Walker {
 public:
     Walker(const std::atomic<bool> &stop, const std::function<void(std::int64_t, std::int64_t)> &progress,
-           const NameDecoding &decoding, const NameExclusions &excluded, TreeScan::Depth depth)
+           const NameDecoding &decoding, const NameExclusions &excluded, TreeScan::Depth depth,
+           const TreeScan::Entering &entering)
         : stop_(stop), progress_(progress), decoding_(decoding), excluded_(excluded), rules_(platform::HostPathRules()),
-          depth_(depth), lastProgress_(Clock::now())
+          depth_(depth), entering_(entering), lastProgress_(Clock::now())
     {
     }
 
@@ -75,6 +76,8 @@ private:
     // and the folder it was found in.
     void Folder(const platform::OpenFolder &folder, const std::u16string &folderPath)
     {
+        if (entering_)
+            entering_(folderPath);
         std::vector<std::pair<std::u16string, bool>> items;
         try {
             folder.List([&](std::u16string_view name, bool isFolder) {
@@ -176,6 +179,7 @@ private:
     const NameExclusions &excluded_;
     const platform::PathRules &rules_;
     TreeScan::Depth depth_;
+    const TreeScan::Entering &entering_;
     Clock::time_point lastProgress_;
     ScanResult result_;
 };
@@ -196,9 +200,10 @@ void TreeScan::Start()
 
 ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
                           const std::function<void(std::int64_t, std::int64_t)> &progress,
-                          const NameDecoding &decoding, const NameExclusions &excluded, Depth depth)
+                          const NameDecoding &decoding, const NameExclusions &excluded, Depth depth,
+                          const Entering &entering)
 {
-    Walker walker(stop, progress, decoding, excluded, depth);
+    Walker walker(stop, progress, decoding, excluded, depth, entering);
     for (const std::u16string &root : roots) {
         if (stop.load(std::memory_order_relaxed))
             break;

@@ -62,13 +62,17 @@ public:
     // The walk ends at the next name; the completion gets `stopped` set.
     void RequestStop() noexcept { thread_.RequestStop(); }
 
+    // Called with each folder's path just before the walk reads what it
+    // holds (a watch placed then misses nothing the walk does not see).
+    using Entering = std::function<void(const std::u16string &folder)>;
+
     // The walk itself, on the calling thread; `progress` is called now and
     // then with the counts so far. A name `excluded` leaves out is neither
     // listed nor, for a folder, walked; nor is a root of such a name.
     static ScanResult Walk(const std::vector<std::u16string> &roots, const std::atomic<bool> &stop,
                            const std::function<void(std::int64_t, std::int64_t)> &progress,
                            const NameDecoding &decoding = {}, const NameExclusions &excluded = NameExclusions(),
-                           Depth depth = Depth::Whole);
+                           Depth depth = Depth::Whole, const Entering &entering = {});
 
 private:
     void Work() noexcept;

@@ -34,13 +34,26 @@ class FolderWatch {
 public:
     virtual ~FolderWatch() = default;
 
-    // Watches `root` and every folder below it; `root` is a root: its going
-    // is told. Raises an Exception with the user's message when `root`
-    // itself cannot be watched (not there, not a folder, not readable).
+    // Waits with no end: until the system tells something, or Wake.
+    static constexpr std::chrono::milliseconds kForever = std::chrono::milliseconds::max();
+
+    // Watches `root`; its going is told. What is below it is watched as a
+    // walk reaches it (WatchFolder), so that the first look at a tree reads
+    // it once, not twice; a folder that appears later is watched by the
+    // watch itself. Raises an Exception with the user's message when `root`
+    // cannot be watched (not there, not a folder, not readable).
     virtual void WatchRoot(std::u16string_view root) = 0;
-    // Waits up to `timeout` for what the system tells; an empty list when
-    // it told nothing meanwhile.
+    // Watches a folder below a root, to be called before the folder is
+    // read. A host whose watch of a root covers its whole tree does
+    // nothing here. A folder the system's limit leaves unwatched is told as
+    // LimitReached by the next Wait.
+    virtual void WatchFolder(std::u16string_view folder) noexcept = 0;
+    // Waits up to `timeout` (kForever: no limit) for what the system tells;
+    // an empty list when it told nothing meanwhile, or was woken.
     virtual std::vector<WatchEvent> Wait(std::chrono::milliseconds timeout) = 0;
+    // Ends the Wait under way, or the next one, at once. Safe from a
+    // signal handler and from any thread.
+    virtual void Wake() noexcept = 0;
     // How many folders are watched now.
     virtual std::size_t Watched() const noexcept = 0;
 };

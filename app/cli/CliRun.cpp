@@ -724,6 +724,9 @@ std::optional<std::vector<std::u16string>> PathsFrom(const std::u16string &name,
 
 } // namespace
 
+// The watch now running, for WakeTheWatch.
+std::atomic<platform::FolderWatch *> gWatch{nullptr};
+
 // --watch: the trees renamed as -r renames them, then kept right as names
 // appear in them, until a signal. Each batch of names that have settled is
 // a run of its own (the same moves, checks, twin rules and journal), told
@@ -736,37 +739,57 @@ public:
     {
     }
 
+    ~TreeKeeper() { gWatch.store(nullptr); }
+    TreeKeeper(const TreeKeeper &) = delete;
+    TreeKeeper &operator=(const TreeKeeper &) = delete;
+
     int Keep()
     {
         output_.FlushEachLine();
-        std::unique_ptr<platform::FolderWatch> watch;
         try {
-            watch = platform::NewFolderWatch();
-            // Each root is watched before it is walked: nothing made in it
-            // meanwhile goes untold.
+            watch_ = platform::NewFolderWatch();
+            // Each root is watched before it is walked, and each folder
+            // below as the walk enters it: nothing made in one meanwhile
+            // goes untold.
             for (const std::u16string &path : options_.paths) {
                 current_ = path;
-                watch->WatchRoot(path);
+                watch_->WatchRoot(path);
                 roots_.push_back(path);
             }
         } catch (const platform::Exception &e) {
             reporter_.RunFailed(ErrorLine(e.Text(), current_));
             return kExitFailed;
         }
+        gWatch.store(watch_.get());
+        if (interrupted_.load())
+            return kExitDone;
         Rename({}, roots_);
         // What is settling, and when it will have: a file until it is
         // closed or quiet, a folder that arrived until nothing has happened
         // inside it for the settle time (a copy or an unzip still filling
         // it must not see it renamed under its feet).
-        std::map<std::u16string, Clock::time_point> settling;
-        std::map<std::u16string, Clock::time_point> arriving;
+        Settling settling;
+        Settling arriving;
         std::vector<std::u16string> limited;
         Clock::time_point limitedAgain{};
         bool overflowTold = false;
         while (!interrupted_.load()) {
             std::vector<std::u16string> folders;
+            // Asleep in the system until something happens or settles.
+            Clock::time_point wake = Clock::time_point::max();
+            for (const Settling *waiting : {&settling, &arriving}) {
+                for (const auto &[path, due] : *waiting)
+                    wake = std::min(wake, due);
+            }
+            if (!limited.empty())
+                wake = std::min(wake, limitedAgain);
+            const auto timeout = wake == Clock::time_point::max()
+                                     ? platform::FolderWatch::kForever
+                                     : std::chrono::ceil<std::chrono::milliseconds>(
+                                           std::max(Clock::duration::zero(), wake - Clock::now()));
+            std::vector<platform::WatchEvent> events = watch_->Wait(timeout);
             const Clock::time_point now = Clock::now();
-            for (platform::WatchEvent &event : watch->Wait(std::chrono::milliseconds(100))) {
+            for (platform::WatchEvent &event : events) {
                 // A name the watch gave: nothing arrived.
                 if ((event.kind == platform::WatchEvent::Kind::Ready
                      || event.kind == platform::WatchEvent::Kind::Arrived)
@@ -985,7 +1008,8 @@ private:
         std::erase_if(folders, [](const std::u16string &folder) { return !platform::FactsOf(folder); });
         if (!folders.empty()) {
             ScanResult result = TreeScan::Walk(
-                folders, interrupted_, [](std::int64_t, std::int64_t) {}, options_.decoding, excluded_);
+                folders, interrupted_, [](std::int64_t, std::int64_t) {}, options_.decoding, excluded_,
+                TreeScan::Depth::Whole, [this](const std::u16string &folder) { watch_->WatchFolder(folder); });
             for (const LogLine &line : result.errorLines) {
                 // What went while it was walked is no failure of the watch.
                 const MessageId why = line.message.id;
@@ -1026,6 +1050,7 @@ private:
     CliOutput &output_;
     const std::atomic<bool> &interrupted_;
     const NameExclusions excluded_;
+    std::unique_ptr<platform::FolderWatch> watch_;
     std::vector<std::u16string> roots_;
     std::u16string current_;
     std::map<std::u16string, std::deque<Clock::time_point>> renamedAt_;
@@ -1035,6 +1060,12 @@ private:
     // Names the watch gave lately: their arrival is its own doing.
     std::unordered_set<std::u16string> ownNames_;
 };
+
+void WakeTheWatch() noexcept
+{
+    if (platform::FolderWatch *watch = gWatch.load())
+        watch->Wake();
+}
 
 int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &output,
                    const platform::Catalogue &texts, const std::atomic<bool> &interrupted,

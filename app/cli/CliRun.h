@@ -27,4 +27,9 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
                    const platform::Catalogue &texts, const std::atomic<bool> &interrupted,
                    std::u16string_view version, const platform::Catalogue *english = nullptr);
 
+// For the host's signal or console handler, once it has set `interrupted`:
+// a watch that sleeps until something happens wakes and sees it. Safe in a
+// signal handler.
+void WakeTheWatch() noexcept;
+
 } // namespace velmora::cli

@@ -29,6 +29,7 @@ std::atomic<bool> gInterrupted{false};
 extern "C" void OnInterrupt(int)
 {
     gInterrupted.store(true);
+    velmora::cli::WakeTheWatch();
 }
 
 class StandardStreams final : public velmora::cli::CliOutput {

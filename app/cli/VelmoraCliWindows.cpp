@@ -19,6 +19,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
 {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
         gInterrupted.store(true);
+        velmora::cli::WakeTheWatch();
         return TRUE;
     }
     return FALSE;

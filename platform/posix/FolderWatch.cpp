@@ -7,11 +7,14 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -32,12 +35,15 @@ bool IsBelow(const std::string &path, const std::string &folder)
 
 class InotifyWatch final : public FolderWatch {
 public:
-    InotifyWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    InotifyWatch() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
-        if (fd_ < 0)
-            throw EInOutError(SystemErrorText(errno));
+        if (fd_ < 0 || wake_ < 0) {
+            const int error = errno;
+            Close();
+            throw EInOutError(SystemErrorText(error));
+        }
     }
-    ~InotifyWatch() override { ::close(fd_); }
+    ~InotifyWatch() override { Close(); }
     InotifyWatch(const InotifyWatch &) = delete;
     InotifyWatch &operator=(const InotifyWatch &) = delete;
 
@@ -58,17 +64,42 @@ public:
             throw EInOutError(SystemErrorText(errno));
         Remember(wd, root);
         roots_.insert(wd);
-        WatchBelow(root);
+    }
+
+    void WatchFolder(std::u16string_view given) noexcept override
+    {
+        try {
+            const std::string folder = ToFileSystemPath(given);
+            const int wd = ::inotify_add_watch(fd_, folder.c_str(), kMask);
+            if (wd >= 0)
+                Remember(wd, folder);
+            else if (errno == ENOSPC)
+                pending_.push_back({WatchEvent::Kind::LimitReached, std::u16string(given)});
+        } catch (...) {
+            // Out of memory: the folder goes unwatched, as past the limit.
+        }
+    }
+
+    void Wake() noexcept override
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
     }
 
     std::vector<WatchEvent> Wait(std::chrono::milliseconds timeout) override
     {
         std::vector<WatchEvent> told = std::move(pending_);
         pending_.clear();
-        pollfd ready{fd_, POLLIN, 0};
-        const int wait = told.empty() ? static_cast<int>(timeout.count()) : 0;
-        if (::poll(&ready, 1, wait) <= 0)
+        std::array<pollfd, 2> ready{pollfd{fd_, POLLIN, 0}, pollfd{wake_, POLLIN, 0}};
+        int wait = 0;
+        if (told.empty())
+            wait = timeout == kForever ? -1 : static_cast<int>(std::min<std::int64_t>(timeout.count(), INT32_MAX));
+        if (::poll(ready.data(), ready.size(), wait) <= 0)
             return told;
+        if (ready[1].revents & POLLIN) {
+            std::uint64_t woken = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wake_, &woken, sizeof woken);
+        }
         alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
         for (;;) {
             const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
@@ -92,6 +123,14 @@ public:
     std::size_t Watched() const noexcept override { return folders_.size(); }
 
 private:
+    void Close() noexcept
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (wake_ >= 0)
+            ::close(wake_);
+    }
+
     void Remember(int wd, const std::string &path)
     {
         if (const auto known = folders_.find(wd); known != folders_.end())
@@ -231,6 +270,7 @@ private:
     }
 
     int fd_;
+    int wake_;  // an eventfd: written to end a Wait
     std::unordered_map<int, std::string> folders_;  // watch → folder
     std::unordered_map<std::string, int> byPath_;
     std::unordered_set<int> roots_;

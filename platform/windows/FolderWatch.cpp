@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -39,11 +41,19 @@ bool IsFolder(const std::u16string &path)
 
 class DirectoryChangesWatch final : public FolderWatch {
 public:
+    DirectoryChangesWatch() : wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
+    {
+        if (!wake_)
+            throw EInOutError(SystemErrorText(static_cast<int>(::GetLastError())));
+    }
     ~DirectoryChangesWatch() override
     {
         for (WatchedRoot *root : roots_)
             Close(*root);
+        ::CloseHandle(wake_);
     }
+    DirectoryChangesWatch(const DirectoryChangesWatch &) = delete;
+    DirectoryChangesWatch &operator=(const DirectoryChangesWatch &) = delete;
 
     void WatchRoot(std::u16string_view given) override
     {
@@ -74,16 +84,14 @@ public:
     std::vector<WatchEvent> Wait(std::chrono::milliseconds timeout) override
     {
         std::vector<WatchEvent> told;
-        std::vector<HANDLE> events;
+        std::vector<HANDLE> events{wake_};
         for (WatchedRoot *root : roots_)
             events.push_back(root->done);
-        if (events.empty()) {
-            ::Sleep(static_cast<DWORD>(timeout.count()));
-            return told;
-        }
-        const DWORD woke = ::WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE,
-                                                    static_cast<DWORD>(timeout.count()));
-        if (woke == WAIT_TIMEOUT || woke == WAIT_FAILED)
+        const DWORD wait = timeout == kForever ? INFINITE
+                                               : static_cast<DWORD>(std::min<std::int64_t>(timeout.count(), INFINITE - 1));
+        const DWORD woke =
+            ::WaitForMultipleObjects(static_cast<DWORD>(events.size()), events.data(), FALSE, wait);
+        if (woke == WAIT_TIMEOUT || woke == WAIT_FAILED || woke == WAIT_OBJECT_0)
             return told;
         // Every root that has news, not only the first.
         for (std::size_t at = 0; at < roots_.size();) {
@@ -117,6 +125,11 @@ public:
         }
         return told;
     }
+
+    // The watch of a root covers its whole tree.
+    void WatchFolder(std::u16string_view) noexcept override {}
+
+    void Wake() noexcept override { ::SetEvent(wake_); }
 
     std::size_t Watched() const noexcept override { return roots_.size(); }
 
@@ -176,6 +189,7 @@ private:
         }
     }
 
+    HANDLE wake_;  // an auto-reset event: set to end a Wait
     std::vector<WatchedRoot *> roots_;
 };
 
