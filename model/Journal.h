@@ -52,10 +52,15 @@ using JournalFileWrapper =
 JournalFileWrapper NoJournalFileWrapper();
 using JournalFileWrappers = platform::Replaceable<JournalFileWrapper, &NoJournalFileWrapper>;
 
+// The writer of a watch's runs, by which they are told apart from a run a
+// user started.
+inline constexpr std::string_view kWatchWriter = "velmora-watch";
+
 class RunJournal {
 public:
     // A new journal in `folder`, written by the program `by` (a short name
-    // without blanks: "velmora", "velmora-cli"); nothing when it cannot be made.
+    // without blanks: "velmora", "velmora-cli", kWatchWriter); nothing when
+    // it cannot be made.
     static std::unique_ptr<RunJournal> Begin(std::u16string_view folder, int entries,
                                              std::string_view by = "velmora");
     // An existing journal, to record an undo or a finish in it; nothing

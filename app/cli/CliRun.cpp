@@ -963,8 +963,10 @@ private:
     void RunOne(const TRenameFileList &list)
     {
         const std::optional<std::u16string> folder = platform::JournalFolder();
+        // Told apart from a run by its writer: the window lists the
+        // watch's runs as its recent changes.
         std::unique_ptr<RunJournal> journal =
-            folder ? RunJournal::Begin(*folder, list.Count(), "velmora-cli") : nullptr;
+            folder ? RunJournal::Begin(*folder, list.Count(), kWatchWriter) : nullptr;
         if (!journal)
             reporter_.RunFailed(ErrorLine(Said(MessageId::JournalMissing), {}));
         Run(list, reporter_, output_, interrupted_, options_.onConflict, journal.get());
@@ -1016,8 +1018,13 @@ private:
                 if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
                     reporter_.Failed(line.path, line.message, false);
             }
-            for (std::unique_ptr<TRenameFile> &entry : result.entries)
+            for (std::unique_ptr<TRenameFile> &entry : result.entries) {
+                if (entry->IsDifferent() && platform::HeldOpen(entry->SourceName())) {
+                    held.push_back(entry->SourceName());
+                    continue;
+                }
                 Take(std::move(entry), runs, objects);
+            }
         }
         for (std::u16string &told : files) {
             const std::u16string path = WhereNow(std::move(told));

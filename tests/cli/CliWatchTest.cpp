@@ -189,6 +189,10 @@ TEST_F(CliWatch, WhatIsThereThenWhatArrivesIsRenamed)
     EXPECT_NE(watch.Said().find("new-" + kD + " \u2192 "), std::string::npos) << watch.Said();
     // A polite stop ends it at once, with nothing cut off.
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+    // Its batches are journaled like runs, as the watch's own.
+    const test::ProgramRun runs = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--list-runs", u"--json"});
+    EXPECT_NE(runs.out.find("\"by\":\"velmora-watch\""), std::string::npos) << runs.out;
+    EXPECT_EQ(runs.out.find("\"by\":\"velmora-cli\""), std::string::npos) << runs.out;
     // Its last batch is journaled like a run: the undo takes it back.
     const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
     EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
