@@ -14,6 +14,8 @@
 #include "support/Messages.h"
 #include "support/Utf.h"
 
+#include "MapStore.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -182,20 +184,6 @@ TEST(GridCells, ControlCharactersAreShownWrittenOutAndMarksFollowThem)
 } // namespace
 // The settings a window keeps: what it wrote it reads back; what it cannot
 // read (another version's value, an edited file) is the default.
-class MapStore final : public SettingsStore {
-public:
-    std::optional<std::u16string> Read(std::u16string_view name) const override
-    {
-        const auto found = values.find(std::u16string(name));
-        return found == values.end() ? std::nullopt : std::optional<std::u16string>(found->second);
-    }
-    void Write(std::u16string_view name, std::u16string_view value) override
-    {
-        values[std::u16string(name)] = std::u16string(value);
-    }
-    std::map<std::u16string, std::u16string> values;
-};
-
 // Every choice of the encoding menu shows itself once taken, whatever was
 // chosen before, and the repair of garbled names is left as it was.
 TEST(EncodingChoices, EachChoiceIsShownAsTakenAndKeepsTheRepair)
@@ -273,7 +261,7 @@ TEST(GridCells, TheFolderColumnShowsWhereTheEntryIs)
 
 TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
 {
-    MapStore store;
+    test::MapStore store;
     EXPECT_EQ(ReadWindowSettings(store), WindowSettings{});
     for (const NameDecoding decoding :
          {NameDecoding{NameDecoding::Mode::Auto, platform::LegacyEncoding::Cp932, true, false},
@@ -305,7 +293,7 @@ TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
         WriteWindowSettings(store, settings);
         EXPECT_EQ(ReadWindowSettings(store).filter, filter) << test::ToUtf8(NameOfFilter(filter));
     }
-    MapStore older;
+    test::MapStore older;
     older.values[u"PendingOnly"] = u"1";
     EXPECT_EQ(ReadWindowSettings(older).filter, RowFilter::StillToDo);
     older.values[u"Filter"] = u"someday";

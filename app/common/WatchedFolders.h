@@ -1,0 +1,53 @@
+#pragma once
+
+#include "WindowSettings.h"
+#include "model/Journal.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// The folders Velmora keeps right while the user is logged in, shared by
+// the window (which chooses them) and the background instance (which
+// watches them), in the window's own settings.
+struct WatchSettings {
+    std::vector<std::u16string> folders;  // in the order they were added
+    bool paused = false;
+
+    bool operator==(const WatchSettings &) const = default;
+};
+
+WatchSettings ReadWatchSettings(const SettingsStore &store);
+void WriteWatchSettings(SettingsStore &store, const WatchSettings &settings);
+
+// Adds the folders not watched yet, in their order; true when any was.
+bool AddWatchedFolders(WatchSettings &settings, const std::vector<std::u16string> &folders);
+
+// What the user is shown of a watched folder.
+enum class WatchState {
+    Watching,
+    Stopped,  // paused, or no background instance runs
+    Failed,   // `reason` says why
+};
+struct WatchedFolderState {
+    WatchState state = WatchState::Stopped;
+    std::optional<platform::Message> reason;
+};
+
+// A folder's state as things stand: watched only when the background
+// instance runs, is not paused, and the folder is there and can be read.
+WatchedFolderState StateOfWatchedFolder(std::u16string_view folder, bool running, bool paused);
+// The folders a watch can take now; the others are told with the reason.
+std::vector<std::u16string> WatchableFolders(const std::vector<std::u16string> &folders,
+                                             std::vector<std::pair<std::u16string, platform::Message>> &refused);
+
+// The watch's latest runs, newest first, at most `count`, read from the
+// user's journals (the watch writes a journal for each of its runs, as a
+// run does): what the window lists as the watch's recent changes.
+std::vector<JournalRecord> RecentWatchRuns(std::size_t count);
+
+} // namespace velmora

@@ -1,0 +1,144 @@
+// What the window and the background instance share of the watch: the
+// folders chosen, kept between starts; each folder's state as the user is
+// shown it; the watch's lines as velmora-cli writes them; and the watch's
+// runs among the user's journals.
+
+#include "MapStore.h"
+#include "app/common/WatchReport.h"
+#include "app/common/WatchedFolders.h"
+#include "model/Journal.h"
+#include "platform/JournalFiles.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::TempDir;
+
+TEST(WatchedFolders, WhatIsWrittenIsReadBackAndAFolderIsNeverListedTwice)
+{
+    test::MapStore store;
+    EXPECT_EQ(ReadWatchSettings(store), WatchSettings{});
+    WatchSettings settings;
+    // Any character a name may hold, a line break and a lone half of a pair
+    // among them.
+    EXPECT_TRUE(AddWatchedFolders(settings, {u"/home/a/Sync", u"/srv/share\nnext", u"/x/\xDC80y", u"/home/a/Sync"}));
+    EXPECT_FALSE(AddWatchedFolders(settings, {u"/srv/share\nnext", u""}));
+    ASSERT_EQ(settings.folders.size(), 3U);
+    settings.paused = true;
+    WriteWatchSettings(store, settings);
+    EXPECT_EQ(ReadWatchSettings(store), settings);
+
+    // A folder removed: the shorter list is what is read, not the old tail.
+    settings.folders.erase(settings.folders.begin());
+    settings.paused = false;
+    WriteWatchSettings(store, settings);
+    EXPECT_EQ(ReadWatchSettings(store), settings);
+}
+
+TEST(WatchedFolders, WhatWasNotWrittenByUsIsNoFolder)
+{
+    for (const std::u16string_view count : {u"-1", u"x", u"99999", u""}) {
+        test::MapStore store;
+        store.values[u"Watch/Count"] = count;
+        store.values[u"Watch/Folder0"] = u"/a";
+        store.values[u"Watch/Paused"] = u"yes";
+        const WatchSettings read = ReadWatchSettings(store);
+        EXPECT_TRUE(read.folders.empty()) << test::ToUtf8(count);
+        EXPECT_FALSE(read.paused);
+    }
+    // A count larger than the folders written reads the ones there are.
+    test::MapStore store;
+    store.values[u"Watch/Count"] = u"3";
+    store.values[u"Watch/Folder1"] = u"/b";
+    EXPECT_EQ(ReadWatchSettings(store).folders, std::vector<std::u16string>{u"/b"});
+}
+
+TEST(WatchedFolders, AFolderIsWatchedOnlyWhenThereReadableAndTheWatchRuns)
+{
+    TempDir dir;
+    const std::u16string folder = dir.MakeDir(u"watched");
+    const std::u16string file = dir.MakeFile(u"file");
+    EXPECT_EQ(StateOfWatchedFolder(folder, true, false).state, WatchState::Watching);
+    EXPECT_EQ(StateOfWatchedFolder(folder, true, true).state, WatchState::Stopped);
+    EXPECT_EQ(StateOfWatchedFolder(folder, false, false).state, WatchState::Stopped);
+    for (const std::u16string &refused : {dir / u"missing", file}) {
+        const WatchedFolderState state = StateOfWatchedFolder(refused, true, false);
+        EXPECT_EQ(state.state, WatchState::Failed);
+        ASSERT_TRUE(state.reason.has_value());
+        EXPECT_FALSE(state.reason->Empty());
+    }
+    std::vector<std::pair<std::u16string, platform::Message>> refused;
+    EXPECT_EQ(WatchableFolders({folder, dir / u"missing"}, refused), std::vector<std::u16string>{folder});
+    ASSERT_EQ(refused.size(), 1U);
+    EXPECT_EQ(refused.front().first, dir / u"missing");
+}
+
+TEST(WatchReport, TheWatchsLinesAreReadBackUnitForUnit)
+{
+    const std::optional<WatchReportLine> renamed = ReadWatchReportLine(
+        R"({"path":"/w/\u304b\u3099 \"q\"\\\n","status":"renamed","new_path":"/w/\u304c","x":12})");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->kind, WatchReportLine::Kind::Renamed);
+    EXPECT_EQ(renamed->path, u"/w/\u304b\u3099 \"q\"\\\n");
+    EXPECT_EQ(renamed->newPath, u"/w/\u304c");
+
+    // UTF-8 as it is written, a unit that stands for a byte that is not
+    // UTF-8, and the user's own words preferred.
+    const std::optional<WatchReportLine> failed = ReadWatchReportLine(
+        "{\"path\":\"/w/\xE3\x81\x8B\\udc80\",\"status\":\"failed\",\"message\":\"Access denied\","
+        "\"message_id\":1012,\"message_localized\":\"\xE3\x82\xA2\"}");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->kind, WatchReportLine::Kind::Failed);
+    EXPECT_EQ(failed->path, u"/w/\u304b\xDC80");
+    EXPECT_EQ(failed->message, u"\u30a2");
+    EXPECT_EQ(failed->messageId, 1012U);
+}
+
+TEST(WatchReport, WhatIsNoLineOfTheWatchIsNothing)
+{
+    for (const char *line : {"", "ERROR:x", "{", "{}", R"({"path":"/a"})", R"({"path":"/a","status":"renamed")",
+                             R"({"path":"/a","status":"renamed"} x)", R"({"path":"/a\q","status":"renamed"})",
+                             R"({"path":"/a\u12","status":"renamed"})", "{\"path\":\"/a\x01\",\"status\":\"renamed\"}",
+                             R"({"path":["/a"],"status":"renamed"})"}) {
+        EXPECT_FALSE(ReadWatchReportLine(line)) << line;
+    }
+    const std::optional<WatchReportLine> other = ReadWatchReportLine(R"({"path":"/a","status":"would_rename"})");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->kind, WatchReportLine::Kind::Other);
+}
+
+TEST(WatchedFolders, TheWatchsRunsAreTheRecentChangesNewestFirst)
+{
+    TempDir state;
+    const std::string stateText = test::ToUtf8(state.Path());
+    const test::ScopedEnvironment ownJournals{{"XDG_STATE_HOME", stateText.c_str()}};
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    ASSERT_TRUE(folder);
+    TempDir files;
+    const auto runOf = [&](std::string_view by, const std::u16string &name) {
+        std::unique_ptr<RunJournal> journal = RunJournal::Begin(*folder, 1, by);
+        ASSERT_TRUE(journal);
+        const std::u16string path = files.MakeFile(name + u"\u304b\u3099");
+        journal->Intend(0, path, path + u"-new", std::nullopt);
+        ASSERT_TRUE(journal->CommitPlan(1));
+        journal->Done(0);
+        ASSERT_TRUE(journal->WriteOut());
+        journal->End(false);
+    };
+    runOf(kWatchWriter, u"first");
+    runOf("velmora-cli", u"by-hand");
+    runOf(kWatchWriter, u"second");
+    const std::vector<JournalRecord> runs = RecentWatchRuns(10);
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_EQ(runs[0].entries.at(0).oldPath, files / u"second\u304b\u3099");
+    EXPECT_EQ(runs[1].entries.at(0).oldPath, files / u"first\u304b\u3099");
+    EXPECT_EQ(RecentWatchRuns(1).size(), 1U);
+}
+
+} // namespace
+} // namespace velmora
