@@ -132,6 +132,13 @@ enum class MessageId : std::uint16_t {
     WatchRootGone = 1517,
     WatchLoop = 1518,
     WatchUnavailable = 1519,
+    WatchBatchDone = 1520,  // %1 names renamed
+    WatchBatchTrouble = 1521,  // %1 renamed, %2 failed
+    WatchNoTray = 1522,
+    WatchNoNotifications = 1523,
+    WatchEngineEnded = 1524,  // %1: exit status
+    WatchEngineGaveUp = 1525,
+    WatchEngineMissing = 1526,  // %1: the program looked for
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -210,6 +217,13 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::LeftAsTheyAre,
     MessageId::TwinExisting,
     MessageId::TwinOwn,
+    MessageId::WatchEngineMissing,
+    MessageId::WatchEngineGaveUp,
+    MessageId::WatchEngineEnded,
+    MessageId::WatchNoNotifications,
+    MessageId::WatchNoTray,
+    MessageId::WatchBatchTrouble,
+    MessageId::WatchBatchDone,
     MessageId::WatchUnavailable,
     MessageId::WatchLoop,
     MessageId::WatchRootGone,

@@ -158,6 +158,20 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "別のプログラムが名前を元に戻しているため、これ以上は変えません (10 分間に 3 回)");
     case MessageId::WatchUnavailable:
         return QT_TRANSLATE_NOOP("Message", "このシステムではフォルダーを監視できません");
+    case MessageId::WatchBatchDone:
+        return QT_TRANSLATE_NOOP("Message", "%1 件の名前を NFC にしました");
+    case MessageId::WatchBatchTrouble:
+        return QT_TRANSLATE_NOOP("Message", "%1 件の名前を NFC にしました。%2 件は変えられませんでした");
+    case MessageId::WatchNoTray:
+        return QT_TRANSLATE_NOOP("Message", "通知領域がないため、アイコンを出さずに監視を続けます");
+    case MessageId::WatchNoNotifications:
+        return QT_TRANSLATE_NOOP("Message", "通知を出せないため、監視の結果はこの記録にだけ残します");
+    case MessageId::WatchEngineEnded:
+        return QT_TRANSLATE_NOOP("Message", "監視が終わりました (終了コード %1)。5 秒後にもう一度始めます");
+    case MessageId::WatchEngineGaveUp:
+        return QT_TRANSLATE_NOOP("Message", "監視を何度始めてもすぐに終わるため、止めました");
+    case MessageId::WatchEngineMissing:
+        return QT_TRANSLATE_NOOP("Message", "監視のためのプログラムが見つかりません: %1");
     case MessageId::TwinOwn:
         return QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1");
     case MessageId::TwinSameContents:

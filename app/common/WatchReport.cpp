@@ -1,5 +1,7 @@
 #include "WatchReport.h"
 
+#include "model/RunReport.h"
+#include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
 
 #include <cctype>
@@ -177,6 +179,19 @@ std::optional<WatchReportLine> ReadWatchReportLine(std::string_view line)
         report.messageId = report.messageId * 10 + static_cast<unsigned>(c - u'0');
     }
     return report;
+}
+
+std::u16string LogTextOf(const WatchReportLine &line, const platform::Catalogue &texts)
+{
+    switch (line.kind) {
+    case WatchReportLine::Kind::Renamed:
+        return platform::ForDisplay(line.path) + u" \u2192 " + platform::ForDisplay(line.newPath);
+    case WatchReportLine::Kind::Failed: return Rendered(ErrorLine(platform::Verbatim(line.message), line.path), texts);
+    case WatchReportLine::Kind::Skipped:
+    case WatchReportLine::Kind::Noted: return Rendered(WarningLine(platform::Verbatim(line.message), line.path), texts);
+    case WatchReportLine::Kind::Other: break;
+    }
+    return {};
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Message.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +24,9 @@ struct WatchReportLine {
 // Nothing when the line is no JSON object the watch writes (a flat object
 // of strings and numbers, with a "path" and a "status").
 std::optional<WatchReportLine> ReadWatchReportLine(std::string_view line);
+
+// The line as the background instance's log tells it, as a run's log does:
+// "old → new", "ERROR:…", "WARNING:…"; empty for what is not told.
+std::u16string LogTextOf(const WatchReportLine &line, const platform::Catalogue &texts);
 
 } // namespace velmora

@@ -46,10 +46,13 @@ inline constexpr ButtonPlan kToolBar[] = {
 // Then the names' encoding: a submenu choosing how names that are not
 // UTF-8 are read (not at all, detected, or one encoding of the list), and
 // the switch that repairs mojibake names.
-// Last, the last run taken back (Ctrl+Z), and the folder of the journals.
-enum class GridMenuItem { ShowChange, KeepBoth, TrashSameTwins, Encoding, FixMojibake, KeepCjkCompat, Undo, OpenJournals };
+// Then the last run taken back (Ctrl+Z), and the folder of the journals.
+// Last, the folders the background instance keeps right.
+enum class GridMenuItem {
+    ShowChange, KeepBoth, TrashSameTwins, Encoding, FixMojibake, KeepCjkCompat, Undo, OpenJournals, WatchedFolders
+};
 inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange,    GridMenuItem::KeepBoth,    GridMenuItem::TrashSameTwins,
                                              GridMenuItem::Encoding,      GridMenuItem::FixMojibake, GridMenuItem::KeepCjkCompat,
-                                             GridMenuItem::Undo,          GridMenuItem::OpenJournals};
+                                             GridMenuItem::Undo,          GridMenuItem::OpenJournals, GridMenuItem::WatchedFolders};
 
 } // namespace velmora::plan

@@ -81,7 +81,7 @@ bool PeerIsUser(const QLocalSocket &socket)
 
 } // namespace
 
-QString InstanceSocketPath()
+QString InstanceSocketPath(const QString &stem)
 {
     QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !UsersAlone(folder)) {
@@ -97,7 +97,7 @@ QString InstanceSocketPath()
     QByteArray display = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty())
         display = qgetenv("DISPLAY");
-    QString name = QStringLiteral("velmora");
+    QString name = stem;
     for (const char c : display)
         name += QChar::isLetterOrNumber(static_cast<uchar>(c)) ? QChar(c) : QChar(u'_');
     return QFile::decodeName(folder) + QStringLiteral("/") + name + QStringLiteral(".socket");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -19,7 +20,9 @@ namespace velmora {
 // user's alone (owned by the user, mode 0700), otherwise in a folder of the
 // user's own made for it in the temporary folder (never a shared one). Empty
 // where there is neither (then every start opens its own window).
-QString InstanceSocketPath();
+// `stem` names the instance: "velmora" for the window, "velmora-background"
+// for the background instance that watches folders.
+QString InstanceSocketPath(const QString &stem = QStringLiteral("velmora"));
 
 // The paths a start was given, made absolute from the folder it was
 // started in: the window that takes them may have been started elsewhere.

@@ -8,6 +8,7 @@
 #include "MainThreadHandOver.h"
 #include "QtSettings.h"
 #include "QtText.h"
+#include "TFormWatch.h"
 #include "model/Model.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -16,6 +17,7 @@
 #include "platform/PathRules.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +27,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
@@ -98,6 +102,7 @@ void TFormMain::BindHandlers()
     bind(ActionUndo, &TFormMain::ActionUndoExecute);
     bind(ActionOpenJournals, &TFormMain::ActionOpenJournalsExecute);
     bind(ActionTrashSameTwins, &TFormMain::ActionTrashSameTwinsExecute);
+    bind(ActionWatchedFolders, &TFormMain::ActionWatchedFoldersExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this,
             [this](QAction *choice) { CallHandler(this, [&] { ActionEncodingExecute(choice); }); });
     connect(FilterChoices, &QActionGroup::triggered, this,
@@ -134,6 +139,36 @@ void TFormMain::ActionUndoExecute(QObject *)
 void TFormMain::ActionTrashSameTwinsExecute(QObject *)
 {
     FSession->MoveSameTwinsToTrash();
+}
+
+void TFormMain::ActionWatchedFoldersExecute(QObject *)
+{
+    TFormWatch::Procedures procedures;
+    procedures.program = QCoreApplication::applicationFilePath();
+    procedures.selectedFolders = [this] {
+        std::vector<std::u16string> folders;
+        for (const QModelIndex &index : GridFile->selectionModel()->selectedRows()) {
+            const TRenameFile *entry = FSession->EntryAt(index.row());
+            if (!entry)
+                continue;
+            // Where the folder is now: renamed by a run, under its new name.
+            for (const std::u16string &path : {entry->DestName(), entry->SourceName()}) {
+                if (platform::IsFolderItself(path)) {
+                    folders.push_back(path);
+                    break;
+                }
+            }
+        }
+        return folders;
+    };
+    procedures.undo = [this](const JournalRecord &run) { FSession->Recover(run, true); };
+    TFormWatch dialog(std::move(procedures), this);
+    dialog.exec();
+}
+
+void TFormMain::ShowWatchedFolders() noexcept
+{
+    CallHandler(this, [this] { ActionWatchedFoldersExecute(this); });
 }
 
 void TFormMain::ActionOpenJournalsExecute(QObject *)

@@ -55,6 +55,9 @@ public:
     // window shows; the journals are read meanwhile on a thread of their
     // own, and the question comes when they have been.
     void OfferRecovery() noexcept;
+
+    // "監視するフォルダー…": the dialog, modal to the window.
+    void ShowWatchedFolders() noexcept;
     bool LookingForRecovery() const noexcept { return FSession->LookingForUnfinishedRun(); }
 
 signals:
@@ -96,6 +99,7 @@ private:
     void ActionUndoExecute(QObject *Sender);
     void ActionOpenJournalsExecute(QObject *Sender);
     void ActionTrashSameTwinsExecute(QObject *Sender);
+    void ActionWatchedFoldersExecute(QObject *Sender);
     // The decoding the menu's choices stand for, and the choices set from one.
     NameDecoding ChosenDecoding() const;
     void ShowDecoding(const NameDecoding &decoding);
@@ -160,6 +164,7 @@ private:
     QAction *ActionUndo = nullptr;
     QAction *ActionOpenJournals = nullptr;
     QAction *ActionTrashSameTwins = nullptr;
+    QAction *ActionWatchedFolders = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     // "未処理のみ", pressed while any choice but all rows is on; its arrow's

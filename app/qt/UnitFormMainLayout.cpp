@@ -178,6 +178,8 @@ void TFormMain::BuildLayout()
     ActionTrashSameTwins = Make<QAction>("ActionTrashSameTwins", tr("同じ内容の双子をごみ箱へ"), ActionList1);
     ActionTrashSameTwins->setEnabled(false);
     ActionTrashSameTwins->setToolTip(tr("名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます"));
+    ActionWatchedFolders = Make<QAction>("ActionWatchedFolders", tr("監視するフォルダー…"), ActionList1);
+    ActionWatchedFolders->setToolTip(tr("ログインしている間、選んだフォルダーに入ってくる名前も NFC に保ちます"));
     // Shortcuts work anywhere in the window.
     addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
                 ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth, ActionUndo});
@@ -289,6 +291,7 @@ void TFormMain::BuildLayout()
         case GridMenuItem::TrashSameTwins: GridFile->addAction(ActionTrashSameTwins); break;
         case GridMenuItem::Undo: GridFile->addAction(ActionUndo); break;
         case GridMenuItem::OpenJournals: GridFile->addAction(ActionOpenJournals); break;
+        case GridMenuItem::WatchedFolders: GridFile->addAction(ActionWatchedFolders); break;
         }
     }
 

@@ -1,3 +1,4 @@
+#include "BackgroundCompanion.h"
 #include "QtCatalogue.h"
 #include "SingleInstance.h"
 #include "Translations.h"
@@ -25,6 +26,11 @@ namespace {
 // an exit status.
 struct CommandLine {
     std::vector<std::string> paths;
+    // --background: no window, the watched folders kept right (the paths
+    // are folders to add to them).
+    bool background = false;
+    // --watched-folders: the window opens with the watched folders' dialog.
+    bool watchedFolders = false;
     std::vector<char *> forQt;
     std::optional<int> exitWith;
 };
@@ -82,6 +88,10 @@ CommandLine Read(int argc, char *argv[])
         }
         if (argument == "--") {
             optionsEnded = true;
+        } else if (argument == "--background") {
+            line.background = true;
+        } else if (argument == "--watched-folders") {
+            line.watchedFolders = true;
         } else if (OneOf(argument, kQtWithValue) && i + 1 < argc) {
             line.forQt.push_back(argv[i]);
             line.forQt.push_back(argv[++i]);
@@ -94,6 +104,52 @@ CommandLine Read(int argc, char *argv[])
     }
     line.forQt.push_back(nullptr);
     return line;
+}
+
+std::vector<std::u16string> Exact(const std::vector<std::string> &paths)
+{
+    std::vector<std::u16string> exact;
+    for (const std::string &path : paths)
+        exact.push_back(velmora::platform::FromFileSystemPath(path));
+    return exact;
+}
+
+void SetUp(QApplication &application)
+{
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.velmora.velmora"));
+    velmora::InstallTranslations(application);
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/velmora-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
+// One background instance for each user session: a second start hands its
+// folders over (or only reaches it, to take up the settings) and ends.
+int Background(int qtArgc, char **qtArgv, const std::vector<std::string> &folders)
+{
+    const QString socketPath = velmora::InstanceSocketPath(QStringLiteral("velmora-background"));
+    {
+        QCoreApplication handOver(qtArgc, qtArgv);
+        if (velmora::HandToOpenWindow(socketPath, folders))
+            return 0;
+    }
+    QApplication application(qtArgc, qtArgv);
+    SetUp(application);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString program = QCoreApplication::applicationFilePath();
+    velmora::BackgroundCompanion companion(velmora::BackgroundCompanion::EngineBeside(program), program);
+    velmora::InstanceServer server([&companion](const std::vector<std::string> &paths) {
+        paths.empty() ? companion.Reload() : companion.AddFolders(Exact(paths));
+    });
+    if (!server.Listen(socketPath) && velmora::HandToOpenWindow(socketPath, folders))
+        return 0;  // another started at the same moment, and took them
+    if (!folders.empty())
+        companion.AddFolders(Exact(folders));
+    companion.Start();
+    return application.exec();
 }
 
 } // namespace
@@ -112,6 +168,8 @@ int main(int argc, char *argv[])
     // ends. They leave this process absolute: that window may have been
     // started in another folder.
     const std::vector<std::string> chosen = velmora::AbsolutePaths(commandLine.paths);
+    if (commandLine.background)
+        return Background(qtArgc, qtArgv, chosen);
     const QString socketPath = velmora::InstanceSocketPath();
     {
         QCoreApplication handOver(qtArgc, qtArgv);
@@ -120,31 +178,21 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(qtArgc, qtArgv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.velmora.velmora"));
-    velmora::InstallTranslations(application);
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icons/velmora-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    SetUp(application);
 
     velmora::TFormMain FormMain;
     if (const QScreen *screen = FormMain.screen()) {
         FormMain.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, FormMain.size(),
                                                  screen->availableGeometry()));
     }
-    const auto open = [&FormMain](const std::vector<std::string> &paths) {
-        std::vector<std::u16string> exact;
-        for (const std::string &path : paths)
-            exact.push_back(velmora::platform::FromFileSystemPath(path));
-        FormMain.OpenPaths(exact);
-    };
+    const auto open = [&FormMain](const std::vector<std::string> &paths) { FormMain.OpenPaths(Exact(paths)); };
     velmora::InstanceServer server(open);
     server.Listen(socketPath);
     FormMain.show();
     FormMain.OfferRecovery();
     if (!chosen.empty())
         QTimer::singleShot(0, &FormMain, [&] { open(chosen); });
+    if (commandLine.watchedFolders)
+        QTimer::singleShot(0, &FormMain, [&FormMain] { FormMain.ShowWatchedFolders(); });
     return application.exec();
 }

@@ -488,11 +488,11 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     </message>
     <message>
         <source>互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)</source>
-        <translation>Turns CJK compatibility ideographs into their unified twins, which can change how a person's or a place's name is drawn (to keep them as written, turn on 'Keep compatibility ideographs')</translation>
+        <translation>Turns CJK compatibility ideographs into their unified twins, which can change how a person&apos;s or a place&apos;s name is drawn (to keep them as written, turn on &apos;Keep compatibility ideographs&apos;)</translation>
     </message>
     <message>
         <source>このファイルのあるボリュームには使えるごみ箱がありません</source>
-        <translation>There is no trash this file's volume can use</translation>
+        <translation>There is no trash this file&apos;s volume can use</translation>
     </message>
     <message>
         <source>同じ名前 (NFC) のファイルと内容が異なるため、ごみ箱へ移しませんでした</source>
@@ -504,7 +504,7 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     </message>
     <message>
         <source>実行記録を書けないため、ごみ箱へ移しませんでした (元に戻せなくなるため)</source>
-        <translation>Not moved to the trash: the run's journal cannot be written, and without it the move could not be undone</translation>
+        <translation>Not moved to the trash: the run&apos;s journal cannot be written, and without it the move could not be undone</translation>
     </message>
     <message>
         <source>中止したため、ごみ箱へ移していません</source>
@@ -557,6 +557,77 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>このシステムではフォルダーを監視できません</source>
         <translation>Folders cannot be watched on this system</translation>
+    </message>
+    <message>
+        <source>%1 件の名前を NFC にしました</source>
+        <translation>Renamed %1 names to NFC</translation>
+    </message>
+    <message>
+        <source>%1 件の名前を NFC にしました。%2 件は変えられませんでした</source>
+        <translation>Renamed %1 names to NFC; %2 could not be renamed</translation>
+    </message>
+    <message>
+        <source>通知領域がないため、アイコンを出さずに監視を続けます</source>
+        <translation>The desktop has no notification area: watching goes on without an icon</translation>
+    </message>
+    <message>
+        <source>通知を出せないため、監視の結果はこの記録にだけ残します</source>
+        <translation>No notification can be shown: what the watch does is told only in this log</translation>
+    </message>
+    <message>
+        <source>監視が終わりました (終了コード %1)。5 秒後にもう一度始めます</source>
+        <translation>The watch ended (exit status %1); it starts again in 5 seconds</translation>
+    </message>
+    <message>
+        <source>監視を何度始めてもすぐに終わるため、止めました</source>
+        <translation>The watch ended each time it was started, so it has been stopped</translation>
+    </message>
+    <message>
+        <source>監視のためのプログラムが見つかりません: %1</source>
+        <translation>The program that watches was not found: %1</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::BackgroundCompanion</name>
+    <message>
+        <source>監視中</source>
+        <translation>Watching</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>失敗: %1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>Velmora を開く</source>
+        <translation>Open Velmora</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー</source>
+        <translation>Watched folders</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー…</source>
+        <translation>Watched folders…</translation>
+    </message>
+    <message>
+        <source>再開</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
@@ -700,6 +771,97 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</source>
         <translation>If a file holds exactly the same bytes as the file with its NFC name, moves the decomposed (NFD) copy to the trash. Undo brings it back</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー…</source>
+        <translation>Watched folders…</translation>
+    </message>
+    <message>
+        <source>ログインしている間、選んだフォルダーに入ってくる名前も NFC に保ちます</source>
+        <translation>While you are logged in, keeps the names that arrive in the folders you choose in NFC too</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TFormWatch</name>
+    <message>
+        <source>監視するフォルダー</source>
+        <translation>Watched folders</translation>
+    </message>
+    <message>
+        <source>ここにあるフォルダーは、ログインしている間、新しく入ってきた名前も NFC に保たれます</source>
+        <translation>While you are logged in, names that arrive in these folders are kept in NFC too</translation>
+    </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>追加…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>選択中のフォルダーを追加</source>
+        <translation>Add the selected folders</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>ログイン時に開始</source>
+        <translation>Start at login</translation>
+    </message>
+    <message>
+        <source>最近の変更</source>
+        <translation>Recent changes</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>変更</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>選んだ監視の実行で変えた名前を、すべて元に戻します</source>
+        <translation>Takes back every name the chosen watch run changed</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>監視するフォルダーを選択</source>
+        <translation>Choose a folder to watch</translation>
+    </message>
+    <message>
+        <source>監視中</source>
+        <translation>Watching</translation>
+    </message>
+    <message>
+        <source>一時停止中</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>失敗: %1</source>
+        <translation>Failed: %1</translation>
+    </message>
+    <message>
+        <source>%1 (元に戻しました)</source>
+        <translation>%1 (undone)</translation>
     </message>
 </context>
 </TS>

@@ -558,6 +558,77 @@
         <source>このシステムではフォルダーを監視できません</source>
         <translation>このシステムではフォルダーを監視できません</translation>
     </message>
+    <message>
+        <source>%1 件の名前を NFC にしました</source>
+        <translation>%1 件の名前を NFC にしました</translation>
+    </message>
+    <message>
+        <source>%1 件の名前を NFC にしました。%2 件は変えられませんでした</source>
+        <translation>%1 件の名前を NFC にしました。%2 件は変えられませんでした</translation>
+    </message>
+    <message>
+        <source>通知領域がないため、アイコンを出さずに監視を続けます</source>
+        <translation>通知領域がないため、アイコンを出さずに監視を続けます</translation>
+    </message>
+    <message>
+        <source>通知を出せないため、監視の結果はこの記録にだけ残します</source>
+        <translation>通知を出せないため、監視の結果はこの記録にだけ残します</translation>
+    </message>
+    <message>
+        <source>監視が終わりました (終了コード %1)。5 秒後にもう一度始めます</source>
+        <translation>監視が終わりました (終了コード %1)。5 秒後にもう一度始めます</translation>
+    </message>
+    <message>
+        <source>監視を何度始めてもすぐに終わるため、止めました</source>
+        <translation>監視を何度始めてもすぐに終わるため、止めました</translation>
+    </message>
+    <message>
+        <source>監視のためのプログラムが見つかりません: %1</source>
+        <translation>監視のためのプログラムが見つかりません: %1</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::BackgroundCompanion</name>
+    <message>
+        <source>監視中</source>
+        <translation>監視中</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>停止中</translation>
+    </message>
+    <message>
+        <source>失敗: %1</source>
+        <translation>失敗: %1</translation>
+    </message>
+    <message>
+        <source>Velmora を開く</source>
+        <translation>Velmora を開く</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー</source>
+        <translation>監視するフォルダー</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー…</source>
+        <translation>監視するフォルダー…</translation>
+    </message>
+    <message>
+        <source>再開</source>
+        <translation>再開</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>終了</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
@@ -700,6 +771,97 @@
     <message>
         <source>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</source>
         <translation>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー…</source>
+        <translation>監視するフォルダー…</translation>
+    </message>
+    <message>
+        <source>ログインしている間、選んだフォルダーに入ってくる名前も NFC に保ちます</source>
+        <translation>ログインしている間、選んだフォルダーに入ってくる名前も NFC に保ちます</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TFormWatch</name>
+    <message>
+        <source>監視するフォルダー</source>
+        <translation>監視するフォルダー</translation>
+    </message>
+    <message>
+        <source>ここにあるフォルダーは、ログインしている間、新しく入ってきた名前も NFC に保たれます</source>
+        <translation>ここにあるフォルダーは、ログインしている間、新しく入ってきた名前も NFC に保たれます</translation>
+    </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>追加…</source>
+        <translation>追加…</translation>
+    </message>
+    <message>
+        <source>選択中のフォルダーを追加</source>
+        <translation>選択中のフォルダーを追加</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>ログイン時に開始</source>
+        <translation>ログイン時に開始</translation>
+    </message>
+    <message>
+        <source>最近の変更</source>
+        <translation>最近の変更</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>変更</source>
+        <translation>変更</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>選んだ監視の実行で変えた名前を、すべて元に戻します</source>
+        <translation>選んだ監視の実行で変えた名前を、すべて元に戻します</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>監視するフォルダーを選択</source>
+        <translation>監視するフォルダーを選択</translation>
+    </message>
+    <message>
+        <source>監視中</source>
+        <translation>監視中</translation>
+    </message>
+    <message>
+        <source>一時停止中</source>
+        <translation>一時停止中</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>停止中</translation>
+    </message>
+    <message>
+        <source>失敗: %1</source>
+        <translation>失敗: %1</translation>
+    </message>
+    <message>
+        <source>%1 (元に戻しました)</source>
+        <translation>%1 (元に戻しました)</translation>
     </message>
 </context>
 </TS>

@@ -558,6 +558,77 @@
         <source>このシステムではフォルダーを監視できません</source>
         <translation>이 시스템에서는 폴더를 감시할 수 없습니다</translation>
     </message>
+    <message>
+        <source>%1 件の名前を NFC にしました</source>
+        <translation>이름 %1개를 NFC로 바꿨습니다</translation>
+    </message>
+    <message>
+        <source>%1 件の名前を NFC にしました。%2 件は変えられませんでした</source>
+        <translation>이름 %1개를 NFC로 바꿨습니다. %2개는 바꾸지 못했습니다</translation>
+    </message>
+    <message>
+        <source>通知領域がないため、アイコンを出さずに監視を続けます</source>
+        <translation>알림 영역이 없어 아이콘 없이 감시를 계속합니다</translation>
+    </message>
+    <message>
+        <source>通知を出せないため、監視の結果はこの記録にだけ残します</source>
+        <translation>알림을 표시할 수 없어 감시 결과는 이 기록에만 남습니다</translation>
+    </message>
+    <message>
+        <source>監視が終わりました (終了コード %1)。5 秒後にもう一度始めます</source>
+        <translation>감시가 끝났습니다 (종료 코드 %1). 5초 뒤에 다시 시작합니다</translation>
+    </message>
+    <message>
+        <source>監視を何度始めてもすぐに終わるため、止めました</source>
+        <translation>감시를 시작할 때마다 바로 끝나서 멈췄습니다</translation>
+    </message>
+    <message>
+        <source>監視のためのプログラムが見つかりません: %1</source>
+        <translation>감시하는 프로그램을 찾을 수 없습니다: %1</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::BackgroundCompanion</name>
+    <message>
+        <source>監視中</source>
+        <translation>감시 중</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>멈춤</translation>
+    </message>
+    <message>
+        <source>失敗: %1</source>
+        <translation>실패: %1</translation>
+    </message>
+    <message>
+        <source>Velmora を開く</source>
+        <translation>Velmora 열기</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー</source>
+        <translation>감시하는 폴더</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー…</source>
+        <translation>감시하는 폴더…</translation>
+    </message>
+    <message>
+        <source>再開</source>
+        <translation>다시 시작</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>끝내기</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TFormMain</name>
@@ -700,6 +771,97 @@
     <message>
         <source>名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます</source>
         <translation>NFC 이름의 파일과 내용이 완전히 같으면 분해형 (NFD) 이름의 파일을 휴지통으로 옮깁니다. 되돌리기로 되돌릴 수 있습니다</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー…</source>
+        <translation>감시하는 폴더…</translation>
+    </message>
+    <message>
+        <source>ログインしている間、選んだフォルダーに入ってくる名前も NFC に保ちます</source>
+        <translation>로그인해 있는 동안 고른 폴더에 들어오는 이름도 NFC로 유지합니다</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::TFormWatch</name>
+    <message>
+        <source>監視するフォルダー</source>
+        <translation>감시하는 폴더</translation>
+    </message>
+    <message>
+        <source>ここにあるフォルダーは、ログインしている間、新しく入ってきた名前も NFC に保たれます</source>
+        <translation>로그인해 있는 동안 이 폴더들에 새로 들어오는 이름도 NFC로 유지됩니다</translation>
+    </message>
+    <message>
+        <source>フォルダー</source>
+        <translation>폴더</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>상태</translation>
+    </message>
+    <message>
+        <source>追加…</source>
+        <translation>추가…</translation>
+    </message>
+    <message>
+        <source>選択中のフォルダーを追加</source>
+        <translation>선택한 폴더 추가</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>ログイン時に開始</source>
+        <translation>로그인할 때 시작</translation>
+    </message>
+    <message>
+        <source>最近の変更</source>
+        <translation>최근 변경</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>일시</translation>
+    </message>
+    <message>
+        <source>変更</source>
+        <translation>변경</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>되돌리기</translation>
+    </message>
+    <message>
+        <source>選んだ監視の実行で変えた名前を、すべて元に戻します</source>
+        <translation>고른 감시 실행이 바꾼 이름을 모두 되돌립니다</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>監視するフォルダーを選択</source>
+        <translation>감시할 폴더 선택</translation>
+    </message>
+    <message>
+        <source>監視中</source>
+        <translation>감시 중</translation>
+    </message>
+    <message>
+        <source>一時停止中</source>
+        <translation>일시 정지됨</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>멈춤</translation>
+    </message>
+    <message>
+        <source>失敗: %1</source>
+        <translation>실패: %1</translation>
+    </message>
+    <message>
+        <source>%1 (元に戻しました)</source>
+        <translation>%1 (되돌림)</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,290 @@
+#include "BackgroundCompanion.h"
+
+#include "DesktopNotifications.h"
+#include "QtSettings.h"
+#include "QtText.h"
+#include "app/common/WatchReport.h"
+#include "platform/FileSystemEncoding.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+
+using platform::MessageId;
+
+// A batch is over once the watch has been quiet this long.
+constexpr int kBatchQuietMs = 1000;
+// An engine that ends this soon after its start, this many times in a row,
+// is not started again.
+constexpr qint64 kQuickEndMs = 10000;
+constexpr int kQuickEnds = 3;
+constexpr int kRestartMs = 5000;
+
+QString StateText(const WatchedFolderState &state, const platform::Catalogue &texts)
+{
+    switch (state.state) {
+    case WatchState::Watching: return BackgroundCompanion::tr("監視中");
+    case WatchState::Stopped: return BackgroundCompanion::tr("停止中");
+    case WatchState::Failed:
+        return BackgroundCompanion::tr("失敗: %1")
+            .arg(ToQString(platform::Rendered(state.reason.value_or(platform::Message{}), texts)));
+    }
+    return {};
+}
+
+} // namespace
+
+BackgroundCompanion::BackgroundCompanion(QString engine, QString window, QObject *parent)
+    : QObject(parent), engineProgram_(std::move(engine)), windowProgram_(std::move(window)),
+      restart_(new QTimer(this)), batch_(new QTimer(this)), menu_(std::make_unique<QMenu>()),
+      notifications_(new DesktopNotifications(this))
+{
+    restart_->setSingleShot(true);
+    connect(restart_, &QTimer::timeout, this, &BackgroundCompanion::StartEngine);
+    batch_->setSingleShot(true);
+    batch_->setInterval(kBatchQuietMs);
+    connect(batch_, &QTimer::timeout, this, &BackgroundCompanion::BatchSettled);
+    connect(notifications_, &DesktopNotifications::Clicked, this,
+            [this] { OpenWindow({QStringLiteral("--watched-folders")}); });
+}
+
+BackgroundCompanion::~BackgroundCompanion()
+{
+    StopEngine();
+}
+
+QString BackgroundCompanion::EngineBeside(const QString &program)
+{
+    const QString beside = QFileInfo(program).absolutePath() + QStringLiteral("/velmora-cli");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("velmora-cli"));
+}
+
+void BackgroundCompanion::Start()
+{
+    settings_ = ReadWatchSettings(QtSettingsStore());
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        icon_->setToolTip(QStringLiteral("Velmora"));
+        icon_->setContextMenu(menu_.get());
+        icon_->show();
+    } else {
+        Log(platform::Said(MessageId::WatchNoTray));
+    }
+    RebuildMenu();
+    StartEngine();
+}
+
+void BackgroundCompanion::Reload()
+{
+    const WatchSettings now = ReadWatchSettings(QtSettingsStore());
+    if (now == settings_ && (Watching() || settings_.paused || settings_.folders.empty()))
+        return;
+    settings_ = now;
+    StopEngine();
+    quickEnds_ = 0;
+    RebuildMenu();
+    StartEngine();
+}
+
+void BackgroundCompanion::AddFolders(const std::vector<std::u16string> &folders)
+{
+    QtSettingsStore store;
+    WatchSettings settings = ReadWatchSettings(store);
+    if (AddWatchedFolders(settings, folders))
+        WriteWatchSettings(store, settings);
+    Reload();
+}
+
+bool BackgroundCompanion::Watching() const
+{
+    return engine_ && engine_->state() != QProcess::NotRunning;
+}
+
+void BackgroundCompanion::StartEngine()
+{
+    if (Watching() || settings_.paused || settings_.folders.empty())
+        return;
+    std::vector<std::pair<std::u16string, platform::Message>> refused;
+    const std::vector<std::u16string> folders = WatchableFolders(settings_.folders, refused);
+    for (const auto &[folder, why] : refused)
+        Log(ToQString(LogTextOf({WatchReportLine::Kind::Failed, folder, {}, platform::Rendered(why, texts_)}, texts_)));
+    RebuildMenu();
+    if (folders.empty())
+        return;
+    if (engineProgram_.isEmpty()) {
+        Log(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(u"velmora-cli")}));
+        return;
+    }
+    QStringList arguments{QStringLiteral("--watch"), QStringLiteral("--json"), QStringLiteral("--")};
+    for (const std::u16string &folder : folders)
+        arguments << QFile::decodeName(QByteArray::fromStdString(platform::ToFileSystemPath(folder)));
+    engine_ = new QProcess(this);
+    connect(engine_, &QProcess::readyReadStandardOutput, this, &BackgroundCompanion::ReadEngineOutput);
+    connect(engine_, &QProcess::readyReadStandardError, this, &BackgroundCompanion::ReadEngineErrors);
+    connect(engine_, &QProcess::finished, this, [this](int status) { EngineEnded(status); });
+    connect(engine_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            Log(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(ToU16(engineProgram_))}));
+            engine_->deleteLater();
+            engine_ = nullptr;
+            RebuildMenu();
+        }
+    });
+    stopping_ = false;
+    startedAt_ = QDateTime::currentMSecsSinceEpoch();
+    engine_->start(engineProgram_, arguments, QIODevice::ReadOnly);
+    RebuildMenu();
+}
+
+void BackgroundCompanion::StopEngine()
+{
+    restart_->stop();
+    if (!engine_)
+        return;
+    stopping_ = true;
+    if (engine_->state() != QProcess::NotRunning) {
+        // The watch finishes the entry in hand and closes its journal.
+        engine_->terminate();
+        if (!engine_->waitForFinished(5000)) {
+            engine_->kill();
+            engine_->waitForFinished(1000);
+        }
+    }
+    // Its last lines are told, and counted in the batch.
+    ReadEngineOutput();
+    ReadEngineErrors();
+    if (QProcess *engine = std::exchange(engine_, nullptr)) {
+        engine->disconnect(this);
+        engine->deleteLater();
+    }
+    BatchSettled();
+}
+
+void BackgroundCompanion::ReadEngineOutput()
+{
+    if (!engine_)
+        return;
+    outBuffer_ += engine_->readAllStandardOutput();
+    for (qsizetype end = outBuffer_.indexOf('\n'); end >= 0; end = outBuffer_.indexOf('\n')) {
+        const QByteArray line = outBuffer_.left(end);
+        outBuffer_.remove(0, end + 1);
+        const std::optional<WatchReportLine> report = ReadWatchReportLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        if (!report)
+            continue;
+        renamed_ += report->kind == WatchReportLine::Kind::Renamed ? 1 : 0;
+        failed_ += report->kind == WatchReportLine::Kind::Failed ? 1 : 0;
+        if (const std::u16string told = LogTextOf(*report, texts_); !told.empty())
+            Log(ToQString(told));
+        batch_->start();
+    }
+}
+
+void BackgroundCompanion::ReadEngineErrors()
+{
+    if (!engine_)
+        return;
+    errBuffer_ += engine_->readAllStandardError();
+    for (qsizetype end = errBuffer_.indexOf('\n'); end >= 0; end = errBuffer_.indexOf('\n')) {
+        Log(QString::fromUtf8(errBuffer_.left(end)));
+        errBuffer_.remove(0, end + 1);
+    }
+}
+
+void BackgroundCompanion::EngineEnded(int status)
+{
+    ReadEngineOutput();
+    ReadEngineErrors();
+    if (engine_) {
+        engine_->deleteLater();
+        engine_ = nullptr;
+    }
+    BatchSettled();
+    RebuildMenu();
+    if (stopping_)
+        return;
+    quickEnds_ = QDateTime::currentMSecsSinceEpoch() - startedAt_ < kQuickEndMs ? quickEnds_ + 1 : 0;
+    if (quickEnds_ >= kQuickEnds) {
+        Log(platform::Said(MessageId::WatchEngineGaveUp));
+        return;
+    }
+    Log(platform::Said(MessageId::WatchEngineEnded, {platform::Count(status)}));
+    restart_->start(kRestartMs);
+}
+
+void BackgroundCompanion::BatchSettled()
+{
+    batch_->stop();
+    if (renamed_ == 0 && failed_ == 0)
+        return;
+    const platform::Message said = failed_ == 0
+                                       ? platform::Said(MessageId::WatchBatchDone, {platform::Count(renamed_)})
+                                       : platform::Said(MessageId::WatchBatchTrouble,
+                                                        {platform::Count(renamed_), platform::Count(failed_)});
+    renamed_ = 0;
+    failed_ = 0;
+    if (!notifications_->Show(QStringLiteral("Velmora"), ToQString(platform::Rendered(said, texts_)))
+        && !std::exchange(toldNoNotifications_, true))
+        Log(platform::Said(MessageId::WatchNoNotifications));
+}
+
+void BackgroundCompanion::RebuildMenu()
+{
+    menu_->clear();
+    menu_->addAction(tr("Velmora を開く"), this, [this] { OpenWindow({}); });
+    QMenu *folders = menu_->addMenu(tr("監視するフォルダー"));
+    folders->setObjectName(QStringLiteral("WatchedFoldersMenu"));
+    for (const std::u16string &folder : settings_.folders) {
+        const WatchedFolderState state = StateOfWatchedFolder(folder, Watching(), settings_.paused);
+        QAction *item = folders->addAction(tr("%1 (%2)").arg(ToQString(platform::ForDisplay(folder)), StateText(state, texts_)));
+        item->setEnabled(false);
+    }
+    folders->addSeparator();
+    folders->addAction(tr("監視するフォルダー…"), this, [this] { OpenWindow({QStringLiteral("--watched-folders")}); });
+    pause_ = menu_->addAction(settings_.paused ? tr("再開") : tr("一時停止"), this,
+                              [this] { SetPaused(!settings_.paused); });
+    pause_->setObjectName(QStringLiteral("PauseWatch"));
+    menu_->addSeparator();
+    menu_->addAction(tr("終了"), qApp, &QCoreApplication::quit);
+}
+
+void BackgroundCompanion::SetPaused(bool paused)
+{
+    QtSettingsStore store;
+    WatchSettings settings = ReadWatchSettings(store);
+    settings.paused = paused;
+    WriteWatchSettings(store, settings);
+    Reload();
+}
+
+void BackgroundCompanion::OpenWindow(const QStringList &arguments)
+{
+    QProcess::startDetached(windowProgram_, arguments);
+}
+
+void BackgroundCompanion::Log(const platform::Message &message)
+{
+    Log(ToQString(platform::Rendered(message, texts_)));
+}
+
+void BackgroundCompanion::Log(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    emit Logged(line);
+}
+
+} // namespace velmora

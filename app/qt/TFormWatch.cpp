@@ -1,0 +1,223 @@
+#include "TFormWatch.h"
+
+#include "Autostart.h"
+#include "HandlerBoundary.h"
+#include "QtSettings.h"
+#include "QtText.h"
+#include "SingleInstance.h"
+#include "app/common/LocalTime.h"
+#include "platform/FileSystemEncoding.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+// The recent changes listed: the watch's latest runs.
+constexpr std::size_t kRecentRuns = 20;
+// How long a background instance just started is given to answer.
+constexpr int kStartedMs = 1500;
+
+bool BackgroundAnswers()
+{
+    return HandToOpenWindow(InstanceSocketPath(QStringLiteral("velmora-background")), {}, 500);
+}
+
+} // namespace
+
+TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
+    : QDialog(parent), procedures_(std::move(procedures))
+{
+    setObjectName(QStringLiteral("FormWatch"));
+    setWindowTitle(tr("監視するフォルダー"));
+    auto *column = new QVBoxLayout(this);
+
+    column->addWidget(new QLabel(tr("ここにあるフォルダーは、ログインしている間、新しく入ってきた名前も NFC に保たれます"), this));
+    FolderList_ = new QTreeWidget(this);
+    FolderList_->setObjectName(QStringLiteral("FolderList"));
+    FolderList_->setHeaderLabels({tr("フォルダー"), tr("状態")});
+    FolderList_->setRootIsDecorated(false);
+    FolderList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FolderList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    column->addWidget(FolderList_);
+
+    auto *folderButtons = new QHBoxLayout;
+    auto *add = new QPushButton(tr("追加…"), this);
+    add->setObjectName(QStringLiteral("AddFolder"));
+    auto *addSelected = new QPushButton(tr("選択中のフォルダーを追加"), this);
+    addSelected->setObjectName(QStringLiteral("AddSelected"));
+    RemoveButton_ = new QPushButton(tr("削除"), this);
+    RemoveButton_->setObjectName(QStringLiteral("RemoveFolder"));
+    folderButtons->addWidget(add);
+    folderButtons->addWidget(addSelected);
+    folderButtons->addWidget(RemoveButton_);
+    folderButtons->addStretch();
+    column->addLayout(folderButtons);
+
+    StartAtLogin_ = new QCheckBox(tr("ログイン時に開始"), this);
+    StartAtLogin_->setObjectName(QStringLiteral("StartAtLogin"));
+    StartAtLogin_->setChecked(AutostartEntryWritten());
+    column->addWidget(StartAtLogin_);
+
+    column->addWidget(new QLabel(tr("最近の変更"), this));
+    RecentList_ = new QTreeWidget(this);
+    RecentList_->setObjectName(QStringLiteral("RecentList"));
+    RecentList_->setHeaderLabels({tr("日時"), tr("変更")});
+    RecentList_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    column->addWidget(RecentList_);
+    auto *recentButtons = new QHBoxLayout;
+    UndoButton_ = new QPushButton(tr("元に戻す"), this);
+    UndoButton_->setObjectName(QStringLiteral("UndoWatchRun"));
+    UndoButton_->setToolTip(tr("選んだ監視の実行で変えた名前を、すべて元に戻します"));
+    recentButtons->addStretch();
+    recentButtons->addWidget(UndoButton_);
+    column->addLayout(recentButtons);
+
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    close->button(QDialogButtonBox::Close)->setText(tr("閉じる"));
+    column->addWidget(close);
+    resize(640, 520);
+
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(add, &QPushButton::clicked, this, [this] {
+        CallHandler(this, [this] {
+            const QString folder = QFileDialog::getExistingDirectory(this, tr("監視するフォルダーを選択"));
+            if (!folder.isEmpty())
+                AddFolders({platform::FromFileSystemPath(QFile::encodeName(folder).toStdString())});
+        });
+    });
+    connect(addSelected, &QPushButton::clicked, this, [this] {
+        CallHandler(this, [this] {
+            if (procedures_.selectedFolders)
+                AddFolders(procedures_.selectedFolders());
+        });
+    });
+    connect(RemoveButton_, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { RemoveSelected(); }); });
+    connect(StartAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
+        CallHandler(this, [this, on] {
+            // The box shows what is on the disk, also when it could not be changed.
+            on ? WriteAutostartEntry(procedures_.program) : RemoveAutostartEntry();
+            const QSignalBlocker quiet(StartAtLogin_);
+            StartAtLogin_->setChecked(AutostartEntryWritten());
+        });
+    });
+    connect(UndoButton_, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { UndoSelected(); }); });
+    connect(RecentList_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QTreeWidgetItem *item = RecentList_->currentItem();
+        while (item && item->parent())
+            item = item->parent();
+        const int index = item ? RecentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
+        UndoButton_->setEnabled(index >= 0 && runs_.at(static_cast<std::size_t>(index)).Undoable());
+    });
+    Refresh();
+}
+
+void TFormWatch::AddFolders(const std::vector<std::u16string> &folders)
+{
+    WatchSettings settings = ReadWatchSettings(QtSettingsStore());
+    if (AddWatchedFolders(settings, folders))
+        Keep(settings);
+}
+
+void TFormWatch::RemoveSelected()
+{
+    WatchSettings settings = ReadWatchSettings(QtSettingsStore());
+    for (const QTreeWidgetItem *item : FolderList_->selectedItems()) {
+        const std::u16string folder = ToU16(item->data(0, Qt::UserRole).toString());
+        std::erase(settings.folders, folder);
+    }
+    Keep(settings);
+}
+
+// The settings written, and the background instance told (or started).
+void TFormWatch::Keep(const WatchSettings &settings)
+{
+    {
+        QtSettingsStore store;
+        WriteWatchSettings(store, settings);
+    }
+    if (!BackgroundAnswers() && !settings.folders.empty() && !settings.paused) {
+        QProcess::startDetached(procedures_.program, {QStringLiteral("--background")});
+        QTimer::singleShot(kStartedMs, this, [this] { CallHandler(this, [this] { ShowFolders(); }); });
+    }
+    ShowFolders();
+}
+
+void TFormWatch::UndoSelected()
+{
+    const QTreeWidgetItem *item = RecentList_->currentItem();
+    while (item && item->parent())
+        item = item->parent();
+    if (!item || !procedures_.undo)
+        return;
+    const int index = RecentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
+    if (index < 0 || !runs_.at(static_cast<std::size_t>(index)).Undoable())
+        return;
+    procedures_.undo(runs_.at(static_cast<std::size_t>(index)));
+    // What the undo did is told in the window's log.
+    accept();
+}
+
+void TFormWatch::Refresh()
+{
+    ShowFolders();
+    ShowRecentRuns();
+}
+
+void TFormWatch::ShowFolders()
+{
+    const WatchSettings settings = ReadWatchSettings(QtSettingsStore());
+    const bool running = BackgroundAnswers();
+    FolderList_->clear();
+    for (const std::u16string &folder : settings.folders) {
+        const WatchedFolderState state = StateOfWatchedFolder(folder, running, settings.paused);
+        QString text;
+        switch (state.state) {
+        case WatchState::Watching: text = tr("監視中"); break;
+        case WatchState::Stopped: text = settings.paused ? tr("一時停止中") : tr("停止中"); break;
+        case WatchState::Failed:
+            text = tr("失敗: %1").arg(ToQString(platform::Rendered(state.reason.value_or(platform::Message{}), texts_)));
+            break;
+        }
+        auto *item = new QTreeWidgetItem(FolderList_, {ToQString(platform::ForDisplay(folder)), text});
+        item->setData(0, Qt::UserRole, ToQString(folder));
+        item->setToolTip(1, text);
+    }
+    RemoveButton_->setEnabled(!settings.folders.empty());
+}
+
+void TFormWatch::ShowRecentRuns()
+{
+    runs_ = RecentWatchRuns(kRecentRuns);
+    RecentList_->clear();
+    for (const JournalRecord &run : runs_) {
+        auto *top = new QTreeWidgetItem(
+            RecentList_, {ToQString(LocalTimeText(run.started)), ToQString(platform::Rendered(
+                                 platform::Said(platform::MessageId::WatchBatchDone, {platform::Count(run.DoneCount())}),
+                                 texts_))});
+        for (const JournalRecord::Entry &entry : run.entries) {
+            if (entry.state != JournalRecord::Entry::State::Done && entry.state != JournalRecord::Entry::State::Undone)
+                continue;
+            const std::u16string &now = entry.donePath.empty() ? entry.newPath : entry.donePath;
+            QString text = ToQString(platform::ForDisplay(entry.oldPath)) + QStringLiteral(" \u2192 ")
+                           + ToQString(platform::ForDisplay(now));
+            if (entry.state == JournalRecord::Entry::State::Undone)
+                text = tr("%1 (元に戻しました)").arg(text);
+            new QTreeWidgetItem(top, {QString(), text});
+        }
+    }
+    UndoButton_->setEnabled(false);
+}
+
+} // namespace velmora

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/common/WatchedFolders.h"
+#include "QtCatalogue.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+
+namespace velmora {
+
+// "監視するフォルダー…": the folders the background instance keeps right,
+// each with its state, added and removed here; starting it at login; and
+// the watch's latest renames, each of its runs undone as a run is. What is
+// chosen is kept in the settings the background instance reads, and that
+// instance is told at once (started when it is not running).
+class TFormWatch final : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Procedures {
+        // The folders selected in the grid, for "選択中のフォルダーを追加".
+        std::function<std::vector<std::u16string>()> selectedFolders;
+        // Undoes one of the watch's runs, as the window undoes a run.
+        std::function<void(const JournalRecord &run)> undo;
+        // The window's program, started with --background when none runs.
+        QString program;
+    };
+
+    TFormWatch(Procedures procedures, QWidget *parent = nullptr);
+
+    QTreeWidget *FolderList() const noexcept { return FolderList_; }
+    QTreeWidget *RecentList() const noexcept { return RecentList_; }
+    QCheckBox *StartAtLogin() const noexcept { return StartAtLogin_; }
+    QPushButton *UndoButton() const noexcept { return UndoButton_; }
+    // Adds folders as the add buttons do.
+    void AddFolders(const std::vector<std::u16string> &folders);
+    // Reads the states and the recent changes again.
+    void Refresh();
+
+private:
+    void RemoveSelected();
+    void Keep(const WatchSettings &settings);
+    void UndoSelected();
+    void ShowFolders();
+    void ShowRecentRuns();
+
+    Procedures procedures_;
+    const QtCatalogue texts_;
+    std::vector<JournalRecord> runs_;
+    QTreeWidget *FolderList_;
+    QTreeWidget *RecentList_;
+    QCheckBox *StartAtLogin_;
+    QPushButton *UndoButton_;
+    QPushButton *RemoveButton_;
+};
+
+} // namespace velmora
