@@ -25,7 +25,7 @@ test_packages=(
   unicode-data bzip2
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev llvm
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick dbus-daemon desktop-file-utils
   bindfs fuse3 libfuse3-dev exfat-fuse exfatprogs
   dpkg-dev file python3
   zsh fish groff-base

@@ -16,6 +16,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <cstdio>
 
 namespace velmora {
@@ -133,6 +136,9 @@ void BackgroundCompanion::StartEngine()
     for (const std::u16string &folder : folders)
         arguments << QFile::decodeName(QByteArray::fromStdString(platform::ToFileSystemPath(folder)));
     engine_ = new QProcess(this);
+    // The watch ends with this program, however it ends (a logout, a kill):
+    // told as a signal, it closes its journal as at any stop.
+    engine_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     connect(engine_, &QProcess::readyReadStandardOutput, this, &BackgroundCompanion::ReadEngineOutput);
     connect(engine_, &QProcess::readyReadStandardError, this, &BackgroundCompanion::ReadEngineErrors);
     connect(engine_, &QProcess::finished, this, [this](int status) { EngineEnded(status); });
