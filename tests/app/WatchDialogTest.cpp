@@ -1,0 +1,164 @@
+// The window's "監視するフォルダー…" dialog on real folders: a folder added
+// starts the background instance, which renames what arrives in it; the
+// login entry written and removed; the watch's runs listed, and one undone
+// from the window as a run is.
+
+#include "app/qt/Autostart.h"
+#include "app/qt/FormDriver.h"
+#include "app/qt/TFormWatch.h"
+#include "app/qt/UnitFormMain.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace velmora {
+
+namespace {
+
+const QString kDecomposed = QStringLiteral("\u304b\u3099");
+const QString kComposed = QStringLiteral("\u304c");
+
+bool Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+std::u16string U16(const QString &text)
+{
+    return text.toStdU16String();
+}
+
+} // namespace
+
+class WatchDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The programs started here read the settings this process writes,
+        // and keep their socket in a runtime folder of the test's own.
+        const QString settings = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"),
+                                           QStringLiteral("velmora"))
+                                     .fileName();
+        qputenv("XDG_CONFIG_HOME", QFileInfo(settings).dir().absolutePath().section(u'/', 0, -2).toLocal8Bit());
+        QVERIFY(runtime_.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    }
+
+    void cleanupTestCase()
+    {
+        // The background instance a test started, and its watch with it.
+        QProcess::execute(QStringLiteral("pkill"),
+                          {QStringLiteral("-f"), QStringLiteral("^") + QStringLiteral(VELMORA_PROGRAM) + QStringLiteral(" --background$")});
+    }
+
+    void aFolderAddedIsWatchedAndWhatArrivesIsRenamed()
+    {
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("Downloads"));
+        QVERIFY(QDir().mkpath(folder));
+        TFormWatch dialog({{}, {}, QStringLiteral(VELMORA_PROGRAM)});
+        dialog.AddFolders({U16(folder), U16(home.filePath(QStringLiteral("missing")))});
+        QCOMPARE(dialog.FolderList()->topLevelItemCount(), 2);
+        // The missing folder says why it is not watched.
+        QVERIFY2(dialog.FolderList()->topLevelItem(1)->text(1).startsWith(QStringLiteral("失敗: ")),
+                 qPrintable(dialog.FolderList()->topLevelItem(1)->text(1)));
+        // The background instance started by the add takes the folder up.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                dialog.Refresh();
+                return dialog.FolderList()->topLevelItem(0)->text(1) == QStringLiteral("監視中");
+            },
+            15000));
+        QTest::qWait(1500);
+        QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral(".txt"), "x"));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kComposed + QStringLiteral(".txt")); }, 20000));
+
+        // Removed, it is no longer listed, and what arrives stays as it is.
+        dialog.FolderList()->topLevelItem(0)->setSelected(true);
+        dialog.findChild<QPushButton *>(QStringLiteral("RemoveFolder"))->click();
+        QCOMPARE(dialog.FolderList()->topLevelItemCount(), 1);
+        QTest::qWait(1500);
+        QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral("2.txt"), "y"));
+        QTest::qWait(3000);
+        QVERIFY(QFile::exists(folder + u'/' + kDecomposed + QStringLiteral("2.txt")));
+    }
+
+    void startingAtLoginWritesAValidEntryAndRemovesIt()
+    {
+        TFormWatch dialog({{}, {}, QStringLiteral("/opt/Velmora Apps/velmora")});
+        QCheckBox *atLogin = dialog.StartAtLogin();
+        QVERIFY(!atLogin->isChecked());
+        atLogin->setChecked(true);
+        QVERIFY(QFile::exists(AutostartEntryPath()));
+        QVERIFY(AutostartEntryPath().endsWith(QStringLiteral("/autostart/io.github.velmora.velmora-background.desktop")));
+        QVERIFY(AutostartEntryPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        QFile entry(AutostartEntryPath());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        QVERIFY2(text.contains(QStringLiteral("Exec=\"/opt/Velmora Apps/velmora\" --background\n")), qPrintable(text));
+        QProcess validate;
+        validate.start(QStringLiteral("desktop-file-validate"), {AutostartEntryPath()});
+        if (!validate.waitForStarted())
+            QSKIP("desktop-file-validate is not installed");
+        QVERIFY(validate.waitForFinished());
+        QVERIFY2(validate.exitCode() == 0 && validate.readAllStandardOutput().isEmpty(),
+                 qPrintable(validate.readAllStandardError()));
+        // A new dialog shows what is on the disk.
+        QVERIFY(TFormWatch({{}, {}, {}}).StartAtLogin()->isChecked());
+        atLogin->setChecked(false);
+        QVERIFY(!QFile::exists(AutostartEntryPath()));
+    }
+
+    void theWatchsRunsAreListedAndOneIsUndoneFromTheWindow()
+    {
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("Share"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral(".doc"), "doc"));
+        // A watch's first look renames what is there, journaled as the watch's.
+        QProcess watch;
+        watch.start(QStringLiteral(VELMORA_CLI), {QStringLiteral("--watch"), folder});
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kComposed + QStringLiteral(".doc")); }, 15000));
+        watch.terminate();
+        QVERIFY(watch.waitForFinished(5000));
+
+        TFormMain form;
+        form.show();
+        bool listed = false;
+        QTimer::singleShot(0, &form, [&] {
+            auto *dialog = form.findChild<TFormWatch *>();
+            if (!dialog)
+                return;
+            QTreeWidget *recent = dialog->RecentList();
+            listed = recent->topLevelItemCount() >= 1 && recent->topLevelItem(0)->childCount() == 1
+                     && recent->topLevelItem(0)->child(0)->text(1).contains(kDecomposed + QStringLiteral(".doc \u2192 "));
+            recent->setCurrentItem(recent->topLevelItem(0));
+            dialog->UndoButton()->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        form.ShowWatchedFolders();
+        QVERIFY(listed);
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kDecomposed + QStringLiteral(".doc")); }, 15000));
+        QVERIFY(!QFile::exists(folder + u'/' + kComposed + QStringLiteral(".doc")));
+    }
+
+private:
+    QTemporaryDir runtime_;
+};
+
+} // namespace velmora
+
+QTEST_MAIN(velmora::WatchDialogTest)
+#include "WatchDialogTest.moc"
