@@ -7,7 +7,7 @@
 namespace velmora {
 
 // The window's settings in the user's configuration folder
-// ($XDG_CONFIG_HOME/velmora/velmora.conf).
+// ($XDG_CONFIG_HOME/velmora/velmora.ini).
 class QtSettingsStore final : public SettingsStore {
 public:
     QtSettingsStore();

@@ -217,7 +217,14 @@ void TFormWatch::ShowRecentRuns()
             new QTreeWidgetItem(top, {QString(), text});
         }
     }
+    RecentList_->resizeColumnToContents(0);
     UndoButton_->setEnabled(false);
+    // The latest run open and chosen: what the watch did last is what the
+    // user came to see, and to undo.
+    if (QTreeWidgetItem *latest = RecentList_->topLevelItem(0)) {
+        latest->setExpanded(true);
+        RecentList_->setCurrentItem(latest);
+    }
 }
 
 } // namespace velmora
