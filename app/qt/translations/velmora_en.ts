@@ -176,10 +176,18 @@
     </message>
     <message>
         <source>使い方: velmora [--help] [--version] [パス...]
+       velmora --background [フォルダー...]
+       velmora --watched-folders
 指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。
+--background はウィンドウを開かずに、監視するフォルダー (指定したフォルダーも加えます) に入ってくる名前を NFC に保ちます。ログインしている間 1 つだけ動きます。
+--watched-folders は監視するフォルダーの設定を開きます。
 コマンドラインで使うには velmora-cli を参照してください。</source>
         <translation>Usage: velmora [--help] [--version] [PATH...]
+       velmora --background [FOLDER...]
+       velmora --watched-folders
 Opens the window with the files and folders given in its list. When the window is open already, they are added to it.
+--background opens no window and keeps the names that arrive in the watched folders (the folders given are added to them) in NFC; one runs while you are logged in.
+--watched-folders opens the watched folders' settings.
 For the command line, see velmora-cli.</translation>
     </message>
     <message>

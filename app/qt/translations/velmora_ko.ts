@@ -176,10 +176,18 @@
     </message>
     <message>
         <source>使い方: velmora [--help] [--version] [パス...]
+       velmora --background [フォルダー...]
+       velmora --watched-folders
 指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。
+--background はウィンドウを開かずに、監視するフォルダー (指定したフォルダーも加えます) に入ってくる名前を NFC に保ちます。ログインしている間 1 つだけ動きます。
+--watched-folders は監視するフォルダーの設定を開きます。
 コマンドラインで使うには velmora-cli を参照してください。</source>
         <translation>사용법: velmora [--help] [--version] [경로...]
+       velmora --background [폴더...]
+       velmora --watched-folders
 지정한 파일과 폴더를 목록에 넣은 창을 엽니다. 창이 이미 열려 있으면 그 창에 넣습니다.
+--background는 창을 열지 않고, 감시하는 폴더(지정한 폴더도 더합니다)에 들어오는 이름을 NFC로 유지합니다. 로그인해 있는 동안 하나만 실행됩니다.
+--watched-folders는 감시하는 폴더 설정을 엽니다.
 명령줄에서 쓰려면 velmora-cli를 보십시오.</translation>
     </message>
     <message>
