@@ -91,6 +91,36 @@ private:
     bool shown_ = false;
 };
 
+// The program that started this one without a console (the background
+// instance) stops it as Ctrl+C would, by setting the event it names in
+// VELMORA_STOP_EVENT: a process with no console of its own gets no
+// console event.
+void StopOnEvent()
+{
+    wchar_t name[256] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"VELMORA_STOP_EVENT", name, 256);
+    if (length == 0 || length >= 256)
+        return;
+    const HANDLE stop = ::OpenEventW(SYNCHRONIZE, FALSE, name);
+    if (!stop)
+        return;
+    // Waits for the life of the process; the thread owns the handle.
+    const HANDLE waiter = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID event) -> DWORD {
+            if (::WaitForSingleObject(static_cast<HANDLE>(event), INFINITE) == WAIT_OBJECT_0) {
+                gInterrupted.store(true);
+                velmora::cli::WakeTheWatch();
+            }
+            return 0;
+        },
+        stop, 0, nullptr);
+    if (waiter)
+        ::CloseHandle(waiter);
+    else
+        ::CloseHandle(stop);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t *argv[])
@@ -100,6 +130,7 @@ int wmain(int argc, wchar_t *argv[])
         for (int i = 1; i < argc; ++i)
             arguments.emplace_back(reinterpret_cast<const char16_t *>(argv[i]));
         ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+        StopOnEvent();
         StandardStreams output;
         const velmora::StringTableCatalogue texts;
         const velmora::StringTableCatalogue english(velmora::LanguageFor(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));

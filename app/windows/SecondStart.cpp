@@ -49,28 +49,30 @@ bool IsOurs(HWND window)
                          reinterpret_cast<TOKEN_USER *>(ours.get())->User.Sid);
 }
 
+// Whether another start holds the session's name; the name is then held by
+// this process too, for its life, so that a later start waits for it.
+bool AnotherHolds(const wchar_t *sessionName)
+{
+    const HANDLE name = ::CreateMutexW(nullptr, FALSE, sessionName);
+    return name && ::GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 // The window of a start that holds the session's name, waited for a
 // little while it is being made; null when no other start holds it.
-HWND OpenWindow()
+HWND OpenWindow(const wchar_t *windowClass, bool another)
 {
-    // Kept for the life of the process: the first start holds the name.
-    static const bool another = [] {
-        const HANDLE name = ::CreateMutexW(nullptr, FALSE, L"Local\\VelmoraWindow");
-        return name && ::GetLastError() == ERROR_ALREADY_EXISTS;
-    }();
-    HWND open = ::FindWindowW(TFormMain::kWindowClass, nullptr);
+    HWND open = ::FindWindowW(windowClass, nullptr);
     for (int wait = 0; !open && another && wait < 100; ++wait) {
         ::Sleep(50);
-        open = ::FindWindowW(TFormMain::kWindowClass, nullptr);
+        open = ::FindWindowW(windowClass, nullptr);
     }
     return open;
 }
 
-} // namespace
-
-bool HandToOpenWindow(const std::vector<std::u16string> &paths)
+// Hands `paths` to the open window of `windowClass`; true when it took them.
+bool HandTo(const std::vector<std::u16string> &paths, const wchar_t *windowClass, bool another, bool toFront)
 {
-    const HWND open = OpenWindow();
+    const HWND open = OpenWindow(windowClass, another);
     if (!open || !IsOurs(open))
         return false;
     std::u16string data;
@@ -87,11 +89,27 @@ bool HandToOpenWindow(const std::vector<std::u16string> &paths)
         return false;
     if (taken != TRUE)
         return false;
+    if (!toFront)
+        return true;
     // The user started the program to see the window: it comes to the front.
     if (::IsIconic(open))
         ::ShowWindow(open, SW_RESTORE);
     ::SetForegroundWindow(open);
     return true;
+}
+
+} // namespace
+
+bool HandToOpenWindow(const std::vector<std::u16string> &paths)
+{
+    static const bool another = AnotherHolds(L"Local\\VelmoraWindow");
+    return HandTo(paths, TFormMain::kWindowClass, another, true);
+}
+
+bool HandToBackground(const std::vector<std::u16string> &folders)
+{
+    static const bool another = AnotherHolds(kBackgroundName);
+    return HandTo(folders, kBackgroundClass, another, false);
 }
 
 std::optional<std::vector<std::u16string>> HandedOverPaths(const COPYDATASTRUCT &data)

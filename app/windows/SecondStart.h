@@ -20,6 +20,14 @@ namespace velmora {
 // its window waits for that window, so that all of them end in one.
 bool HandToOpenWindow(const std::vector<std::u16string> &paths);
 
+// The same for the background instance (Velmora.exe --background), one a
+// session too: it takes folders to watch, or, with none, reads the
+// settings again. It has no window to bring to the front.
+bool HandToBackground(const std::vector<std::u16string> &folders);
+// Its window's class, and the name its first start holds.
+inline constexpr const wchar_t *kBackgroundClass = L"VelmoraBackground";
+inline constexpr const wchar_t *kBackgroundName = L"Local\\VelmoraBackground";
+
 // The paths of a hand-over, or nothing when the data is not one.
 std::optional<std::vector<std::u16string>> HandedOverPaths(const COPYDATASTRUCT &data);
 

@@ -43,6 +43,7 @@ public:
         ActionFilterMenu = 113,
         ActionKeepCjkCompat = 114,
         ActionTrashSameTwins = 115,
+        ActionWatchedFolders = 116,
         // The "文字コード" choices, numbered from here in the order both
         // windows share: not read, detected, then each encoding.
         ActionEncodingFirst = 120,
@@ -122,6 +123,8 @@ public:
     // window shows; the journals are read meanwhile on a thread of their
     // own, and the question comes when they have been.
     void OfferRecovery();
+    // "監視するフォルダー…": the dialog, modal to the window.
+    void ShowWatchedFolders();
 
 private:
     TFormMain() = default;

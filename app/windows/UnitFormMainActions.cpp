@@ -7,11 +7,13 @@
 
 #include "StringIds.h"
 #include "StringTable.h"
+#include "TFormWatch.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
 #include "app/common/GridOrder.h"
 #include "app/common/RecoveryText.h"
 #include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -66,6 +68,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionKeepCjkCompat: return ActionEncodingExecute(command);
     case ActionUndo: return FSession->Undo();
     case ActionTrashSameTwins: return FSession->MoveSameTwinsToTrash();
+    case ActionWatchedFolders: return ShowWatchedFolders();
     case ActionOpenJournals: {
         const std::u16string folder = FSession->JournalFolderPath();
         if (!folder.empty())
@@ -385,6 +388,9 @@ void TFormMain::GridFileContextMenu(POINT screen)
         case plan::GridMenuItem::OpenJournals:
             ::AppendMenuW(menu, MF_STRING, ActionOpenJournals, LoadWideText(IDS_OPEN_JOURNALS).c_str());
             break;
+        case plan::GridMenuItem::WatchedFolders:
+            ::AppendMenuW(menu, MF_STRING, ActionWatchedFolders, LoadWideText(IDS_WATCHED_FOLDERS).c_str());
+            break;
         }
     }
     const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, FHandle, nullptr);
@@ -499,6 +505,37 @@ void TFormMain::Completed(Work)
         RenameRunCompleted();
     if (FSession->CloseRequested())
         ::PostMessageW(FHandle, WM_CLOSE, 0, 0);
+}
+
+void TFormMain::ShowWatchedFolders()
+{
+    wchar_t program[MAX_PATH * 4] = {};
+    ::GetModuleFileNameW(nullptr, program, static_cast<DWORD>(std::size(program)));
+    TFormWatch::Procedures procedures;
+    procedures.program = program;
+    procedures.selectedFolders = [this] {
+        std::vector<std::u16string> folders;
+        for (int row = ListView_GetNextItem(GridFile, -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(GridFile, row, LVNI_SELECTED)) {
+            const TRenameFile *entry = FSession->EntryAt(row);
+            if (!entry)
+                continue;
+            // Where the folder is now: renamed by a run, under its new name.
+            for (const std::u16string &path : {entry->DestName(), entry->SourceName()}) {
+                if (platform::IsFolderItself(path)) {
+                    folders.push_back(path);
+                    break;
+                }
+            }
+        }
+        return folders;
+    };
+    procedures.undo = [this](const JournalRecord &run) { FSession->Recover(run, true); };
+    const std::unique_ptr<TFormWatch> dialog =
+        TFormWatch::Create(reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(FHandle, GWLP_HINSTANCE)), FHandle,
+                           std::move(procedures));
+    if (dialog)
+        dialog->ShowModal();
 }
 
 } // namespace velmora

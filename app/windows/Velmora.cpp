@@ -2,6 +2,7 @@
 // window already open, then OLE for the main thread (drag-and-drop and the
 // dialogs), the common controls, the one window and its message loop.
 
+#include "BackgroundInstance.h"
 #include "ErrorBox.h"
 #include "SecondStart.h"
 #include "StringTable.h"
@@ -24,6 +25,11 @@ using velmora::platform::MessageId;
 struct CommandLine {
     std::vector<std::u16string> paths;
     int exitWith = -1;
+    // --background: no window, the watched folders kept right (the paths
+    // are folders to add to them).
+    bool background = false;
+    // --watched-folders: the window opens with the watched folders' dialog.
+    bool watchedFolders = false;
 };
 
 CommandLine Read()
@@ -41,6 +47,10 @@ CommandLine Read()
             line.paths.push_back(argument);
         } else if (argument == u"--") {
             optionsEnded = true;
+        } else if (argument == u"--background") {
+            line.background = true;
+        } else if (argument == u"--watched-folders") {
+            line.watchedFolders = true;
         } else {
             std::u16string text = texts.Template(MessageId::WindowUsage);
             UINT icon = MB_ICONINFORMATION;
@@ -63,6 +73,50 @@ CommandLine Read()
     return line;
 }
 
+std::wstring ThisProgram()
+{
+    std::wstring program(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+        if (length < program.size()) {
+            program.resize(length);
+            return program;
+        }
+        program.resize(program.size() * 2);
+    }
+}
+
+// One background instance for each user session: a second start hands its
+// folders over (or only reaches it, to take up the settings) and ends.
+int Background(HINSTANCE instance, const std::vector<std::u16string> &folders)
+{
+    if (velmora::HandToBackground(folders))
+        return 0;
+    if (!velmora::StartWindowing())
+        return 1;
+    int exitCode = 0;
+    velmora::CallHandler(nullptr, [&] {
+        const std::wstring program = ThisProgram();
+        const std::unique_ptr<velmora::TBackground> background =
+            velmora::TBackground::Create(instance, velmora::TBackground::EngineBeside(program), program);
+        if (!background) {
+            exitCode = 1;
+            return;
+        }
+        if (!folders.empty())
+            background->AddFolders(folders);
+        background->Start();
+        MSG message{};
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        exitCode = static_cast<int>(message.wParam);
+    });
+    velmora::EndWindowing();
+    return exitCode;
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
@@ -76,6 +130,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     // dot or blank stays.
     for (std::u16string &path : commandLine.paths)
         path = velmora::platform::MadeAbsolute(path);
+    if (commandLine.background)
+        return Background(instance, commandLine.paths);
     if (velmora::HandToOpenWindow(commandLine.paths))
         return 0;
 
@@ -90,6 +146,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         velmora::CallHandler(form->Handle(), [&] { form->OfferRecovery(); });
         if (!commandLine.paths.empty())
             form->OpenPaths(commandLine.paths);
+        if (commandLine.watchedFolders)
+            velmora::CallHandler(form->Handle(), [&] { form->ShowWatchedFolders(); });
         MSG message{};
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
             if (form->IsOpen() && ::TranslateAcceleratorW(form->Handle(), form->Shortcuts(), &message))

@@ -66,6 +66,13 @@ SectionEnd
 
 Section "Uninstall"
     SetShellVarContext current
+    ; The background instance ends (its watch with it), so that its program
+    ; can go, and no longer starts at sign-in.
+    FindWindow $0 "VelmoraBackground" ""
+    IntCmp $0 0 +3
+    SendMessage $0 0x0010 0 0 /TIMEOUT=10000
+    Sleep 1000
+    DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Velmora"
     Delete "$SMPROGRAMS\Velmora.lnk"
     Delete "$SENDTO\Velmora.lnk"
     DeleteRegKey HKCU "${FILE_VERB}"

@@ -37,5 +37,12 @@ for verb in FILE_VERB FOLDER_VERB; do
     fi
     "$VELMORA_WINE" reg delete "HKCU\\$key" /f >/dev/null 2>&1
 done
+# The uninstaller removes the value that starts the background instance at
+# sign-in, the one the watched folders' dialog sets.
+if ! sed -n '/^Section "Uninstall"/,/^SectionEnd/p' "$script" |
+        grep -qF 'DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Velmora"'; then
+    echo "the uninstaller leaves the Run value of the background instance" >&2
+    status=1
+fi
 [ $status -eq 0 ] && echo "both verbs are in wine's registry as the installer writes them, and name Velmora.exe"
 exit $status

@@ -1,0 +1,316 @@
+#include "TFormWatch.h"
+
+#include "ErrorBox.h"
+#include "FileDialogs.h"
+#include "RegistrySettings.h"
+#include "SecondStart.h"
+#include "StartAtLogon.h"
+#include "StringIds.h"
+#include "app/common/LocalTime.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace velmora {
+
+namespace {
+
+constexpr const wchar_t *kClass = L"VelmoraWatchedFolders";
+constexpr std::size_t kRecentRuns = 20;
+
+std::wstring Wide(std::u16string_view text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::u16string Replaced(std::u16string text, std::u16string_view mark, std::u16string_view by)
+{
+    if (const std::size_t at = text.find(mark); at != std::u16string::npos)
+        text.replace(at, mark.size(), by);
+    return text;
+}
+
+void AddColumn(HWND list, int index, UINT text, int width)
+{
+    const std::wstring label = LoadWideText(text);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = width;
+    column.pszText = const_cast<wchar_t *>(label.c_str());
+    ListView_InsertColumn(list, index, &column);
+}
+
+void AddRow(HWND list, const std::wstring &first, const std::wstring &second, LPARAM data)
+{
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = ListView_GetItemCount(list);
+    item.pszText = const_cast<wchar_t *>(first.c_str());
+    item.lParam = data;
+    const int row = static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    ListView_SetItemText(list, row, 1, const_cast<wchar_t *>(second.c_str()));
+}
+
+} // namespace
+
+std::unique_ptr<TFormWatch> TFormWatch::Create(HINSTANCE instance, HWND owner, Procedures procedures)
+{
+    std::unique_ptr<TFormWatch> form(new TFormWatch(instance, std::move(procedures)));
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &TFormWatch::Procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClass;
+    ::RegisterClassExW(&windowClass);
+    form->FOwner = owner;
+    const std::wstring title = LoadWideText(IDS_WATCH_FOLDERS);
+    form->FHandle = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClass, title.c_str(),
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 660, 560,
+                                      owner, nullptr, instance, form.get());
+    if (!form->FHandle)
+        return nullptr;
+    form->Build();
+    form->Refresh();
+    return form;
+}
+
+TFormWatch::TFormWatch(HINSTANCE instance, Procedures procedures)
+    : FInstance(instance), FProcedures(std::move(procedures))
+{
+}
+
+TFormWatch::~TFormWatch()
+{
+    if (FHandle) {
+        ::SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+        ::DestroyWindow(FHandle);
+    }
+    if (FFont)
+        ::DeleteObject(FFont);
+}
+
+void TFormWatch::Build()
+{
+    const auto make = [this](const wchar_t *kind, UINT text, DWORD style, int x, int y, int width, int height,
+                             Control id) {
+        const std::wstring label = text ? LoadWideText(text) : std::wstring();
+        return ::CreateWindowExW(0, kind, label.c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width, height, FHandle,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), FInstance, nullptr);
+    };
+    make(L"STATIC", IDS_WATCH_ABOUT, 0, 12, 10, 620, 20, About);
+    const HWND folders = make(WC_LISTVIEWW, 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 12, 34, 620,
+                              150, FolderList);
+    ListView_SetExtendedListViewStyle(folders, LVS_EX_FULLROWSELECT);
+    AddColumn(folders, 0, IDS_WATCH_FOLDER, 330);
+    AddColumn(folders, 1, IDS_WATCH_STATE, 280);
+    make(L"BUTTON", IDS_WATCH_ADD, WS_TABSTOP | BS_PUSHBUTTON, 12, 192, 100, 28, AddFolder);
+    make(L"BUTTON", IDS_WATCH_ADD_SELECTED, WS_TABSTOP | BS_PUSHBUTTON, 118, 192, 200, 28, AddSelected);
+    make(L"BUTTON", IDS_WATCH_REMOVE, WS_TABSTOP | BS_PUSHBUTTON, 324, 192, 100, 28, RemoveFolder);
+    const HWND atLogon = make(L"BUTTON", IDS_WATCH_AT_LOGON, WS_TABSTOP | BS_AUTOCHECKBOX, 12, 228, 300, 24, StartAtLogon);
+    ::SendMessageW(atLogon, BM_SETCHECK, StartsAtLogon() ? BST_CHECKED : BST_UNCHECKED, 0);
+    make(L"STATIC", IDS_WATCH_RECENT, 0, 12, 262, 300, 20, RecentLabel);
+    const HWND recent = make(WC_LISTVIEWW, 0, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                             12, 284, 620, 170, RecentList);
+    ListView_SetExtendedListViewStyle(recent, LVS_EX_FULLROWSELECT);
+    AddColumn(recent, 0, IDS_WATCH_WHEN, 140);
+    AddColumn(recent, 1, IDS_WATCH_CHANGE, 470);
+    make(L"BUTTON", IDS_WATCH_UNDO, WS_TABSTOP | BS_PUSHBUTTON, 512, 460, 120, 28, UndoRun);
+    ::CreateWindowExW(0, L"BUTTON", LoadWideText(IDS_WATCH_CLOSE).c_str(),
+                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 512, 494, 120, 28, FHandle,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), FInstance, nullptr);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        FFont = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    if (FFont) {
+        for (HWND child = ::GetWindow(FHandle, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), TRUE);
+    }
+}
+
+void TFormWatch::ShowModal()
+{
+    ::ShowWindow(FHandle, SW_SHOW);
+    if (FOwner)
+        ::EnableWindow(FOwner, FALSE);
+    MSG message{};
+    while (!FClosed && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (::IsDialogMessageW(FHandle, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    if (FOwner)
+        ::EnableWindow(FOwner, TRUE);
+    ::ShowWindow(FHandle, SW_HIDE);
+    if (message.message == WM_QUIT)
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+}
+
+void TFormWatch::AddFolders(const std::vector<std::u16string> &folders)
+{
+    WatchSettings settings = ReadWatchSettings(RegistrySettingsStore());
+    if (AddWatchedFolders(settings, folders))
+        Keep(settings);
+}
+
+void TFormWatch::Keep(const WatchSettings &settings)
+{
+    {
+        RegistrySettingsStore store;
+        WriteWatchSettings(store, settings);
+    }
+    if (!HandToBackground({}) && !settings.folders.empty() && !settings.paused)
+        ::ShellExecuteW(nullptr, nullptr, FProcedures.program.c_str(), L"--background", nullptr, SW_SHOWNORMAL);
+    ShowFolders();
+}
+
+void TFormWatch::Refresh()
+{
+    ShowFolders();
+    ShowRecentRuns();
+}
+
+void TFormWatch::ShowFolders()
+{
+    const WatchSettings settings = ReadWatchSettings(RegistrySettingsStore());
+    const bool running = ::FindWindowW(kBackgroundClass, nullptr) != nullptr;
+    const HWND list = Item(FolderList);
+    ListView_DeleteAllItems(list);
+    for (std::size_t i = 0; i < settings.folders.size(); ++i) {
+        const std::u16string &folder = settings.folders[i];
+        const WatchedFolderState state = StateOfWatchedFolder(folder, running, settings.paused);
+        std::u16string said;
+        switch (state.state) {
+        case WatchState::Watching: said = LoadText(IDS_WATCH_WATCHING); break;
+        case WatchState::Stopped: said = LoadText(settings.paused ? IDS_WATCH_PAUSED : IDS_WATCH_STOPPED); break;
+        case WatchState::Failed:
+            said = Replaced(LoadText(IDS_WATCH_FAILED), u"%1",
+                            platform::Rendered(state.reason.value_or(platform::Message{}), FTexts));
+            break;
+        }
+        AddRow(list, Wide(folder), Wide(said), static_cast<LPARAM>(i));
+    }
+    ::EnableWindow(Item(RemoveFolder), !settings.folders.empty());
+}
+
+void TFormWatch::ShowRecentRuns()
+{
+    FRuns = RecentWatchRuns(kRecentRuns);
+    const HWND list = Item(RecentList);
+    ListView_DeleteAllItems(list);
+    for (std::size_t run = 0; run < FRuns.size(); ++run) {
+        const JournalRecord &record = FRuns[run];
+        const std::u16string said = platform::Rendered(
+            platform::Said(platform::MessageId::WatchBatchDone, {platform::Count(record.DoneCount())}), FTexts);
+        AddRow(list, Wide(LocalTimeText(record.started)), Wide(said), static_cast<LPARAM>(run));
+        for (const JournalRecord::Entry &entry : record.entries) {
+            if (entry.state != JournalRecord::Entry::State::Done)
+                continue;
+            const std::u16string &now = entry.donePath.empty() ? entry.newPath : entry.donePath;
+            AddRow(list, {}, L"    " + Wide(entry.oldPath) + L" \u2192 " + Wide(now), static_cast<LPARAM>(run));
+        }
+    }
+    // The latest run chosen: what the watch did last is what the user came
+    // to see, and to undo.
+    if (!FRuns.empty())
+        ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ::EnableWindow(Item(UndoRun), ChosenRun() >= 0);
+}
+
+int TFormWatch::ChosenRun() const
+{
+    const HWND list = Item(RecentList);
+    const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+    if (row < 0)
+        return -1;
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    ListView_GetItem(list, &item);
+    const auto run = static_cast<std::size_t>(item.lParam);
+    return run < FRuns.size() && FRuns[run].Undoable() ? static_cast<int>(run) : -1;
+}
+
+void TFormWatch::Command(int control)
+{
+    switch (control) {
+    case AddFolder:
+        if (const std::optional<std::u16string> folder = ChooseFolder(FHandle, LoadText(IDS_WATCH_CHOOSE), {}))
+            AddFolders({*folder});
+        break;
+    case AddSelected:
+        if (FProcedures.selectedFolders)
+            AddFolders(FProcedures.selectedFolders());
+        break;
+    case RemoveFolder: {
+        WatchSettings settings = ReadWatchSettings(RegistrySettingsStore());
+        std::vector<std::u16string> kept;
+        const HWND list = Item(FolderList);
+        for (std::size_t i = 0; i < settings.folders.size(); ++i) {
+            if (!(ListView_GetItemState(list, static_cast<int>(i), LVIS_SELECTED) & LVIS_SELECTED))
+                kept.push_back(settings.folders[i]);
+        }
+        settings.folders = std::move(kept);
+        Keep(settings);
+        break;
+    }
+    case StartAtLogon: {
+        const bool on = ::SendMessageW(Item(StartAtLogon), BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SetStartAtLogon(on, FProcedures.program);
+        // The box shows what the registry holds, also when it could not be changed.
+        ::SendMessageW(Item(StartAtLogon), BM_SETCHECK, StartsAtLogon() ? BST_CHECKED : BST_UNCHECKED, 0);
+        break;
+    }
+    case UndoRun:
+        if (const int run = ChosenRun(); run >= 0 && FProcedures.undo) {
+            FProcedures.undo(FRuns[static_cast<std::size_t>(run)]);
+            // What the undo did is told in the window's log.
+            FClosed = true;
+        }
+        break;
+    case IDCANCEL: FClosed = true; break;
+    default: break;
+    }
+}
+
+LRESULT CALLBACK TFormWatch::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto *self = reinterpret_cast<TFormWatch *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    self->FHandle = window;
+    LRESULT result = 0;
+    bool handled = false;
+    CallHandler(window, [&] {
+        result = self->Handle(message, wParam, lParam);
+        handled = true;
+    });
+    return handled ? result : 0;
+}
+
+LRESULT TFormWatch::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED)
+            Command(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY: {
+        const auto *notice = reinterpret_cast<const NMHDR *>(lParam);
+        if (notice->idFrom == RecentList && notice->code == LVN_ITEMCHANGED)
+            ::EnableWindow(Item(UndoRun), ChosenRun() >= 0);
+        return 0;
+    }
+    case WM_CLOSE: FClosed = true; return 0;
+    default: return ::DefWindowProcW(FHandle, message, wParam, lParam);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,245 @@
+// The background instance and the watched folders' dialog under wine, on
+// real folders: Velmora.exe --background renames a decomposed file written
+// into a watched folder, its icon's menu lists the folder, a second start
+// makes no second instance, and the dialog sets and removes the Run value.
+#include "app/windows/BackgroundInstance.h"
+#include "app/windows/RegistrySettings.h"
+#include "app/windows/SecondStart.h"
+#include "app/windows/StartAtLogon.h"
+#include "app/windows/StringIds.h"
+#include "app/windows/StringTable.h"
+#include "app/windows/TFormWatch.h"
+#include "support/Entries.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using test::kComposed;
+using test::kDecomposed;
+using test::TempDir;
+
+// Runs this thread's messages until `done` holds or `limit` has passed.
+template <typename Condition>
+bool PumpUntil(Condition done, std::chrono::milliseconds limit = 30s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const UINT_PTR tick = ::SetTimer(nullptr, 0, 50, nullptr);
+    MSG message{};
+    bool held = done();
+    while (!held && std::chrono::steady_clock::now() < end && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+        held = done();
+    }
+    ::KillTimer(nullptr, tick);
+    return held;
+}
+
+// The same for what another process does, without messages of ours.
+template <typename Condition>
+bool WaitUntil(Condition done, std::chrono::milliseconds limit = 30s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+bool Exists(const std::u16string &path)
+{
+    return ::GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.c_str())) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Write(const std::u16string &path, const std::string &bytes)
+{
+    std::ofstream(test::Fs(path), std::ios::binary) << bytes;
+}
+
+std::wstring Wide(const std::u16string &text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::u16string MenuText(HMENU menu, int position)
+{
+    wchar_t text[1024] = {};
+    ::GetMenuStringW(menu, static_cast<UINT>(position), text, static_cast<int>(std::size(text)), MF_BYPOSITION);
+    return std::u16string(text, text + std::wcslen(text));
+}
+
+std::u16string ListText(HWND list, int row, int column)
+{
+    wchar_t text[1024] = {};
+    ListView_GetItemText(list, row, column, text, static_cast<int>(std::size(text)));
+    return std::u16string(text, text + std::wcslen(text));
+}
+
+int BackgroundWindows()
+{
+    int count = 0;
+    ::EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[64] = {};
+            ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+            if (std::wstring(name) == kBackgroundClass)
+                ++*reinterpret_cast<int *>(found);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// Velmora.exe started as Explorer starts it, not waited for.
+HANDLE StartProgram(const std::vector<std::wstring> &arguments)
+{
+    const std::u16string program = test::BuiltProgram(VELMORA_PROGRAM);
+    std::wstring command = L"\"" + Wide(program) + L"\"";
+    for (const std::wstring &argument : arguments)
+        command += L" \"" + argument + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return nullptr;
+    ::CloseHandle(started.hThread);
+    return started.hProcess;
+}
+
+// Each test begins as a new user's session does: no settings, no Run value,
+// no background instance.
+class WindowsBackground : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, RegistrySettingsStore::kKey);
+        SetStartAtLogon(false, {});
+    }
+    void TearDown() override
+    {
+        for (HWND open = ::FindWindowW(kBackgroundClass, nullptr); open; open = ::FindWindowW(kBackgroundClass, nullptr)) {
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(open, &process);
+            if (process == ::GetCurrentProcessId())
+                break;
+            ::PostMessageW(open, WM_CLOSE, 0, 0);
+            if (!WaitUntil([open] { return !::IsWindow(open); }, 10s))
+                break;
+        }
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, RegistrySettingsStore::kKey);
+        SetStartAtLogon(false, {});
+    }
+};
+
+TEST_F(WindowsBackground, RenamesWhatArrivesAndItsMenuListsTheFolder)
+{
+    TempDir dir;
+    const std::u16string folder = dir.MakeDir(u"Sync");
+    {
+        RegistrySettingsStore store;
+        WriteWatchSettings(store, WatchSettings{{folder}, false});
+    }
+    const std::unique_ptr<TBackground> background = TBackground::Create(
+        ::GetModuleHandleW(nullptr), Wide(test::BuiltProgram(VELMORA_CLI)), Wide(test::BuiltProgram(VELMORA_PROGRAM)));
+    ASSERT_TRUE(background);
+    background->Start();
+    ASSERT_TRUE(background->Watching());
+
+    // The icon's menu: the window, the folders (each with its state), pause, quit.
+    const HMENU menu = background->BuildMenu();
+    ASSERT_EQ(::GetMenuItemCount(menu), 5);
+    const HMENU folders = ::GetSubMenu(menu, 1);
+    ASSERT_NE(folders, nullptr);
+    EXPECT_EQ(MenuText(folders, 0), folder + u" (" + LoadText(IDS_WATCH_WATCHING) + u")");
+    EXPECT_EQ(MenuText(menu, 2), LoadText(IDS_WATCH_PAUSE));
+    ::DestroyMenu(menu);
+
+    PumpUntil([] { return false; }, 1500ms);  // the watch has begun
+    Write(folder + u"\\" + kDecomposed + u".txt", "x");
+    ASSERT_TRUE(PumpUntil([&] { return Exists(folder + u"\\" + kComposed + u".txt"); }));
+    EXPECT_FALSE(Exists(folder + u"\\" + kDecomposed + u".txt"));
+    // One line for the batch, after it has settled.
+    const std::u16string told = platform::Rendered(
+        platform::Said(platform::MessageId::WatchBatchDone, {platform::Count(1)}), StringTableCatalogue());
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<std::u16string> lines = background->LogLines();
+        return std::find(lines.begin(), lines.end(), told) != lines.end();
+    }, 10s));
+}
+
+TEST_F(WindowsBackground, ASecondStartMakesNoSecondInstance)
+{
+    TempDir dir;
+    const std::u16string first = dir.MakeDir(u"Sync");
+    const std::u16string second = dir.MakeDir(u"Downloads");
+    const HANDLE process = StartProgram({L"--background", Wide(first)});
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(WaitUntil([] { return BackgroundWindows() == 1; }));
+    const test::ProgramRun again =
+        test::RunProgram(test::BuiltProgram(VELMORA_PROGRAM), {u"--background", second});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(BackgroundWindows(), 1);
+    EXPECT_EQ(::WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // The first instance took the second start's folder.
+    std::this_thread::sleep_for(1500ms);
+    Write(second + u"\\" + kDecomposed + u".pdf", "pdf");
+    EXPECT_TRUE(WaitUntil([&] { return Exists(second + u"\\" + kComposed + u".pdf"); }));
+    // Asked to close, it ends, and its watch with it.
+    const HWND open = ::FindWindowW(kBackgroundClass, nullptr);
+    ::PostMessageW(open, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([open] { return !::IsWindow(open); }, 15s));
+    EXPECT_EQ(::WaitForSingleObject(process, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
+    ::CloseHandle(process);
+}
+
+TEST_F(WindowsBackground, TheDialogSetsAndRemovesTheRunValueAndListsTheFolders)
+{
+    TempDir dir;
+    const std::u16string folder = dir.MakeDir(u"Share");
+    const std::wstring program = Wide(test::BuiltProgram(VELMORA_PROGRAM));
+    const std::unique_ptr<TFormWatch> dialog = TFormWatch::Create(::GetModuleHandleW(nullptr), nullptr, {{}, {}, program});
+    ASSERT_TRUE(dialog);
+    const HWND atLogon = dialog->Item(TFormWatch::StartAtLogon);
+    EXPECT_EQ(::SendMessageW(atLogon, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    const auto click = [&](HWND button) {
+        ::SendMessageW(button, BM_CLICK, 0, 0);
+    };
+    click(atLogon);
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    ASSERT_EQ(::RegGetValueW(HKEY_CURRENT_USER, kRunKey, kRunValue, RRF_RT_REG_SZ, nullptr, value, &size), ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(value), L"\"" + program + L"\" --background");
+    click(atLogon);
+    EXPECT_FALSE(StartsAtLogon());
+    EXPECT_EQ(::SendMessageW(atLogon, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    // A folder added starts the background instance, which watches it.
+    dialog->AddFolders({folder, dir / u"missing"});
+    const HWND list = dialog->Item(TFormWatch::FolderList);
+    ASSERT_EQ(ListView_GetItemCount(list), 2);
+    EXPECT_EQ(ListText(list, 0, 0), folder);
+    EXPECT_EQ(ListText(list, 1, 1).rfind(LoadText(IDS_WATCH_FAILED).substr(0, 3), 0), 0U) << test::ToUtf8(ListText(list, 1, 1));
+    ASSERT_TRUE(WaitUntil([] { return BackgroundWindows() == 1; }));
+    dialog->Refresh();
+    EXPECT_EQ(ListText(list, 0, 1), LoadText(IDS_WATCH_WATCHING));
+    std::this_thread::sleep_for(1500ms);
+    Write(folder + u"\\" + kDecomposed + u".doc", "doc");
+    EXPECT_TRUE(WaitUntil([&] { return Exists(folder + u"\\" + kComposed + u".doc"); }));
+}
+
+} // namespace
+} // namespace velmora
