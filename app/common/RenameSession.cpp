@@ -11,6 +11,7 @@
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/FileOperations.h"
 #include "platform/FileUriList.h"
 #include "platform/JournalFiles.h"
 
@@ -872,6 +873,23 @@ void RenameSession::TwinCompared(int position, std::uint64_t generation, std::op
     sameBytes_.insert_or_assign(position, same);
     if (const int next = std::exchange(compareNext_, -1); next >= 0)
         CompareTwinAt(next);
+}
+
+std::vector<std::u16string> RenameSession::FoldersAtRows(const std::vector<int> &rows) const
+{
+    std::vector<std::u16string> folders;
+    for (const int row : rows) {
+        const TRenameFile *entry = EntryAt(row);
+        if (!entry)
+            continue;
+        for (const std::u16string &path : {entry->DestName(), entry->SourceName()}) {
+            if (platform::IsFolderItself(path)) {
+                folders.push_back(path);
+                break;
+            }
+        }
+    }
+    return folders;
 }
 
 bool RenameSession::AnyTwin() const noexcept

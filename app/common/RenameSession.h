@@ -157,6 +157,9 @@ public:
     void MoveSameTwinsToTrash();
     bool AnyTwin() const noexcept;
     const TRenameFileList &Entries() const noexcept { return list_; }
+    // The folders among the rows, each where it is now (a folder a run
+    // renamed, under its new name): what the watched folders' dialog adds.
+    std::vector<std::u16string> FoldersAtRows(const std::vector<int> &rows) const;
 
 private:
     void SetRunning(bool running);

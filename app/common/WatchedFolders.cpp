@@ -89,7 +89,9 @@ WatchedFolderState StateOfWatchedFolder(std::u16string_view folder, bool running
     WatchableFolders({std::u16string(folder)}, refused);
     if (!refused.empty())
         return {WatchState::Failed, refused.front().second};
-    return {running && !paused ? WatchState::Watching : WatchState::Stopped, std::nullopt};
+    if (paused)
+        return {WatchState::Paused, std::nullopt};
+    return {running ? WatchState::Watching : WatchState::Stopped, std::nullopt};
 }
 
 std::vector<std::u16string> WatchableFolders(const std::vector<std::u16string> &folders,

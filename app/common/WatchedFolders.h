@@ -30,7 +30,8 @@ bool AddWatchedFolders(WatchSettings &settings, const std::vector<std::u16string
 // What the user is shown of a watched folder.
 enum class WatchState {
     Watching,
-    Stopped,  // paused, or no background instance runs
+    Paused,   // by the user
+    Stopped,  // no background instance runs
     Failed,   // `reason` says why
 };
 struct WatchedFolderState {

@@ -3,6 +3,7 @@
 #include "DesktopNotifications.h"
 #include "QtSettings.h"
 #include "QtText.h"
+#include "TFormWatch.h"
 #include "app/common/WatchReport.h"
 #include "platform/FileSystemEncoding.h"
 
@@ -34,18 +35,6 @@ constexpr int kBatchQuietMs = 1000;
 constexpr qint64 kQuickEndMs = 10000;
 constexpr int kQuickEnds = 3;
 constexpr int kRestartMs = 5000;
-
-QString StateText(const WatchedFolderState &state, const platform::Catalogue &texts)
-{
-    switch (state.state) {
-    case WatchState::Watching: return BackgroundCompanion::tr("監視中");
-    case WatchState::Stopped: return BackgroundCompanion::tr("停止中");
-    case WatchState::Failed:
-        return BackgroundCompanion::tr("失敗: %1")
-            .arg(ToQString(platform::Rendered(state.reason.value_or(platform::Message{}), texts)));
-    }
-    return {};
-}
 
 } // namespace
 
@@ -255,7 +244,7 @@ void BackgroundCompanion::RebuildMenu()
     folders->setObjectName(QStringLiteral("WatchedFoldersMenu"));
     for (const std::u16string &folder : settings_.folders) {
         const WatchedFolderState state = StateOfWatchedFolder(folder, Watching(), settings_.paused);
-        QAction *item = folders->addAction(tr("%1 (%2)").arg(ToQString(platform::ForDisplay(folder)), StateText(state, texts_)));
+        QAction *item = folders->addAction(tr("%1 (%2)").arg(ToQString(platform::ForDisplay(folder)), WatchStateText(state, texts_)));
         item->setEnabled(false);
     }
     folders->addSeparator();

@@ -36,6 +36,19 @@ bool BackgroundAnswers()
 
 } // namespace
 
+QString WatchStateText(const WatchedFolderState &state, const platform::Catalogue &texts)
+{
+    switch (state.state) {
+    case WatchState::Watching: return TFormWatch::tr("監視中");
+    case WatchState::Paused: return TFormWatch::tr("一時停止中");
+    case WatchState::Stopped: return TFormWatch::tr("停止中");
+    case WatchState::Failed:
+        return TFormWatch::tr("失敗: %1")
+            .arg(ToQString(platform::Rendered(state.reason.value_or(platform::Message{}), texts)));
+    }
+    return {};
+}
+
 TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
     : QDialog(parent), procedures_(std::move(procedures))
 {
@@ -181,15 +194,7 @@ void TFormWatch::ShowFolders()
     const bool running = BackgroundAnswers();
     FolderList_->clear();
     for (const std::u16string &folder : settings.folders) {
-        const WatchedFolderState state = StateOfWatchedFolder(folder, running, settings.paused);
-        QString text;
-        switch (state.state) {
-        case WatchState::Watching: text = tr("監視中"); break;
-        case WatchState::Stopped: text = settings.paused ? tr("一時停止中") : tr("停止中"); break;
-        case WatchState::Failed:
-            text = tr("失敗: %1").arg(ToQString(platform::Rendered(state.reason.value_or(platform::Message{}), texts_)));
-            break;
-        }
+        const QString text = WatchStateText(StateOfWatchedFolder(folder, running, settings.paused), texts_);
         auto *item = new QTreeWidgetItem(FolderList_, {ToQString(platform::ForDisplay(folder)), text});
         item->setData(0, Qt::UserRole, ToQString(folder));
         item->setToolTip(1, text);

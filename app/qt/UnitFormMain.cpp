@@ -146,20 +146,10 @@ void TFormMain::ActionWatchedFoldersExecute(QObject *)
     TFormWatch::Procedures procedures;
     procedures.program = QCoreApplication::applicationFilePath();
     procedures.selectedFolders = [this] {
-        std::vector<std::u16string> folders;
-        for (const QModelIndex &index : GridFile->selectionModel()->selectedRows()) {
-            const TRenameFile *entry = FSession->EntryAt(index.row());
-            if (!entry)
-                continue;
-            // Where the folder is now: renamed by a run, under its new name.
-            for (const std::u16string &path : {entry->DestName(), entry->SourceName()}) {
-                if (platform::IsFolderItself(path)) {
-                    folders.push_back(path);
-                    break;
-                }
-            }
-        }
-        return folders;
+        std::vector<int> rows;
+        for (const QModelIndex &index : GridFile->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        return FSession->FoldersAtRows(rows);
     };
     procedures.undo = [this](const JournalRecord &run) { FSession->Recover(run, true); };
     TFormWatch dialog(std::move(procedures), this);

@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "RegistrySettings.h"
 #include "SecondStart.h"
+#include "TFormWatch.h"
 #include "StringIds.h"
 #include "app/common/WatchReport.h"
 #include "platform/Utf16.h"
@@ -78,13 +79,6 @@ bool MakePipe(HANDLE &read, HANDLE &write)
         return false;
     }
     return true;
-}
-
-std::u16string Replaced(std::u16string text, std::u16string_view mark, std::u16string_view by)
-{
-    if (const std::size_t at = text.find(mark); at != std::u16string::npos)
-        text.replace(at, mark.size(), by);
-    return text;
 }
 
 } // namespace
@@ -424,17 +418,8 @@ HMENU TBackground::BuildMenu() const
     ::AppendMenuW(menu, MF_STRING, CommandOpen, LoadWideText(IDS_WATCH_OPEN_VELMORA).c_str());
     UINT id = CommandFolderFirst;
     for (const std::u16string &folder : FSettings.folders) {
-        const WatchedFolderState state = StateOfWatchedFolder(folder, Watching(), FSettings.paused);
-        std::u16string said;
-        switch (state.state) {
-        case WatchState::Watching: said = LoadText(IDS_WATCH_WATCHING); break;
-        case WatchState::Stopped: said = LoadText(FSettings.paused ? IDS_WATCH_PAUSED : IDS_WATCH_STOPPED); break;
-        case WatchState::Failed:
-            said = Replaced(LoadText(IDS_WATCH_FAILED), u"%1",
-                            platform::Rendered(state.reason.value_or(platform::Message{}), FTexts));
-            break;
-        }
-        const std::u16string item = Replaced(Replaced(LoadText(IDS_WATCH_FOLDER_STATE), u"%1", folder), u"%2", said);
+        const std::u16string item = Filled(LoadText(IDS_WATCH_FOLDER_STATE), folder,
+                                           WatchStateText(StateOfWatchedFolder(folder, Watching(), FSettings.paused), FTexts));
         ::AppendMenuW(folders, MF_STRING | MF_GRAYED, id++, Wide(item).c_str());
     }
     if (!FSettings.folders.empty())

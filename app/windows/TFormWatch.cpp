@@ -23,13 +23,6 @@ std::wstring Wide(std::u16string_view text)
     return std::wstring(text.begin(), text.end());
 }
 
-std::u16string Replaced(std::u16string text, std::u16string_view mark, std::u16string_view by)
-{
-    if (const std::size_t at = text.find(mark); at != std::u16string::npos)
-        text.replace(at, mark.size(), by);
-    return text;
-}
-
 void AddColumn(HWND list, int index, UINT text, int width)
 {
     const std::wstring label = LoadWideText(text);
@@ -52,6 +45,33 @@ void AddRow(HWND list, const std::wstring &first, const std::wstring &second, LP
 }
 
 } // namespace
+
+std::u16string Filled(std::u16string text, std::u16string_view first, std::u16string_view second)
+{
+    // The template read once: a folder's name that holds "%2" stays as it is.
+    std::u16string filled;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == u'%' && at + 1 < text.size() && (text[at + 1] == u'1' || text[at + 1] == u'2')) {
+            filled += text[at + 1] == u'1' ? first : second;
+            ++at;
+        } else {
+            filled += text[at];
+        }
+    }
+    return filled;
+}
+
+std::u16string WatchStateText(const WatchedFolderState &state, const platform::Catalogue &texts)
+{
+    switch (state.state) {
+    case WatchState::Watching: return LoadText(IDS_WATCH_WATCHING);
+    case WatchState::Paused: return LoadText(IDS_WATCH_PAUSED);
+    case WatchState::Stopped: return LoadText(IDS_WATCH_STOPPED);
+    case WatchState::Failed:
+        return Filled(LoadText(IDS_WATCH_FAILED), platform::Rendered(state.reason.value_or(platform::Message{}), texts));
+    }
+    return {};
+}
 
 std::unique_ptr<TFormWatch> TFormWatch::Create(HINSTANCE instance, HWND owner, Procedures procedures)
 {
@@ -181,16 +201,7 @@ void TFormWatch::ShowFolders()
     ListView_DeleteAllItems(list);
     for (std::size_t i = 0; i < settings.folders.size(); ++i) {
         const std::u16string &folder = settings.folders[i];
-        const WatchedFolderState state = StateOfWatchedFolder(folder, running, settings.paused);
-        std::u16string said;
-        switch (state.state) {
-        case WatchState::Watching: said = LoadText(IDS_WATCH_WATCHING); break;
-        case WatchState::Stopped: said = LoadText(settings.paused ? IDS_WATCH_PAUSED : IDS_WATCH_STOPPED); break;
-        case WatchState::Failed:
-            said = Replaced(LoadText(IDS_WATCH_FAILED), u"%1",
-                            platform::Rendered(state.reason.value_or(platform::Message{}), FTexts));
-            break;
-        }
+        const std::u16string said = WatchStateText(StateOfWatchedFolder(folder, running, settings.paused), FTexts);
         AddRow(list, Wide(folder), Wide(said), static_cast<LPARAM>(i));
     }
     ::EnableWindow(Item(RemoveFolder), !settings.folders.empty());

@@ -13,7 +13,6 @@
 #include "app/common/GridOrder.h"
 #include "app/common/RecoveryText.h"
 #include "platform/Exceptions.h"
-#include "platform/FileOperations.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -514,21 +513,11 @@ void TFormMain::ShowWatchedFolders()
     TFormWatch::Procedures procedures;
     procedures.program = program;
     procedures.selectedFolders = [this] {
-        std::vector<std::u16string> folders;
+        std::vector<int> rows;
         for (int row = ListView_GetNextItem(GridFile, -1, LVNI_SELECTED); row >= 0;
-             row = ListView_GetNextItem(GridFile, row, LVNI_SELECTED)) {
-            const TRenameFile *entry = FSession->EntryAt(row);
-            if (!entry)
-                continue;
-            // Where the folder is now: renamed by a run, under its new name.
-            for (const std::u16string &path : {entry->DestName(), entry->SourceName()}) {
-                if (platform::IsFolderItself(path)) {
-                    folders.push_back(path);
-                    break;
-                }
-            }
-        }
-        return folders;
+             row = ListView_GetNextItem(GridFile, row, LVNI_SELECTED))
+            rows.push_back(row);
+        return FSession->FoldersAtRows(rows);
     };
     procedures.undo = [this](const JournalRecord &run) { FSession->Recover(run, true); };
     const std::unique_ptr<TFormWatch> dialog =

@@ -64,7 +64,7 @@ TEST(WatchedFolders, AFolderIsWatchedOnlyWhenThereReadableAndTheWatchRuns)
     const std::u16string folder = dir.MakeDir(u"watched");
     const std::u16string file = dir.MakeFile(u"file");
     EXPECT_EQ(StateOfWatchedFolder(folder, true, false).state, WatchState::Watching);
-    EXPECT_EQ(StateOfWatchedFolder(folder, true, true).state, WatchState::Stopped);
+    EXPECT_EQ(StateOfWatchedFolder(folder, true, true).state, WatchState::Paused);
     EXPECT_EQ(StateOfWatchedFolder(folder, false, false).state, WatchState::Stopped);
     for (const std::u16string &refused : {dir / u"missing", file}) {
         const WatchedFolderState state = StateOfWatchedFolder(refused, true, false);
