@@ -61,4 +61,8 @@ public:
 // The host's watch. Raises an Exception when the system offers none.
 std::unique_ptr<FolderWatch> NewFolderWatch();
 
+// The system's limit on watched folders, as its administrator set it (the
+// number LimitReached meets); empty where the system has none to tell.
+std::u16string WatchLimit();
+
 } // namespace velmora::platform

@@ -811,7 +811,7 @@ public:
                     break;
                 case platform::WatchEvent::Kind::LimitReached:
                     if (limited.empty())
-                        reporter_.Noted(event.path, Said(MessageId::WatchLimit, {Verbatim(WatchLimit())}));
+                        reporter_.Noted(event.path, Said(MessageId::WatchLimit, {Verbatim(platform::WatchLimit().empty() ? u"?" : platform::WatchLimit())}));
                     limited.push_back(std::move(event.path));
                     limitedAgain = now + kLimitedAgain;
                     break;
@@ -919,14 +919,6 @@ private:
     Clock::duration Settle() const
     {
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.settleSeconds));
-    }
-
-    static std::u16string WatchLimit()
-    {
-        std::ifstream limit("/proc/sys/fs/inotify/max_user_watches");
-        std::string value;
-        limit >> value;
-        return value.empty() ? u"?" : std::u16string(value.begin(), value.end());
     }
 
     // An entry whose new name it was given again and again lately: another

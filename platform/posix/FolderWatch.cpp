@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -286,6 +287,14 @@ private:
 std::unique_ptr<FolderWatch> NewFolderWatch()
 {
     return std::make_unique<InotifyWatch>();
+}
+
+std::u16string WatchLimit()
+{
+    std::ifstream limit("/proc/sys/fs/inotify/max_user_watches");
+    std::string value;
+    limit >> value;
+    return std::u16string(value.begin(), value.end());
 }
 
 } // namespace velmora::platform

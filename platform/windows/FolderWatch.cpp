@@ -200,4 +200,10 @@ std::unique_ptr<FolderWatch> NewFolderWatch()
     return std::make_unique<DirectoryChangesWatch>();
 }
 
+// A root's watch covers its whole tree: no limit is met.
+std::u16string WatchLimit()
+{
+    return {};
+}
+
 } // namespace velmora::platform
