@@ -116,7 +116,11 @@ TEST(WatchedFolders, TheWatchsRunsAreTheRecentChangesNewestFirst)
 {
     TempDir state;
     const std::string stateText = test::ToUtf8(state.Path());
+#ifdef _WIN32
+    const test::ScopedEnvironment ownJournals{{"LOCALAPPDATA", stateText.c_str()}};
+#else
     const test::ScopedEnvironment ownJournals{{"XDG_STATE_HOME", stateText.c_str()}};
+#endif
     const std::optional<std::u16string> folder = platform::JournalFolder();
     ASSERT_TRUE(folder);
     TempDir files;
