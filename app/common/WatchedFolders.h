@@ -46,6 +46,14 @@ WatchedFolderState StateOfWatchedFolder(std::u16string_view folder, bool running
 std::vector<std::u16string> WatchableFolders(const std::vector<std::u16string> &folders,
                                              std::vector<std::pair<std::u16string, platform::Message>> &refused);
 
+// What a start with --watched-folders hands to the window already open:
+// one empty path (no path is empty), which asks for the watched folders'
+// dialog. A click on the background instance's notification comes so.
+inline bool AsksForWatchedFolders(const std::vector<std::u16string> &handedOver)
+{
+    return handedOver.size() == 1 && handedOver.front().empty();
+}
+
 // The watch's latest runs, newest first, at most `count`, read from the
 // user's journals (the watch writes a journal for each of its runs, as a
 // run does): what the window lists as the watch's recent changes.

@@ -9,6 +9,7 @@
 #include "QtSettings.h"
 #include "QtText.h"
 #include "TFormWatch.h"
+#include "app/common/WatchedFolders.h"
 #include "model/Model.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -29,12 +30,14 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QSysInfo>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -154,6 +157,21 @@ void TFormMain::ActionWatchedFoldersExecute(QObject *)
     procedures.undo = [this](const JournalRecord &run) { FSession->Recover(run, true); };
     TFormWatch dialog(std::move(procedures), this);
     dialog.exec();
+}
+
+void TFormMain::TakeHandOver(const std::vector<std::u16string> &handedOver) noexcept
+{
+    if (!AsksForWatchedFolders(handedOver)) {
+        OpenPaths(handedOver);
+        return;
+    }
+    CallHandler(this, [this] {
+        if (isMinimized())
+            showNormal();
+        raise();
+        activateWindow();
+        QTimer::singleShot(0, this, [this] { ShowWatchedFolders(); });
+    });
 }
 
 void TFormMain::ShowWatchedFolders() noexcept

@@ -58,6 +58,9 @@ public:
 
     // "監視するフォルダー…": the dialog, modal to the window.
     void ShowWatchedFolders() noexcept;
+    // What a second start handed over: paths to open, or the request for
+    // the watched folders' dialog (shown once the hand-over has ended).
+    void TakeHandOver(const std::vector<std::u16string> &handedOver) noexcept;
     bool LookingForRecovery() const noexcept { return FSession->LookingForUnfinishedRun(); }
 
 signals:

@@ -173,7 +173,7 @@ int main(int argc, char *argv[])
     const QString socketPath = velmora::InstanceSocketPath();
     {
         QCoreApplication handOver(qtArgc, qtArgv);
-        if (velmora::HandToOpenWindow(socketPath, chosen))
+        if (velmora::HandToOpenWindow(socketPath, commandLine.watchedFolders ? std::vector<std::string>{""} : chosen))
             return 0;
     }
 
@@ -185,7 +185,7 @@ int main(int argc, char *argv[])
         FormMain.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, FormMain.size(),
                                                  screen->availableGeometry()));
     }
-    const auto open = [&FormMain](const std::vector<std::string> &paths) { FormMain.OpenPaths(Exact(paths)); };
+    const auto open = [&FormMain](const std::vector<std::string> &paths) { FormMain.TakeHandOver(Exact(paths)); };
     velmora::InstanceServer server(open);
     server.Listen(socketPath);
     FormMain.show();

@@ -2,6 +2,7 @@
 // window procedure that hands every message to its handler.
 
 #include "UnitFormMain.h"
+#include "app/common/WatchedFolders.h"
 #include "app/common/WindowPlan.h"
 
 #include "DropTarget.h"
@@ -433,6 +434,11 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // A second start's paths: taken at once, so that it may end, and
         // added once this message has been answered.
         if (const auto paths = HandedOverPaths(*reinterpret_cast<const COPYDATASTRUCT *>(lParam))) {
+            if (AsksForWatchedFolders(*paths)) {
+                // The dialog is modal: shown once the start that asked has its answer.
+                ::PostMessageW(FHandle, WM_COMMAND, MAKEWPARAM(ActionWatchedFolders, 0), 0);
+                return TRUE;
+            }
             OpenPaths(*paths);
             return TRUE;
         }

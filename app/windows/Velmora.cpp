@@ -132,7 +132,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
         path = velmora::platform::MadeAbsolute(path);
     if (commandLine.background)
         return Background(instance, commandLine.paths);
-    if (velmora::HandToOpenWindow(commandLine.paths))
+    if (velmora::HandToOpenWindow(commandLine.watchedFolders ? std::vector<std::u16string>{u""} : commandLine.paths))
         return 0;
 
     if (!velmora::StartWindowing())

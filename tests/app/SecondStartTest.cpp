@@ -9,11 +9,13 @@
 #include "support/QtFiles.h"
 #include "support/Utf.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -87,6 +89,40 @@ private slots:
         // Without a window that listens, a start opens its own: nothing is handed over.
         QVERIFY(!HandToOpenWindow(runtime.path() + QStringLiteral("/nobody.socket"), {"x"}, 500));
         ::unlink(odd.constData());
+    }
+
+    // A start with --watched-folders (a click on the background instance's
+    // notification) opens the dialog in the window already open, and ends.
+    void watchedFoldersOpenInTheOpenWindow()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        TFormMain form;
+        InstanceServer server([&](const std::vector<std::string> &paths) {
+            std::vector<std::u16string> exact;
+            for (const std::string &path : paths)
+                exact.push_back(platform::FromFileSystemPath(path));
+            form.TakeHandOver(exact);
+        });
+        QVERIFY(server.Listen(InstanceSocketPath()));
+        form.show();
+        // The dialog is modal: it is looked for, and closed, from within it.
+        bool shown = false;
+        QTimer look;
+        look.setInterval(50);
+        connect(&look, &QTimer::timeout, &form, [&] {
+            if (auto *dialog = form.findChild<QDialog *>(QStringLiteral("FormWatch")); dialog && dialog->isVisible()) {
+                shown = true;
+                dialog->reject();
+            }
+        });
+        look.start();
+        QCOMPARE(StartAgain({u"--watched-folders"}), 0);
+        QVERIFY(QTest::qWaitFor([&] { return shown; }, 10000));
+        // Nothing was listed: the request is no path.
+        QCOMPARE(test::Rows(form), 0);
     }
 
     // A second start in another folder hands over the file it was given

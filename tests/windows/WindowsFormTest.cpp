@@ -358,6 +358,38 @@ TEST_F(WindowsForm, ASecondStartHandsItsPathsToTheOpenWindow)
     EXPECT_EQ(Cell(1, 1), u"nfc.txt");
 }
 
+// A start with --watched-folders (a click on the background instance's
+// notification) opens the watched folders' dialog in the window already
+// open, lists nothing, and ends.
+TEST_F(WindowsForm, WatchedFoldersOpenInTheOpenWindow)
+{
+    std::atomic<bool> ended{false};
+    int status = -1;
+    const DWORD self = ::GetCurrentThreadId();
+    std::thread start([&] {
+        status = test::RunProgram(test::BuiltProgram(VELMORA_PROGRAM), {u"--watched-folders"}).status;
+        ended = true;
+        ::PostThreadMessageW(self, WM_NULL, 0, 0);
+    });
+    // The dialog is modal: it is looked for, and closed, from within it.
+    static bool shown;
+    shown = false;
+    const UINT_PTR look = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND dialog = ::FindWindowW(L"VelmoraWatchedFolders", nullptr);
+        if (dialog && ::IsWindowVisible(dialog)) {
+            shown = true;
+            ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+        }
+    });
+    PumpUntil([&] { return ended.load() && shown; });
+    ::KillTimer(nullptr, look);
+    start.join();
+    Pump();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 0);
+}
+
 // A second start in another folder, with a command line as long as Windows
 // takes: each relative path names the file in that start's folder, never
 // the file of the same name where this window was started, and all of them
