@@ -732,10 +732,11 @@ TEST_F(RenameSessionTest, ACompatibilityIdeographIsShownApartAndKeptOnRequest)
 // gone in the log.
 TEST_F(RenameSessionTest, AManyPathDropIsLookedAtOffTheWindowsThread)
 {
+    // A hundred to a folder: wine looks a name up by reading its folder.
     std::vector<DroppedItem> items;
     for (int i = 0; i < 2500; ++i)
-        items.push_back({dir.MakeFile(kDecomposed + u"-" + test::U16(std::to_string(i)))});
-    dir.MakeFile(kComposed + u"-7", "twin");
+        items.push_back({dir.MakeFile(test::SpreadName(i, kDecomposed + u"-"))});
+    dir.MakeFile(test::SpreadName(7, kComposed + u"-"), "twin");
     items.push_back({dir / u"gone"});
     items.push_back(items.front());
     EXPECT_EQ(session.AddDropped(items, false), u"");
