@@ -4,8 +4,9 @@
 // looked at on the disk off the window's thread; what is timed is the
 // window's own thread: the drop, and every turn of its event loop until
 // the list is whole that holds it up (seen as a gap between the ticks of a
-// timer that fires at every turn). The longest of them is the longest the
-// window does not answer; the time until the list is whole is beside.
+// timer that fires at every turn, longer than an idle turn takes). The
+// longest of them is the longest the window does not answer; the time
+// until the list is whole is beside.
 
 #include "BenchmarkMain.h"
 #include "FileNameCorpus.h"
@@ -37,6 +38,10 @@ namespace {
 using namespace velmora;
 
 constexpr std::size_t kEntries = 100000;
+// Longer than a turn of the event loop with nothing to do (a few
+// microseconds here), shorter than any work worth counting: a slice of a
+// few thousand rows or a repaint of the grid.
+constexpr std::int64_t kIdleTurn = 200'000;
 // The longest the window's thread was busy at a stretch, over every repetition.
 double longestPause = 0;
 
@@ -107,7 +112,7 @@ void BM_DropIntoWindow(benchmark::State &state)
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const std::int64_t now = clock.nsecsElapsed();
             const std::int64_t gap = now - lastTick;
-            if (gap > 2'000'000) {
+            if (gap > kIdleTurn) {
                 busy += gap;
                 longest = std::max(longest, gap);
             }

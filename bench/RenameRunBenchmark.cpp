@@ -80,9 +80,21 @@ void BM_WindowRenameRun(benchmark::State &state)
         for (const std::u16string &name : DecomposedNames())
             paths.append(root + ToQString(name));
         const std::unique_ptr<QMimeData> data(test::FileUrls(paths));
+        // A drop is listed off the window's thread; the run can start once
+        // the list is whole (a start while it is being listed is ignored).
         QElapsedTimer adding;
         adding.start();
-        test::Drop(form, *data);
+        {
+            QEventLoop untilListed;
+            bool listed = false;
+            QObject::connect(&form, &TFormMain::ScanCompleted, &untilListed, [&] {
+                listed = true;
+                untilListed.quit();
+            });
+            test::Drop(form, *data);
+            if (!listed)
+                untilListed.exec();
+        }
         state.counters["add_ms"] = static_cast<double>(adding.elapsed());
 
         // The event loop's heartbeat: the longest gap between two ticks is

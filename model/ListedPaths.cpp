@@ -7,16 +7,15 @@
 
 namespace velmora {
 
-std::uint32_t ListedPaths::HashOf(std::u16string_view path) noexcept
+std::uint32_t ListedPaths::KeyOf(std::u16string_view path) noexcept
 {
     return static_cast<std::uint32_t>(std::hash<std::u16string_view>{}(path));
 }
 
-int ListedPaths::PositionOf(std::u16string_view path) const
+int ListedPaths::PositionOf(std::u16string_view path, std::uint32_t hash) const
 {
     if (slots_.empty())
         return -1;
-    const std::uint32_t hash = HashOf(path);
     for (std::size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
         const Slot &at = slots_[slot];
         // The hash kept in the slot spares reading a path that differs.
@@ -56,10 +55,15 @@ void ListedPaths::Reserve(std::size_t entries)
 
 void ListedPaths::Added(int position)
 {
+    Added(position, KeyOf(list_.Items(position).SourceName()));
+}
+
+void ListedPaths::Added(int position, std::uint32_t key)
+{
     // At most half full, so that a look-up ends soon.
     if ((used_ + 1) * 2 > slots_.size())
         Resize(slots_.empty() ? 64 : slots_.size() * 2);
-    Place(Slot{position, HashOf(list_.Items(position).SourceName())});
+    Place(Slot{position, key});
 }
 
 void ListedPaths::Rebuild()

@@ -1,6 +1,8 @@
 #include "TreeScan.h"
 
+#include "ListedPaths.h"
 #include "RunReport.h"
+#include "SameObjects.h"
 #include "Twins.h"
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
@@ -227,8 +229,17 @@ void TreeScan::Work() noexcept
             roots_, thread_.StopFlag(),
             [&progress](std::int64_t examined, std::int64_t listed) { progress.Update({examined, listed}); },
             decoding_, NameExclusions(), depth_);
+        // What was handed in is walked: a drop of a hundred thousand paths
+        // is not kept for as long as the window keeps this walk.
+        rootSource_ = nullptr;
+        roots_ = std::vector<std::u16string>();
         result->errorLines.insert(result->errorLines.begin(), std::make_move_iterator(refused.begin()),
                                   std::make_move_iterator(refused.end()));
+        result->keys.reserve(result->entries.size());
+        for (const std::unique_ptr<TRenameFile> &entry : result->entries) {
+            result->keys.push_back(ListedKeys{ListedPaths::KeyOf(entry->SourceName()), SameObjects::KeyOf(*entry)});
+            result->changing += entry->IsDifferent() ? 1 : 0;
+        }
     } catch (...) {
         // Out of memory, say: nothing is added, and the window is told why.
         *result = ScanResult{};

@@ -18,8 +18,19 @@ namespace velmora {
 
 // What a walk found: the entries to list, in the order to list them, and a
 // log line for every folder it could not read.
+// An entry's keys in a list's indexes (ListedPaths, SameObjects).
+struct ListedKeys {
+    std::uint32_t path = 0;
+    std::size_t object = 0;
+};
+
 struct ScanResult {
     std::vector<std::unique_ptr<TRenameFile>> entries;
+    // Worked out on the walk's thread when it runs as a TreeScan, so that
+    // the window's thread spends no time on them: each entry's keys (one
+    // for each of `entries`), and how many of the entries change name.
+    std::vector<ListedKeys> keys;
+    std::int64_t changing = 0;
     // The entries whose new name another object already has (their index in
     // `entries`, that object's path), looked up as they were found.
     std::vector<std::pair<std::size_t, std::u16string>> twins;

@@ -130,15 +130,21 @@ void RenameSession::SetNameDecoding(const NameDecoding &decoding)
 
 bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
 {
+    const ListedKeys keys{ListedPaths::KeyOf(entry->SourceName()), SameObjects::KeyOf(*entry)};
+    return Add(std::move(entry), keys);
+}
+
+bool RenameSession::Add(std::unique_ptr<TRenameFile> entry, const ListedKeys &keys)
+{
     // One entry for each name of each object, however its path is spelled.
-    if (listed_.Contains(entry->SourceName()) || objects_.Repeats(*entry))
+    if (listed_.Contains(entry->SourceName(), keys.path) || objects_.Repeats(*entry, keys.object))
         return false;
     if (entry->NeedsReconsidering(decoding_))
         entry->Reconsider(decoding_);
     const TRenameFile &added = *entry;
     list_.Add(std::move(entry));
-    listed_.Added(list_.Count() - 1);
-    objects_.Remember(added);
+    listed_.Added(list_.Count() - 1, keys.path);
+    objects_.Remember(added, keys.object);
     return true;
 }
 
@@ -244,6 +250,17 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
 
 namespace {
 
+// Whether `text` holds `lines` line ends or more: read only as far as that.
+bool HasLines(std::string_view text, std::size_t lines)
+{
+    for (std::size_t at = 0, found = 0; found < lines; ++at, ++found) {
+        at = text.find('\n', at);
+        if (at == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
 // Each item of a "text/uri-list": its path, or why it is refused and the
 // item as given.
 std::vector<DroppedItem> DroppedItemsOf(std::string_view uriList, std::string_view localHost)
@@ -266,11 +283,18 @@ std::vector<DroppedItem> DroppedItemsOf(std::string_view uriList, std::string_vi
 
 std::u16string RenameSession::AddDroppedUris(std::string uriList, std::string localHost, bool walk)
 {
-    const auto lines = static_cast<std::size_t>(std::count(uriList.begin(), uriList.end(), '\n'));
-    if (running_ || lines < kManyDropped)
+    auto owned = std::make_shared<const std::string>(std::move(uriList));
+    const std::string_view list = *owned;
+    return AddDroppedUris(list, std::move(owned), std::move(localHost), walk);
+}
+
+std::u16string RenameSession::AddDroppedUris(std::string_view uriList, std::shared_ptr<const void> owner,
+                                             std::string localHost, bool walk)
+{
+    if (running_ || !HasLines(uriList, kManyDropped))
         return AddDropped(DroppedItemsOf(uriList, localHost), walk);
     StartWalk({}, walk ? TreeScan::Depth::Whole : TreeScan::Depth::RootsOnly,
-              [list = std::move(uriList), host = std::move(localHost)](std::vector<LogLine> &refused) {
+              [list = uriList, owner = std::move(owner), host = std::move(localHost)](std::vector<LogLine> &refused) {
                   std::vector<std::u16string> roots;
                   for (DroppedItem &item : DroppedItemsOf(list, host)) {
                       if (item.refusal == platform::MessageId::Verbatim)
@@ -353,10 +377,10 @@ void RenameSession::WalkCompleted(ScanResult &result)
     walked_ = std::make_unique<ScanResult>(std::move(result));
     walkedAdded_ = 0;
     walkedTwin_ = 0;
+    walkedShown_ = {};
     // A folder handed in is listed whatever its name; only names that
     // change are counted as such.
-    walkedChanging_ = std::count_if(walked_->entries.begin(), walked_->entries.end(),
-                                    [](const std::unique_ptr<TRenameFile> &entry) { return entry->IsDifferent(); });
+    walkedChanging_ = walked_->changing;
     for (const LogLine &line : walked_->errorLines)
         ShowLogLine(line);
     listed_.Reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
@@ -382,14 +406,18 @@ void RenameSession::AddWalkedSlice()
                 twinOfEntry = std::move(result.twins[walkedTwin_++].second);
             // The walk has looked for twins already: the rows it lists get
             // their state without another look at the disk.
-            if (Add(std::move(result.entries[walkedAdded_]))
+            if (Add(std::move(result.entries[walkedAdded_]), result.keys[walkedAdded_])
                 && states_.size() + 1 == static_cast<std::size_t>(list_.Count()))
                 states_.push_back(StateOf(list_.Count() - 1, std::move(twinOfEntry)));
         }
         if (walkedAdded_ < result.entries.size()) {
-            if (!Reordered())
-                view_.ShowRows(RowCount());
-            ShowStatus(ScanProgressText(result.examined, static_cast<std::int64_t>(walkedAdded_)));
+            const auto now = std::chrono::steady_clock::now();
+            if (now - walkedShown_ >= kWalkedShowInterval) {
+                walkedShown_ = now;
+                if (!Reordered())
+                    view_.ShowRows(RowCount());
+                ShowStatus(ScanProgressText(result.examined, static_cast<std::int64_t>(walkedAdded_)));
+            }
             mainThread_.Post([this] { AddWalkedSlice(); });
             return;
         }

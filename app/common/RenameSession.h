@@ -13,6 +13,7 @@
 #include "model/RenameFileList.h"
 #include "platform/Message.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,11 @@ public:
     // machine's name, which a file URI may carry). A long list is read on
     // the walk's thread too, so that the window never waits for it.
     std::u16string AddDroppedUris(std::string uriList, std::string localHost, bool walk);
+    // The same, for a list that stays where the toolkit keeps it for as
+    // long as `owner` is held: a list of a hundred thousand paths is then
+    // neither copied nor read on the window's thread.
+    std::u16string AddDroppedUris(std::string_view uriList, std::shared_ptr<const void> owner, std::string localHost,
+                                  bool walk);
     // Subfolders turned on: what is listed is walked, so that the folders
     // on the list bring their contents as if they had been added so. Rows
     // already renamed or failed are left as they are.
@@ -166,6 +172,7 @@ private:
     void ShowRows();
     // False when the path is listed already.
     bool Add(std::unique_ptr<TRenameFile> entry);
+    bool Add(std::unique_ptr<TRenameFile> entry, const ListedKeys &keys);
     // The list emptied, and all that was known of its rows.
     void ForgetEntries() noexcept;
     // The row's state; its twin, when another object has its new name, is
@@ -239,6 +246,11 @@ private:
     // What the last walk found, while it joins the list a slice at a time.
     std::unique_ptr<ScanResult> walked_;
     std::size_t walkedAdded_ = 0;
+    // When the rows and the counts were last shown while a walk's entries
+    // join: a few times a second, not at every slice, which would repaint
+    // the grid more often than the eye can tell.
+    std::chrono::steady_clock::time_point walkedShown_;
+    static constexpr std::chrono::milliseconds kWalkedShowInterval{100};
     std::size_t walkedTwin_ = 0;
     std::int64_t walkedChanging_ = 0;
     static constexpr std::size_t kWalkedSlice = 5000;

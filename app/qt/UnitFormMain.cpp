@@ -342,9 +342,11 @@ void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
     // first: an X11 drop may no longer hand out what the same drag offered
     // while it moved (seen with Qt 6.4's xcb target), and a list of many
     // paths is then read once.
-    const QByteArray list = FDraggedUris.isEmpty() ? Data->data(kUriListFormat) : FDraggedUris;
+    // Shared, not copied: the walk's thread reads the list where it is.
+    const auto list = std::make_shared<const QByteArray>(FDraggedUris.isEmpty() ? Data->data(kUriListFormat)
+                                                                               : FDraggedUris);
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    refused = FSession->AddDroppedUris(list.toStdString(), host.toStdString(), ActionIncludeSubfolders->isChecked());
+    refused = FSession->AddDroppedUris(AsView(*list), list, host.toStdString(), ActionIncludeSubfolders->isChecked());
     if (!refused.empty())
         throw platform::Exception(platform::Verbatim(std::move(refused)));
 }

@@ -804,9 +804,10 @@ TEST_F(RenameSessionTest, AWalksEntriesJoinTheListInSlices)
 #endif
 }
 
-// A long "text/uri-list" is read off the window's thread too: its files
-// are listed in its order, and the items that name no file here are named
-// in the log.
+// A long "text/uri-list" is read off the window's thread too, where the
+// toolkit keeps it (the window lets go of it at once; the walk holds it):
+// its files are listed in its order, and the items that name no file here
+// are named in the log.
 TEST_F(RenameSessionTest, ALongUriListIsReadOffTheWindowsThread)
 {
 #ifdef _WIN32
@@ -817,7 +818,9 @@ TEST_F(RenameSessionTest, ALongUriListIsReadOffTheWindowsThread)
         const std::u16string path = dir.MakeFile(kDecomposed + u"-" + test::U16(std::to_string(i)));
         list += "file://" + test::ToUtf8(path) + "\r\n";
     }
-    EXPECT_EQ(session.AddDroppedUris(list, "here", false), u"");
+    auto held = std::make_shared<const std::string>(std::move(list));
+    const std::string_view bytes = *held;
+    EXPECT_EQ(session.AddDroppedUris(bytes, std::move(held), "here", false), u"");
     EXPECT_TRUE(session.Running());
     ASSERT_TRUE(WaitForCompletion(1));
     EXPECT_EQ(session.RowCount(), 2200);
