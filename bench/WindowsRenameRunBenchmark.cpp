@@ -77,15 +77,23 @@ int wmain(int argc, wchar_t **argv)
     form->QuitOnDestroy = false;
     bool completed = false;
     form->RenameRunCompleted = [&] { completed = true; };
+    const auto untilCompleted = [&] {
+        MSG message{};
+        while (!completed && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        completed = false;
+    };
     ::ShowWindow(form->Handle(), SW_SHOWNORMAL);
     form->DragDrop(paths);
+    // A drop of many paths is listed off the window's thread; a start while
+    // it is being listed is ignored. Only the run is timed.
+    if (form->IsRunning())
+        untilCompleted();
     started = std::chrono::steady_clock::now();
     ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(velmora::TFormMain::ActionRenameStart, BN_CLICKED), 0);
-    MSG message{};
-    while (!completed && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
+    untilCompleted();
     const double run = Seconds(started);
     int pending = 0;
     for (int i = 0; i < form->Entries().Count(); ++i)
@@ -102,7 +110,11 @@ int wmain(int argc, wchar_t **argv)
 
     std::printf("MoveFileW loop:   %8.2f s for %d names\n", baseline, count);
     std::printf("the window's run: %8.2f s for %d names (%d left pending)\n", run, count, pending);
-    std::printf("ratio: %.2f (goal: at most 3)\n", run / baseline);
+    // A run that left names pending is no run to compare.
+    if (pending == 0)
+        std::printf("ratio: %.2f (goal: at most 3)\n", run / baseline);
+    else
+        std::printf("ratio: not measured, the run left names pending (goal: at most 3)\n");
     std::printf("(under wine: wine is not Windows, and these are wine's figures)\n");
     velmora::EndWindowing();
     return pending == 0 ? 0 : 1;
