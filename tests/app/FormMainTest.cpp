@@ -277,7 +277,7 @@ void FormMainTest::fileDialogAddsChosenFileAndOffersItAgain()
 // path as shown; the entry must still name the file on disk.
 void FormMainTest::fileDialogFindsTheFileANameThatIsNotUtf8StandsFor()
 {
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     QVERIFY(!MakeRawFile(dir, "caf\xE9.txt").isEmpty());
     TFormMain form;
     AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
@@ -294,7 +294,7 @@ void FormMainTest::fileDialogFindsTheFileANameThatIsNotUtf8StandsFor()
 
 void FormMainTest::fileDialogRefusesToChooseBetweenLookAlikes()
 {
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     QVERIFY(!MakeRawFile(dir, "caf\xE9.txt").isEmpty());
     QVERIFY(!MakeRawFile(dir, "caf\xEF\xBF\xBD.txt").isEmpty());
     CollectedErrors errors;

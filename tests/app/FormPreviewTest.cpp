@@ -61,7 +61,7 @@ private slots:
 
 void FormPreviewTest::changedCharactersAreMarkedInBothColumns()
 {
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     QVERIFY(!MakeRawFile(dir, "caf\xE9").isEmpty());
     TFormMain form;
     form.show();
@@ -89,7 +89,7 @@ void FormPreviewTest::changedCharactersAreMarkedInBothColumns()
 
 void FormPreviewTest::tooltipSpellsTheChangeOutWithThePath()
 {
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     const QString kana = MakeFile(dir, kKana);
     const QString nfc = MakeFile(dir, QStringLiteral("nfc.txt"));
     QVERIFY(!MakeRawFile(dir, "caf\xE9").isEmpty());

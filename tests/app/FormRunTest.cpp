@@ -125,7 +125,7 @@ void FormRunTest::destroyingTheWindowDuringARunNeitherHangsNorReadsFreedMemory()
 // or the file whose name merely looks the same.
 void FormRunTest::nameThatIsNotUtf8IsNeverGuessedAt()
 {
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     const QByteArray latin1 = MakeRawFile(dir, "e\xCC\x81-\xE9", "latin-1");
     const QByteArray lookAlike = MakeRawFile(dir, "e\xCC\x81-\xEF\xBF\xBD", "look-alike");
     QVERIFY(!latin1.isEmpty() && !lookAlike.isEmpty());

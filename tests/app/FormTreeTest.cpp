@@ -300,7 +300,7 @@ void FormTreeTest::identicalTwinsGoToTheTrashAndUndoBringsThemBack()
 // count and shows those rows; a column's title sorts by it.
 void FormTreeTest::filtersWithCountsAndSortingFindTheRowsThatNeedYou()
 {
-    QTemporaryDir dir;
+    RawTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("tree/deep")));
     MakeFile(dir, QStringLiteral("tree/") + kComposed + QStringLiteral("2"), "twin");
     MakeFile(dir, QStringLiteral("tree/") + kDecomposed + QStringLiteral("2"), "mine");

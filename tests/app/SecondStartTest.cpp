@@ -61,7 +61,7 @@ private slots:
         QVERIFY(runtime.isValid());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        QTemporaryDir dir;
+        RawTemporaryDir dir;
         const QString first = MakeFile(dir, kDecomposed + QStringLiteral("1"));
         // A name whose bytes are not UTF-8 arrives as those bytes.
         const QByteArray odd = MakeRawFile(dir, QByteArray("caf\xE9") + kDecomposed.toUtf8());

@@ -47,7 +47,9 @@ fi
 
 if command -v zsh >/dev/null; then
     here=$(cd "$(dirname "$0")" && pwd)
-    expect_values zsh "$(TMPDIR=$(mktemp -d) timeout 30 zsh -f "$here/zsh-complete.zsh" "$folder" 'velmora-cli --on-conflict=' skip keep-both)"
+    zsh_temp=$(mktemp -d)
+    expect_values zsh "$(TMPDIR=$zsh_temp timeout 30 zsh -f "$here/zsh-complete.zsh" "$folder" 'velmora-cli --on-conflict=' skip keep-both)"
+    rm -rf "$zsh_temp"
 else
     echo "SKIP: zsh is not installed (scripts/setup-deps.sh installs it)"
 fi

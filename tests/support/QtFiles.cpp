@@ -7,7 +7,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace velmora::test::qt {
+
+RawTemporaryDir::~RawTemporaryDir()
+{
+    if (!isValid())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path()).toStdString()), ignored);
+}
 
 QString MakeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
 {

@@ -3,11 +3,21 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class QTemporaryDir;
+#include <QTemporaryDir>
 
 // Real files for the window's tests, named as the window shows them.
 namespace velmora::test::qt {
+
+// A QTemporaryDir that goes with whatever it holds. Qt removes a folder by
+// names read as text, and leaves behind a name that is not UTF-8: a folder
+// that MakeRawFile writes into is removed by its bytes.
+class RawTemporaryDir : public QTemporaryDir {
+public:
+    RawTemporaryDir() = default;
+    ~RawTemporaryDir();
+    RawTemporaryDir(const RawTemporaryDir &) = delete;
+    RawTemporaryDir &operator=(const RawTemporaryDir &) = delete;
+};
 
 // "がé" written decomposed, and its NFC form.
 inline const QString kDecomposed = QString::fromUtf16(u"\u304B\u3099e\u0301");
