@@ -281,13 +281,6 @@ std::vector<DroppedItem> DroppedItemsOf(std::string_view uriList, std::string_vi
 
 } // namespace
 
-std::u16string RenameSession::AddDroppedUris(std::string uriList, std::string localHost, bool walk)
-{
-    auto owned = std::make_shared<const std::string>(std::move(uriList));
-    const std::string_view list = *owned;
-    return AddDroppedUris(list, std::move(owned), std::move(localHost), walk);
-}
-
 std::u16string RenameSession::AddDroppedUris(std::string_view uriList, std::shared_ptr<const void> owner,
                                              std::string localHost, bool walk)
 {

@@ -87,11 +87,10 @@ public:
     std::u16string AddDropped(const std::vector<DroppedItem> &items, bool walk);
     // The same for a drop's "text/uri-list" as it came (`localHost`: this
     // machine's name, which a file URI may carry). A long list is read on
-    // the walk's thread too, so that the window never waits for it.
-    std::u16string AddDroppedUris(std::string uriList, std::string localHost, bool walk);
-    // The same, for a list that stays where the toolkit keeps it for as
-    // long as `owner` is held: a list of a hundred thousand paths is then
-    // neither copied nor read on the window's thread.
+    // the walk's thread too, so that the window never waits for it; it
+    // stays where the toolkit keeps it for as long as `owner` is held (none
+    // needed for a list that outlives the session), so that a list of a
+    // hundred thousand paths is never copied on the window's thread.
     std::u16string AddDroppedUris(std::string_view uriList, std::shared_ptr<const void> owner, std::string localHost,
                                   bool walk);
     // Subfolders turned on: what is listed is walked, so that the folders

@@ -449,21 +449,12 @@ void TBackground::Log(const std::u16string &line)
 
 LRESULT CALLBACK TBackground::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto *self = reinterpret_cast<TBackground *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    TBackground *self = FormOfWindow<TBackground>(window, message, lParam);
     if (!self)
         return ::DefWindowProcW(window, message, wParam, lParam);
     self->FHandle = window;
-    LRESULT result = 0;
-    bool handled = false;
-    CallHandler(nullptr, [&] {
-        result = self->Handle(message, wParam, lParam);
-        handled = true;
-    });
-    return handled ? result : 0;
+    // Its window is never shown: an error box has no owner.
+    return HandledAtBoundary(nullptr, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TBackground::Handle(UINT message, WPARAM wParam, LPARAM lParam)

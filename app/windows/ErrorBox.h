@@ -37,4 +37,26 @@ void CallHandler(HWND owner, Handler &&handler) noexcept
     }
 }
 
+// A window procedure's boundary: the message's result, or 0 when an error
+// left the handler (the error then goes to the box over `owner`).
+template <typename Handler>
+LRESULT HandledAtBoundary(HWND owner, Handler &&handler) noexcept
+{
+    LRESULT result = 0;
+    CallHandler(owner, [&] { result = handler(); });
+    return result;
+}
+
+// The object a window was made for (CreateWindowExW's last parameter): kept
+// with the window from WM_NCCREATE on; none before that message, nor once
+// the object has taken itself off the window.
+template <typename Form>
+Form *FormOfWindow(HWND window, UINT message, LPARAM lParam) noexcept
+{
+    if (message == WM_NCCREATE)
+        ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW *>(lParam)->lpCreateParams));
+    return reinterpret_cast<Form *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 } // namespace velmora

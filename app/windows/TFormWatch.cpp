@@ -289,21 +289,11 @@ void TFormWatch::Command(int control)
 
 LRESULT CALLBACK TFormWatch::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (message == WM_NCCREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto *self = reinterpret_cast<TFormWatch *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    TFormWatch *self = FormOfWindow<TFormWatch>(window, message, lParam);
     if (!self)
         return ::DefWindowProcW(window, message, wParam, lParam);
     self->FHandle = window;
-    LRESULT result = 0;
-    bool handled = false;
-    CallHandler(window, [&] {
-        result = self->Handle(message, wParam, lParam);
-        handled = true;
-    });
-    return handled ? result : 0;
+    return HandledAtBoundary(window, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TFormWatch::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -397,21 +397,12 @@ void TFormMain::MoveSplitterTo(int y)
 
 LRESULT CALLBACK TFormMain::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    if (message == WM_NCCREATE) {
-        auto *form = static_cast<TFormMain *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-        form->FHandle = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto *form = reinterpret_cast<TFormMain *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    TFormMain *form = FormOfWindow<TFormMain>(window, message, lParam);
     if (!form)
         return ::DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    bool handled = false;
-    CallHandler(window, [&] {
-        result = form->Handle(message, wParam, lParam);
-        handled = true;
-    });
-    return handled ? result : 0;
+    if (message == WM_NCCREATE)
+        form->FHandle = window;
+    return HandledAtBoundary(window, [&] { return form->Handle(message, wParam, lParam); });
 }
 
 LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)

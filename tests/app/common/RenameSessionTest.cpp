@@ -830,7 +830,8 @@ TEST_F(RenameSessionTest, ALongUriListIsReadOffTheWindowsThread)
     EXPECT_NE(view.log[0].find(u"http://example.com/a"), std::u16string::npos) << test::ToUtf8(view.log[0]);
     EXPECT_NE(view.log[1].find(u"OtherHost"), std::u16string::npos) << test::ToUtf8(view.log[1]);
     // A short list is taken at once, and its refusals come back as a report.
-    EXPECT_EQ(session.AddDroppedUris("file://elsewhere/c\n", "here", false), u"Refusal(OtherHost, file://elsewhere/c)");
+    EXPECT_EQ(session.AddDroppedUris("file://elsewhere/c\n", nullptr, "here", false),
+              u"Refusal(OtherHost, file://elsewhere/c)");
 #endif
 }
 
