@@ -498,10 +498,12 @@ void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_v
                               std::u16string_view givenNew,
                               const std::optional<platform::ListedIdentity> &listed) const
 {
-    // Built in buffers kept for it: the plan of a run has a line a name.
-    thread_local std::string line;
-    thread_local std::u16string oldBuffer;
-    thread_local std::u16string newBuffer;
+    // Plain locals, not buffers kept per thread: a thread_local string is
+    // destroyed at the thread's exit after its storage has gone with the
+    // MinGW runtime (a crash seen under wine at the end of a plan's thread).
+    std::string line;
+    std::u16string oldBuffer;
+    std::u16string newBuffer;
     const std::u16string_view oldPath = Absolute(givenOld, oldBuffer);
     const std::u16string_view newPath = Absolute(givenNew, newBuffer);
     const std::size_t folderEnd = NameStart(oldPath);
@@ -577,8 +579,8 @@ bool RunJournal::CommitPlan(int intents)
 
 void RunJournal::AppendDone(std::string &lines, int sequence, std::u16string_view actualPath) const
 {
-    thread_local std::string line;
-    thread_local std::u16string buffer;
+    std::string line;
+    std::u16string buffer;
     if (!anyDone_.load(std::memory_order_relaxed))
         anyDone_.store(true, std::memory_order_relaxed);
     line.assign("D ");
@@ -592,8 +594,7 @@ void RunJournal::AppendDone(std::string &lines, int sequence, std::u16string_vie
 
 void RunJournal::AppendFailed(std::string &lines, int sequence)
 {
-    thread_local std::string line;
-    line.assign("F ");
+    std::string line("F ");
     AppendNumber(line, static_cast<std::uint64_t>(sequence));
     AppendLine(lines, line);
 }
