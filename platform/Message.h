@@ -139,6 +139,7 @@ enum class MessageId : std::uint16_t {
     WatchEngineEnded = 1524,  // %1: exit status
     WatchEngineGaveUp = 1525,
     WatchEngineMissing = 1526,  // %1: the program looked for
+    WatchWatching = 1530,
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -218,6 +219,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::TwinExisting,
     MessageId::TwinOwn,
     MessageId::WatchEngineMissing,
+    MessageId::WatchWatching,
     MessageId::WatchEngineGaveUp,
     MessageId::WatchEngineEnded,
     MessageId::WatchNoNotifications,

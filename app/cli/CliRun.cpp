@@ -23,6 +23,7 @@
 #include "platform/FolderWatch.h"
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
+#include "platform/ServiceNotify.h"
 #include "platform/Utf16.h"
 
 #include <algorithm>
@@ -230,6 +231,26 @@ public:
             Object(path, "failed", nullptr, &why);
         else
             Say(Utf8(Rendered(ErrorLine(why, path), texts_)));
+    }
+
+    // The watch has renamed its roots and watches every folder below them:
+    // from here on each name that arrives is taken. Told on standard error,
+    // as a JSON object too, and to a service manager waiting for it; a
+    // script or a test waits for this, never for a while.
+    void Watching(const std::vector<std::u16string> &roots)
+    {
+        const Message said = Said(MessageId::WatchWatching);
+        if (options_.json) {
+            std::string line = "{\"status\":\"watching\",\"roots\":[";
+            for (std::size_t i = 0; i < roots.size(); ++i)
+                line += (i > 0 ? "," : "") + JsonString(roots[i]);
+            line += "],\"message\":" + JsonString(platform::Rendered(said, english_))
+                    + ",\"message_id\":" + std::to_string(static_cast<unsigned>(said.id)) + '}';
+            output_.Line(line);
+        }
+        if (options_.quiet == 0)
+            output_.ErrorLine(Text(said));
+        platform::TellServiceManagerReady();
     }
 
     // A failure of the run itself (its journal could not be written), not of
@@ -764,6 +785,8 @@ public:
         if (interrupted_.load())
             return kExitDone;
         Rename({}, roots_);
+        if (!interrupted_.load())
+            reporter_.Watching(roots_);
         // What is settling, and when it will have: a file until it is
         // closed or quiet, a folder that arrived until nothing has happened
         // inside it for the settle time (a copy or an unzip still filling

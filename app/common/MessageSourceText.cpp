@@ -172,6 +172,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "監視を何度始めてもすぐに終わるため、止めました");
     case MessageId::WatchEngineMissing:
         return QT_TRANSLATE_NOOP("Message", "監視のためのプログラムが見つかりません: %1");
+    case MessageId::WatchWatching:
+        return QT_TRANSLATE_NOOP("Message", "監視を始めました。届いた名前は落ち着きしだい NFC にします");
     case MessageId::TwinOwn:
         return QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1");
     case MessageId::TwinSameContents:

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,14 +65,25 @@ bool Eventually(const std::function<bool()> &done, std::chrono::milliseconds lim
     return true;
 }
 
-// velmora-cli --watch in a process of its own, its standard output read as
-// it comes.
+// velmora-cli --watch in a process of its own, as a service manager starts
+// it: its standard output and error read as they come, and a notify socket
+// of its own on which it says when it watches.
 class Watcher {
 public:
     explicit Watcher(const std::vector<std::string> &arguments)
     {
-        int ends[2];
-        if (::pipe(ends) != 0)
+        notify_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = test::ToUtf8(socketFolder_.Path()) + "/notify";
+        if (notify_ < 0 || name.size() >= sizeof address.sun_path)
+            return;
+        name.copy(address.sun_path, name.size());
+        if (::bind(notify_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            return;
+        int out[2];
+        int err[2];
+        if (::pipe(out) != 0 || ::pipe(err) != 0)
             return;
         child_ = ::fork();
         if (child_ == 0) {
@@ -77,22 +91,18 @@ public:
             for (const std::string &argument : arguments)
                 argv.push_back(const_cast<char *>(argument.c_str()));
             argv.push_back(nullptr);
-            ::dup2(ends[1], 1);
-            ::dup2(ends[1], 2);
-            ::close(ends[0]);
+            ::setenv("NOTIFY_SOCKET", name.c_str(), 1);
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::close(out[0]);
+            ::close(err[0]);
             ::execv(VELMORA_CLI, argv.data());
             ::_exit(127);
         }
-        ::close(ends[1]);
-        reader_ = std::thread([this, out = ends[0]] {
-            char buffer[4096];
-            ssize_t got = 0;
-            while ((got = ::read(out, buffer, sizeof buffer)) > 0) {
-                const std::lock_guard lock(mutex_);
-                said_.append(buffer, static_cast<std::size_t>(got));
-            }
-            ::close(out);
-        });
+        ::close(out[1]);
+        ::close(err[1]);
+        outReader_ = Reader(out[0], &output_);
+        errReader_ = Reader(err[0], &error_);
     }
     ~Watcher()
     {
@@ -100,17 +110,48 @@ public:
             ::kill(child_, SIGKILL);
             ::waitpid(child_, nullptr, 0);
         }
-        if (reader_.joinable())
-            reader_.join();
+        Join();
+        if (notify_ >= 0)
+            ::close(notify_);
     }
     Watcher(const Watcher &) = delete;
     Watcher &operator=(const Watcher &) = delete;
 
     bool Started() const { return child_ > 0; }
+    // Both outputs, as they came.
     std::string Said()
     {
         const std::lock_guard lock(mutex_);
         return said_;
+    }
+    std::string SaidOnOutput()
+    {
+        const std::lock_guard lock(mutex_);
+        return output_;
+    }
+    std::string SaidOnError()
+    {
+        const std::lock_guard lock(mutex_);
+        return error_;
+    }
+    // Waits for its word that it watches (READY=1 on the notify socket):
+    // from then on, what arrives is its to take.
+    bool Watching(std::chrono::milliseconds limit = std::chrono::seconds(30))
+    {
+        if (ready_)
+            return true;
+        pollfd wait{notify_, POLLIN, 0};
+        const auto deadline = Clock::now() + limit;
+        while (!ready_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char datagram[256];
+            const ssize_t got = ::recv(notify_, datagram, sizeof datagram, 0);
+            if (got > 0)
+                ready_ = std::string_view(datagram, static_cast<std::size_t>(got)) == "READY=1";
+        }
+        return true;
     }
     // Sends `signal`; the exit status once it has ended, -1 when it did not
     // end of itself within `limit`.
@@ -129,17 +170,44 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         exited_ = true;
-        if (reader_.joinable())
-            reader_.join();
+        Join();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
+    std::thread Reader(int from, std::string *alsoInto)
+    {
+        return std::thread([this, from, alsoInto] {
+            char buffer[4096];
+            ssize_t got = 0;
+            while ((got = ::read(from, buffer, sizeof buffer)) > 0) {
+                const std::lock_guard lock(mutex_);
+                said_.append(buffer, static_cast<std::size_t>(got));
+                if (alsoInto)
+                    alsoInto->append(buffer, static_cast<std::size_t>(got));
+            }
+            ::close(from);
+        });
+    }
+    void Join()
+    {
+        for (std::thread *reader : {&outReader_, &errReader_}) {
+            if (reader->joinable())
+                reader->join();
+        }
+    }
+
+    TempDir socketFolder_;
+    int notify_ = -1;
+    bool ready_ = false;
     pid_t child_ = -1;
     bool exited_ = false;
-    std::thread reader_;
+    std::thread outReader_;
+    std::thread errReader_;
     std::mutex mutex_;
     std::string said_;
+    std::string output_;
+    std::string error_;
 };
 
 class CliWatch : public ::testing::Test {
@@ -199,6 +267,37 @@ TEST_F(CliWatch, WhatIsThereThenWhatArrivesIsRenamed)
     EXPECT_TRUE(Exists(root + "/a-" + kC + "/later-" + kD));
 }
 
+// It says when it watches, once what was there is renamed: on standard
+// error, as a JSON object, and to the service manager (READY=1), which a
+// unit of Type=notify waits for.
+TEST_F(CliWatch, SaysWhenItWatchesOnceWhatWasThereIsRenamed)
+{
+    std::ofstream(root + "/old-" + kD) << "old";
+    Watcher watch({"--watch", "--json", "--settle=0.1", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    EXPECT_TRUE(Exists(root + "/old-" + kC));
+    const std::string event = "{\"status\":\"watching\",\"roots\":[\"" + root + "\"]";
+    ASSERT_TRUE(Eventually([&] { return watch.SaidOnOutput().find(event) != std::string::npos; })) << watch.Said();
+    const std::string output = watch.SaidOnOutput();
+    EXPECT_LT(output.find("\"status\":\"renamed\""), output.find(event)) << output;
+    const std::string japanese = "監視を始めました";
+    const std::string english = "Watching: names that arrive";
+    EXPECT_TRUE(Eventually([&] {
+        const std::string error = watch.SaidOnError();
+        return error.find(japanese) != std::string::npos || error.find(english) != std::string::npos;
+    })) << watch.Said();
+    // What arrives from then on is taken.
+    std::ofstream(root + "/new-" + kD) << "new";
+    EXPECT_TRUE(Eventually([&] { return Exists(root + "/new-" + kC); })) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+
+    // Quiet, it tells the service manager alone.
+    Watcher quiet({"--watch", "-q", root});
+    ASSERT_TRUE(quiet.Watching()) << quiet.Said();
+    EXPECT_EQ(quiet.Stop(SIGTERM), 0) << quiet.Said();
+    EXPECT_EQ(quiet.Said(), "");
+}
+
 TEST_F(CliWatch, ATwinIsNeverReplacedAndNothingOutsideIsTouched)
 {
     TempDir outside;
@@ -207,8 +306,7 @@ TEST_F(CliWatch, ATwinIsNeverReplacedAndNothingOutsideIsTouched)
     fs::create_directory_symlink(away, root + "/link");
     std::ofstream(root + "/twin-" + kC) << "twin";
     Watcher watch({"--watch", "--settle=0.1", root});
-    ASSERT_TRUE(watch.Started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
     std::ofstream(root + "/twin-" + kD) << "mine";
     std::ofstream(away + "/near-" + kD) << "near";
     ASSERT_TRUE(Eventually([&] { return watch.Said().find("WARNING:") != std::string::npos; })) << watch.Said();
@@ -224,19 +322,24 @@ TEST_F(CliWatch, ATwinIsNeverReplacedAndNothingOutsideIsTouched)
 TEST_F(CliWatch, ANameRenamedBackAgainAndAgainIsLeftAloneAndSaidOnce)
 {
     Watcher watch({"--watch", "--settle=0", root});
-    ASSERT_TRUE(watch.Started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
     std::ofstream(root + "/sync-" + kD) << "s";
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(Eventually([&] { return Exists(root + "/sync-" + kC); })) << round << watch.Said();
         fs::rename(root + "/sync-" + kC, root + "/sync-" + kD);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_TRUE(Exists(root + "/sync-" + kD)) << watch.Said();
-    const std::string said = watch.Said();
+    // The fourth arrival is the one it gives up on, and says so.
     const std::string loop = "別のプログラムが名前を元に戻しているため";
     const std::string english = "Another program renames this back";
-    EXPECT_TRUE(said.find(loop) != std::string::npos || said.find(english) != std::string::npos) << said;
+    ASSERT_TRUE(Eventually([&] {
+        const std::string said = watch.Said();
+        return said.find(loop) != std::string::npos || said.find(english) != std::string::npos;
+    })) << watch.Said();
+    // Said once it has been left, and left for good: a later file is still
+    // taken, and this one not.
+    std::ofstream(root + "/after-" + kD) << "a";
+    ASSERT_TRUE(Eventually([&] { return Exists(root + "/after-" + kC); })) << watch.Said();
+    EXPECT_TRUE(Exists(root + "/sync-" + kD)) << watch.Said();
     EXPECT_EQ(watch.Stop(SIGTERM), 0);
 }
 
@@ -248,7 +351,7 @@ TEST_F(CliWatch, RootsThatAreNotFoldersOrGoAwayEndIt)
     const std::string first = test::ToUtf8(dir.MakeDir(u"first"));
     const std::string second = test::ToUtf8(dir.MakeDir(u"second"));
     Watcher watch({"--watch", first, second});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
     fs::remove_all(first);
     ASSERT_TRUE(Eventually([&] { return watch.Said().find(first) != std::string::npos; })) << watch.Said();
     // The other is still watched.
@@ -263,8 +366,7 @@ TEST_F(CliWatch, RootsThatAreNotFoldersOrGoAwayEndIt)
 TEST_F(CliWatch, ASlowWriterLosesNothing)
 {
     Watcher watch({"--watch", "--settle=0.1", root});
-    ASSERT_TRUE(watch.Started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
     {
         const int fd = ::open((root + "/slow-" + kD).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         ASSERT_GE(fd, 0);
@@ -290,8 +392,7 @@ TEST_F(CliWatch, ABurstPastTheKernelsQueueEndsAllRenamed)
     if (limit <= 0 || limit > 100000)
         GTEST_SKIP() << "the kernel's queue here holds " << limit << " events: no burst this test can make passes it";
     Watcher watch({"--watch", "--settle=0", "-q", root});
-    ASSERT_TRUE(watch.Started());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
     const long files = limit + limit / 2;
     fs::create_directory(root + "/burst");
     for (long i = 0; i < files; ++i)

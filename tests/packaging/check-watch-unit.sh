@@ -22,4 +22,6 @@ if [ -n "$out" ]; then
 fi
 grep -q '^ExecStart=.* --watch %f$' "$work/velmora-watch@.service"
 grep -q '^Restart=on-failure$' "$work/velmora-watch@.service"
+# Started when the watch says it watches, not when the program starts.
+grep -q '^Type=notify$' "$work/velmora-watch@.service"
 echo "velmora-watch@.service: verified"

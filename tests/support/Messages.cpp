@@ -111,6 +111,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::TwinExisting, u"TwinExisting", 1},
     {MessageId::TwinOwn, u"TwinOwn", 1},
     {MessageId::WatchEngineMissing, u"WatchEngineMissing", 1},
+    {MessageId::WatchWatching, u"WatchWatching", 0},
     {MessageId::WatchEngineGaveUp, u"WatchEngineGaveUp", 0},
     {MessageId::WatchEngineEnded, u"WatchEngineEnded", 1},
     {MessageId::WatchNoNotifications, u"WatchNoNotifications", 0},

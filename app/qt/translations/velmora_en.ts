@@ -594,6 +594,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>監視のためのプログラムが見つかりません: %1</source>
         <translation>The program that watches was not found: %1</translation>
     </message>
+    <message>
+        <source>監視を始めました。届いた名前は落ち着きしだい NFC にします</source>
+        <translation>Watching: names that arrive are put in NFC once they settle</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -594,6 +594,10 @@
         <source>監視のためのプログラムが見つかりません: %1</source>
         <translation>監視のためのプログラムが見つかりません: %1</translation>
     </message>
+    <message>
+        <source>監視を始めました。届いた名前は落ち着きしだい NFC にします</source>
+        <translation>監視を始めました。届いた名前は落ち着きしだい NFC にします</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

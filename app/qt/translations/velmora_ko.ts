@@ -594,6 +594,10 @@
         <source>監視のためのプログラムが見つかりません: %1</source>
         <translation>감시하는 프로그램을 찾을 수 없습니다: %1</translation>
     </message>
+    <message>
+        <source>監視を始めました。届いた名前は落ち着きしだい NFC にします</source>
+        <translation>감시를 시작했습니다. 도착한 이름은 자리 잡는 대로 NFC로 바꿉니다</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>
