@@ -11,6 +11,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <functional>
+#include <mutex>
+#include <thread>
 #endif
 
 #include <algorithm>
@@ -541,37 +545,88 @@ TEST_F(CliProgram, MojibakeIsRepairedWhenAsked)
 #ifdef _WIN32
 // velmora-cli.exe --watch on real files: what is there, then a file written
 // into the watched folder and a folder copied in with a file inside, each
-// renamed once it has settled.
+// renamed once it has settled. The test puts them in once the watch has said
+// that it watches, and stops it as the background instance does, through
+// the event it names.
 TEST_F(CliProgram, WatchRenamesWhatArrivesOnWindows)
 {
     const std::u16string old = dir.MakeFile(u"old-" + kDecomposed, "old");
     const std::u16string program = Program();
-    std::wstring command = L"\"" + std::wstring(program.begin(), program.end()) + L"\" --watch --settle=0.3 \""
+    std::wstring command = L"\"" + std::wstring(program.begin(), program.end()) + L"\" --watch --json --settle=0.3 \""
                            + std::wstring(dir.Path().begin(), dir.Path().end()) + L"\"";
+    const std::wstring stopName = L"velmora-test-stop-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
+    ASSERT_NE(stop, nullptr);
+    const std::string stopText(stopName.begin(), stopName.end());
+    const test::ScopedEnvironment stopEvent{{"VELMORA_STOP_EVENT", stopText.c_str()}};
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr;
+    HANDLE outWrite = nullptr;
+    ASSERT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
+    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = outWrite;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                                  &startup, &process));
-    const auto eventually = [](const std::u16string &path) {
-        for (int tries = 0; tries < 1000; ++tries) {
-            if (std::filesystem::exists(test::Fs(path)))
+    ::CloseHandle(outWrite);
+    // Its output read as it comes, until the pipe closes with its end.
+    std::string said;
+    std::mutex saidLock;
+    std::thread reader([&] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (::ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            const std::lock_guard lock(saidLock);
+            said.append(buffer, got);
+        }
+    });
+    const auto saidSoFar = [&] {
+        const std::lock_guard lock(saidLock);
+        return said;
+    };
+    const auto eventually = [](const std::function<bool()> &done) {
+        for (int tries = 0; tries < 1500; ++tries) {
+            if (done())
                 return true;
             ::Sleep(20);
         }
         return false;
     };
-    EXPECT_TRUE(eventually(dir / (u"old-" + kComposed)));
-    std::ofstream(test::Fs(dir / (u"new-" + kDecomposed))) << "new";
-    EXPECT_TRUE(eventually(dir / (u"new-" + kComposed)));
-    TempDir elsewhere;
-    elsewhere.MakeFile(u"in-" + kDecomposed, "in");
-    std::filesystem::rename(test::Fs(elsewhere.Path()), test::Fs(dir / (u"copied-" + kDecomposed)));
-    EXPECT_TRUE(eventually(dir / (u"copied-" + kComposed + kSep + u"in-" + kComposed)));
-    ::TerminateProcess(process.hProcess, 0);
+    const auto exists = [](const std::u16string &path) {
+        return [path] { return std::filesystem::exists(test::Fs(path)); };
+    };
+    // Every early end goes through the stop below: the reader must be joined.
+    const bool watching =
+        eventually([&] { return saidSoFar().find("{\"status\":\"watching\"") != std::string::npos; });
+    EXPECT_TRUE(watching) << saidSoFar();
+    if (watching) {
+        // What was there is renamed before it watches.
+        EXPECT_TRUE(std::filesystem::exists(test::Fs(dir / (u"old-" + kComposed)))) << saidSoFar();
+        std::ofstream(test::Fs(dir / (u"new-" + kDecomposed))) << "new";
+        EXPECT_TRUE(eventually(exists(dir / (u"new-" + kComposed)))) << saidSoFar();
+        TempDir elsewhere;
+        elsewhere.MakeFile(u"in-" + kDecomposed, "in");
+        std::filesystem::rename(test::Fs(elsewhere.Path()), test::Fs(dir / (u"copied-" + kDecomposed)));
+        EXPECT_TRUE(eventually(exists(dir / (u"copied-" + kComposed + kSep + u"in-" + kComposed)))) << saidSoFar();
+    }
+    ::SetEvent(stop);
+    const bool ended = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    if (!ended)
+        ::TerminateProcess(process.hProcess, 99);
     ::WaitForSingleObject(process.hProcess, 5000);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    reader.join();
+    ::CloseHandle(outRead);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+    ::CloseHandle(stop);
+    EXPECT_TRUE(ended) << saidSoFar();
+    EXPECT_EQ(code, 0U) << saidSoFar();
     EXPECT_FALSE(std::filesystem::exists(test::Fs(old)));
 }
 #endif
