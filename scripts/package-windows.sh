@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows downloads into build/windows/package/:
 #   Velmora-<version>-win64.zip        the program, velmora-cli, a short read-me (English, Japanese), the license
-#   Velmora-<version>-win64-setup.exe  a per-user installer made with NSIS
-# (NSIS installers are 32-bit programs: Debian's wine64 cannot start them
-# without the i386 wine, so they are tried on Windows, not here.)
+#   Velmora-<version>-win64-setup.exe  a per-user installer made with NSIS, a
+#                                      64-bit program as Velmora is (the test
+#                                      command installs and removes it under wine)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

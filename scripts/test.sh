@@ -53,8 +53,10 @@ cmake --build --preset werror --parallel "$jobs" --target drag_source one-name-f
     tests/windows/one-name-under-wine.sh build/test/tests/one-name-fs build/windows/bin/velmora-cli.exe
     # Names only Linux can make, and paths past the plain form's length.
     tests/windows/linux-names-under-wine.sh build/windows/bin/velmora-cli.exe
-    # The installer's Explorer verbs, as wine's registry holds them.
-    tests/windows/check-installer-registry.sh packaging/windows/velmora.nsi build/windows/bin
+    # The installer, installed, started, installed over and removed.
+    ./scripts/package-windows.sh
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+        tests/windows/installer-under-wine.sh build/windows/package/Velmora-*-win64-setup.exe
 )
 
 echo "== fuzz"

@@ -2,7 +2,9 @@
 ; entry, a Send to entry and an Explorer verb on files and folders, and an
 ; uninstaller that removes them all. Built by scripts/package-windows.sh,
 ; which passes VERSION, EXE, CLI, LICENSE, README, README_JA and OUTFILE.
-Unicode true
+; A 64-bit installer, as the program is: it starts where 32-bit programs
+; cannot (a 64-bit Windows without WOW64), and writes the 64-bit registry.
+Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
@@ -77,6 +79,11 @@ Section "Uninstall"
     Delete "$SENDTO\Velmora.lnk"
     DeleteRegKey HKCU "${FILE_VERB}"
     DeleteRegKey HKCU "${FOLDER_VERB}"
+    ; The class keys the verbs were made in, where nothing else uses them.
+    DeleteRegKey /ifempty HKCU "Software\Classes\*\shell"
+    DeleteRegKey /ifempty HKCU "Software\Classes\*"
+    DeleteRegKey /ifempty HKCU "Software\Classes\Directory\shell"
+    DeleteRegKey /ifempty HKCU "Software\Classes\Directory"
     ; Only what the installer put there: a file of the user's stays.
     Delete "$INSTDIR\Velmora.exe"
     Delete "$INSTDIR\velmora-cli.exe"
@@ -86,5 +93,8 @@ Section "Uninstall"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
-    DeleteRegKey HKCU "Software\Velmora"
+    ; The program keeps the user's settings beside the install folder's
+    ; value: those stay for a later install, the key goes once it is empty.
+    DeleteRegValue HKCU "Software\Velmora" "InstallDir"
+    DeleteRegKey /ifempty HKCU "Software\Velmora"
 SectionEnd

@@ -21,11 +21,20 @@ while read -r link; do
     grep -qF "Delete \"$link\"" <<<"$uninstall" || fail "shortcut not removed: $link"
 done < <(sed -n 's/^ *CreateShortcut "\([^"]*\)".*/\1/p' <<<"$install")
 
-# Keys under a define (the verbs), or written out.
-while read -r key; do
-    top=${key%%\\*}
-    grep -qE "DeleteRegKey HKCU \"(\\$\\{)?$(sed 's/[][\\.*^$]/\\&/g' <<<"$top")" <<<"$uninstall" || fail "key not removed: $key"
-done < <(sed -n 's/^ *WriteReg[A-Za-z]* HKCU "\([^"]*\)".*/\1/p' <<<"$install" | sed 's/^\${\([A-Z_]*\)}.*/${\1}/' | sort -u)
+# Each key written is removed whole, or, where the program keeps the user's
+# settings beside the installer's own value, each value the installer wrote
+# goes and the key only once it is empty.
+while read -r key value; do
+    quoted=$(sed 's/[][\\.*^$]/\\&/g' <<<"$key")
+    if grep -qE "^ *DeleteRegKey HKCU \"$quoted\"" <<<"$uninstall"; then
+        continue
+    fi
+    grep -qE "^ *DeleteRegKey /ifempty HKCU \"$quoted\"" <<<"$uninstall" || { fail "key not removed: $key"; continue; }
+    if [ -n "$value" ]; then
+        grep -qF "DeleteRegValue HKCU \"$key\" \"$value\"" <<<"$uninstall" || fail "value not removed: $key $value"
+    fi
+done < <(sed -n 's/^ *WriteReg[A-Za-z]* HKCU "\([^"]*\)" "\([^"]*\)".*/\1 \2/p' <<<"$install" |
+         sed 's/^\(\${[A-Z_]*}\)[^ ]*/\1/' | sort -u)
 
 for verb in FILE_VERB FOLDER_VERB; do
     grep -qE "^!define $verb \"Software\\\\Classes\\\\" "$script" || fail "$verb is not a per-user class key"
