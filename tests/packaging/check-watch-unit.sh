@@ -20,6 +20,14 @@ if [ -n "$out" ]; then
     echo "$out"
     exit 1
 fi
+# Sandboxed: rated as a service of the system's would be (at most 2.0; the offline
+# analysis knows no user manager, so it counts the missing User= against it;
+# the unit runs as its user).
+if systemd-analyze security --help 2>&1 | grep -q -- '--offline'; then
+    rated=$(systemd-analyze security --offline=yes --threshold=20 --no-pager "$work/velmora-watch@.service" 2>&1) ||
+        { echo "$rated"; exit 1; }
+    echo "$rated" | tail -n 1
+fi
 grep -q '^ExecStart=.* --watch %f$' "$work/velmora-watch@.service"
 grep -q '^Restart=on-failure$' "$work/velmora-watch@.service"
 # Started when the watch says it watches, not when the program starts.
