@@ -17,7 +17,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.
 # The desktop made by wineboot had no display: a server of this display's.
 "${wine%/*}/wineserver" -k 2>/dev/null || true
 "${wine%/*}/wineserver" -w 2>/dev/null || true
-"${wine%/*}/wineserver" -p
+"${wine%/*}/wineserver" -p >/dev/null 2>&1 </dev/null
 
 status=0
 fail() {
