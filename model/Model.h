@@ -83,6 +83,9 @@ public:
     // Another entry for the same path has just been renamed, to the same
     // destination: this entry's rename is done as well.
     void SettleAsTwinOfRenamed() noexcept { FIsDifferent.store(false, std::memory_order_release); }
+    // The entry's copy went to the system's trash, its twin keeping the
+    // name: there is nothing left to rename, and no run takes it on again.
+    void SettleAsTrashed() noexcept { FIsDifferent.store(false, std::memory_order_release); }
 
 private:
     explicit TRenameFile(std::u16string APath);

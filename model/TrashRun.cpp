@@ -4,6 +4,7 @@
 
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
+#include "platform/FileOperations.h"
 #include "platform/Trash.h"
 
 #include <algorithm>
@@ -35,6 +36,37 @@ TrashRun::Summary InListOrder(TrashRun::Summary summary)
     return summary;
 }
 
+// Why a folder stays, or why a pair is not compared at all: a folder is
+// never trashed (its twin's bytes are not one file's), whichever of the
+// two it is. Nothing when both are files, or either names nothing (the
+// comparison then says so).
+std::optional<platform::Message> NeverTrashed(const TrashRun::Pair &pair)
+{
+    const std::optional<platform::EntryFacts> own = platform::FactsOf(pair.path);
+    const std::optional<platform::EntryFacts> twin = platform::FactsOf(pair.twin);
+    if ((own && own->folder) || (twin && twin->folder))
+        return platform::Said(platform::MessageId::TrashFolderKept);
+    return std::nullopt;
+}
+
+// Just before a copy goes, as a rename checks its path just before it
+// moves: the twin that keeps the name is still there, still the object
+// its bytes were compared in, and the two still hold the same bytes.
+// Nothing when all three hold; otherwise why the copy stays.
+std::optional<platform::Message> WhyNotNow(const TrashRun::Pair &pair, const platform::ObjectIdentity &compared)
+{
+    const std::optional<platform::ListedIdentity> twin = platform::IdentityOf(pair.twin);
+    if (!twin)
+        return platform::Said(platform::MessageId::TrashTwinGone);
+    if (twin->object != compared)
+        return platform::Said(platform::MessageId::TrashTwinReplaced);
+    const std::optional<bool> same = platform::SameContents(pair.path, pair.twin);
+    if (same != true)
+        return platform::Said(same ? platform::MessageId::TrashContentsChanged
+                                   : platform::MessageId::TrashContentsUnread);
+    return std::nullopt;
+}
+
 } // namespace
 
 TrashRun::Summary TrashRun::Move()
@@ -48,12 +80,22 @@ TrashRun::Summary TrashRun::Move()
     struct Planned {
         const Pair *pair;
         platform::TrashSlot slot;
+        platform::ObjectIdentity twin;  // the object whose bytes were compared
     };
     std::vector<Planned> planned;
     std::set<std::u16string> chosen;
     for (const Pair &pair : pairs_) {
         if (thread_.StopFlag().load())
             break;
+        if (std::optional<platform::Message> why = NeverTrashed(pair)) {
+            refuse(pair, std::move(*why));
+            continue;
+        }
+        const std::optional<platform::ListedIdentity> twin = platform::IdentityOf(pair.twin);
+        if (!twin) {
+            refuse(pair, platform::Said(platform::MessageId::TrashTwinGone));
+            continue;
+        }
         const std::optional<bool> same = platform::SameContents(pair.path, pair.twin);
         if (same != true) {
             refuse(pair, platform::Said(same ? platform::MessageId::TrashContentsDiffer
@@ -67,7 +109,7 @@ TrashRun::Summary TrashRun::Move()
                 continue;
             }
             chosen.insert(slot->file);
-            planned.push_back(Planned{&pair, std::move(*slot)});
+            planned.push_back(Planned{&pair, std::move(*slot), twin->object});
         } catch (const std::exception &) {
             refuse(pair, platform::MessageOf(std::current_exception()));
         }
@@ -103,6 +145,14 @@ TrashRun::Summary TrashRun::Move()
             continue;
         }
         try {
+            // The plan was compared before the journal was written, the
+            // other copies moved meanwhile: compared again now.
+            if (std::optional<platform::Message> why = WhyNotNow(pair, each.twin)) {
+                journal->Failed(sequence);
+                refuse(pair, std::move(*why));
+                ++sequence;
+                continue;
+            }
             std::u16string where = platform::MoveToTrash(pair.path, each.slot, pair.listed);
             journal->Done(sequence, where == each.slot.file ? std::u16string_view() : std::u16string_view(where));
             summary.outcomes.push_back(Outcome{pair.position, pair.path, pair.twin, true, std::move(where), {}});

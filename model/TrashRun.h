@@ -17,10 +17,12 @@ namespace velmora {
 // thread of its own, journaled as a run is (every move in the journal,
 // synced, before it is made), so that an undo brings each file back.
 //
-// Each pair is compared again here, just before its move: a copy whose
-// bytes differ from its twin's now, or cannot be read to the end, stays
-// where it is. Without a journal nothing is moved: what cannot be undone
-// is not done.
+// Each pair is compared here when the run is planned, and again just
+// before its move: a copy whose bytes differ from its twin's, or cannot be
+// read to the end, or whose twin is gone or is another object than the one
+// compared, stays where it is, and its outcome says why. A folder, or a
+// file whose twin is a folder, is never moved. Without a journal nothing
+// is moved: what cannot be undone is not done.
 class TrashRun {
 public:
     struct Pair {

@@ -127,6 +127,10 @@ enum class MessageId : std::uint16_t {
     TwinComparing = 1447,
     TwinLogFacts = 1448,  // %1 what each of a twin pair is, after the failure
     FactThen = 1449,  // %1 and %2, listed
+    TrashFolderKept = 1470,
+    TrashTwinGone = 1471,
+    TrashTwinReplaced = 1472,
+    TrashContentsChanged = 1473,
     WatchOverflow = 1515,
     WatchLimit = 1516,  // %1: the limit
     WatchRootGone = 1517,
@@ -253,6 +257,10 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::FilterFailed,
     MessageId::FilterRenamed,
     MessageId::FilterChoice,
+    MessageId::TrashFolderKept,
+    MessageId::TrashTwinGone,
+    MessageId::TrashTwinReplaced,
+    MessageId::TrashContentsChanged,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

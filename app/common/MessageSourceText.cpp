@@ -148,6 +148,14 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "(%1)");
     case MessageId::FactThen:
         return QT_TRANSLATE_NOOP("Message", "%1、%2");
+    case MessageId::TrashFolderKept:
+        return QT_TRANSLATE_NOOP("Message", "フォルダーはごみ箱へ移しません。そのままにしました");
+    case MessageId::TrashTwinGone:
+        return QT_TRANSLATE_NOOP("Message", "名前 (NFC) を残すはずのファイルがなくなったため、ごみ箱へ移しませんでした");
+    case MessageId::TrashTwinReplaced:
+        return QT_TRANSLATE_NOOP("Message", "名前 (NFC) のファイルが比べた後に別のものに替わったため、ごみ箱へ移しませんでした");
+    case MessageId::TrashContentsChanged:
+        return QT_TRANSLATE_NOOP("Message", "比べた後に内容が変わったため、ごみ箱へ移しませんでした");
     case MessageId::WatchOverflow:
         return QT_TRANSLATE_NOOP("Message", "変更の知らせが多すぎて一部が失われたため、監視しているフォルダーをもう一度調べます");
     case MessageId::WatchLimit:

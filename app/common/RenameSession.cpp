@@ -83,33 +83,31 @@ void RenameSession::ShowRows()
 {
     // The entries that joined the list since: their state is read from them
     // and from the disk (a twin in the way) once, as they join.
-    for (auto position = static_cast<int>(states_.size()); position < list_.Count(); ++position)
-        states_.push_back(StateOf(position));
+    for (int position = rows_.Count(); position < list_.Count(); ++position) {
+        std::optional<std::u16string> twin = TwinOf(list_.Items(position));
+        const RowState state = StateOf(position, twin);
+        rows_.Append(state, std::move(twin));
+    }
     shownRows_.clear();
     if (Reordered())
-        shownRows_ = OrderedRows(list_, states_, filter_, sort_);
+        shownRows_ = OrderedRows(list_, rows_.States(), filter_, sort_);
     view_.ShowRows(RowCount());
 }
 
-RowState RenameSession::StateOf(int position)
-{
-    return StateOf(position, TwinOf(list_.Items(position)));
-}
-
-RowState RenameSession::StateOf(int position, std::optional<std::u16string> twin)
+// A twin counts only for an entry still to rename: `twin` is emptied otherwise.
+RowState RenameSession::StateOf(int position, std::optional<std::u16string> &twin) const
 {
     const TRenameFile &entry = list_.Items(position);
-    twins_.erase(position);
-    sameBytes_.erase(position);
+    RowState state = RowState::Pending;
     if (entry.NameIsNotUtf8() && !entry.IsRead())
-        return RowState::NotConvertible;
-    if (!entry.IsDifferent())
-        return RowState::Unchanged;
-    if (twin) {
-        twins_.emplace(position, std::move(*twin));
-        return RowState::Conflict;
-    }
-    return RowState::Pending;
+        state = RowState::NotConvertible;
+    else if (!entry.IsDifferent())
+        state = RowState::Unchanged;
+    else if (twin)
+        state = RowState::Conflict;
+    if (state != RowState::Conflict)
+        twin.reset();
+    return state;
 }
 
 void RenameSession::SetNameDecoding(const NameDecoding &decoding)
@@ -117,12 +115,15 @@ void RenameSession::SetNameDecoding(const NameDecoding &decoding)
     if (running_ || decoding == decoding_)
         return;
     decoding_ = decoding;
-    for (int position = 0; position < static_cast<int>(states_.size()); ++position) {
-        if (states_[static_cast<std::size_t>(position)] == RowState::Renamed)
+    // A row renamed or moved to the trash is settled: its entry names a
+    // path that is no longer the user's to act on.
+    for (int position = 0; position < rows_.Count(); ++position) {
+        if (rows_.Settled(position))
             continue;
         list_.Items(position).Reconsider(decoding_);
-        failures_.erase(position);
-        states_[static_cast<std::size_t>(position)] = StateOf(position);
+        std::optional<std::u16string> twin = TwinOf(list_.Items(position));
+        const RowState state = StateOf(position, twin);
+        rows_.Reconsidered(position, state, std::move(twin));
     }
     ShowRows();
     ShowStatus(ListSummary());
@@ -150,18 +151,16 @@ bool RenameSession::Add(std::unique_ptr<TRenameFile> entry, const ListedKeys &ke
 
 platform::Message RenameSession::ListSummary() const
 {
-    std::int64_t counts[6] = {};
-    for (const RowState state : states_)
-        ++counts[static_cast<std::size_t>(state)];
-    const auto count = [&counts](RowState state) { return platform::Count(counts[static_cast<std::size_t>(state)]); };
+    const RowStateCounts counts = rows_.Counts();
+    const auto count = [&counts](RowState state) { return platform::Count(counts[RowStateIndex(state)]); };
     platform::Message summary =
         platform::Said(platform::MessageId::ListSummary, {count(RowState::Pending), count(RowState::Conflict),
                                                           count(RowState::NotConvertible), count(RowState::Unchanged)});
     // Twins listed and "keep both" off, names left unread: where the choice
     // is, said once here.
-    if (counts[static_cast<std::size_t>(RowState::Conflict)] > 0 && !keepBoth_)
+    if (counts[RowStateIndex(RowState::Conflict)] > 0 && !keepBoth_)
         summary = platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::ConflictHint));
-    if (counts[static_cast<std::size_t>(RowState::NotConvertible)] > 0 && decoding_.mode == NameDecoding::Mode::Refuse)
+    if (counts[RowStateIndex(RowState::NotConvertible)] > 0 && decoding_.mode == NameDecoding::Mode::Refuse)
         summary = platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::EncodingHint));
     return summary;
 }
@@ -306,11 +305,11 @@ void RenameSession::IncludeSubfolders(bool on)
         return;
     // Every listed path still to do or already right goes to the walk, which
     // tells folders from files off the window's thread; what is on the list
-    // already is not added twice.
+    // already is not added twice. A settled row (renamed, in the trash) and
+    // a failed one are not walked again.
     std::vector<std::u16string> roots;
     for (int position = 0; position < list_.Count(); ++position) {
-        const RowState state = states_[static_cast<std::size_t>(position)];
-        if (state != RowState::Renamed && state != RowState::Failed)
+        if (!rows_.Settled(position) && rows_.State(position) != RowState::Failed)
             roots.push_back(list_.Items(position).SourceName());
     }
     if (!roots.empty())
@@ -331,11 +330,7 @@ void RenameSession::ForgetEntries() noexcept
     list_.Clear();
     listed_.Rebuild();
     objects_.Clear();
-    states_.clear();
-    failures_.clear();
-    twins_.clear();
-    keptAs_.clear();
-    sameBytes_.clear();
+    rows_.Clear();
     ++listGeneration_;
 }
 
@@ -378,7 +373,7 @@ void RenameSession::WalkCompleted(ScanResult &result)
         ShowLogLine(line);
     listed_.Reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
     objects_.Reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
-    states_.reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
+    rows_.Reserve(static_cast<std::size_t>(list_.Count()) + walked_->entries.size());
     AddWalkedSlice();
 }
 
@@ -400,8 +395,10 @@ void RenameSession::AddWalkedSlice()
             // The walk has looked for twins already: the rows it lists get
             // their state without another look at the disk.
             if (Add(std::move(result.entries[walkedAdded_]), result.keys[walkedAdded_])
-                && states_.size() + 1 == static_cast<std::size_t>(list_.Count()))
-                states_.push_back(StateOf(list_.Count() - 1, std::move(twinOfEntry)));
+                && rows_.Count() + 1 == list_.Count()) {
+                const RowState state = StateOf(list_.Count() - 1, twinOfEntry);
+                rows_.Append(state, std::move(twinOfEntry));
+            }
         }
         if (walkedAdded_ < result.entries.size()) {
             const auto now = std::chrono::steady_clock::now();
@@ -493,17 +490,10 @@ void RenameSession::Start()
 
 void RenameSession::RunProgressed(const RunProgress &progress)
 {
-    const auto known = [this](int position) {
-        return position >= 0 && static_cast<std::size_t>(position) < states_.size();
-    };
-    for (const int position : progress.renamed) {
-        if (known(position)) {
-            states_[static_cast<std::size_t>(position)] = RowState::Renamed;
-            failures_.erase(position);
-        }
-    }
+    for (const int position : progress.renamed)
+        rows_.Renamed(position);
     for (const auto &[position, why] : progress.failed) {
-        if (!known(position))
+        if (!rows_.Known(position))
             continue;
         // An entry left as it is by the user's choice keeps the mark it had
         // before the run, and is counted apart from failures.
@@ -519,11 +509,10 @@ void RenameSession::RunProgressed(const RunProgress &progress)
             break;
         case LeftAlone::No: break;
         }
-        states_[static_cast<std::size_t>(position)] = state;
-        failures_.insert_or_assign(position, why);
+        rows_.Failed(position, state, why);
     }
     for (const auto &[position, path] : progress.keptAs)
-        keptAs_.insert_or_assign(position, path);
+        rows_.KeptAs(position, path);
     view_.ShowProgress(progress.taken);
 }
 
@@ -790,10 +779,7 @@ const TRenameFile *RenameSession::EntryAt(int row) const
 
 RowState RenameSession::StateAt(int row) const noexcept
 {
-    const int position = PositionOf(row);
-    if (position < 0 || static_cast<std::size_t>(position) >= states_.size())
-        return RowState::Unchanged;
-    return states_[static_cast<std::size_t>(position)];
+    return rows_.State(PositionOf(row));
 }
 
 bool RenameSession::PendingAt(int row) const noexcept
@@ -803,19 +789,9 @@ bool RenameSession::PendingAt(int row) const noexcept
 
 RowFacts RenameSession::FactsAt(int position) const
 {
-    RowFacts facts;
-    if (position < 0 || static_cast<std::size_t>(position) >= states_.size())
+    RowFacts facts = rows_.Facts(position);
+    if (!rows_.Known(position))
         return facts;
-    facts.state = states_[static_cast<std::size_t>(position)];
-    const auto lookUp = [position](const auto &map) {
-        const auto found = map.find(position);
-        return found == map.end() ? nullptr : &found->second;
-    };
-    facts.failure = lookUp(failures_);
-    facts.twin = lookUp(twins_);
-    facts.keptAs = lookUp(keptAs_);
-    if (const std::optional<bool> *same = lookUp(sameBytes_); same && *same)
-        facts.sameBytes = &**same;
     facts.comparing = position == comparing_ || position == compareNext_;
     facts.decoding = &decoding_;
     return facts;
@@ -839,17 +815,15 @@ std::u16string RenameSession::Hint(int row)
 
 void RenameSession::CompareTwinAt(int position)
 {
-    if (position < 0 || static_cast<std::size_t>(position) >= states_.size()
-        || states_[static_cast<std::size_t>(position)] != RowState::Conflict || sameBytes_.contains(position)
-        || position == comparing_)
+    if (rows_.State(position) != RowState::Conflict || rows_.ComparedAlready(position) || position == comparing_)
         return;
-    const auto twin = twins_.find(position);
-    if (twin == twins_.end())
+    const std::u16string *twin = rows_.TwinAt(position);
+    if (!twin)
         return;
     const std::u16string &path = list_.Items(position).SourceName();
     // Only two files of one size are read; the rest their facts tell.
     const std::optional<platform::EntryFacts> own = platform::FactsOf(path);
-    const std::optional<platform::EntryFacts> standing = platform::FactsOf(twin->second);
+    const std::optional<platform::EntryFacts> standing = platform::FactsOf(*twin);
     if (!own || !standing || own->folder || standing->folder || own->size != standing->size
         || own->size > kLargestComparedOnHover)
         return;
@@ -861,7 +835,7 @@ void RenameSession::CompareTwinAt(int position)
     comparing_ = position;
     comparer_ = std::make_unique<OwnedThread>();
     try {
-        comparer_->Start([this, position, generation = listGeneration_, first = path, second = twin->second]() noexcept {
+        comparer_->Start([this, position, generation = listGeneration_, first = path, second = *twin]() noexcept {
             std::optional<bool> same;
             try {
                 same = platform::SameContents(first, second);
@@ -891,7 +865,7 @@ void RenameSession::TwinCompared(int position, std::uint64_t generation, std::op
         compareNext_ = -1;
         return;
     }
-    sameBytes_.insert_or_assign(position, same);
+    rows_.Compared(position, same);
     if (const int next = std::exchange(compareNext_, -1); next >= 0)
         CompareTwinAt(next);
 }
@@ -915,7 +889,7 @@ std::vector<std::u16string> RenameSession::FoldersAtRows(const std::vector<int> 
 
 bool RenameSession::AnyTwin() const noexcept
 {
-    return std::find(states_.begin(), states_.end(), RowState::Conflict) != states_.end();
+    return rows_.Any(RowState::Conflict);
 }
 
 void RenameSession::MoveSameTwinsToTrash()
@@ -923,14 +897,14 @@ void RenameSession::MoveSameTwinsToTrash()
     if (running_)
         return;
     std::vector<TrashRun::Pair> pairs;
-    for (int position = 0; position < static_cast<int>(states_.size()); ++position) {
-        if (states_[static_cast<std::size_t>(position)] != RowState::Conflict)
+    for (int position = 0; position < rows_.Count(); ++position) {
+        if (rows_.State(position) != RowState::Conflict)
             continue;
         const TRenameFile &entry = list_.Items(position);
-        const auto twin = twins_.find(position);
+        const std::u16string *twin = rows_.TwinAt(position);
         // Only an entry whose object is known is ever moved.
-        if (twin != twins_.end() && entry.Listed())
-            pairs.push_back(TrashRun::Pair{position, entry.SourceName(), twin->second, *entry.Listed()});
+        if (twin && entry.Listed())
+            pairs.push_back(TrashRun::Pair{position, entry.SourceName(), *twin, *entry.Listed()});
     }
     if (pairs.empty())
         return;
@@ -958,19 +932,38 @@ void RenameSession::MoveSameTwinsToTrash()
     }
 }
 
+namespace {
+
+// A copy that stays because it is not, or is no longer, the same bytes as
+// the twin keeping the name, or is a folder: the rule at work, told as a
+// warning. The rest did not go as asked.
+bool KeptByTheRule(const platform::Message &why) noexcept
+{
+    switch (why.id) {
+    case platform::MessageId::TrashContentsDiffer:
+    case platform::MessageId::TrashContentsChanged:
+    case platform::MessageId::TrashFolderKept:
+    case platform::MessageId::TrashTwinGone:
+    case platform::MessageId::TrashTwinReplaced: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 void RenameSession::TrashCompleted(const TrashRun::Summary &summary, std::vector<std::u16string> sources)
 {
     SetRunning(false);
     int moved = 0;
     int kept = 0;
     for (const TrashRun::Outcome &outcome : summary.outcomes) {
-        const bool known = outcome.position >= 0 && static_cast<std::size_t>(outcome.position) < states_.size();
         if (outcome.moved) {
             ++moved;
-            if (known) {
-                states_[static_cast<std::size_t>(outcome.position)] = RowState::Trashed;
-                keptAs_.insert_or_assign(outcome.position, outcome.where);
-                sameBytes_.erase(outcome.position);
+            // Settled: the entry's own name is free now, and nothing later
+            // (a run, another encoding, a walk) takes the row on again.
+            if (rows_.Known(outcome.position)) {
+                rows_.Trashed(outcome.position, outcome.where);
+                list_.Items(outcome.position).SettleAsTrashed();
             }
             ShowLogLine(WarningLine(platform::Said(platform::MessageId::Trashed,
                                                    {platform::Verbatim(platform::ForDisplay(outcome.twin))}),
@@ -978,9 +971,8 @@ void RenameSession::TrashCompleted(const TrashRun::Summary &summary, std::vector
             continue;
         }
         ++kept;
-        // Bytes that differ are the rule at work; the rest did not go as asked.
-        const bool differ = outcome.why.id == platform::MessageId::TrashContentsDiffer;
-        ShowLogLine(differ ? WarningLine(outcome.why, outcome.path) : ErrorLine(outcome.why, outcome.path));
+        ShowLogLine(KeptByTheRule(outcome.why) ? WarningLine(outcome.why, outcome.path)
+                                               : ErrorLine(outcome.why, outcome.path));
     }
     if (!summary.journal.empty()) {
         lastJournal_ = summary.journal;

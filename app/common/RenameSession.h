@@ -2,6 +2,7 @@
 
 #include "GridCells.h"
 #include "GridOrder.h"
+#include "SessionRows.h"
 #include "SessionView.h"
 #include "model/Journal.h"
 #include "model/OwnedThread.h"
@@ -20,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -141,7 +141,7 @@ public:
     void SetSort(const GridSort &sort);
     const GridSort &Sort() const noexcept { return sort_; }
     // How many rows each filter would show now.
-    FilterCounts Counts() const { return CountRows(states_); }
+    FilterCounts Counts() const { return CountRows(rows_.States()); }
     int RowCount() const noexcept;
     // The entry a row shows; nothing for a row outside.
     const TRenameFile *EntryAt(int row) const;
@@ -176,8 +176,7 @@ private:
     void ForgetEntries() noexcept;
     // The row's state; its twin, when another object has its new name, is
     // looked up on the disk, or given by the walk that found it.
-    RowState StateOf(int position);
-    RowState StateOf(int position, std::optional<std::u16string> twin);
+    RowState StateOf(int position, std::optional<std::u16string> &twin) const;
     RowFacts FactsAt(int position) const;
     void CompareTwinAt(int position);
     void TwinCompared(int position, std::uint64_t generation, std::optional<bool> same);
@@ -209,15 +208,10 @@ private:
     ListedPaths listed_{list_};
     // The list positions of the rows, while they are filtered or sorted.
     std::vector<int> shownRows_;
-    // Each entry's state as shown: set when it joins the list, and then
-    // changed only by what a run posts.
-    std::vector<RowState> states_;
-    std::unordered_map<int, platform::Message> failures_;
-    std::unordered_map<int, std::u16string> twins_;
-    std::unordered_map<int, std::u16string> keptAs_;
-    // Whether a twin row's two files hold the same bytes, once compared;
-    // the list's generation tells a comparison of entries since forgotten.
-    std::unordered_map<int, std::optional<bool>> sameBytes_;
+    // What is known of each row: its state as shown (set when it joins the
+    // list, then changed only by what a run, a trash move or another
+    // encoding tells), its failure, twin, numbered name or trash place.
+    SessionRows rows_;
     std::unique_ptr<OwnedThread> comparer_;
     int comparing_ = -1;
     int compareNext_ = -1;

@@ -598,6 +598,22 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>監視を始めました。届いた名前は落ち着きしだい NFC にします</source>
         <translation>Watching: names that arrive are put in NFC once they settle</translation>
     </message>
+    <message>
+        <source>フォルダーはごみ箱へ移しません。そのままにしました</source>
+        <translation>Left as it is: folders are never moved to the trash</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) を残すはずのファイルがなくなったため、ごみ箱へ移しませんでした</source>
+        <translation>Not moved to the trash: the file that was to keep the NFC name is gone</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) のファイルが比べた後に別のものに替わったため、ごみ箱へ移しませんでした</source>
+        <translation>Not moved to the trash: the file with its NFC name was replaced after they were compared</translation>
+    </message>
+    <message>
+        <source>比べた後に内容が変わったため、ごみ箱へ移しませんでした</source>
+        <translation>Not moved to the trash: the contents changed after they were compared</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -598,6 +598,22 @@
         <source>監視を始めました。届いた名前は落ち着きしだい NFC にします</source>
         <translation>監視を始めました。届いた名前は落ち着きしだい NFC にします</translation>
     </message>
+    <message>
+        <source>フォルダーはごみ箱へ移しません。そのままにしました</source>
+        <translation>フォルダーはごみ箱へ移しません。そのままにしました</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) を残すはずのファイルがなくなったため、ごみ箱へ移しませんでした</source>
+        <translation>名前 (NFC) を残すはずのファイルがなくなったため、ごみ箱へ移しませんでした</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) のファイルが比べた後に別のものに替わったため、ごみ箱へ移しませんでした</source>
+        <translation>名前 (NFC) のファイルが比べた後に別のものに替わったため、ごみ箱へ移しませんでした</translation>
+    </message>
+    <message>
+        <source>比べた後に内容が変わったため、ごみ箱へ移しませんでした</source>
+        <translation>比べた後に内容が変わったため、ごみ箱へ移しませんでした</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

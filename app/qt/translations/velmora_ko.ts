@@ -598,6 +598,22 @@
         <source>監視を始めました。届いた名前は落ち着きしだい NFC にします</source>
         <translation>감시를 시작했습니다. 도착한 이름은 자리 잡는 대로 NFC로 바꿉니다</translation>
     </message>
+    <message>
+        <source>フォルダーはごみ箱へ移しません。そのままにしました</source>
+        <translation>폴더는 휴지통으로 옮기지 않습니다. 그대로 두었습니다</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) を残すはずのファイルがなくなったため、ごみ箱へ移しませんでした</source>
+        <translation>NFC 이름을 남길 파일이 없어져 휴지통으로 옮기지 않았습니다</translation>
+    </message>
+    <message>
+        <source>名前 (NFC) のファイルが比べた後に別のものに替わったため、ごみ箱へ移しませんでした</source>
+        <translation>NFC 이름의 파일이 비교한 뒤 다른 것으로 바뀌어 휴지통으로 옮기지 않았습니다</translation>
+    </message>
+    <message>
+        <source>比べた後に内容が変わったため、ごみ箱へ移しませんでした</source>
+        <translation>비교한 뒤 내용이 바뀌어 휴지통으로 옮기지 않았습니다</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

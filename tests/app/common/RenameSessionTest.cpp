@@ -7,6 +7,9 @@
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
+#ifndef _WIN32
+#include "platform/posix/SystemCalls.h"
+#endif
 #include "support/Entries.h"
 #include "support/Messages.h"
 #include "support/Program.h"
@@ -16,10 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -427,6 +434,177 @@ TEST_F(RenameSessionTest, ACopyReplacedSinceItWasListedNeverGoesToTheTrash)
     EXPECT_EQ(view.log, std::vector<std::u16string>{u"ERROR:ReplacedSinceListed: " + same});
     EXPECT_EQ(view.status, u"TrashSummary(0, 1)");
     EXPECT_FALSE(session.CanUndo());
+}
+
+namespace {
+
+std::vector<std::u16string> ErrorLines(const std::vector<std::u16string> &log)
+{
+    std::vector<std::u16string> errors;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(errors),
+                 [](const std::u16string &line) { return line.starts_with(u"ERROR:"); });
+    return errors;
+}
+
+// Writes over a file's bytes, the file itself staying the same object.
+void WriteOver(const std::u16string &path, const std::string &content)
+{
+    std::ofstream(std::filesystem::path(platform::ToFileSystemPath(path)), std::ios::binary | std::ios::trunc)
+        << content;
+}
+
+} // namespace
+
+// A copy moved to the trash is settled: the run after it, another encoding
+// and subfolders turned on all pass it by, and the counts still add up.
+TEST_F(RenameSessionTest, ATrashedRowIsSettledForARunAnEncodingAndSubfolders)
+{
+    TempDir data;
+    const std::string dataText = test::ToUtf8(data.Path());
+    const test::ScopedEnvironment ownTrash{{"XDG_DATA_HOME", dataText.c_str()}};
+    const std::u16string sep(1, platform::kHostSeparator);
+    const std::u16string twin = dir.MakeFile(kComposed + u"1", "same");
+    const std::u16string copy = dir.MakeFile(kDecomposed + u"1", "same");
+    const std::u16string plain = dir.MakeFile(kDecomposed + u"2", "two");
+    const std::u16string folder = dir.MakeDir(u"folder");
+    const std::u16string inside = dir.MakeFile(u"folder" + sep + kDecomposed + u"3", "three");
+    session.AddChosen({copy, plain, folder}, false);
+    session.MoveSameTwinsToTrash();
+    ASSERT_TRUE(WaitForCompletion(1));
+    ASSERT_EQ(session.StateAt(0), RowState::Trashed);
+    const std::u16string trashed = data / (u"Trash/files/" + kDecomposed + u"1");
+    ASSERT_EQ(ReadFile(trashed), "same");
+
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(2));
+    EXPECT_EQ(view.status, u"RunSummary(1, 0, 2)");
+    EXPECT_EQ(session.StateAt(0), RowState::Trashed);
+    EXPECT_EQ(session.StateAt(1), RowState::Renamed);
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+
+    session.SetNameDecoding(NameDecoding{NameDecoding::Mode::One, platform::LegacyEncoding::Cp932, false});
+    EXPECT_EQ(session.StateAt(0), RowState::Trashed);
+    EXPECT_EQ(session.Cell(0, kColumnDifferent), u"MarkTrashed");
+    // The folder is the one row left that is not settled: nothing to change.
+    EXPECT_EQ(view.status, u"ListSummary(0, 0, 0, 1)");
+    const FilterCounts counts = session.Counts();
+    EXPECT_EQ(counts[0], 3);  // all
+    EXPECT_EQ(counts[1], 0);  // still to do
+
+    session.IncludeSubfolders(true);
+    ASSERT_TRUE(WaitForCompletion(3));
+    std::vector<std::u16string> listed;
+    for (int position = 0; position < session.Entries().Count(); ++position)
+        listed.push_back(session.Entries().Items(position).SourceName());
+    EXPECT_EQ(listed, (std::vector<std::u16string>{copy, plain, folder, inside}));
+    EXPECT_EQ(session.StateAt(0), RowState::Trashed);
+
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(4));
+    EXPECT_EQ(ReadFile(dir / (u"folder" + sep + kComposed + u"3")), "three");
+    EXPECT_EQ(ReadFile(trashed), "same");
+    EXPECT_EQ(ReadFile(twin), "same");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(platform::ToFileSystemPath(copy))));
+    EXPECT_EQ(ErrorLines(view.log), std::vector<std::u16string>{});
+}
+
+// What another program does to a pair while the trash move goes: the
+// second pair changes as the first copy goes to the trash (the run's first
+// move), and its copy stays, said in the log; the first still goes.
+struct MeanwhileCase {
+    const char *name;
+    std::function<void(const std::u16string &copy, const std::u16string &twin)> change;
+    const char16_t *why;
+    std::string copyHolds;
+};
+
+void PrintTo(const MeanwhileCase &meanwhile, std::ostream *out)
+{
+    *out << meanwhile.name;
+}
+
+class TrashMeanwhileTest : public RenameSessionTest, public ::testing::WithParamInterface<MeanwhileCase> {};
+
+TEST_P(TrashMeanwhileTest, TheCopyStaysAndTheLogSaysWhy)
+{
+    TempDir data;
+    const std::string dataText = test::ToUtf8(data.Path());
+    const test::ScopedEnvironment ownTrash{{"XDG_DATA_HOME", dataText.c_str()}};
+    const std::u16string firstTwin = dir.MakeFile(kComposed + u"1", "first");
+    const std::u16string firstCopy = dir.MakeFile(kDecomposed + u"1", "first");
+    const std::u16string secondTwin = dir.MakeFile(kComposed + u"2", "second");
+    const std::u16string secondCopy = dir.MakeFile(kDecomposed + u"2", "second");
+    session.AddChosen({firstCopy, secondCopy}, false);
+    std::atomic<bool> changed{false};
+    platform::SystemCalls calls = platform::RealSystemCalls();
+    calls.renameat2 = [&, real = calls.renameat2](int fromFolder, const char *from, int toFolder, const char *to,
+                                                  unsigned flags) {
+        if (!changed.exchange(true))
+            GetParam().change(secondCopy, secondTwin);
+        return real(fromFolder, from, toFolder, to, flags);
+    };
+    {
+        const platform::ScopedSystemCalls seam(std::move(calls));
+        session.MoveSameTwinsToTrash();
+        ASSERT_TRUE(WaitForCompletion(1));
+    }
+    ASSERT_TRUE(changed.load());
+    EXPECT_EQ(ReadFile(data / (u"Trash/files/" + kDecomposed + u"1")), "first");
+    EXPECT_EQ(ReadFile(firstTwin), "first");
+    EXPECT_EQ(ReadFile(secondCopy), GetParam().copyHolds);
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::path(platform::ToFileSystemPath(data / (u"Trash/files/" + kDecomposed + u"2")))));
+    EXPECT_EQ(session.StateAt(0), RowState::Trashed);
+    EXPECT_EQ(session.StateAt(1), RowState::Conflict);
+    EXPECT_EQ(view.log, (std::vector<std::u16string>{u"WARNING:Trashed(" + firstTwin + u"): " + firstCopy,
+                                                     u"WARNING:" + std::u16string(GetParam().why) + u": " + secondCopy}));
+    EXPECT_EQ(view.status, u"TrashSummary(1, 1)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrashMeanwhileTest,
+    ::testing::Values(
+        MeanwhileCase{"CopyWrittenTo",
+                      [](const std::u16string &copy, const std::u16string &) { WriteOver(copy, "sEcond"); },
+                      u"TrashContentsChanged", "sEcond"},
+        MeanwhileCase{"TwinRemoved",
+                      [](const std::u16string &, const std::u16string &twin) {
+                          std::filesystem::remove(std::filesystem::path(platform::ToFileSystemPath(twin)));
+                      },
+                      u"TrashTwinGone", "second"},
+        MeanwhileCase{"TwinReplacedBySameBytes",
+                      [](const std::u16string &, const std::u16string &twin) {
+                          const std::u16string other = twin + u".new";
+                          WriteOver(other, "second");
+                          std::filesystem::rename(std::filesystem::path(platform::ToFileSystemPath(other)),
+                                                  std::filesystem::path(platform::ToFileSystemPath(twin)));
+                      },
+                      u"TrashTwinReplaced", "second"}),
+    [](const ::testing::TestParamInfo<MeanwhileCase> &each) { return std::string(each.param.name); });
+
+// A folder among identical twins is passed over with a warning that says
+// folders are never trashed, and the files beside it still go.
+TEST_F(RenameSessionTest, AFolderAmongIdenticalTwinsStaysWithAWarning)
+{
+    TempDir data;
+    const std::string dataText = test::ToUtf8(data.Path());
+    const test::ScopedEnvironment ownTrash{{"XDG_DATA_HOME", dataText.c_str()}};
+    const std::u16string twinFolder = dir.MakeDir(kComposed + u"d");
+    const std::u16string folder = dir.MakeDir(kDecomposed + u"d");
+    const std::u16string twin = dir.MakeFile(kComposed + u"f", "same");
+    const std::u16string copy = dir.MakeFile(kDecomposed + u"f", "same");
+    session.AddChosen({folder, copy}, false);
+    ASSERT_EQ(session.StateAt(0), RowState::Conflict);
+    session.MoveSameTwinsToTrash();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(platform::ToFileSystemPath(folder))));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(platform::ToFileSystemPath(twinFolder))));
+    EXPECT_EQ(ReadFile(twin), "same");
+    EXPECT_EQ(ReadFile(data / (u"Trash/files/" + kDecomposed + u"f")), "same");
+    EXPECT_EQ(session.StateAt(0), RowState::Conflict);
+    EXPECT_EQ(view.log, (std::vector<std::u16string>{u"WARNING:TrashFolderKept: " + folder,
+                                                     u"WARNING:Trashed(" + twin + u"): " + copy}));
+    EXPECT_EQ(view.status, u"TrashSummary(1, 1)");
 }
 #endif
 
