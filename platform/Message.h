@@ -159,6 +159,17 @@ enum class MessageId : std::uint16_t {
     CliStopped = 1512,  // %1 renamed, %2 failed, %3 not reached
     CliSkipped = 1513,  // %1 in all, %2 twins, %3 names not UTF-8
     CliRunsRemoved = 1514,  // %1 how many settled runs are kept
+    ZipNotArchive = 1601,
+    ZipSplit = 1602,
+    ZipMaskedDirectory = 1603,
+    ZipDirectoryDamaged = 1604,
+    ZipEntryDamaged = 1605,  // %1: the entry
+    ZipOverlapping = 1606,  // %1, %2: the entries
+    ZipLocalDisagrees = 1607,  // %1: the entry
+    ZipReadFailed = 1608,  // %1: the system error
+    ZipCrcMismatch = 1609,  // %1: the entry
+    ZipEntryMethod = 1610,  // %1: the entry, %2: the method number
+    ZipEntryEncrypted = 1611,  // %1: the entry
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -261,6 +272,17 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::TrashTwinGone,
     MessageId::TrashTwinReplaced,
     MessageId::TrashContentsChanged,
+    MessageId::ZipNotArchive,
+    MessageId::ZipSplit,
+    MessageId::ZipMaskedDirectory,
+    MessageId::ZipDirectoryDamaged,
+    MessageId::ZipEntryDamaged,
+    MessageId::ZipOverlapping,
+    MessageId::ZipLocalDisagrees,
+    MessageId::ZipReadFailed,
+    MessageId::ZipCrcMismatch,
+    MessageId::ZipEntryMethod,
+    MessageId::ZipEntryEncrypted,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

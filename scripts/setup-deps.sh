@@ -8,14 +8,14 @@ set -euo pipefail
 
 run_packages=(
   build-essential g++ cmake ninja-build pkg-config
-  libicu-dev
+  libicu-dev zlib1g-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools gettext
   fonts-noto-cjk
 )
 windows_packages=(
   cmake ninja-build bzip2 unicode-data
-  g++-mingw-w64-x86-64-posix googletest
+  g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev
   wine64 wine
   nsis zip
   locales
@@ -28,6 +28,7 @@ test_packages=(
   xvfb xauth x11-utils xdotool imagemagick dbus-daemon desktop-file-utils
   bindfs fuse3 libfuse3-dev exfat-fuse exfatprogs
   dpkg-dev file python3
+  zip unzip 7zip libarchive-tools
   zsh fish groff-base
   systemd
   "${windows_packages[@]}"

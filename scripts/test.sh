@@ -62,7 +62,7 @@ cmake --build --preset werror --parallel "$jobs" --target drag_source one-name-f
 echo "== fuzz"
 cmake --preset fuzz
 cmake --build --preset fuzz --parallel "$jobs"
-for target in normalize path_rules file_names; do
+for target in normalize path_rules file_names zip_reader; do
     work="build/fuzz/corpus/$target"
     mkdir -p "$work"
     echo "-- ${target}_fuzzer for ${fuzz_seconds} s"

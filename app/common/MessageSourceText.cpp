@@ -242,6 +242,28 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件");
     case MessageId::RecoveryQuestion:
         return QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?");
+    case MessageId::ZipNotArchive:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルではありません (終端レコードが見つかりません)");
+    case MessageId::ZipSplit:
+        return QT_TRANSLATE_NOOP("Message", "分割された ZIP ファイルは扱えません");
+    case MessageId::ZipMaskedDirectory:
+        return QT_TRANSLATE_NOOP("Message", "中央ディレクトリが暗号化された ZIP ファイルは扱えません");
+    case MessageId::ZipDirectoryDamaged:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの中央ディレクトリが壊れています");
+    case MessageId::ZipEntryDamaged:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの項目 %1 が壊れています");
+    case MessageId::ZipOverlapping:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの項目 %1 と %2 が重なっています");
+    case MessageId::ZipLocalDisagrees:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの項目 %1 のローカル ヘッダーが中央ディレクトリと一致しません");
+    case MessageId::ZipReadFailed:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルを読めませんでした: %1");
+    case MessageId::ZipCrcMismatch:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの項目 %1 の CRC-32 が一致しません");
+    case MessageId::ZipEntryMethod:
+        return QT_TRANSLATE_NOOP("Message", "%1 は圧縮方式 %2 のため展開できません");
+    case MessageId::ZipEntryEncrypted:
+        return QT_TRANSLATE_NOOP("Message", "%1 は暗号化されているため展開できません");
     }
     return "%1";
 }

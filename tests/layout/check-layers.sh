@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The floors of the design, as the includes show them: the core (normalize/,
-# model/, platform/) includes neither Qt nor app/; app/common/ includes no
+# model/, platform/, archive/) includes neither Qt nor app/; app/common/ includes no
 # toolkit; a window includes of the model only the entry, the hand-over to
 # its thread and the ways names are read, and reaches the run, the walk and
 # the journal through the session alone.
@@ -16,7 +16,7 @@ sources() { find "$@" -name '*.h' -o -name '*.cpp'; }
 
 while IFS= read -r line; do
     complain "the core reaches up: $line"
-done < <(sources normalize model platform | xargs grep -n -E '#include [<"](Q[A-Za-z]+|app/)' || true)
+done < <(sources normalize model platform archive | xargs grep -n -E '#include [<"](Q[A-Za-z]+|app/)' || true)
 
 while IFS= read -r line; do
     complain "shared window code uses a toolkit: $line"

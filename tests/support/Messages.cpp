@@ -149,6 +149,17 @@ constexpr Spelling kSpellings[] = {
     {MessageId::FilterFailed, u"FilterFailed", 0},
     {MessageId::FilterRenamed, u"FilterRenamed", 0},
     {MessageId::FilterChoice, u"FilterChoice", 2},
+    {MessageId::ZipNotArchive, u"ZipNotArchive", 0},
+    {MessageId::ZipSplit, u"ZipSplit", 0},
+    {MessageId::ZipMaskedDirectory, u"ZipMaskedDirectory", 0},
+    {MessageId::ZipDirectoryDamaged, u"ZipDirectoryDamaged", 0},
+    {MessageId::ZipEntryDamaged, u"ZipEntryDamaged", 1},
+    {MessageId::ZipOverlapping, u"ZipOverlapping", 2},
+    {MessageId::ZipLocalDisagrees, u"ZipLocalDisagrees", 1},
+    {MessageId::ZipReadFailed, u"ZipReadFailed", 1},
+    {MessageId::ZipCrcMismatch, u"ZipCrcMismatch", 1},
+    {MessageId::ZipEntryMethod, u"ZipEntryMethod", 2},
+    {MessageId::ZipEntryEncrypted, u"ZipEntryEncrypted", 1},
 };
 
 const Spelling *SpellingOf(MessageId id)

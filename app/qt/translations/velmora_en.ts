@@ -614,6 +614,50 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>比べた後に内容が変わったため、ごみ箱へ移しませんでした</source>
         <translation>Not moved to the trash: the contents changed after they were compared</translation>
     </message>
+    <message>
+        <source>ZIP ファイルではありません (終端レコードが見つかりません)</source>
+        <translation>Not a zip archive: it has no end of central directory record</translation>
+    </message>
+    <message>
+        <source>分割された ZIP ファイルは扱えません</source>
+        <translation>Split (multi-part) zip archives are not handled</translation>
+    </message>
+    <message>
+        <source>中央ディレクトリが暗号化された ZIP ファイルは扱えません</source>
+        <translation>Zip archives whose central directory is encrypted are not handled</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中央ディレクトリが壊れています</source>
+        <translation>The central directory of the zip archive is damaged</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 が壊れています</source>
+        <translation>The entry %1 of the zip archive is damaged</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 と %2 が重なっています</source>
+        <translation>The entries %1 and %2 of the zip archive overlap</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 のローカル ヘッダーが中央ディレクトリと一致しません</source>
+        <translation>The local header of the entry %1 disagrees with the central directory</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルを読めませんでした: %1</source>
+        <translation>The zip archive could not be read: %1</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 の CRC-32 が一致しません</source>
+        <translation>The CRC-32 of the entry %1 does not match</translation>
+    </message>
+    <message>
+        <source>%1 は圧縮方式 %2 のため展開できません</source>
+        <translation>%1 is compressed with method %2, which is not extracted</translation>
+    </message>
+    <message>
+        <source>%1 は暗号化されているため展開できません</source>
+        <translation>%1 is encrypted and is not extracted</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -614,6 +614,50 @@
         <source>比べた後に内容が変わったため、ごみ箱へ移しませんでした</source>
         <translation>比べた後に内容が変わったため、ごみ箱へ移しませんでした</translation>
     </message>
+    <message>
+        <source>ZIP ファイルではありません (終端レコードが見つかりません)</source>
+        <translation>ZIP ファイルではありません (終端レコードが見つかりません)</translation>
+    </message>
+    <message>
+        <source>分割された ZIP ファイルは扱えません</source>
+        <translation>分割された ZIP ファイルは扱えません</translation>
+    </message>
+    <message>
+        <source>中央ディレクトリが暗号化された ZIP ファイルは扱えません</source>
+        <translation>中央ディレクトリが暗号化された ZIP ファイルは扱えません</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中央ディレクトリが壊れています</source>
+        <translation>ZIP ファイルの中央ディレクトリが壊れています</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 が壊れています</source>
+        <translation>ZIP ファイルの項目 %1 が壊れています</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 と %2 が重なっています</source>
+        <translation>ZIP ファイルの項目 %1 と %2 が重なっています</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 のローカル ヘッダーが中央ディレクトリと一致しません</source>
+        <translation>ZIP ファイルの項目 %1 のローカル ヘッダーが中央ディレクトリと一致しません</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルを読めませんでした: %1</source>
+        <translation>ZIP ファイルを読めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 の CRC-32 が一致しません</source>
+        <translation>ZIP ファイルの項目 %1 の CRC-32 が一致しません</translation>
+    </message>
+    <message>
+        <source>%1 は圧縮方式 %2 のため展開できません</source>
+        <translation>%1 は圧縮方式 %2 のため展開できません</translation>
+    </message>
+    <message>
+        <source>%1 は暗号化されているため展開できません</source>
+        <translation>%1 は暗号化されているため展開できません</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

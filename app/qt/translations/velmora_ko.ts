@@ -614,6 +614,50 @@
         <source>比べた後に内容が変わったため、ごみ箱へ移しませんでした</source>
         <translation>비교한 뒤 내용이 바뀌어 휴지통으로 옮기지 않았습니다</translation>
     </message>
+    <message>
+        <source>ZIP ファイルではありません (終端レコードが見つかりません)</source>
+        <translation>ZIP 파일이 아닙니다(끝 레코드를 찾을 수 없습니다)</translation>
+    </message>
+    <message>
+        <source>分割された ZIP ファイルは扱えません</source>
+        <translation>분할된 ZIP 파일은 다룰 수 없습니다</translation>
+    </message>
+    <message>
+        <source>中央ディレクトリが暗号化された ZIP ファイルは扱えません</source>
+        <translation>중앙 디렉터리가 암호화된 ZIP 파일은 다룰 수 없습니다</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中央ディレクトリが壊れています</source>
+        <translation>ZIP 파일의 중앙 디렉터리가 손상되었습니다</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 が壊れています</source>
+        <translation>ZIP 파일의 항목 %1이(가) 손상되었습니다</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 と %2 が重なっています</source>
+        <translation>ZIP 파일의 항목 %1과(와) %2이(가) 겹칩니다</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 のローカル ヘッダーが中央ディレクトリと一致しません</source>
+        <translation>ZIP 파일의 항목 %1의 로컬 헤더가 중앙 디렉터리와 일치하지 않습니다</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルを読めませんでした: %1</source>
+        <translation>ZIP 파일을 읽을 수 없었습니다: %1</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの項目 %1 の CRC-32 が一致しません</source>
+        <translation>ZIP 파일의 항목 %1의 CRC-32가 일치하지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 は圧縮方式 %2 のため展開できません</source>
+        <translation>%1은(는) 압축 방식 %2(으)로 압축되어 있어 풀 수 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 は暗号化されているため展開できません</source>
+        <translation>%1은(는) 암호화되어 있어 풀 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>
