@@ -2,14 +2,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/SameBytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace velmora::platform {
@@ -80,19 +79,7 @@ std::optional<bool> SameContents(std::u16string_view first, std::u16string_view 
         ReadOnlyFile b(ToFileSystemPath(second));
         if (!a.IsRegular() || !b.IsRegular())
             return std::nullopt;
-        static constexpr std::size_t kChunk = 1 << 16;
-        std::array<char, kChunk> left{};
-        std::array<char, kChunk> right{};
-        for (;;) {
-            const ssize_t l = a.Read(left.data(), kChunk);
-            const ssize_t r = b.Read(right.data(), kChunk);
-            if (l < 0 || r < 0)
-                return std::nullopt;
-            if (l != r || std::memcmp(left.data(), right.data(), static_cast<std::size_t>(l)) != 0)
-                return false;
-            if (l == 0)
-                return true;
-        }
+        return SameBytes(a, b);
     } catch (const Exception &) {
         return std::nullopt;
     }

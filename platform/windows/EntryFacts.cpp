@@ -1,12 +1,12 @@
 #include "platform/EntryFacts.h"
 
 #include "platform/Exceptions.h"
+#include "platform/SameBytes.h"
 #include "WindowsPaths.h"
 
 #include <windows.h>
 
-#include <array>
-#include <cstring>
+#include <cstddef>
 
 namespace velmora::platform {
 
@@ -41,8 +41,9 @@ public:
                && (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
     }
     // Fills the whole buffer unless the file ends first; -1 on an error.
-    long Read(char *buffer, DWORD size)
+    long Read(char *buffer, std::size_t wanted)
     {
+        const auto size = static_cast<DWORD>(wanted);
         DWORD filled = 0;
         while (filled < size) {
             DWORD got = 0;
@@ -98,19 +99,7 @@ std::optional<bool> SameContents(std::u16string_view first, std::u16string_view 
         ReadOnlyFile b(second);
         if (!a.IsRegular() || !b.IsRegular())
             return std::nullopt;
-        static constexpr DWORD kChunk = 1 << 16;
-        std::array<char, kChunk> left{};
-        std::array<char, kChunk> right{};
-        for (;;) {
-            const long l = a.Read(left.data(), kChunk);
-            const long r = b.Read(right.data(), kChunk);
-            if (l < 0 || r < 0)
-                return std::nullopt;
-            if (l != r || std::memcmp(left.data(), right.data(), static_cast<std::size_t>(l)) != 0)
-                return false;
-            if (l == 0)
-                return true;
-        }
+        return SameBytes(a, b);
     } catch (const Exception &) {
         return std::nullopt;
     }
