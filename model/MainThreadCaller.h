@@ -131,7 +131,8 @@ private:
 
     MainThreadCaller &mainThread_;
     const std::chrono::steady_clock::duration interval_;
-    // The worker's own.
+    // When a taking was last queued: read and written under the state's
+    // mutex, by whichever thread gathers (a run's two movers both may).
     bool queuedOnce_ = false;
     std::chrono::steady_clock::time_point lastQueued_{};
     std::shared_ptr<State> state_;

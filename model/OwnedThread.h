@@ -9,9 +9,10 @@
 namespace velmora {
 
 // The thread of a run or a walk, owned by it: started once, asked to stop
-// between two steps of its work, and joined when its owner goes, never
-// detached. Declared last in its owner, so that it is joined before anything
-// else of the owner's goes.
+// between two steps of its work, and joined when it goes, never detached.
+// Its work reads its owner's members, so it must be joined before they go:
+// declared after them (the runs and the walk declare it last), or ended by
+// the owner's destructor first (the session resets its threads itself).
 class OwnedThread {
 public:
     OwnedThread() = default;
