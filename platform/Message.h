@@ -170,6 +170,11 @@ enum class MessageId : std::uint16_t {
     ZipCrcMismatch = 1609,  // %1: the entry
     ZipEntryMethod = 1610,  // %1: the entry, %2: the method number
     ZipEntryEncrypted = 1611,  // %1: the entry
+    InstanceFolderRefused = 1594,  // %1 the folder
+    CliListStopped = 1593,
+    CliListTooLarge = 1592,  // %1 the list, %2 the most megabytes
+    CliListPathTooLong = 1591,  // %1 the list, %2 the most bytes of a path
+    CliListUnreadable = 1590,  // %1 the list, %2 the system's reason
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -283,6 +288,11 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::ZipCrcMismatch,
     MessageId::ZipEntryMethod,
     MessageId::ZipEntryEncrypted,
+    MessageId::CliListUnreadable,
+    MessageId::CliListPathTooLong,
+    MessageId::CliListTooLarge,
+    MessageId::CliListStopped,
+    MessageId::InstanceFolderRefused,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

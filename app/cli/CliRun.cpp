@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "JsonText.h"
+#include "PathList.h"
 #include "model/MainThreadCaller.h"
 #include "model/NameExclusions.h"
 #include "model/RenameFileList.h"
@@ -699,50 +700,6 @@ int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
     return kExitDone;
 }
 
-// The paths of --files-from: its whole content, one path a line or, with
-// -0, one before each NUL byte, byte for byte (a name may hold a newline,
-// which only -0 lists can carry); an empty item is no path. Nothing when
-// the list cannot be read.
-std::optional<std::vector<std::u16string>> PathsFrom(const std::u16string &name, bool nullSeparated)
-{
-    std::string bytes;
-    if (name == u"-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
-        if (std::cin.bad())
-            return std::nullopt;
-    } else {
-#ifdef _WIN32
-        const std::filesystem::path file(std::wstring(name.begin(), name.end()));
-#else
-        const std::filesystem::path file(platform::ToFileSystemPath(name));
-#endif
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-        if (in.bad())
-            return std::nullopt;
-    }
-    std::vector<std::u16string> paths;
-    const char separator = nullSeparated ? '\0' : '\n';
-    for (std::size_t from = 0; from < bytes.size();) {
-        std::size_t to = bytes.find(separator, from);
-        if (to == std::string::npos)
-            to = bytes.size();
-        std::string_view item(bytes.data() + from, to - from);
-#ifdef _WIN32
-        // A list written on Windows ends its lines with CR LF; no Windows
-        // name holds a CR.
-        if (!nullSeparated && item.ends_with('\r'))
-            item.remove_suffix(1);
-#endif
-        if (!item.empty())
-            paths.push_back(platform::FromFileSystemPath(item));
-        from = to + 1;
-    }
-    return paths;
-}
-
 } // namespace
 
 // The watch now running, for WakeTheWatch.
@@ -1112,14 +1069,11 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     }
     CliOptions options = *parsed.options;
     if (options.filesFrom && !options.help && !options.version) {
-        std::optional<std::vector<std::u16string>> listed = PathsFrom(*options.filesFrom, options.nullSeparated);
-        if (!listed) {
-            output.ErrorLine(text(Said(MessageId::CliBadValue, {Verbatim(u"--files-from"), Verbatim(*options.filesFrom)})));
-            output.ErrorLine(text(Said(MessageId::CliTryHelp)));
-            return kExitUsage;
-        }
-        options.paths.insert(options.paths.end(), std::make_move_iterator(listed->begin()),
-                             std::make_move_iterator(listed->end()));
+        ListedPaths listed = ReadPathList(*options.filesFrom, options.nullSeparated, interrupted);
+        if (listed.outcome != ListedPaths::Outcome::Read)
+            return TellListNotRead(listed, *options.filesFrom, output, texts);
+        options.paths.insert(options.paths.end(), std::make_move_iterator(listed.paths.begin()),
+                             std::make_move_iterator(listed.paths.end()));
         if (options.paths.empty()) {
             // An empty list is nothing to do, not a mistake: a find that found nothing.
             return kExitDone;

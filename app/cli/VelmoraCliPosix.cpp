@@ -7,6 +7,7 @@
 #include "BuiltInCatalogues.h"
 #include "CliRun.h"
 #include "MoCatalogue.h"
+#include "PathList.h"
 #include "app/common/UserLanguage.h"
 #include "platform/FileSystemEncoding.h"
 
@@ -30,6 +31,7 @@ extern "C" void OnInterrupt(int)
 {
     gInterrupted.store(true);
     velmora::cli::WakeTheWatch();
+    velmora::cli::WakeTheListReader();
 }
 
 class StandardStreams final : public velmora::cli::CliOutput {

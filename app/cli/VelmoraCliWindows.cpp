@@ -3,6 +3,7 @@
 // Ctrl+C as a stop after the entry in hand.
 
 #include "CliRun.h"
+#include "PathList.h"
 #include "app/windows/StringTable.h"
 
 #include <windows.h>
@@ -20,6 +21,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
         gInterrupted.store(true);
         velmora::cli::WakeTheWatch();
+        velmora::cli::WakeTheListReader();
         return TRUE;
     }
     return FALSE;
@@ -111,6 +113,7 @@ void StopOnEvent()
             if (::WaitForSingleObject(static_cast<HANDLE>(event), INFINITE) == WAIT_OBJECT_0) {
                 gInterrupted.store(true);
                 velmora::cli::WakeTheWatch();
+                velmora::cli::WakeTheListReader();
             }
             return 0;
         },

@@ -236,6 +236,16 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "中止: %1 件リネーム、%2 件失敗、%3 件は未処理 — 続けるには同じコマンドをもう一度実行してください");
     case MessageId::CliSkipped:
         return QT_TRANSLATE_NOOP("Message", "%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件 (--on-conflict=keep-both で両方残せます)、UTF-8 ではない名前 %3 件 (--encoding で読めます)");
+    case MessageId::CliListUnreadable:
+        return QT_TRANSLATE_NOOP("Message", "--files-from の一覧を読めません: %1 (%2)");
+    case MessageId::CliListPathTooLong:
+        return QT_TRANSLATE_NOOP("Message", "--files-from の一覧 %1 に %2 バイトより長いパスがあります。何もしていません");
+    case MessageId::CliListTooLarge:
+        return QT_TRANSLATE_NOOP("Message", "--files-from の一覧 %1 が大きすぎます (%2 MB まで)。何もしていません");
+    case MessageId::CliListStopped:
+        return QT_TRANSLATE_NOOP("Message", "一覧を読んでいる間に中止しました。名前は何も変えていません");
+    case MessageId::InstanceFolderRefused:
+        return QT_TRANSLATE_NOOP("Message", "%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)");
     case MessageId::CliRunsRemoved:
         return QT_TRANSLATE_NOOP("Message", "古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)");
     case MessageId::LeftAsTheyAre:

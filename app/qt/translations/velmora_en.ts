@@ -658,6 +658,26 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>%1 は暗号化されているため展開できません</source>
         <translation>%1 is encrypted and is not extracted</translation>
     </message>
+    <message>
+        <source>--files-from の一覧を読めません: %1 (%2)</source>
+        <translation>Cannot read the list given to --files-from: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>--files-from の一覧 %1 に %2 バイトより長いパスがあります。何もしていません</source>
+        <translation>The list %1 given to --files-from holds a path longer than %2 bytes; nothing was done</translation>
+    </message>
+    <message>
+        <source>--files-from の一覧 %1 が大きすぎます (%2 MB まで)。何もしていません</source>
+        <translation>The list %1 given to --files-from is too large (at most %2 MB); nothing was done</translation>
+    </message>
+    <message>
+        <source>一覧を読んでいる間に中止しました。名前は何も変えていません</source>
+        <translation>Stopped while the list was being read; no name was changed</translation>
+    </message>
+    <message>
+        <source>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</source>
+        <translation>Not using %1: it is not a folder of this user's alone (another user made it, or anyone may enter it)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

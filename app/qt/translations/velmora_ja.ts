@@ -658,6 +658,26 @@
         <source>%1 は暗号化されているため展開できません</source>
         <translation>%1 は暗号化されているため展開できません</translation>
     </message>
+    <message>
+        <source>--files-from の一覧を読めません: %1 (%2)</source>
+        <translation>--files-from の一覧を読めません: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>--files-from の一覧 %1 に %2 バイトより長いパスがあります。何もしていません</source>
+        <translation>--files-from の一覧 %1 に %2 バイトより長いパスがあります。何もしていません</translation>
+    </message>
+    <message>
+        <source>--files-from の一覧 %1 が大きすぎます (%2 MB まで)。何もしていません</source>
+        <translation>--files-from の一覧 %1 が大きすぎます (%2 MB まで)。何もしていません</translation>
+    </message>
+    <message>
+        <source>一覧を読んでいる間に中止しました。名前は何も変えていません</source>
+        <translation>一覧を読んでいる間に中止しました。名前は何も変えていません</translation>
+    </message>
+    <message>
+        <source>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</source>
+        <translation>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -658,6 +658,26 @@
         <source>%1 は暗号化されているため展開できません</source>
         <translation>%1은(는) 암호화되어 있어 풀 수 없습니다</translation>
     </message>
+    <message>
+        <source>--files-from の一覧を読めません: %1 (%2)</source>
+        <translation>--files-from에 지정한 목록을 읽을 수 없습니다: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>--files-from の一覧 %1 に %2 バイトより長いパスがあります。何もしていません</source>
+        <translation>--files-from 목록 %1에 %2바이트보다 긴 경로가 있습니다. 아무것도 하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>--files-from の一覧 %1 が大きすぎます (%2 MB まで)。何もしていません</source>
+        <translation>--files-from 목록 %1이(가) 너무 큽니다(최대 %2MB). 아무것도 하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>一覧を読んでいる間に中止しました。名前は何も変えていません</source>
+        <translation>목록을 읽는 중에 중지했습니다. 이름은 하나도 바꾸지 않았습니다</translation>
+    </message>
+    <message>
+        <source>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</source>
+        <translation>%1은(는) 이 사용자만의 폴더가 아니므로 사용하지 않습니다(다른 사용자가 만들었거나 누구나 들어갈 수 있습니다)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>
