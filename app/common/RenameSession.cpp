@@ -877,12 +877,17 @@ std::vector<std::u16string> RenameSession::FoldersAtRows(const std::vector<int> 
         const TRenameFile *entry = EntryAt(row);
         if (!entry)
             continue;
-        for (const std::u16string &path : {entry->DestName(), entry->SourceName()}) {
-            if (platform::IsFolderItself(path)) {
-                folders.push_back(path);
-                break;
-            }
-        }
+        // The row's own folder, where it is now: its new name only once a
+        // run gave it that name (or the numbered one), never the NFC name
+        // while that is still a twin's.
+        const RowFacts facts = FactsAt(PositionOf(row));
+        if (facts.state == RowState::Trashed)
+            continue;
+        const std::u16string path = facts.state != RowState::Renamed ? entry->SourceName()
+                                    : facts.keptAs                   ? *facts.keptAs
+                                                                     : entry->DestName();
+        if (platform::IsFolderItself(path))
+            folders.push_back(path);
     }
     return folders;
 }

@@ -11,7 +11,9 @@ namespace velmora {
 QString AutostartEntryPath();
 bool AutostartEntryWritten();
 // `program`: the window's program, started with --background. False when
-// the entry cannot be written (then nothing is left half written).
+// the entry cannot be written (then nothing is left half written), and for
+// a path no desktop entry can hold (a control character other than a line
+// break or a tab, a name that is not UTF-8).
 bool WriteAutostartEntry(const QString &program);
 bool RemoveAutostartEntry();
 

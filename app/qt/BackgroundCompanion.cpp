@@ -1,6 +1,7 @@
 #include "BackgroundCompanion.h"
 
 #include "DesktopNotifications.h"
+#include "HandlerBoundary.h"
 #include "QtSettings.h"
 #include "QtText.h"
 #include "TFormWatch.h"
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace velmora {
 
@@ -38,18 +40,26 @@ constexpr int kRestartMs = 5000;
 
 } // namespace
 
+template <typename Handler>
+void BackgroundCompanion::Guarded(Handler &&handler) noexcept
+{
+    // No window to own the box: the error reporter shows it on its own.
+    CallHandler(nullptr, std::forward<Handler>(handler));
+}
+
 BackgroundCompanion::BackgroundCompanion(QString engine, QString window, QObject *parent)
     : QObject(parent), engineProgram_(std::move(engine)), windowProgram_(std::move(window)),
       restart_(new QTimer(this)), batch_(new QTimer(this)), menu_(std::make_unique<QMenu>()),
       notifications_(new DesktopNotifications(this))
 {
     restart_->setSingleShot(true);
-    connect(restart_, &QTimer::timeout, this, &BackgroundCompanion::StartEngine);
+    connect(restart_, &QTimer::timeout, this, [this] { Guarded([this] { StartEngine(); }); });
     batch_->setSingleShot(true);
     batch_->setInterval(kBatchQuietMs);
-    connect(batch_, &QTimer::timeout, this, &BackgroundCompanion::BatchSettled);
+    connect(batch_, &QTimer::timeout, this, [this] { Guarded([this] { BatchSettled(); }); });
     connect(notifications_, &DesktopNotifications::Clicked, this,
-            [this] { OpenWindow({QStringLiteral("--watched-folders")}); });
+            [this] { Guarded([this] { OpenWindow({QStringLiteral("--watched-folders")}); }); });
+    BuildMenu();
 }
 
 BackgroundCompanion::~BackgroundCompanion()
@@ -121,27 +131,38 @@ void BackgroundCompanion::StartEngine()
         Log(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(u"velmora-cli")}));
         return;
     }
-    QStringList arguments{QStringLiteral("--watch"), QStringLiteral("--json"), QStringLiteral("--")};
-    for (const std::u16string &folder : folders)
-        arguments << QFile::decodeName(QByteArray::fromStdString(platform::ToFileSystemPath(folder)));
+    // The folders go to the watch as a NUL-separated list on its standard
+    // input, byte for byte: an argument would pass through QString's UTF-8,
+    // and a name that is not UTF-8 would name another folder.
+    QByteArray list;
+    for (const std::u16string &folder : folders) {
+        list += QByteArray::fromStdString(platform::ToFileSystemPath(folder));
+        list += '\0';
+    }
+    const QStringList arguments{QStringLiteral("--watch"), QStringLiteral("--json"), QStringLiteral("-0"),
+                                QStringLiteral("--files-from=-")};
     engine_ = new QProcess(this);
     // The watch ends with this program, however it ends (a logout, a kill):
     // told as a signal, it closes its journal as at any stop.
     engine_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    connect(engine_, &QProcess::readyReadStandardOutput, this, &BackgroundCompanion::ReadEngineOutput);
-    connect(engine_, &QProcess::readyReadStandardError, this, &BackgroundCompanion::ReadEngineErrors);
-    connect(engine_, &QProcess::finished, this, [this](int status) { EngineEnded(status); });
+    connect(engine_, &QProcess::readyReadStandardOutput, this, [this] { Guarded([this] { ReadEngineOutput(); }); });
+    connect(engine_, &QProcess::readyReadStandardError, this, [this] { Guarded([this] { ReadEngineErrors(); }); });
+    connect(engine_, &QProcess::finished, this, [this](int status) { Guarded([this, status] { EngineEnded(status); }); });
     connect(engine_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            Log(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(ToU16(engineProgram_))}));
-            engine_->deleteLater();
-            engine_ = nullptr;
-            RebuildMenu();
-        }
+        Guarded([this, error] {
+            if (error == QProcess::FailedToStart && engine_) {
+                Log(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(ToU16(engineProgram_))}));
+                engine_->deleteLater();
+                engine_ = nullptr;
+                RebuildMenu();
+            }
+        });
     });
     stopping_ = false;
     startedAt_ = QDateTime::currentMSecsSinceEpoch();
-    engine_->start(engineProgram_, arguments, QIODevice::ReadOnly);
+    engine_->start(engineProgram_, arguments, QIODevice::ReadWrite);
+    engine_->write(list);
+    engine_->closeWriteChannel();
     RebuildMenu();
 }
 
@@ -194,8 +215,10 @@ void BackgroundCompanion::ReadEngineErrors()
         return;
     errBuffer_ += engine_->readAllStandardError();
     for (qsizetype end = errBuffer_.indexOf('\n'); end >= 0; end = errBuffer_.indexOf('\n')) {
-        Log(QString::fromUtf8(errBuffer_.left(end)));
+        // Taken before it is told: a line is told once, whatever the telling does.
+        const QByteArray line = errBuffer_.left(end);
         errBuffer_.remove(0, end + 1);
+        Log(QString::fromUtf8(line));
     }
 }
 
@@ -236,24 +259,36 @@ void BackgroundCompanion::BatchSettled()
         Log(platform::Said(MessageId::WatchNoNotifications));
 }
 
-void BackgroundCompanion::RebuildMenu()
+// The menu's own actions are made once: one of them may be the one whose
+// handler is running when the menu is brought up to date.
+void BackgroundCompanion::BuildMenu()
 {
-    menu_->clear();
-    menu_->addAction(tr("Velmora を開く"), this, [this] { OpenWindow({}); });
-    QMenu *folders = menu_->addMenu(tr("監視するフォルダー"));
-    folders->setObjectName(QStringLiteral("WatchedFoldersMenu"));
-    for (const std::u16string &folder : settings_.folders) {
-        const WatchedFolderState state = StateOfWatchedFolder(folder, Watching(), settings_.paused);
-        QAction *item = folders->addAction(tr("%1 (%2)").arg(ToQString(platform::ForDisplay(folder)), WatchStateText(state, texts_)));
-        item->setEnabled(false);
-    }
-    folders->addSeparator();
-    folders->addAction(tr("監視するフォルダー…"), this, [this] { OpenWindow({QStringLiteral("--watched-folders")}); });
-    pause_ = menu_->addAction(settings_.paused ? tr("再開") : tr("一時停止"), this,
-                              [this] { SetPaused(!settings_.paused); });
+    menu_->addAction(tr("Velmora を開く"), this, [this] { Guarded([this] { OpenWindow({}); }); });
+    folders_ = menu_->addMenu(tr("監視するフォルダー"));
+    folders_->setObjectName(QStringLiteral("WatchedFoldersMenu"));
+    foldersEnd_ = folders_->addSeparator();
+    folders_->addAction(tr("監視するフォルダー…"), this,
+                        [this] { Guarded([this] { OpenWindow({QStringLiteral("--watched-folders")}); }); });
+    pause_ = menu_->addAction(tr("一時停止"), this, [this] { Guarded([this] { SetPaused(!settings_.paused); }); });
     pause_->setObjectName(QStringLiteral("PauseWatch"));
     menu_->addSeparator();
     menu_->addAction(tr("終了"), qApp, &QCoreApplication::quit);
+}
+
+void BackgroundCompanion::RebuildMenu()
+{
+    // Only the folders' lines are made anew; they have no handler.
+    for (QAction *item : std::exchange(folderItems_, {}))
+        delete item;
+    for (const std::u16string &folder : settings_.folders) {
+        const WatchedFolderState state = StateOfWatchedFolder(folder, Watching(), settings_.paused);
+        auto *item = new QAction(tr("%1 (%2)").arg(ToQString(platform::ForDisplay(folder)), WatchStateText(state, texts_)),
+                                 folders_);
+        item->setEnabled(false);
+        folders_->insertAction(foldersEnd_, item);
+        folderItems_.push_back(item);
+    }
+    pause_->setText(settings_.paused ? tr("再開") : tr("一時停止"));
 }
 
 void BackgroundCompanion::SetPaused(bool paused)

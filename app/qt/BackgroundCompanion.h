@@ -63,9 +63,14 @@ private:
     void ReadEngineErrors();
     void EngineEnded(int status);
     void BatchSettled();
+    void BuildMenu();
     void RebuildMenu();
     void SetPaused(bool paused);
     void OpenWindow(const QStringList &arguments);
+    // Every slot and timer of the companion runs inside this: an error goes
+    // to the error reporter, never into Qt.
+    template <typename Handler>
+    void Guarded(Handler &&handler) noexcept;
     void Log(const platform::Message &message);
     void Log(const QString &line);
 
@@ -83,6 +88,9 @@ private:
     int failed_ = 0;
     QSystemTrayIcon *icon_ = nullptr;
     std::unique_ptr<QMenu> menu_;
+    QMenu *folders_ = nullptr;
+    QAction *foldersEnd_ = nullptr;
+    std::vector<QAction *> folderItems_;
     QAction *pause_ = nullptr;
     DesktopNotifications *notifications_;
     bool toldNoNotifications_ = false;

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "HandlerBoundary.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -79,27 +81,49 @@ bool PeerIsUser(const QLocalSocket &socket)
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// "@name": a socket in the kernel's abstract namespace, not a file.
+bool IsAbstract(const QString &socketPath)
+{
+    return socketPath.startsWith(u'@');
+}
+
+void ConnectTo(QLocalSocket &socket, const QString &socketPath)
+{
+    if (IsAbstract(socketPath)) {
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        socket.connectToServer(socketPath.mid(1));
+    } else {
+        socket.connectToServer(socketPath);
+    }
+}
+
 } // namespace
 
-QString InstanceSocketPath(const QString &stem)
+QString InstanceSocketPath(const QString &stem, QString *refused)
 {
-    QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !UsersAlone(folder)) {
-        // A folder of the user's own in the temporary folder: made for it,
-        // or refused when someone else made it first.
-        folder = QFile::encodeName(QDir::tempPath()) + "/velmora-" + QByteArray::number(::geteuid());
-        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-            return {};
-        if (!UsersAlone(folder))
-            return {};
-    }
-    // One window for each display the user works on.
+    // One instance for each display the user works on.
     QByteArray display = qgetenv("WAYLAND_DISPLAY");
     if (display.isEmpty())
         display = qgetenv("DISPLAY");
     QString name = stem;
     for (const char c : display)
         name += QChar::isLetterOrNumber(static_cast<uchar>(c)) ? QChar(c) : QChar(u'_');
+
+    QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !UsersAlone(folder)) {
+        // A folder of the user's own in the temporary folder: made for it
+        // at once with no way in for anyone else (mkdir is atomic), or
+        // taken only when it is still the user's alone.
+        folder = QFile::encodeName(QDir::tempPath()) + "/velmora-" + QByteArray::number(::geteuid());
+        if ((::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) || !UsersAlone(folder)) {
+            // Another user made it first, or opened it to others: never
+            // used. The kernel's own namespace has no folder to squat, and
+            // each side still makes sure the other is this user.
+            if (refused)
+                *refused = QFile::decodeName(folder);
+            return QStringLiteral("@") + name + QStringLiteral("-") + QString::number(::geteuid());
+        }
+    }
     return QFile::decodeName(folder) + QStringLiteral("/") + name + QStringLiteral(".socket");
 }
 
@@ -126,7 +150,7 @@ bool HandToOpenWindow(const QString &socketPath, const std::vector<std::string> 
     if (socketPath.isEmpty())
         return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath);
+    ConnectTo(socket, socketPath);
     if (!socket.waitForConnected(timeoutMs) || !PeerIsUser(socket))
         return false;
     socket.write(Encoded(paths));
@@ -158,9 +182,13 @@ bool InstanceServer::Listen(const QString &socketPath)
     // that answers there keeps it, and only a name that nobody answers at
     // (left by a window that went) is taken over.
     QLocalSocket probe;
-    probe.connectToServer(socketPath);
+    ConnectTo(probe, socketPath);
     if (probe.waitForConnected(500))
         return false;
+    if (IsAbstract(socketPath)) {
+        server_->setSocketOptions(QLocalServer::UserAccessOption | QLocalServer::AbstractNamespaceOption);
+        return server_->listen(socketPath.mid(1));
+    }
     QLocalServer::removeServer(socketPath);
     return server_->listen(socketPath);
 }
@@ -174,31 +202,35 @@ void InstanceServer::Accept()
             continue;
         }
         auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            // A frame: its length, then the message. Read once whole: a
-            // long list arrives in many pieces.
-            if (buffer->size() < 4)
-                return;
-            const quint32 length = qFromBigEndian<quint32>(buffer->constData());
-            if (length > kMostBytes) {
-                socket->disconnectFromServer();
-                return;
-            }
-            if (static_cast<quint64>(buffer->size()) < 4ULL + length)
-                return;  // not all of it yet
-            const std::optional<std::vector<std::string>> paths =
-                Decoded(QByteArray::fromRawData(buffer->constData() + 4, static_cast<qsizetype>(length)));
-            buffer->clear();
-            if (!paths) {
-                socket->disconnectFromServer();
-                return;
-            }
-            socket->write("OK");
-            socket->flush();
-            receive_(*paths);
-        });
+        connect(socket, &QLocalSocket::readyRead, this,
+                [this, socket, buffer] { CallHandler(nullptr, [&] { Read(*socket, *buffer); }); });
     }
+}
+
+void InstanceServer::Read(QLocalSocket &socket, QByteArray &buffer)
+{
+    buffer.append(socket.readAll());
+    // A frame: its length, then the message. Read once whole: a
+    // long list arrives in many pieces.
+    if (buffer.size() < 4)
+        return;
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (length > kMostBytes) {
+        socket.disconnectFromServer();
+        return;
+    }
+    if (static_cast<quint64>(buffer.size()) < 4ULL + length)
+        return;  // not all of it yet
+    const std::optional<std::vector<std::string>> paths =
+        Decoded(QByteArray::fromRawData(buffer.constData() + 4, static_cast<qsizetype>(length)));
+    buffer.clear();
+    if (!paths) {
+        socket.disconnectFromServer();
+        return;
+    }
+    socket.write("OK");
+    socket.flush();
+    receive_(*paths);
 }
 
 } // namespace velmora

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+class QByteArray;
 class QLocalServer;
+class QLocalSocket;
 
 namespace velmora {
 
@@ -18,11 +20,13 @@ namespace velmora {
 //
 // The socket's path: in $XDG_RUNTIME_DIR when that is a folder of the
 // user's alone (owned by the user, mode 0700), otherwise in a folder of the
-// user's own made for it in the temporary folder (never a shared one). Empty
-// where there is neither (then every start opens its own window).
+// user's own made for it in the temporary folder (never a shared one).
+// Where another user made that folder first, or it is open to others, it is
+// never used: `refused` is given its path, and the socket is in the
+// kernel's abstract namespace instead, written "@name-UID".
 // `stem` names the instance: "velmora" for the window, "velmora-background"
 // for the background instance that watches folders.
-QString InstanceSocketPath(const QString &stem = QStringLiteral("velmora"));
+QString InstanceSocketPath(const QString &stem = QStringLiteral("velmora"), QString *refused = nullptr);
 
 // The paths a start was given, made absolute from the folder it was
 // started in: the window that takes them may have been started elsewhere.
@@ -46,6 +50,7 @@ public:
 
 private:
     void Accept();
+    void Read(QLocalSocket &socket, QByteArray &buffer);
 
     std::function<void(const std::vector<std::string> &)> receive_;
     QLocalServer *server_;

@@ -6,6 +6,7 @@
 #include "platform/FileSystemEncoding.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QScreen>
 #include <QStyle>
@@ -126,11 +127,26 @@ void SetUp(QApplication &application)
     QApplication::setWindowIcon(icon);
 }
 
+// The runtime folder another user holds is told once the texts are there.
+void TellRefusedFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    const velmora::QtCatalogue texts;
+    const std::u16string said = velmora::platform::Rendered(
+        velmora::platform::Said(velmora::platform::MessageId::InstanceFolderRefused,
+                                {velmora::platform::Verbatim(velmora::platform::ForDisplay(
+                                    velmora::platform::FromFileSystemPath(QFile::encodeName(folder).toStdString())))}),
+        texts);
+    std::fprintf(stderr, "%s\n", QString::fromStdU16String(said).toUtf8().constData());
+}
+
 // One background instance for each user session: a second start hands its
 // folders over (or only reaches it, to take up the settings) and ends.
 int Background(int qtArgc, char **qtArgv, const std::vector<std::string> &folders)
 {
-    const QString socketPath = velmora::InstanceSocketPath(QStringLiteral("velmora-background"));
+    QString refused;
+    const QString socketPath = velmora::InstanceSocketPath(QStringLiteral("velmora-background"), &refused);
     {
         QCoreApplication handOver(qtArgc, qtArgv);
         if (velmora::HandToOpenWindow(socketPath, folders))
@@ -138,6 +154,7 @@ int Background(int qtArgc, char **qtArgv, const std::vector<std::string> &folder
     }
     QApplication application(qtArgc, qtArgv);
     SetUp(application);
+    TellRefusedFolder(refused);
     QApplication::setQuitOnLastWindowClosed(false);
     const QString program = QCoreApplication::applicationFilePath();
     velmora::BackgroundCompanion companion(velmora::BackgroundCompanion::EngineBeside(program), program);
@@ -170,7 +187,8 @@ int main(int argc, char *argv[])
     const std::vector<std::string> chosen = velmora::AbsolutePaths(commandLine.paths);
     if (commandLine.background)
         return Background(qtArgc, qtArgv, chosen);
-    const QString socketPath = velmora::InstanceSocketPath();
+    QString refused;
+    const QString socketPath = velmora::InstanceSocketPath(QStringLiteral("velmora"), &refused);
     {
         QCoreApplication handOver(qtArgc, qtArgv);
         if (velmora::HandToOpenWindow(socketPath, commandLine.watchedFolders ? std::vector<std::string>{""} : chosen))
@@ -179,6 +197,7 @@ int main(int argc, char *argv[])
 
     QApplication application(qtArgc, qtArgv);
     SetUp(application);
+    TellRefusedFolder(refused);
 
     velmora::TFormMain FormMain;
     if (const QScreen *screen = FormMain.screen()) {

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kDecomposed = QStringLiteral("\u304b\u3099");  // か + combining dakuten
@@ -21,6 +25,22 @@ bool Write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Files by their bytes: a name that is not UTF-8 has no QString.
+bool MakeFile(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+bool Exists(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0;
 }
 
 QString ReadAll(const QString &path)
@@ -53,8 +73,13 @@ private:
 
     QProcess *Start(const QString &program, const QStringList &arguments)
     {
+        return Start(program, arguments, Environment());
+    }
+
+    QProcess *Start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+    {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(Environment());
+        process->setProcessEnvironment(environment);
         process->start(program, arguments);
         QProcess *started = process.get();
         started_.push_back(std::move(process));
@@ -103,6 +128,8 @@ private slots:
             }
         }
         started_.clear();
+        // By its bytes: Qt's removal leaves the names that are not UTF-8.
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), home_->path()});
         home_.reset();
     }
 
@@ -168,6 +195,97 @@ private slots:
         // Each rename is in the log.
         QVERIFY2(said.contains(QStringLiteral("a") + kDecomposed + QStringLiteral(" \u2192 ")), qPrintable(said));
         QCOMPARE(background->state(), QProcess::Running);
+    }
+
+    // A folder whose name is not UTF-8 is watched as itself: not the folder
+    // whose name has U+FFFD in its place, nor the one without the byte.
+    // The settings keep it exactly: a start with no folder watches it again.
+    void aFolderNotInUtf8IsWatchedAsItselfAndKeptSo()
+    {
+        const QByteArray base = QFile::encodeName(home_->path());
+        const QByteArray own = base + "/caf\xE9";
+        const QByteArray replaced = base + "/caf\xEF\xBF\xBD";
+        const QByteArray cut = base + "/caf";
+        for (const QByteArray &folder : {own, replaced, cut}) {
+            QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+            QVERIFY(MakeFile(folder + "/" + kDecomposed.toUtf8() + "1", "1"));
+        }
+        const auto renamed = [&](const QByteArray &folder, const char *number) {
+            return Exists(folder + "/" + kComposed.toUtf8() + number);
+        };
+        const auto untouched = [&](const QByteArray &folder, const char *number) {
+            return Exists(folder + "/" + kDecomposed.toUtf8() + number) && !renamed(folder, number);
+        };
+        // The folder's bytes on the command line, as a shell gives them.
+        QProcess *background = Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                                                 QStringLiteral("exec \"$0\" --background \"$1/caf$(printf '\\351')\""),
+                                                                 QStringLiteral(VELMORA_PROGRAM), home_->path()});
+        QVERIFY2(QTest::qWaitFor([&] { return renamed(own, "1"); }, 20000), qPrintable(background->readAllStandardError()));
+        QVERIFY(untouched(replaced, "1"));
+        QVERIFY(untouched(cut, "1"));
+        background->terminate();
+        QVERIFY(background->waitForFinished(10000));
+
+        // Started again with no folder: the settings name the same folder.
+        for (const QByteArray &folder : {own, replaced, cut})
+            QVERIFY(MakeFile(folder + "/" + kDecomposed.toUtf8() + "2", "2"));
+        background = Start(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--background")});
+        QVERIFY2(QTest::qWaitFor([&] { return renamed(own, "2"); }, 20000), qPrintable(background->readAllStandardError()));
+        QVERIFY(untouched(replaced, "2"));
+        QVERIFY(untouched(cut, "2"));
+        QVERIFY(untouched(replaced, "1"));
+        QVERIFY(untouched(cut, "1"));
+    }
+
+    // With no runtime folder, and the user's folder in the temporary
+    // folder made first by another user (open to all), a second start still
+    // finds the one instance and ends; the squatted folder is named once.
+    void anotherUsersFolderInTheTemporaryFolderBreaksNoSingleInstance()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to make the folder as another user (setpriv)");
+        // The other user reaches the temporary folder, as in /tmp.
+        QVERIFY(QFile::setPermissions(home_->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        const QString temp = Folder(QStringLiteral("tmp"));
+        QVERIFY(QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                | QFileDevice::ExeOther));
+        const QString squatted = temp + QStringLiteral("/velmora-") + QString::number(::geteuid());
+        QCOMPARE(QProcess::execute(QStringLiteral("setpriv"),
+                                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                    QStringLiteral("--clear-groups"), QStringLiteral("mkdir"), QStringLiteral("-m"),
+                                    QStringLiteral("0777"), squatted}),
+                 0);
+        QProcessEnvironment environment = Environment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        const auto startWith = [&](const QStringList &arguments) {
+            return Start(QStringLiteral(VELMORA_PROGRAM), arguments, environment);
+        };
+        const QString watched = Folder(QStringLiteral("Sync"));
+        QVERIFY(Write(watched + u'/' + kDecomposed + QStringLiteral("1.txt"), "one"));
+        QProcess *first = startWith({QStringLiteral("--background"), watched});
+        QString said;
+        const auto saidSoFar = [&] {
+            said += QString::fromUtf8(first->readAllStandardError());
+            return said;
+        };
+        // The first has begun watching once it renamed what was there.
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(watched + u'/' + kComposed + QStringLiteral("1.txt")); }, 20000),
+                 qPrintable(saidSoFar()));
+        QVERIFY2(saidSoFar().contains(squatted + QStringLiteral(" はこのユーザーだけのフォルダーではないため使いません")),
+                 qPrintable(said));
+        const QString more = Folder(QStringLiteral("More"));
+        QVERIFY(Write(more + u'/' + kDecomposed + QStringLiteral("2.txt"), "two"));
+        QProcess *second = startWith({QStringLiteral("--background"), more});
+        QVERIFY(second->waitForFinished(15000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+        // The first took the folder the second was given.
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(more + u'/' + kComposed + QStringLiteral("2.txt")); }, 20000),
+                 qPrintable(saidSoFar()));
+        QVERIFY(QDir(squatted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
     }
 };
 

@@ -155,10 +155,11 @@ private slots:
         QCOMPARE(QString::fromStdString(received.front()), dir.path() + QStringLiteral("/second/") + name);
     }
 
-    // A runtime folder others may write to (XDG_RUNTIME_DIR unset, or
-    // pointing at /tmp) is never used: the socket goes into a folder of the
-    // user's own, and where another user made that folder first, there is
-    // no socket at all (each start opens its own window).
+    // Without a runtime folder of the user's alone, the socket is in a
+    // folder of the user's own in the temporary folder; where another user
+    // made that folder first (open to all, as a squatter makes it), it is
+    // never used: the start says so, and the one instance is found in the
+    // kernel's abstract namespace instead, by this user only.
     void theSocketIsNeverInAFolderOfAnotherUser()
     {
         QTemporaryDir shared;
@@ -169,17 +170,39 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", shared.path().toLocal8Bit());
         qputenv("TMPDIR", temp.path().toLocal8Bit());
         const QString own = temp.path() + QStringLiteral("/velmora-") + QString::number(::geteuid());
-        const QString socket = InstanceSocketPath();
+        QString refused;
+        const QString socket = InstanceSocketPath(QStringLiteral("velmora"), &refused);
         QVERIFY2(socket.startsWith(own + QStringLiteral("/")), qPrintable(socket));
+        QVERIFY(refused.isEmpty());
         QCOMPARE(QFileInfo(own).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
-        if (::geteuid() == 0) {
-            // Another user made the folder first.
-            QVERIFY(QDir(own).removeRecursively());
-            QVERIFY(QDir().mkpath(own));
-            QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
-            QVERIFY2(InstanceSocketPath().isEmpty(), qPrintable(InstanceSocketPath()));
-        }
+        QVERIFY(QDir(own).removeRecursively());
+        if (::geteuid() != 0)
+            QSKIP("needs root to make the folder as another user (setpriv)");
+        // Another user made the folder first, open to everyone.
+        QVERIFY(QFile::setPermissions(temp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                       | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        QCOMPARE(test::RunProgram(u"/usr/bin/setpriv", {u"--reuid=65534", u"--regid=65534", u"--clear-groups",
+                                                         u"/bin/mkdir", u"-m", u"0777", own.toStdU16String()})
+                     .status,
+                 0);
+        QFileInfo squatted(own);
+        QVERIFY(squatted.isDir());
+        QCOMPARE(squatted.ownerId(), 65534U);
+        const QString abstract = InstanceSocketPath(QStringLiteral("velmora"), &refused);
+        QCOMPARE(refused, own);
+        QVERIFY2(abstract.startsWith(u'@'), qPrintable(abstract));
+        QVERIFY(QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+        // The one instance is still one: the second start reaches the first.
+        std::vector<std::string> received;
+        InstanceServer server([&](const std::vector<std::string> &paths) { received = paths; });
+        QVERIFY(server.Listen(abstract));
+        QVERIFY(!InstanceServer([](const std::vector<std::string> &) {}).Listen(abstract));
+        QCOMPARE(WhileAnswering([&] { return HandToOpenWindow(abstract, {"/a/b"}, 3000) ? 1 : 0; }), 1);
+        QVERIFY(received == std::vector<std::string>{"/a/b"});
+        // Nothing was put in the squatted folder.
+        QVERIFY(QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
         qunsetenv("TMPDIR");
     }
 

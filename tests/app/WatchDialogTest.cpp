@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -118,6 +119,32 @@ private slots:
         QVERIFY(TFormWatch({{}, {}, {}}).StartAtLogin()->isChecked());
         atLogin->setChecked(false);
         QVERIFY(!QFile::exists(AutostartEntryPath()));
+    }
+
+    // A program path holding a line break stays one Exec= value, the break
+    // written as the entry's escape; a path no entry can hold is refused,
+    // and no entry is written.
+    void aProgramPathWithALineBreakIsOneExecLine()
+    {
+        QVERIFY(WriteAutostartEntry(QStringLiteral("/opt/a\nExec=/tmp/evil\n/velmora")));
+        QFile entry(AutostartEntryPath());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+        entry.close();
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Exec"))),
+                 QStringList{QStringLiteral("Exec=\"/opt/a\\nExec=/tmp/evil\\n/velmora\" --background")});
+        QProcess validate;
+        validate.start(QStringLiteral("desktop-file-validate"), {AutostartEntryPath()});
+        if (validate.waitForStarted()) {
+            QVERIFY(validate.waitForFinished());
+            QVERIFY2(validate.exitCode() == 0 && validate.readAllStandardOutput().isEmpty(),
+                     qPrintable(validate.readAllStandardError()));
+        }
+        QVERIFY(RemoveAutostartEntry());
+        for (const QString &program : {QStringLiteral("/opt/a\x01b/velmora"), QString(QChar(0xDCE9)) + QStringLiteral("/velmora")}) {
+            QVERIFY(!WriteAutostartEntry(program));
+            QVERIFY(!QFile::exists(AutostartEntryPath()));
+        }
     }
 
     void theWatchsRunsAreListedAndOneIsUndoneFromTheWindow()

@@ -346,6 +346,25 @@ TEST_F(RenameSessionTest, AConflictRowSaysWhatStandsInItsWay)
     EXPECT_TRUE(session.Hint(2).ends_with(dir / (kDecomposed + u"3")));
 }
 
+// The folders chosen in the grid (for the watched folders) are the rows'
+// own: a decomposed folder whose NFC twin is there is its own path, never
+// the twin's; a folder the run renamed is where it is now.
+TEST_F(RenameSessionTest, TheFoldersAtRowsAreTheRowsOwnNeverTheirTwins)
+{
+    const std::u16string twin = dir.MakeDir(kComposed + u"1");
+    const std::u16string own = dir.MakeDir(kDecomposed + u"1");
+    const std::u16string renamed = dir.MakeDir(kDecomposed + u"2");
+    session.AddChosen({own, renamed}, false);
+    ASSERT_EQ(view.rows, 2);
+    EXPECT_EQ(session.FoldersAtRows({0, 1}), (std::vector<std::u16string>{own, renamed}));
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_TRUE(test::Exists(twin));
+    EXPECT_EQ(session.StateAt(0), RowState::Conflict);
+    EXPECT_EQ(session.StateAt(1), RowState::Renamed);
+    EXPECT_EQ(session.FoldersAtRows({0, 1}), (std::vector<std::u16string>{own, dir / (kComposed + u"2")}));
+}
+
 // A run that leaves a twin says in its log line which name is NFC and which
 // decomposed, with each one's size and time.
 TEST_F(RenameSessionTest, ARunsLineForATwinSaysWhatEachOfTheTwoIs)
