@@ -12,8 +12,6 @@ using platform::MessageId;
 
 namespace {
 
-// The most numbers tried before giving up: a folder with thousands of
-// copies of one name is not one to add another to without asking.
 constexpr int kLastNumber = 9999;
 
 const Message &FirstPart(const Message &message)
@@ -69,23 +67,37 @@ std::u16string NumberedName(std::u16string_view path, int number, bool folder)
     return std::u16string(path.substr(0, path.size() - name.size())) + numbered;
 }
 
+std::optional<std::u16string> FirstNumberedName(std::u16string_view dest, bool folder,
+                                                const std::function<bool(const std::u16string &)> &take)
+{
+    for (int number = 2; number <= kLastNumber; ++number) {
+        std::u16string candidate = NumberedName(dest, number, folder);
+        if (take(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
 RenameDone RenameBesideTwin(std::u16string_view source, std::u16string_view dest,
                             const platform::ListedIdentity *listed, bool folder)
 {
-    const platform::PathRules &rules = platform::HostPathRules();
-    for (int number = 2; number <= kLastNumber; ++number) {
-        std::u16string candidate = NumberedName(dest, number, folder);
-        try {
-            Message note = platform::MoveEntry(source, candidate, listed);
-            Message kept = platform::Said(MessageId::KeptBoth,
-                                          {platform::Verbatim(platform::ForDisplay(rules.NamePart(candidate)))});
-            return RenameDone{platform::FollowedBy(std::move(kept), std::move(note)), std::move(candidate)};
-        } catch (const platform::Exception &e) {
-            if (!platform::IsTakenNameRefusal(FirstPart(e.Text())))
-                throw;
-        }
-    }
-    throw platform::EInOutError(MessageId::NoFreeName);
+    Message note;
+    const std::optional<std::u16string> taken =
+        FirstNumberedName(dest, folder, [&](const std::u16string &candidate) {
+            try {
+                note = platform::MoveEntry(source, candidate, listed);
+                return true;
+            } catch (const platform::Exception &e) {
+                if (!platform::IsTakenNameRefusal(FirstPart(e.Text())))
+                    throw;
+                return false;
+            }
+        });
+    if (!taken)
+        throw platform::EInOutError(MessageId::NoFreeName);
+    Message kept = platform::Said(
+        MessageId::KeptBoth, {platform::Verbatim(platform::ForDisplay(platform::HostPathRules().NamePart(*taken)))});
+    return RenameDone{platform::FollowedBy(std::move(kept), std::move(note)), *taken};
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "platform/Message.h"
 #include "platform/ObjectIdentity.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,14 @@ platform::Message TwinRefusal(const platform::Message &failure, std::u16string_v
 // The path with " (number)" added to its name: before a file's extension,
 // at the end of a folder's name or of a name without one.
 std::u16string NumberedName(std::u16string_view path, int number, bool folder);
+
+// The first numbered form of `dest`, from " (2)" on, that `take` takes
+// (answers true for); nothing when it took none up to the last number a
+// twin is ever given: a folder with thousands of copies of one name is not
+// one to add another to without asking. A run and a dry run try the same
+// names in the same order.
+std::optional<std::u16string> FirstNumberedName(std::u16string_view dest, bool folder,
+                                                const std::function<bool(const std::u16string &)> &take);
 
 // Gives the object at `source` the first free numbered form of `dest`,
 // never replacing anything; raises the failure that is not a taken name, or

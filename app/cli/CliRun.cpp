@@ -438,12 +438,10 @@ void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<b
             continue;
         }
         const bool folder = platform::IsFolderItself(source);
-        std::u16string numbered;
-        for (int number = 2; number < 10000 && numbered.empty(); ++number) {
-            std::u16string candidate = NumberedName(dest, number, folder);
-            if (!taken.contains(candidate) && !platform::IdentityOf(candidate))
-                numbered = std::move(candidate);
-        }
+        const std::u16string numbered =
+            FirstNumberedName(dest, folder, [&](const std::u16string &candidate) {
+                return !taken.contains(candidate) && !platform::IdentityOf(candidate);
+            }).value_or(std::u16string());
         if (numbered.empty()) {
             reporter.Failed(source, platform::FollowedBy(TwinSaid(dest), Said(MessageId::NoFreeName)), true, &dest);
             continue;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,30 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberedCase{"FolderWithADot", u"/d/v1.\u00E9", true, u"/d/v1.\u00E9 (2)"},
                       NumberedCase{"DotInTheFolderPath", u"/d.x/\u00E9", false, u"/d.x/\u00E9 (2)"}),
     test::CaseName);
+
+// The numbers a run tries are the ones a dry run tries: from 2 on, in
+// order, to the same last one.
+TEST(NumberedNames, TheFirstTakenFromTwoOnAndNoneAfterTheLast)
+{
+    std::vector<std::u16string> asked;
+    const auto taken = FirstNumberedName(u"/d/\u00E9.txt", false, [&](const std::u16string &candidate) {
+        asked.push_back(candidate);
+        return asked.size() == 3;
+    });
+    EXPECT_EQ(taken, std::optional<std::u16string>(u"/d/\u00E9 (4).txt"));
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"/d/\u00E9 (2).txt", u"/d/\u00E9 (3).txt", u"/d/\u00E9 (4).txt"}));
+
+    int tried = 0;
+    std::u16string last;
+    const auto none = FirstNumberedName(u"/d/\u00E9", true, [&](const std::u16string &candidate) {
+        ++tried;
+        last = candidate;
+        return false;
+    });
+    EXPECT_EQ(none, std::nullopt);
+    EXPECT_EQ(tried, 9998) << "from (2) to (9999)";
+    EXPECT_EQ(last, u"/d/\u00E9 (9999)");
+}
 
 class KeepBoth : public ::testing::Test {
 protected:
