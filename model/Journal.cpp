@@ -327,7 +327,9 @@ std::optional<Header> HeaderOf(std::u16string_view path)
     return body ? ParseHeader(*body) : std::nullopt;
 }
 
-// The number of the next run: one more than any journal kept says.
+// The number of the next run: one more than any journal kept says. Taken
+// with the journal folder's lock held, until the new journal's first line
+// is written: two runs begun at once never take one number.
 std::uint64_t NextSequence(std::u16string_view folder)
 {
     std::uint64_t highest = 0;
@@ -336,6 +338,13 @@ std::uint64_t NextSequence(std::u16string_view folder)
             highest = std::max(highest, header->sequence);
     }
     return highest + 1;
+}
+
+// Left in the folder once a settled run's journal was removed to keep their
+// number down: then, and only then, older runs are said to be gone.
+std::u16string RemovedMark(std::u16string_view folder)
+{
+    return std::u16string(folder) + platform::kHostSeparator + u"runs-removed";
 }
 
 } // namespace
@@ -371,6 +380,12 @@ bool JournalSettled(std::u16string_view path)
     return body && IsSettling(*body);
 }
 
+bool JournalResolved(std::u16string_view path)
+{
+    const std::optional<std::string> body = LastRecord(path);
+    return body && *body == "R";
+}
+
 JournalFileWrapper NoJournalFileWrapper()
 {
     return {};
@@ -383,6 +398,10 @@ RunJournal::RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnly
 
 std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int entries, std::string_view by)
 {
+    // Held until the first line is in the file, where the next run reads it.
+    const std::unique_ptr<platform::FolderLock> numbering = platform::FolderLock::Take(folder);
+    if (!numbering)
+        return nullptr;
     const std::uint64_t sequence = NextSequence(folder);
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::u16string path = NewJournalName(folder);
@@ -838,10 +857,27 @@ std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder)
     return journals;
 }
 
+bool RunsWereRemoved(std::u16string_view folder)
+{
+    return platform::FileSize(RemovedMark(folder)).has_value();
+}
+
 void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t bytes)
 {
-    std::uint64_t total = 0;
-    std::size_t kept = 0;
+    // A person's runs and a watch's batches are counted apart: however many
+    // batches a watch makes, a run someone started stays as long as if the
+    // watch had made none. A watch's batch older than kWatchRunAge goes in
+    // any case.
+    struct Kept {
+        std::size_t count = 0;
+        std::uint64_t total = 0;
+    };
+    Kept byHand;
+    Kept byWatch;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    bool removedAny = false;
     for (const std::u16string &journal : JournalsNewestFirst(folder)) {
         if (platform::FileInUse(journal))
             continue;
@@ -862,13 +898,19 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
         // for as long as it may be taken back whole, and counts for nothing.
         if (!settled || *last == "E stopped")
             continue;
-        if (kept < keep && (kept == 0 || total + size <= bytes)) {
-            ++kept;
-            total += size;
+        const Header header = HeaderOf(journal).value_or(Header{});
+        const bool watch = header.by == kWatchWriter;
+        Kept &kind = watch ? byWatch : byHand;
+        const bool young = !watch || now - header.started <= kWatchRunAge.count();
+        if (young && kind.count < keep && (kind.count == 0 || kind.total + size <= bytes)) {
+            ++kind.count;
+            kind.total += size;
             continue;
         }
-        platform::RemoveFile(journal);
+        removedAny = platform::RemoveFile(journal) || removedAny;
     }
+    if (removedAny && !RunsWereRemoved(folder))
+        platform::AppendOnlyFile::Create(RemovedMark(folder));
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "platform/Replaceable.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -207,20 +208,29 @@ JournalRecord ReadJournal(std::u16string_view path);
 // Whether a journal's last record says its run has ended, or was undone or
 // finished since: read from its end, not whole.
 bool JournalSettled(std::u16string_view path);
+// Whether its last record says its run was undone or finished since.
+bool JournalResolved(std::u16string_view path);
 
 // The journals in the folder, newest first: in the order their runs began
 // as their first lines number them, not by name or clock.
 std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder);
 
-// How many settled runs are kept by default.
+// How many settled runs are kept by default: as many of a person's runs,
+// and as many of a watch's batches besides.
 inline constexpr std::size_t kKeptSettledRuns = 20;
+// A watch's settled batch is not kept longer than this.
+inline constexpr std::chrono::seconds kWatchRunAge{14 * 24 * 3600};
 
-// Keeps the newest `keep` settled journals, and fewer when they hold more
-// than `bytes` together. A journal of a run cut off, of a run stopped and
-// not undone or finished since, or one still being written, is never
-// removed and not counted. A journal whose plan never reached the disk (its
-// run renamed nothing) goes whatever its place.
+// Keeps the newest `keep` settled journals of runs a person started, and
+// fewer when they hold more than `bytes` together; the same for a watch's
+// batches, counted apart, none older than kWatchRunAge. A journal of a run
+// cut off, of a run stopped and not undone or finished since, or one still
+// being written, is never removed and not counted. A journal whose plan
+// never reached the disk (its run renamed nothing) goes whatever its place.
 void PruneJournals(std::u16string_view folder, std::size_t keep = kKeptSettledRuns,
                    std::uint64_t bytes = 64ULL << 20);
+
+// Whether PruneJournals ever removed a settled run's journal from `folder`.
+bool RunsWereRemoved(std::u16string_view folder);
 
 } // namespace velmora

@@ -38,6 +38,17 @@ public:
     virtual bool CutTo(std::uint64_t size) = 0;
 };
 
+// The journal folder's lock, held by one process (and one thread) at a time
+// for as long as the object lives, and let go of by the system when the
+// process ends however it ends: what one run reads of the folder and then
+// writes into it, no other run does in between.
+class FolderLock {
+public:
+    virtual ~FolderLock() = default;
+    // Waits until the lock is ours; nothing when it cannot be taken at all.
+    static std::unique_ptr<FolderLock> Take(std::u16string_view folder);
+};
+
 // Whether a process holds the file for writing now (an AppendOnlyFile).
 bool FileInUse(std::u16string_view path);
 

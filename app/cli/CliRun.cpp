@@ -15,6 +15,7 @@
 #include "app/common/RecoveryText.h"
 #include "model/Journal.h"
 #include "model/JournalRecovery.h"
+#include "model/RunHistory.h"
 #include "model/TreeScan.h"
 #include "model/Twins.h"
 #include "platform/EntryFacts.h"
@@ -544,15 +545,22 @@ void TellOfUnsettledRuns(CliOutput &output, const platform::Catalogue &texts)
         output.ErrorLine(Utf8(platform::Rendered(Said(MessageId::CliRecoverHow), texts)));
 }
 
-// The run --undo takes back: the newest that renamed something and is not
-// undone or finished yet. --finish: the newest run cut off. A run still
-// going is passed over, and said to be going. With an id, that run only.
+// The run --undo takes back: the newest that can still be undone, passing
+// over those undone or finished already. --finish: the newest run cut off.
+// A run still going is passed over, and said to be going. With an id, that
+// run only.
 std::optional<JournalRecord> RunToRecover(bool undo, std::optional<std::uint64_t> id, CliOutput &output,
                                           const Reporter &reporter)
 {
     const std::optional<std::u16string> folder = platform::JournalFolder();
     if (!folder)
         return std::nullopt;
+    if (undo && !id) {
+        UndoChoice choice = NewestUndoableRun(*folder);
+        if (choice.stillGoing)
+            output.ErrorLine(reporter.Text(StillGoingText(*choice.stillGoing)));
+        return std::move(choice.run);
+    }
     for (const std::u16string &path : JournalsNewestFirst(*folder)) {
         JournalRecord run = ReadJournal(path);
         if (id) {
@@ -568,12 +576,10 @@ std::optional<JournalRecord> RunToRecover(bool undo, std::optional<std::uint64_t
         }
         if (run.inUse) {
             output.ErrorLine(reporter.Text(StillGoingText(run)));
-            if (undo)
-                return std::nullopt;  // the newest run is not over: nothing older goes back before it
             continue;
         }
-        if (undo ? run.planned : run.Unfinished())
-            return run.resolved ? std::nullopt : std::optional<JournalRecord>(std::move(run));
+        if (run.Unfinished())
+            return run;
     }
     return std::nullopt;
 }
@@ -609,47 +615,6 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
     return troubled ? kExitFailed : kExitDone;
 }
 
-// What a run came to, as --list-runs says it (the same words in every
-// language, like the JSON statuses).
-std::string RunState(const JournalRecord &run)
-{
-    if (run.inUse)
-        return "running";
-    if (run.resolved) {
-        const bool undone = std::any_of(run.entries.begin(), run.entries.end(), [](const JournalRecord::Entry &entry) {
-            return entry.state == JournalRecord::Entry::State::Undone;
-        });
-        return undone ? "undone" : "finished";
-    }
-    if (run.ended)
-        return run.stopped ? "stopped" : "finished";
-    return "cut_off";
-}
-
-// The folders a run's entries were in, none inside another: where it ran.
-std::vector<std::u16string> RunRoots(const JournalRecord &run)
-{
-    const platform::PathRules &rules = platform::HostPathRules();
-    std::set<std::u16string> folders;
-    for (const JournalRecord::Entry &entry : run.entries)
-        folders.emplace(rules.DirectoryPart(entry.oldPath));
-    std::vector<std::u16string> roots;
-    for (const std::u16string &folder : folders) {
-        // A folder below another of the run's is no root: look for each folder above it.
-        bool inside = false;
-        for (std::u16string_view above = rules.DirectoryPart(folder); !inside && !above.empty();) {
-            inside = folders.contains(std::u16string(above));
-            const std::u16string_view next = rules.DirectoryPart(above);
-            if (next.size() >= above.size())
-                break;
-            above = next;
-        }
-        if (!inside)
-            roots.push_back(folder);
-    }
-    return roots;
-}
-
 // --list-runs: the runs whose journals are kept, newest first, one line (or
 // JSON object) each: its id for --undo=ID and --finish=ID, when it began,
 // which program ran it, where, how many it renamed and failed, and how it
@@ -659,40 +624,28 @@ int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
     const std::optional<std::u16string> folder = platform::JournalFolder();
     if (!folder)
         return kExitDone;
-    // Runs are numbered 1, 2, ... as they begin: a number missing below the
-    // newest is a run whose journal is gone.
-    std::uint64_t listed = 0;
-    std::uint64_t newest = 0;
-    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
-        const JournalRecord run = ReadJournal(path);
-        if (run.sequence == 0)
-            continue;  // not a journal of ours
-        ++listed;
-        newest = std::max(newest, run.sequence);
-        const std::vector<std::u16string> roots = RunRoots(run);
-        const int failed = static_cast<int>(std::count_if(run.entries.begin(), run.entries.end(), [](const auto &entry) {
-            return entry.state == JournalRecord::Entry::State::Failed;
-        }));
-        const std::string state = RunState(run);
+    for (const KeptRun &run : KeptRuns(*folder)) {
+        const std::string state(StateName(run.state));
         if (json) {
-            std::string line = "{\"id\":" + std::to_string(run.sequence) + ",\"started\":\"" + UtcTimeText(run.started)
+            std::string line = "{\"id\":" + std::to_string(run.id) + ",\"started\":\"" + UtcTimeText(run.started)
                                + "\",\"by\":" + JsonString(platform::Utf8ToUtf16Lossy(run.by)) + ",\"roots\":[";
-            for (std::size_t i = 0; i < roots.size(); ++i)
-                line += (i > 0 ? "," : "") + JsonString(roots[i]);
-            line += "],\"entries\":" + std::to_string(run.entryCount) + ",\"renamed\":"
-                    + std::to_string(run.DoneCount()) + ",\"failed\":" + std::to_string(failed) + ",\"state\":\""
-                    + state + "\"}";
+            for (std::size_t i = 0; i < run.roots.size(); ++i)
+                line += (i > 0 ? "," : "") + JsonString(run.roots[i]);
+            line += "],\"entries\":" + std::to_string(run.entries) + ",\"renamed\":" + std::to_string(run.renamed)
+                    + ",\"failed\":" + std::to_string(run.failed) + ",\"state\":\"" + state + "\"}";
             output.Line(line);
             continue;
         }
         std::string shownRoots;
-        for (const std::u16string &root : roots)
+        for (const std::u16string &root : run.roots)
             shownRoots += (shownRoots.empty() ? "" : " ") + Utf8(platform::ForDisplay(root));
-        output.Line(std::to_string(run.sequence) + '\t' + Utf8(LocalTimeText(run.started)) + '\t' + run.by + '\t'
-                    + std::to_string(run.DoneCount()) + '\t' + std::to_string(failed) + '\t' + state + '\t'
+        output.Line(std::to_string(run.id) + '\t' + Utf8(LocalTimeText(run.started)) + '\t' + run.by + '\t'
+                    + std::to_string(run.renamed) + '\t' + std::to_string(run.failed) + '\t' + state + '\t'
                     + shownRoots);
     }
-    if (listed < newest)
+    // Said only when the journals of settled runs were removed to keep
+    // their number down, not guessed from the ids.
+    if (RunsWereRemoved(*folder))
         output.ErrorLine(Utf8(platform::Rendered(
             Said(MessageId::CliRunsRemoved, {platform::Count(static_cast<std::int64_t>(kKeptSettledRuns))}), texts)));
     return kExitDone;

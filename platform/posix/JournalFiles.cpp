@@ -99,7 +99,35 @@ std::optional<std::string> ReadAt(std::u16string_view path, std::size_t bytes, b
     return part;
 }
 
+class PosixFolderLock final : public FolderLock {
+public:
+    explicit PosixFolderLock(int fd) : fd_(fd) {}
+    ~PosixFolderLock() override { ::close(fd_); }
+    PosixFolderLock(const PosixFolderLock &) = delete;
+    PosixFolderLock &operator=(const PosixFolderLock &) = delete;
+
+private:
+    int fd_;
+};
+
 } // namespace
+
+std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
+{
+    // A file of its own: the lock is the open file's, so that each taker
+    // (another thread of this process too) waits for the one before.
+    const std::string path = ToFileSystemPath(folder) + "/runs.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return nullptr;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    return std::make_unique<PosixFolderLock>(fd);
+}
 
 std::optional<std::u16string> JournalFolder()
 {

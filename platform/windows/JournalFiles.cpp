@@ -103,7 +103,37 @@ std::optional<std::string> ReadAt(std::u16string_view path, std::size_t bytes, b
     return part;
 }
 
+// The lock is a byte range of a file of its own, locked through the handle:
+// each taker (another thread of this process too) waits for the one before,
+// and the system lets go of it when the handle closes with the process.
+class WindowsFolderLock final : public FolderLock {
+public:
+    explicit WindowsFolderLock(HANDLE handle) : handle_(handle) {}
+    ~WindowsFolderLock() override { ::CloseHandle(handle_); }
+    WindowsFolderLock(const WindowsFolderLock &) = delete;
+    WindowsFolderLock &operator=(const WindowsFolderLock &) = delete;
+
+private:
+    HANDLE handle_;
+};
+
 } // namespace
+
+std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
+{
+    const std::u16string path = std::u16string(folder) + u"\\runs.lock";
+    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    OVERLAPPED whole{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    return std::make_unique<WindowsFolderLock>(handle);
+}
 
 std::optional<std::u16string> JournalFolder()
 {

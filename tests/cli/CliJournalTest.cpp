@@ -33,7 +33,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,114 @@ TEST_F(CliJournal, ARunThatRenamedNothingLeavesNoJournal)
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(ReadFile(first), "first");
     EXPECT_EQ(ReadFile(nfc), "nfc");
+}
+
+// A bare --undo goes back run by run, newest first: after the newest run
+// was undone, the one before it; once every run is undone, there is
+// nothing to undo.
+TEST_F(CliJournal, ABareUndoTakesTheNewestRunThatCanStillBeUndone)
+{
+    std::vector<std::u16string> files;
+    for (const char *name : {"a", "b", "c"}) {
+        files.push_back(dir.MakeFile(kDecomposed + test::U16(name), name));
+        ASSERT_EQ(Run({files.back()}).status, 0);
+    }
+    for (int undone = 0; undone < 3; ++undone) {
+        const test::ProgramRun undo = Run({u"--undo"});
+        EXPECT_EQ(undo.status, 0) << undone << ": " << undo.err;
+        for (int i = 0; i < 3; ++i) {
+            const bool back = i >= 2 - undone;
+            EXPECT_EQ(test::Exists(files[static_cast<std::size_t>(i)]), back) << undone << " " << i;
+        }
+    }
+    const test::ProgramRun nothing = Run({u"--undo"});
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_FALSE(nothing.err.empty());
+    for (const char *name : {"a", "b", "c"})
+        EXPECT_EQ(ReadFile(dir / (kDecomposed + test::U16(name))), name);
+}
+
+// Forty runs started at once, each renaming a file of its own: each takes
+// an id of its own, the twenty kept are the newest twenty, and --undo=ID
+// takes back exactly the file of that run.
+TEST_F(CliJournal, RunsStartedAtOnceTakeIdsOfTheirOwn)
+{
+    constexpr int kRuns = 40;
+    std::vector<std::u16string> files;
+    for (int i = 0; i < kRuns; ++i)
+        files.push_back(dir.MakeFile(kDecomposed + test::U16(std::to_string(i)), std::to_string(i)));
+    std::vector<int> statuses(kRuns, -1);
+    {
+        std::vector<std::thread> runs;
+        for (int i = 0; i < kRuns; ++i)
+            runs.emplace_back([&, i] { statuses[static_cast<std::size_t>(i)] = Run({files[static_cast<std::size_t>(i)]}).status; });
+        for (std::thread &run : runs)
+            run.join();
+    }
+    for (int i = 0; i < kRuns; ++i)
+        ASSERT_EQ(statuses[static_cast<std::size_t>(i)], 0) << i;
+    const test::ProgramRun listed = Run({u"--list-runs", u"--json"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::set<int> ids;
+    for (const std::string &line : test::Lines(listed.out))
+        ids.insert(std::stoi(line.substr(line.find("\"id\":") + 5)));
+    std::set<int> newest;
+    for (int id = kRuns - 19; id <= kRuns; ++id)
+        newest.insert(id);
+    EXPECT_EQ(ids, newest) << listed.out;
+    // Twenty settled runs went: that is said.
+    EXPECT_FALSE(listed.err.empty());
+
+    for (const int id : ids) {
+        const test::ProgramRun undo = Run({u"--undo=" + test::U16(std::to_string(id))});
+        EXPECT_EQ(undo.status, 0) << id << ": " << undo.err;
+        EXPECT_EQ(test::Lines(undo.out).size(), 2U) << id << ": " << undo.out;
+    }
+    int back = 0;
+    for (const std::u16string &file : files)
+        back += test::Exists(file) ? 1 : 0;
+    EXPECT_EQ(back, 20);
+}
+
+// The journals of a watch's batches (here written as the watch writes
+// them) fill up after a run made by hand: the run is still kept and
+// --undo=ID takes it back. A run that renamed nothing leaves a gap in the
+// ids, and that is no word of runs removed.
+TEST_F(CliJournal, AWatchsBatchesLeaveARunMadeByHandUndoable)
+{
+    const std::u16string mine = dir.MakeFile(kDecomposed + u"-mine", "mine");
+    // A run begun before mine that renames nothing and ends after it.
+    auto nothing = RunJournal::Begin(Journals(), 1, "velmora-cli");
+    ASSERT_TRUE(nothing);
+    ASSERT_EQ(Run({mine}).status, 0);
+    nothing->End(false);
+    nothing.reset();
+    const test::ProgramRun first = Run({u"--list-runs", u"--json"});
+    EXPECT_EQ(test::Lines(first.out).size(), 1U) << first.out;
+    EXPECT_NE(first.out.find("\"id\":2,"), std::string::npos) << first.out;
+    EXPECT_TRUE(first.err.empty()) << first.err;
+
+    for (int i = 0; i < 25; ++i) {
+        const std::u16string arrived = dir.MakeFile(u"watched/" + kDecomposed + test::U16(std::to_string(i)), "w");
+        auto batch = RunJournal::Begin(Journals(), 1, kWatchWriter);
+        ASSERT_TRUE(batch);
+        batch->Intend(0, arrived, dir / (u"watched/" + kComposed + test::U16(std::to_string(i))),
+                      platform::IdentityOf(arrived));
+        ASSERT_TRUE(batch->CommitPlan(1));
+        Move(arrived, dir / (u"watched/" + kComposed + test::U16(std::to_string(i))));
+        batch->Done(0);
+        batch->End(false);
+        batch.reset();
+        // Each run prunes the journals as it ends, as the watch does after each batch.
+        ASSERT_EQ(Run({dir.MakeFile(u"plain-" + test::U16(std::to_string(i)), "plain")}).status, 0);
+    }
+    const test::ProgramRun listed = Run({u"--list-runs", u"--json"});
+    EXPECT_NE(listed.out.find("\"id\":2,"), std::string::npos) << listed.out;
+    EXPECT_EQ(test::Lines(listed.out).size(), 21U) << listed.out;
+    const test::ProgramRun undo = Run({u"--undo=2"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    EXPECT_EQ(ReadFile(mine), "mine");
+    EXPECT_TRUE(test::Exists(dir / (u"watched/" + kComposed + u"24")));
 }
 
 #ifndef _WIN32

@@ -7,6 +7,7 @@
 #include "model/JournalRecovery.h"
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
+#include "model/RunHistory.h"
 #include "model/ThreadStart.h"
 #include "platform/FileOperations.h"
 #include "platform/AbsolutePath.h"
@@ -26,6 +27,8 @@
 #endif
 
 #include <atomic>
+#include <cstdio>
+#include <set>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -515,6 +518,177 @@ TEST_F(JournalTest, OnlyTheNewestJournalsAreKeptButNeverAnUnfinishedOne)
     EXPECT_EQ(left.size(), 21U);
     EXPECT_EQ(left.front(), made.back());
     EXPECT_EQ(left.back(), made.front());
+}
+
+// A journal's line as its writer makes it: the CRC-32 of the body, in hex, before it.
+std::string CheckedLine(const std::string &body)
+{
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (const char c : body) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1U) ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
+    }
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", crc ^ 0xFFFFFFFFU);
+    return std::string(hex) + " " + body;
+}
+
+// A settled journal of one rename, begun by `by`, `ago` seconds before now
+// as its first line says.
+std::u16string SettledJournal(const std::u16string &folder, std::string_view by, std::int64_t ago = 0)
+{
+    auto journal = RunJournal::Begin(folder, 1, by);
+    EXPECT_TRUE(journal);
+    if (!journal)
+        return {};
+    journal->Intend(0, u"/x", u"/y", std::nullopt);
+    journal->CommitPlan(1);
+    journal->Done(0);
+    journal->End(false);
+    const std::u16string path = journal->Path();
+    journal.reset();
+    if (ago > 0) {
+        // The same journal, begun earlier: its first line written again.
+        std::string bytes = test::ReadFile(path);
+        const std::size_t end = bytes.find('\n');
+        std::vector<std::string> fields;
+        for (std::size_t at = 9; at <= end;) {
+            const std::size_t space = std::min(bytes.find(' ', at), end);
+            fields.push_back(bytes.substr(at, space - at));
+            at = space + 1;
+        }
+        fields[2] = std::to_string(std::stoll(fields[2]) - ago);
+        std::string header;
+        for (const std::string &field : fields)
+            header += (header.empty() ? "" : " ") + field;
+        bytes.replace(0, end, CheckedLine(header));
+        std::ofstream(test::Fs(path), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    return path;
+}
+
+// Forty runs begun at once, on as many threads, each with a journal of its
+// own: every one takes a number of its own, and the numbers follow on.
+TEST_F(JournalTest, RunsBegunAtOnceTakeNumbersOfTheirOwn)
+{
+    constexpr int kRuns = 40;
+    std::vector<std::unique_ptr<RunJournal>> begun(kRuns);
+    {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kRuns; ++i) {
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < kRuns)
+                    std::this_thread::yield();
+                begun[static_cast<std::size_t>(i)] = RunJournal::Begin(journals, 1, "velmora-cli");
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    std::set<std::uint64_t> numbers;
+    for (const auto &journal : begun) {
+        ASSERT_TRUE(journal);
+        numbers.insert(ReadJournal(journal->Path()).sequence);
+    }
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kRuns));
+    EXPECT_EQ(*numbers.begin(), 1U);
+    EXPECT_EQ(*numbers.rbegin(), static_cast<std::uint64_t>(kRuns));
+}
+
+// A watch's batches are kept apart from the runs a person started: however
+// many batches follow it, a run made by hand is still kept and is still
+// the one a bare undo finds, once the batches are undone; the batches
+// themselves are kept up to their own number, none older than their age.
+TEST_F(JournalTest, AWatchsBatchesNeverPushOutARunAPersonStarted)
+{
+    const std::u16string byHand = SettledJournal(journals, "velmora-cli");
+    std::vector<std::u16string> batches;
+    for (int i = 0; i < 25; ++i) {
+        batches.push_back(SettledJournal(journals, kWatchWriter));
+        PruneJournals(journals);
+    }
+    const std::vector<std::u16string> left = JournalsNewestFirst(journals);
+    ASSERT_EQ(left.size(), kKeptSettledRuns + 1);
+    EXPECT_EQ(left.back(), byHand);
+    EXPECT_EQ(left.front(), batches.back());
+    EXPECT_TRUE(RunsWereRemoved(journals));
+
+    // A batch older than a watch's batches are kept for goes, however few
+    // there are; a person's run of the same age stays.
+    TempDir other;
+    const std::u16string old = SettledJournal(other.Path(), kWatchWriter, kWatchRunAge.count() + 3600);
+    const std::u16string oldByHand = SettledJournal(other.Path(), "velmora", kWatchRunAge.count() + 3600);
+    const std::u16string young = SettledJournal(other.Path(), kWatchWriter);
+    PruneJournals(other.Path());
+    EXPECT_EQ(JournalsNewestFirst(other.Path()), (std::vector<std::u16string>{young, oldByHand}));
+}
+
+// The runs as listed, and the one a bare undo takes: after the newest run
+// was undone, the one before it; a run cut off is listed as such; nothing
+// is said to be removed where nothing was, whatever gaps the numbers have.
+TEST_F(JournalTest, TheHistoryListsTheRunsAndTheNewestThatCanStillBeUndone)
+{
+    for (const char *name : {"one", "two", "three"})
+        dir.MakeFile(kDecomposed + test::U16(name), name);
+    std::vector<std::u16string> runs;
+    for (const char *name : {"one", "two"}) {
+        list.Clear();
+        list.Add(TRenameFile::Chosen(dir / (kDecomposed + test::U16(name))));
+        runs.push_back(RunJournaled());
+    }
+    // A run that renamed nothing, begun before the last one and ended after it: a gap in the numbers.
+    auto nothing = RunJournal::Begin(journals, 1);
+    ASSERT_TRUE(nothing);
+    list.Clear();
+    list.Add(TRenameFile::Chosen(dir / (kDecomposed + u"three")));
+    runs.push_back(RunJournaled());
+    nothing->End(false);
+    nothing.reset();
+
+    std::vector<KeptRun> kept = KeptRuns(journals);
+    ASSERT_EQ(kept.size(), 3U);
+    EXPECT_EQ(kept[0].id, 4U);
+    EXPECT_EQ(kept[2].id, 1U);
+    EXPECT_EQ(kept[0].path, runs[2]);
+    EXPECT_EQ(kept[0].renamed, 1);
+    EXPECT_EQ(kept[0].state, KeptRun::State::Finished);
+    EXPECT_EQ(StateName(kept[0].state), "finished");
+    EXPECT_TRUE(kept[0].undoable);
+    EXPECT_EQ(kept[0].roots, std::vector<std::u16string>{dir.Path()});
+    EXPECT_FALSE(RunsWereRemoved(journals));
+
+    for (std::size_t undone = 0; undone < 3; ++undone) {
+        const UndoChoice choice = NewestUndoableRun(journals);
+        ASSERT_TRUE(choice.run) << undone;
+        EXPECT_EQ(choice.run->path, runs[2 - undone]);
+        EXPECT_FALSE(choice.stillGoing);
+        const std::vector<RecoveryOutcome> outcomes = UndoRun(*choice.run, noStop);
+        ASSERT_EQ(outcomes.size(), 1U);
+        EXPECT_TRUE(outcomes[0].moved);
+    }
+    EXPECT_FALSE(NewestUndoableRun(journals).run);
+    kept = KeptRuns(journals);
+    ASSERT_EQ(kept.size(), 3U);
+    for (const KeptRun &run : kept) {
+        EXPECT_EQ(run.state, KeptRun::State::Undone);
+        EXPECT_FALSE(run.undoable);
+    }
+    for (const char *name : {"one", "two", "three"})
+        EXPECT_EQ(test::ReadFile(dir / (kDecomposed + test::U16(name))), name);
+
+    // A run going (its journal held) ends the search: nothing older goes back before it.
+    auto going = RunJournal::Begin(journals, 1);
+    ASSERT_TRUE(going);
+    going->Intend(0, u"/x", u"/y", std::nullopt);
+    going->CommitPlan(1);
+    const UndoChoice held = NewestUndoableRun(journals);
+    EXPECT_FALSE(held.run);
+    ASSERT_TRUE(held.stillGoing);
+    EXPECT_EQ(held.stillGoing->path, going->Path());
+    EXPECT_EQ(KeptRuns(journals).front().state, KeptRun::State::Running);
 }
 
 } // namespace
