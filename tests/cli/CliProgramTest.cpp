@@ -55,11 +55,14 @@ std::string JsonPath(const std::u16string &path)
 
 class CliProgram : public ::testing::Test {
 protected:
-#ifndef _WIN32
-    // The journals of these runs are the test's own, not the user's.
-    void SetUp() override { ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
+    // The journals of these runs are the test's own, not the user's: an
+    // undo goes back as deep as the journals go.
     TempDir state;
+    const std::string stateText = test::ToUtf8(state.Path());
+#ifdef _WIN32
+    test::ScopedEnvironment environment{{"LOCALAPPDATA", stateText.c_str()}};
+#else
+    test::ScopedEnvironment environment{{"XDG_STATE_HOME", stateText.c_str()}};
 #endif
     test::ProgramRun Run(std::vector<std::u16string> arguments) { return RunProgram(Program(), arguments); }
 
