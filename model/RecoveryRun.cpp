@@ -10,6 +10,12 @@ RecoveryRun::RecoveryRun(JournalRecord record, Kind kind, MainThreadCaller &main
 {
 }
 
+RecoveryRun::RecoveryRun(std::u16string journal, Kind kind, MainThreadCaller &mainThread,
+                         std::function<void(const std::vector<RecoveryOutcome> &outcomes)> completion)
+    : journal_(std::move(journal)), kind_(kind), mainThread_(mainThread), completion_(std::move(completion))
+{
+}
+
 void RecoveryRun::Start()
 {
     thread_.Start([this] { Work(); });
@@ -19,6 +25,8 @@ void RecoveryRun::Work() noexcept
 {
     std::vector<RecoveryOutcome> outcomes;
     try {
+        if (!journal_.empty())
+            record_ = ReadJournal(journal_);
         outcomes = kind_ == Kind::Undo ? UndoRun(record_, thread_.StopFlag()) : FinishRun(record_, thread_.StopFlag());
     } catch (...) {
         // Out of memory, say: what was moved is in the journal; the window

@@ -5,6 +5,7 @@
 #include "OwnedThread.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -18,6 +19,11 @@ public:
 
     RecoveryRun(JournalRecord record, Kind kind, MainThreadCaller &mainThread,
                 std::function<void(const std::vector<RecoveryOutcome> &outcomes)> completion);
+    // The run whose journal is at `journal`, read on the recovery's own
+    // thread: a journal may be large, or on a slow disk, and the window
+    // that asked goes on meanwhile.
+    RecoveryRun(std::u16string journal, Kind kind, MainThreadCaller &mainThread,
+                std::function<void(const std::vector<RecoveryOutcome> &outcomes)> completion);
     RecoveryRun(const RecoveryRun &) = delete;
     RecoveryRun &operator=(const RecoveryRun &) = delete;
 
@@ -29,6 +35,7 @@ private:
     void Work() noexcept;
 
     JournalRecord record_;
+    std::u16string journal_;  // to be read first, when given
     Kind kind_;
     MainThreadCaller &mainThread_;
     std::function<void(const std::vector<RecoveryOutcome> &)> completion_;

@@ -21,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace velmora {
 
@@ -71,6 +72,7 @@ void RenameSession::StopAndWait() noexcept
     trash_.reset();
     lookout_.reset();
     comparer_.reset();
+    pruner_.reset();
 }
 
 void RenameSession::SetRunning(bool running)
@@ -529,8 +531,7 @@ void RenameSession::RunCompleted(const RunSummary &summary)
         }
         runSources_.clear();
         journal_.reset();
-        if (const std::optional<std::u16string> folder = platform::JournalFolder())
-            PruneJournals(*folder);
+        PruneSoon();
     }
     // The entries below a renamed folder go by its new name from now on.
     if (!summary.relocations.empty()) {
@@ -612,8 +613,8 @@ void RenameSession::Undo()
 {
     if (!CanUndo())
         return;
-    JournalRecord record = ReadJournal(lastJournal_);
-    StartRecovery(std::move(record), RecoveryRun::Kind::Undo, true);
+    // Read on the recovery's thread: the window never waits for a journal.
+    StartRecovery(lastJournal_, RecoveryRun::Kind::Undo, true);
 }
 
 std::optional<JournalRecord> RenameSession::UnfinishedRun() const
@@ -660,6 +661,34 @@ void RenameSession::LookForUnfinishedRun(std::function<void(const JournalRecord 
     }
 }
 
+void RenameSession::PruneSoon()
+{
+    // One prune at a time; a run that ends while one goes is pruned by the next.
+    if (pruner_)
+        return;
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder)
+        return;
+    pruner_ = std::make_unique<OwnedThread>();
+    try {
+        pruner_->Start([this, folder = *folder]() noexcept {
+            try {
+                PruneJournals(folder);
+            } catch (...) {
+                // A journal not removed now is removed by a later prune.
+            }
+            try {
+                PostRetrying(mainThread_, [&] { return [this] { pruner_.reset(); }; });
+            } catch (...) {
+                // The window's queue is gone, and the window with it.
+            }
+        });
+    } catch (...) {
+        // No thread for it: the journals are pruned after a later run.
+        pruner_.reset();
+    }
+}
+
 void RenameSession::Recover(const JournalRecord &record, bool undo)
 {
     if (running_)
@@ -672,17 +701,21 @@ std::u16string RenameSession::JournalFolderPath() const
     return platform::JournalFolder().value_or(u"");
 }
 
-void RenameSession::StartRecovery(JournalRecord record, RecoveryRun::Kind kind, bool relist)
+void RenameSession::StartRecovery(std::variant<JournalRecord, std::u16string> run, RecoveryRun::Kind kind,
+                                  bool relist)
 {
     SetRunning(true);
     view_.HideStatus();
     try {
         recovery_.reset();
-        recovery_ = std::make_unique<RecoveryRun>(
-            std::move(record), kind, mainThread_,
-            [this, kind, relist](const std::vector<RecoveryOutcome> &outcomes) {
-                RecoveryCompleted(outcomes, kind, relist);
-            });
+        auto completion = [this, kind, relist](const std::vector<RecoveryOutcome> &outcomes) {
+            RecoveryCompleted(outcomes, kind, relist);
+        };
+        if (auto *record = std::get_if<JournalRecord>(&run))
+            recovery_ = std::make_unique<RecoveryRun>(std::move(*record), kind, mainThread_, std::move(completion));
+        else
+            recovery_ = std::make_unique<RecoveryRun>(std::get<std::u16string>(std::move(run)), kind, mainThread_,
+                                                      std::move(completion));
         recovery_->Start();
     } catch (...) {
         recovery_.reset();
@@ -982,8 +1015,7 @@ void RenameSession::TrashCompleted(const TrashRun::Summary &summary, std::vector
     if (!summary.journal.empty()) {
         lastJournal_ = summary.journal;
         lastRunSources_ = std::move(sources);
-        if (const std::optional<std::u16string> folder = platform::JournalFolder())
-            PruneJournals(*folder);
+        PruneSoon();
     }
     ShowRows();
     ShowStatus(platform::Said(platform::MessageId::TrashSummary, {platform::Count(moved), platform::Count(kept)}));

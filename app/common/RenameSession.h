@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace velmora {
@@ -197,7 +198,11 @@ private:
     void ShowLogLine(const LogLine &line);
     void ShowRunLogLine(LogLine line);
     void ShowStatus(const platform::Message &status);
-    void StartRecovery(JournalRecord record, RecoveryRun::Kind kind, bool relist);
+    // A run to undo or finish: its journal as read, or its path, read then
+    // on the recovery's thread.
+    void StartRecovery(std::variant<JournalRecord, std::u16string> run, RecoveryRun::Kind kind, bool relist);
+    // The journals pruned after a run, on a thread of their own.
+    void PruneSoon();
     void RecoveryCompleted(const std::vector<RecoveryOutcome> &outcomes, RecoveryRun::Kind kind, bool relist);
 
     MainThreadCaller &mainThread_;
@@ -252,6 +257,7 @@ private:
     std::unique_ptr<RenameRun> run_;
     std::unique_ptr<RecoveryRun> recovery_;
     std::unique_ptr<OwnedThread> lookout_;  // while LookForUnfinishedRun looks
+    std::unique_ptr<OwnedThread> pruner_;   // while the journals are pruned
 };
 
 } // namespace velmora

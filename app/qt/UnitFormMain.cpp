@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QSysInfo>
@@ -71,6 +73,14 @@ std::string_view AsView(const QByteArray &bytes)
 TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
 {
     FHandOver = new MainThreadHandOver(this);
+    FSettingsQuiet = new QTimer(this);
+    FSettingsQuiet->setObjectName(QStringLiteral("SettingsQuiet"));
+    FSettingsQuiet->setSingleShot(true);
+    FSettingsQuiet->setInterval(SettingsKeeper::kQuiet);
+    connect(FSettingsQuiet, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            CallHandler(this, [this] { KeepSettings(); });
+    });
     BuildLayout();
     BindHandlers();
     FormCreate(this);
@@ -87,9 +97,14 @@ TFormMain::~TFormMain()
 
 void TFormMain::BindHandlers()
 {
+    // Whatever the user does here may change what the settings hold.
     const auto bind = [this](QAction *action, void (TFormMain::*handler)(QObject *)) {
-        connect(action, &QAction::triggered, this,
-                [this, action, handler] { CallHandler(this, [&] { (this->*handler)(action); }); });
+        connect(action, &QAction::triggered, this, [this, action, handler] {
+            CallHandler(this, [&] {
+                (this->*handler)(action);
+                SettingsChanged();
+            });
+        });
     };
     bind(ActionRenameStart, &TFormMain::ActionRenameStartExecute);
     bind(ActionRenameClear, &TFormMain::ActionRenameClearExecute);
@@ -106,10 +121,19 @@ void TFormMain::BindHandlers()
     bind(ActionOpenJournals, &TFormMain::ActionOpenJournalsExecute);
     bind(ActionTrashSameTwins, &TFormMain::ActionTrashSameTwinsExecute);
     bind(ActionWatchedFolders, &TFormMain::ActionWatchedFoldersExecute);
-    connect(EncodingChoices, &QActionGroup::triggered, this,
-            [this](QAction *choice) { CallHandler(this, [&] { ActionEncodingExecute(choice); }); });
-    connect(FilterChoices, &QActionGroup::triggered, this,
-            [this](QAction *choice) { CallHandler(this, [&] { ActionFilterExecute(choice); }); });
+    connect(EncodingChoices, &QActionGroup::triggered, this, [this](QAction *choice) {
+        CallHandler(this, [&] {
+            ActionEncodingExecute(choice);
+            SettingsChanged();
+        });
+    });
+    connect(FilterChoices, &QActionGroup::triggered, this, [this](QAction *choice) {
+        CallHandler(this, [&] {
+            ActionFilterExecute(choice);
+            SettingsChanged();
+        });
+    });
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { CallHandler(this, [this] { SettingsChanged(); }); });
     connect(MenuFilter, &QMenu::aboutToShow, this, [this] { CallHandler(this, [&] { MenuFilterPopup(); }); });
     connect(GridFile->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { CallHandler(this, [&] { GridFileTitleClick(column); }); });
@@ -230,7 +254,7 @@ void TFormMain::FormCreate(QObject *)
 
 void TFormMain::ApplySettings()
 {
-    const WindowSettings settings = ReadWindowSettings(QtSettingsStore());
+    const WindowSettings settings = FSettings.Read(QtSettingsStore());
     ActionIncludeSubfolders->setChecked(settings.includeSubfolders);
     FSession->SetFilter(settings.filter);
     ActionKeepBoth->setChecked(settings.keepBoth);
@@ -261,8 +285,31 @@ void TFormMain::KeepSettings()
     settings.fileDialog = ToU16(OpenDialog1->directory().absolutePath());
     settings.folderDialog = ToU16(FFolderDialog);
     settings.geometry = ToU16(QString::fromLatin1(saveGeometry().toBase64()));
+    FSettingsQuiet->stop();
     QtSettingsStore store;
-    WriteWindowSettings(store, settings);
+    if (FSettings.Keep(store, settings))
+        emit SettingsKept();
+}
+
+void TFormMain::SettingsChanged()
+{
+    // Only a window the user saw has a place, a size and a log height worth keeping.
+    if (!isVisible())
+        return;
+    FSettings.Changed();
+    FSettingsQuiet->start();
+}
+
+void TFormMain::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    CallHandler(this, [this] { SettingsChanged(); });
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    CallHandler(this, [this] { SettingsChanged(); });
 }
 
 void TFormMain::ActionKeepBothExecute(QObject *)
@@ -382,9 +429,6 @@ void TFormMain::dragEnterEvent(QDragEnterEvent *event)
 void TFormMain::dragLeaveEvent(QDragLeaveEvent *event)
 {
     FDraggedUris.clear();
-    // Only a window the user saw has a place, a size and a log height worth keeping.
-    if (isVisible())
-        CallHandler(this, [this] { KeepSettings(); });
     event->accept();
 }
 
@@ -399,9 +443,6 @@ void TFormMain::dragMoveEvent(QDragMoveEvent *event)
     // The action accepted while dragging is the one an X11 source is told
     // at the drop, so it is a copy from the start.
     event->setDropAction(CompletedDropAction(event->possibleActions()));
-    // Only a window the user saw has a place, a size and a log height worth keeping.
-    if (isVisible())
-        CallHandler(this, [this] { KeepSettings(); });
     event->accept();
 }
 
@@ -419,9 +460,6 @@ void TFormMain::dropEvent(QDropEvent *event)
     }
     FDraggedUris.clear();
     event->setDropAction(CompletedDropAction(event->possibleActions()));
-    // Only a window the user saw has a place, a size and a log height worth keeping.
-    if (isVisible())
-        CallHandler(this, [this] { KeepSettings(); });
     event->accept();
 }
 

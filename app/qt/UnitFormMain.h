@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/common/RenameSession.h"
+#include "app/common/SettingsKeeper.h"
 #include "app/common/SessionView.h"
 #include "QtCatalogue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +70,8 @@ signals:
     void RenameRunCompleted();
     // Emitted when a walk of whole folders has ended and its entries are listed.
     void ScanCompleted();
+    // Emitted when the settings have been written to the user's file.
+    void SettingsKept();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -75,6 +79,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void AskAboutRecovery(const JournalRecord &cutOff) noexcept;
@@ -114,9 +120,11 @@ private:
     void GridFileHintBinding(int column, int row, int role, QVariant &value) noexcept;
     // What changes in the entry's name, spelled out, and its full path.
     void ActionShowChangeExecute(QObject *Sender);
-    // What the window kept at its last close, and keeping it at this one.
+    // What the window kept at its last close, and keeping it: at its close,
+    // and once it has been left alone a while after a change (SettingsKeeper).
     void ApplySettings();
     void KeepSettings();
+    void SettingsChanged();
     // With "サブフォルダー" on, the paths are walked as whole trees off the
     // main thread; otherwise each becomes one entry now.
     void AddChosenPaths(std::vector<std::u16string> paths);
@@ -187,6 +195,8 @@ private:
     QElapsedTimer FGridRepaint;
     // Where the folder dialog opens: the folder chosen last.
     QString FFolderDialog;
+    SettingsKeeper FSettings;
+    QTimer *FSettingsQuiet = nullptr;
 };
 
 } // namespace velmora

@@ -155,7 +155,7 @@ std::unique_ptr<TFormMain> TFormMain::Create(HINSTANCE instance)
 // shows it.
 void TFormMain::ApplySettings()
 {
-    const WindowSettings settings = ReadWindowSettings(RegistrySettingsStore());
+    const WindowSettings settings = FSettings.Read(RegistrySettingsStore());
     ::SendMessageW(SpeedButton5, BM_SETCHECK, settings.includeSubfolders ? BST_CHECKED : BST_UNCHECKED, 0);
     FSession->SetFilter(settings.filter);
     FSession->SetKeepBoth(settings.keepBoth);
@@ -192,8 +192,18 @@ void TFormMain::KeepSettings()
                                  + std::to_string(place.right) + ',' + std::to_string(place.bottom);
         settings.geometry.assign(text.begin(), text.end());
     }
+    ::KillTimer(FHandle, kSettingsTimer);
     RegistrySettingsStore store;
-    WriteWindowSettings(store, settings);
+    FSettings.Keep(store, settings);
+}
+
+void TFormMain::SettingsChanged()
+{
+    // Only a window the user saw has a place, a size and a log height worth keeping.
+    if (!::IsWindowVisible(FHandle))
+        return;
+    FSettings.Changed();
+    ::SetTimer(FHandle, kSettingsTimer, static_cast<UINT>(SettingsKeeper::kQuiet.count()), nullptr);
 }
 
 TFormMain::~TFormMain()
@@ -449,8 +459,10 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         // A click (BN_CLICKED is 0) or a shortcut (1); a disabled button's
         // shortcut does nothing, as the button would.
-        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1)
+        if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) {
             Execute(LOWORD(wParam), HIWORD(wParam) == 1);
+            SettingsChanged();
+        }
         return 0;
     case WM_NOTIFY: {
         auto *header = reinterpret_cast<NMHDR *>(lParam);
@@ -494,6 +506,16 @@ LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             FSplitterDragged = false;
             if (message == WM_LBUTTONUP)
                 ::ReleaseCapture();
+            SettingsChanged();
+        }
+        return 0;
+    case WM_EXITSIZEMOVE:
+        SettingsChanged();
+        return 0;
+    case WM_TIMER:
+        if (wParam == kSettingsTimer) {
+            ::KillTimer(FHandle, kSettingsTimer);
+            KeepSettings();
         }
         return 0;
     case WindowHandOver::kMessage:

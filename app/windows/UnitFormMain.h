@@ -2,6 +2,7 @@
 
 #include "StringTable.h"
 #include "WindowHandOver.h"
+#include "app/common/SettingsKeeper.h"
 #include "app/common/RenameSession.h"
 #include "app/common/SessionView.h"
 #include "app/common/WindowPlan.h"
@@ -138,6 +139,9 @@ private:
     void CreateToolTips();
     void ApplySettings();
     void KeepSettings();
+    // Something the settings hold may have changed: they are kept once the
+    // window has been left alone a moment (SettingsKeeper).
+    void SettingsChanged();
     void ApplyDpi(UINT dpi);
     void LayoutControls();
     int Scaled(int pixels) const noexcept;
@@ -187,6 +191,8 @@ private:
     HACCEL FShortcuts = nullptr;
     UINT FDpi = 96;
     int FLogHeight = plan::kLogHeight;  // at 96 DPI
+    SettingsKeeper FSettings;
+    static constexpr UINT_PTR kSettingsTimer = 1;
     bool FSplitterDragged = false;
     bool FSummaryShown = false;
     ULONGLONG FLastGridRepaint = 0;

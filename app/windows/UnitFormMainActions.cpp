@@ -209,8 +209,10 @@ void TFormMain::ActionFilterMenuExecute()
     ::GetWindowRect(SpeedButton8, &arrow);
     const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTBUTTON, arrow.left, arrow.bottom, 0, FHandle, nullptr);
     ::DestroyMenu(menu);
-    if (command != 0)
+    if (command != 0) {
         Execute(command, false);
+        SettingsChanged();
+    }
 }
 
 void TFormMain::GridFileTitleClick(int column)
@@ -394,8 +396,10 @@ void TFormMain::GridFileContextMenu(POINT screen)
     }
     const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, FHandle, nullptr);
     ::DestroyMenu(menu);
-    if (command != 0)
+    if (command != 0) {
         Execute(command, false);
+        SettingsChanged();
+    }
 }
 
 // The grid's own messages, seen first: where the pointer is, for the

@@ -16,6 +16,9 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QTimer>
 #include <QLineEdit>
 
 #include <fcntl.h>
@@ -97,6 +100,7 @@ private slots:
     void cellsShowMarkAndBothNames();
     void gridModelKeepsItsContract();
     void settingsAreKeptBetweenStarts();
+    void settingsAreNotWrittenWhileFilesAreDraggedOver();
 };
 
 void FormMainTest::opensWithThePlannedLayout()
@@ -526,6 +530,57 @@ void FormMainTest::settingsAreKeptBetweenStarts()
     QCOMPARE(again.size(), QSize(800, 500));
     QCOMPARE(Child<QWidget>(again, "LayoutLog")->height(), 150);
     // The next test starts as a new user's window does.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), QStringLiteral("velmora")).clear();
+}
+
+// Files dragged over the window change nothing the settings hold: the file
+// is not written at each move of the drag, nor at its end. A switch turned
+// is written once the window has been left alone a moment, and once only.
+void FormMainTest::settingsAreNotWrittenWhileFilesAreDraggedOver()
+{
+    QTemporaryDir dir;
+    const QString file = MakeFile(dir, QStringLiteral("dragged"));
+    const QString settingsFile =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), QStringLiteral("velmora"))
+            .fileName();
+    TFormMain form;
+    QSignalSpy kept(&form, &TFormMain::SettingsKept);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Showing the window placed it: that wait ends first.
+    auto *quiet = form.findChild<QTimer *>(QStringLiteral("SettingsQuiet"));
+    QVERIFY(quiet);
+    if (quiet->isActive())
+        QVERIFY(kept.wait(10000));
+    QFile::remove(settingsFile);
+    kept.clear();
+
+    std::unique_ptr<QMimeData> data(FileUrls({file}));
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QVERIFY(enter.isAccepted());
+    for (int step = 0; step < 50; ++step) {
+        QDragMoveEvent move(QPoint(200 + step, 200 + step), Qt::CopyAction, data.get(), Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&form, &move);
+    }
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&form, &leave);
+    QCoreApplication::processEvents();
+    QVERIFY(!quiet->isActive());
+    QVERIFY(!QFile::exists(settingsFile));
+    QCOMPARE(kept.count(), 0);
+
+    Child<QToolButton>(form, "SpeedButton5")->click();
+    QVERIFY(quiet->isActive());
+    QVERIFY(!QFile::exists(settingsFile));
+    QVERIFY(kept.wait(10000));
+    QCOMPARE(kept.count(), 1);
+    QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("IncludeSubfolders")).toString(),
+             QStringLiteral("1"));
+    // Closing writes nothing more: the file holds what the window has.
+    QVERIFY(form.close());
+    QCOMPARE(kept.count(), 1);
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmora"), QStringLiteral("velmora")).clear();
 }
 
