@@ -58,6 +58,13 @@ public:
         }
     }
 
+    // What `folder` holds, the folder itself not listed.
+    void Inside(const platform::OpenFolder &folder, const std::u16string &path)
+    {
+        ++result_.examined;
+        Folder(folder, path);
+    }
+
     ScanResult Take() &&
     {
         result_.stopped = Stopped();
@@ -79,7 +86,7 @@ private:
     void Folder(const platform::OpenFolder &folder, const std::u16string &folderPath)
     {
         if (entering_)
-            entering_(folderPath);
+            entering_(folderPath, folder);
         std::vector<std::pair<std::u16string, bool>> items;
         try {
             folder.List([&](std::u16string_view name, bool isFolder) {
@@ -211,6 +218,16 @@ ScanResult TreeScan::Walk(const std::vector<std::u16string> &roots, const std::a
             break;
         walker.Root(root);
     }
+    return std::move(walker).Take();
+}
+
+ScanResult TreeScan::WalkInside(const platform::OpenFolder &folder, const std::u16string &folderPath,
+                                const std::atomic<bool> &stop, const NameDecoding &decoding,
+                                const NameExclusions &excluded, const Entering &entering)
+{
+    const std::function<void(std::int64_t, std::int64_t)> progress = [](std::int64_t, std::int64_t) {};
+    Walker walker(stop, progress, decoding, excluded, Depth::Whole, entering);
+    walker.Inside(folder, folderPath);
     return std::move(walker).Take();
 }
 

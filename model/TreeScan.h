@@ -5,6 +5,7 @@
 #include "NameExclusions.h"
 #include "OwnedThread.h"
 #include "RunReport.h"
+#include "platform/OpenFolder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -73,9 +74,10 @@ public:
     // The walk ends at the next name; the completion gets `stopped` set.
     void RequestStop() noexcept { thread_.RequestStop(); }
 
-    // Called with each folder's path just before the walk reads what it
-    // holds (a watch placed then misses nothing the walk does not see).
-    using Entering = std::function<void(const std::u16string &folder)>;
+    // Called with each folder's path, and the folder as the walk opened it,
+    // just before the walk reads what it holds (a watch placed then on that
+    // very folder misses nothing the walk does not see).
+    using Entering = std::function<void(const std::u16string &folder, const platform::OpenFolder &opened)>;
 
     // The walk itself, on the calling thread; `progress` is called now and
     // then with the counts so far. A name `excluded` leaves out is neither
@@ -84,6 +86,13 @@ public:
                            const std::function<void(std::int64_t, std::int64_t)> &progress,
                            const NameDecoding &decoding = {}, const NameExclusions &excluded = NameExclusions(),
                            Depth depth = Depth::Whole, const Entering &entering = {});
+
+    // What the open folder `folder`, at `folderPath`, holds, walked as Walk
+    // walks a root's tree; the folder itself is not listed. A watch walks
+    // from a folder it reached by handle, never again by its path.
+    static ScanResult WalkInside(const platform::OpenFolder &folder, const std::u16string &folderPath,
+                                 const std::atomic<bool> &stop, const NameDecoding &decoding,
+                                 const NameExclusions &excluded, const Entering &entering = {});
 
 private:
     void Work() noexcept;

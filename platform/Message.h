@@ -144,6 +144,11 @@ enum class MessageId : std::uint16_t {
     WatchEngineGaveUp = 1525,
     WatchEngineMissing = 1526,  // %1: the program looked for
     WatchWatching = 1530,
+    WatchRootNotNfc = 1541,  // %1: the name in NFC
+    WatchRootWaiting = 1542,
+    WatchRootBack = 1543,
+    WatchFolderUnwatched = 1544,  // %1: why
+    WatchLeftAsUndone = 1545,
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -238,6 +243,11 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::LeftAsTheyAre,
     MessageId::TwinExisting,
     MessageId::TwinOwn,
+    MessageId::WatchRootNotNfc,
+    MessageId::WatchRootWaiting,
+    MessageId::WatchRootBack,
+    MessageId::WatchFolderUnwatched,
+    MessageId::WatchLeftAsUndone,
     MessageId::WatchEngineMissing,
     MessageId::WatchWatching,
     MessageId::WatchEngineGaveUp,

@@ -36,6 +36,10 @@ public:
     void List(const std::function<void(std::u16string_view name, bool isFolder)> &visit) const;
 
     const ObjectIdentity &Identity() const noexcept { return identity_; }
+    // The host's own handle of the folder (a descriptor on Linux, a HANDLE
+    // on Windows), for a service that acts on the folder itself, such as a
+    // watch placed on it; it stays this object's to close.
+    std::intptr_t NativeHandle() const noexcept { return handle_; }
     // What `name` inside names now, a link as the link; nothing when it is gone.
     std::optional<ObjectIdentity> IdentityOf(std::u16string_view name) const;
 

@@ -12,7 +12,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +34,19 @@ struct WatchedRoot {
     bool armed = false;
 };
 
+// The event every Wait of the process also waits on, made with the first
+// watch and never closed: a console handler may set it at any moment, also
+// while a watch is being destroyed.
+std::atomic<HANDLE> gWaker{nullptr};
+
+void MakeWaker()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gWaker.store(::CreateEventW(nullptr, FALSE, FALSE, nullptr)); });
+    if (!gWaker.load())
+        throw EInOutError(SystemErrorText(static_cast<int>(::GetLastError())));
+}
+
 bool IsFolder(const std::u16string &path)
 {
     const DWORD attributes = ::GetFileAttributesW(windows::Extended(windows::FullPath(path)).c_str());
@@ -41,16 +56,11 @@ bool IsFolder(const std::u16string &path)
 
 class DirectoryChangesWatch final : public FolderWatch {
 public:
-    DirectoryChangesWatch() : wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
-    {
-        if (!wake_)
-            throw EInOutError(SystemErrorText(static_cast<int>(::GetLastError())));
-    }
+    DirectoryChangesWatch() { MakeWaker(); }
     ~DirectoryChangesWatch() override
     {
         for (WatchedRoot *root : roots_)
             Close(*root);
-        ::CloseHandle(wake_);
     }
     DirectoryChangesWatch(const DirectoryChangesWatch &) = delete;
     DirectoryChangesWatch &operator=(const DirectoryChangesWatch &) = delete;
@@ -84,7 +94,7 @@ public:
     std::vector<WatchEvent> Wait(std::chrono::milliseconds timeout) override
     {
         std::vector<WatchEvent> told;
-        std::vector<HANDLE> events{wake_};
+        std::vector<HANDLE> events{gWaker.load()};
         for (WatchedRoot *root : roots_)
             events.push_back(root->done);
         const DWORD wait = timeout == kForever ? INFINITE
@@ -104,18 +114,18 @@ public:
             const bool ok = ::GetOverlappedResult(root.folder, &root.overlapped, &bytes, FALSE);
             root.armed = false;
             if (!ok && ::GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
-                told.push_back({WatchEvent::Kind::RootGone, root.path});
+                told.push_back({WatchEvent::Kind::RootGone, root.path, {}});
                 Close(root);
                 delete roots_[at];
                 roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(at));
                 continue;
             }
             if (!ok || bytes == 0)
-                told.push_back({WatchEvent::Kind::Overflow, {}});
+                told.push_back({WatchEvent::Kind::Overflow, {}, {}});
             else
                 Read(root, bytes, told);
             if (!Arm(root) || !IsFolder(root.path)) {
-                told.push_back({WatchEvent::Kind::RootGone, root.path});
+                told.push_back({WatchEvent::Kind::RootGone, root.path, {}});
                 Close(root);
                 delete roots_[at];
                 roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -127,9 +137,9 @@ public:
     }
 
     // The watch of a root covers its whole tree.
-    void WatchFolder(std::u16string_view) noexcept override {}
+    void WatchFolder(std::u16string_view, const OpenFolder &) noexcept override {}
 
-    void Wake() noexcept override { ::SetEvent(wake_); }
+    void Wake() noexcept override { WakeWatches(); }
 
     std::size_t Watched() const noexcept override { return roots_.size(); }
 
@@ -174,13 +184,13 @@ private:
             const std::u16string path = root.path + (root.path.ends_with(u'\\') ? u"" : u"\\") + name;
             switch (info.Action) {
             case FILE_ACTION_ADDED:
-                told.push_back({IsFolder(path) ? WatchEvent::Kind::FolderArrived : WatchEvent::Kind::Arrived, path});
+                told.push_back({IsFolder(path) ? WatchEvent::Kind::FolderArrived : WatchEvent::Kind::Arrived, path, {}});
                 break;
             case FILE_ACTION_MODIFIED:
                 if (!IsFolder(path))
-                    told.push_back({WatchEvent::Kind::Arrived, path});
+                    told.push_back({WatchEvent::Kind::Arrived, path, {}});
                 break;
-            case FILE_ACTION_RENAMED_NEW_NAME: told.push_back({WatchEvent::Kind::Ready, path}); break;
+            case FILE_ACTION_RENAMED_NEW_NAME: told.push_back({WatchEvent::Kind::Ready, path, {}}); break;
             default: break;
             }
             if (info.NextEntryOffset == 0)
@@ -189,7 +199,6 @@ private:
         }
     }
 
-    HANDLE wake_;  // an auto-reset event: set to end a Wait
     std::vector<WatchedRoot *> roots_;
 };
 
@@ -198,6 +207,12 @@ private:
 std::unique_ptr<FolderWatch> NewFolderWatch()
 {
     return std::make_unique<DirectoryChangesWatch>();
+}
+
+void WakeWatches() noexcept
+{
+    if (const HANDLE waker = gWaker.load())
+        ::SetEvent(waker);
 }
 
 // A root's watch covers its whole tree: no limit is met.

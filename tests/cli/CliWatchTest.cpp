@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,6 +52,33 @@ std::string Read(const std::string &path)
 bool Exists(const std::string &path)
 {
     return fs::exists(fs::symlink_status(path));
+}
+
+std::size_t Count(const std::string &text, const std::string &what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// Every object below `folder`: its relative path, and its contents (a
+// folder's mode, a link's target).
+using Census = std::map<std::string, std::string>;
+Census CensusOf(const std::string &folder)
+{
+    Census census;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string relative = fs::relative(it->path(), folder).string();
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_symlink(status))
+            census[relative] = "link " + fs::read_symlink(it->path()).string();
+        else if (fs::is_directory(status))
+            census[relative] = "folder";
+        else
+            census[relative] = Read(it->path().string());
+    }
+    return census;
 }
 
 // Waits until `done` holds, up to a few seconds.
@@ -210,6 +238,17 @@ private:
     std::string error_;
 };
 
+// Waits until the watch has taken every name told to it so far: a name
+// made now in `folder` settles after them, and is renamed once they have
+// been dealt with.
+void Settled(Watcher &watch, const std::string &folder)
+{
+    static int marks = 0;
+    const std::string mark = "/settled-" + std::to_string(++marks) + "-";
+    std::ofstream(folder + mark + kD) << "mark";
+    ASSERT_TRUE(Eventually([&] { return Exists(folder + mark + kC); }, std::chrono::seconds(20))) << watch.Said();
+}
+
 class CliWatch : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1); }
@@ -343,11 +382,12 @@ TEST_F(CliWatch, ANameRenamedBackAgainAndAgainIsLeftAloneAndSaidOnce)
     EXPECT_EQ(watch.Stop(SIGTERM), 0);
 }
 
-TEST_F(CliWatch, RootsThatAreNotFoldersOrGoAwayEndIt)
+TEST_F(CliWatch, ARootThatIsNoFolderEndsItAndOneThatGoesIsWaitedFor)
 {
     Watcher missing({"--watch", root + "/not-there"});
     EXPECT_EQ(missing.Ended(std::chrono::seconds(5)), 1) << missing.Said();
 
+    const test::ScopedEnvironment retry({{"VELMORA_WATCH_RETRY_SECONDS", "0.2"}});
     const std::string first = test::ToUtf8(dir.MakeDir(u"first"));
     const std::string second = test::ToUtf8(dir.MakeDir(u"second"));
     Watcher watch({"--watch", first, second});
@@ -357,8 +397,234 @@ TEST_F(CliWatch, RootsThatAreNotFoldersOrGoAwayEndIt)
     // The other is still watched.
     std::ofstream(second + "/x-" + kD) << "x";
     ASSERT_TRUE(Eventually([&] { return Exists(second + "/x-" + kC); })) << watch.Said();
+    // Both gone: the watch waits for them, and takes each up again as it
+    // comes back, renaming what it holds.
     fs::remove_all(second);
-    EXPECT_EQ(watch.Ended(std::chrono::seconds(5)), 1) << watch.Said();
+    fs::create_directory(first);
+    std::ofstream(first + "/back-" + kD) << "back";
+    ASSERT_TRUE(Eventually([&] { return Exists(first + "/back-" + kC); })) << watch.Said();
+    std::ofstream(first + "/later-" + kD) << "later";
+    ASSERT_TRUE(Eventually([&] { return Exists(first + "/later-" + kC); })) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+}
+
+// A root whose own name is decomposed: what it holds is renamed, the root
+// keeps its name (said once, with how to fix it), and the watch goes on.
+TEST_F(CliWatch, ARootsOwnDecomposedNameIsLeftAndSaidOnce)
+{
+    const std::string cafe = root + "/Cafe-" + kD;
+    fs::create_directory(cafe);
+    std::ofstream(cafe + "/in-" + kD) << "in";
+    Watcher watch({"--watch", "--settle=0.1", cafe});
+    ASSERT_TRUE(Eventually([&] { return Exists(cafe + "/in-" + kC); })) << watch.Said();
+    std::ofstream(cafe + "/new-" + kD) << "new";
+    ASSERT_TRUE(Eventually([&] { return Exists(cafe + "/new-" + kC); })) << watch.Said();
+    EXPECT_TRUE(Exists(cafe)) << watch.Said();
+    EXPECT_FALSE(Exists(root + "/Cafe-" + kC)) << watch.Said();
+    EXPECT_EQ(Count(watch.Said(), "velmora-cli -r"), 1U) << watch.Said();
+    EXPECT_NE(watch.Said().find("Cafe-" + kC), std::string::npos) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+}
+
+// A folder of the tree swapped for a link to another tree while a name in
+// it settles: nothing outside is renamed or told, and nothing of it is
+// watched (a file made there later stays as it is).
+TEST_F(CliWatch, AFolderSwappedForALinkBeforeItsNameSettlesLeadsNowhereOutside)
+{
+    TempDir outside;
+    const std::string away = test::ToUtf8(outside.Path());
+    fs::create_directories(away + "/a");
+    std::ofstream(away + "/a/in-" + kD) << "outside";
+    const Census before = CensusOf(away);
+    Watcher watch({"--watch", "--settle=2", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    fs::create_directory(root + "/a");
+    std::ofstream(root + "/a/in-" + kD) << "inside";
+    fs::rename(root + "/a", root + "/a.moved");
+    fs::create_directory_symlink(away + "/a", root + "/a");
+    Settled(watch, root);
+    std::ofstream(away + "/a/later-" + kD) << "later";
+    Settled(watch, root);
+    fs::remove(away + "/a/later-" + kD);
+    EXPECT_EQ(CensusOf(away), before) << watch.Said();
+    EXPECT_EQ(watch.Said().find(away), std::string::npos) << watch.Said();
+    // Nor named through the link: the name in the folder moved away may be
+    // renamed, under the folder's new path.
+    EXPECT_EQ(watch.Said().find(root + "/a/"), std::string::npos) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+}
+
+// A folder that arrives and is swapped for a link before it is walked: the
+// linked tree is not walked, renamed or watched.
+TEST_F(CliWatch, AnArrivingFolderSwappedForALinkIsNeverWalked)
+{
+    TempDir outside;
+    const std::string away = test::ToUtf8(outside.Path());
+    fs::create_directories(away + "/a/sub-" + kD);
+    std::ofstream(away + "/a/sub-" + kD + "/f-" + kD) << "outside";
+    const Census before = CensusOf(away);
+    Watcher watch({"--watch", "--settle=1", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    fs::create_directories(root + "/new/sub");
+    fs::rename(root + "/new", root + "/new.moved");
+    fs::create_directory_symlink(away + "/a", root + "/new");
+    Settled(watch, root);
+    // Made in the linked tree later: no watch of the watch's is there.
+    std::ofstream(away + "/a/sub-" + kD + "/later-" + kD) << "later";
+    Settled(watch, root);
+    fs::remove(away + "/a/sub-" + kD + "/later-" + kD);
+    EXPECT_EQ(CensusOf(away), before) << watch.Said();
+    EXPECT_EQ(watch.Said().find(away), std::string::npos) << watch.Said();
+    EXPECT_EQ(watch.Said().find("f-" + kD), std::string::npos) << watch.Said();
+    EXPECT_EQ(watch.Said().find(root + "/new/"), std::string::npos) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+}
+
+// Root watches a share another user can write to. That user swaps a folder
+// for a link to a folder of root's that it cannot even read: root's watch
+// renames nothing there, and tells nothing of it.
+TEST_F(CliWatch, AnotherUserCannotLeadRootsWatchOutOfTheShare)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to watch as root and act as another user";
+    if (::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "setpriv is not installed";
+    TempDir secret;
+    const std::string mine = test::ToUtf8(secret.Path());
+    fs::permissions(mine, fs::perms::owner_all);
+    fs::create_directory(mine + "/private");
+    fs::permissions(mine + "/private", fs::perms::owner_all);
+    std::ofstream(mine + "/private/in-" + kD) << "root's";
+    const Census before = CensusOf(mine);
+    fs::permissions(root, fs::perms::all | fs::perms::sticky_bit);
+    Watcher watch({"--watch", "--settle=2", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    const std::string script = "mkdir " + root + "/a && echo theirs > " + root + "/a/in-" + kD + " && mv " + root
+                               + "/a " + root + "/a.moved && ln -s " + mine + "/private " + root + "/a";
+    const test::ProgramRun attack = test::RunProgram(
+        u"/usr/bin/setpriv", {u"--reuid=65534", u"--regid=65534", u"--clear-groups", u"--", u"/bin/sh", u"-c",
+                              test::U16(script)});
+    ASSERT_EQ(attack.status, 0) << attack.out << attack.err;
+    Settled(watch, root);
+    EXPECT_EQ(CensusOf(mine), before) << watch.Said();
+    EXPECT_EQ(watch.Said().find(mine), std::string::npos) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+}
+
+// An undo of the watch's run while the watch goes on: what it put back
+// stays put back, and the undo's report stays true.
+TEST_F(CliWatch, AnUndoWhileTheWatchRunsIsLeftAsItIs)
+{
+    Watcher watch({"--watch", "--settle=0.2", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    std::ofstream(root + "/a-" + kD) << "a";
+    ASSERT_TRUE(Eventually([&] { return Exists(root + "/a-" + kC); })) << watch.Said();
+    const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
+    ASSERT_EQ(undo.status, 0) << undo.out << undo.err;
+    ASSERT_TRUE(Exists(root + "/a-" + kD)) << undo.out << undo.err;
+    Settled(watch, root);
+    EXPECT_TRUE(Exists(root + "/a-" + kD)) << watch.Said();
+    EXPECT_FALSE(Exists(root + "/a-" + kC)) << watch.Said();
+    // A name that changes again is the watch's again.
+    fs::rename(root + "/a-" + kD, root + "/b-" + kD);
+    ASSERT_TRUE(Eventually([&] { return Exists(root + "/b-" + kC); })) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+    const test::ProgramRun runs = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--list-runs", u"--json"});
+    EXPECT_NE(runs.out.find("\"state\":\"undone\""), std::string::npos) << runs.out;
+}
+
+// --exclude holds for a folder that arrives later, at any depth below it.
+TEST_F(CliWatch, AnExcludedFolderThatArrivesIsLeftOutAtAnyDepth)
+{
+    Watcher watch({"--watch", "--settle=0.2", "--exclude=@eaDir", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    fs::create_directories(root + "/new/@eaDir/deep-" + kD);
+    std::ofstream(root + "/new/@eaDir/thumb-" + kD) << "t";
+    std::ofstream(root + "/new/@eaDir/deep-" + kD + "/thumb-" + kD) << "t";
+    std::ofstream(root + "/new/x-" + kD) << "x";
+    ASSERT_TRUE(Eventually([&] { return Exists(root + "/new/x-" + kC); })) << watch.Said();
+    // And a name made later in the folder left out.
+    std::ofstream(root + "/new/@eaDir/late-" + kD) << "l";
+    Settled(watch, root);
+    EXPECT_TRUE(Exists(root + "/new/@eaDir/thumb-" + kD)) << watch.Said();
+    EXPECT_TRUE(Exists(root + "/new/@eaDir/deep-" + kD + "/thumb-" + kD)) << watch.Said();
+    EXPECT_TRUE(Exists(root + "/new/@eaDir/late-" + kD)) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+}
+
+// A name below a folder deeper than the system's path limit: renamed, or
+// told with why; never passed over in silence.
+TEST_F(CliWatch, ANameBelowAFolderPastThePathLimitIsNotPassedOverInSilence)
+{
+    Watcher watch({"--watch", "--settle=0.1", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    const std::string name(200, 'd');
+    std::string deep = root;
+    for (int level = 0; level < 24; ++level) {
+        ASSERT_EQ(::mkdirat(at, name.c_str(), 0700), 0) << level;
+        const int inner = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        at = inner;
+        ASSERT_GE(at, 0);
+        deep += "/" + name;
+    }
+    ASSERT_GT(deep.size(), 4096U);
+    const int file = ::openat(at, ("deep-" + kD).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "deep", 4), 4);
+    ::close(file);
+    const auto told = [&] {
+        return ::faccessat(at, ("deep-" + kC).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0
+               || watch.Said().find("deep-" + kD) != std::string::npos;
+    };
+    EXPECT_TRUE(Eventually(told)) << watch.Said().substr(0, 2000);
+    ::close(at);
+    EXPECT_EQ(watch.Stop(SIGTERM), 0);
+}
+
+// Past the limit of watches: each folder left unwatched is named once with
+// the limit, walked again on its schedule (what arrives there is renamed),
+// and named no more however many rounds go by. A second root past the limit
+// is named with the limit, and the watch goes on.
+TEST_F(CliWatch, PastTheWatchLimitEachFolderIsNamedOnceAndWalkedAgain)
+{
+    for (const char *folder : {"a", "b", "c", "d", "e"})
+        fs::create_directories(root + "/" + folder + "/inner");
+    TempDir other;
+    const std::string second = test::ToUtf8(other.Path());
+    const test::ScopedEnvironment limit(
+        {{"VELMORA_TEST_WATCH_LIMIT", "1"}, {"VELMORA_WATCH_RETRY_SECONDS", "0.2"}});
+    Watcher watch({"--watch", "--settle=0", root, second});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    ASSERT_TRUE(Eventually([&] { return Count(watch.Said(), "sysctl") >= 11; })) << watch.Said();
+    // Several rounds of walking again.
+    for (int round = 0; round < 3; ++round) {
+        std::ofstream(root + "/e/inner/r" + std::to_string(round) + "-" + kD) << round;
+        ASSERT_TRUE(Eventually([&] { return Exists(root + "/e/inner/r" + std::to_string(round) + "-" + kC); }))
+            << watch.Said();
+    }
+    const std::string said = watch.Said();
+    // The first root watched, the limit met: its ten folders and the second root named once each.
+    EXPECT_EQ(Count(said, "sysctl"), 11U) << said;
+    EXPECT_EQ(Count(said, second), 1U) << said;
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << said;
+}
+
+// A writer that appends by name (`>>`) again and again: the file is renamed
+// once, whole, not split into twins.
+TEST_F(CliWatch, AFileAppendedToByNameIsRenamedWhole)
+{
+    Watcher watch({"--watch", "--settle=1", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    const std::string log = root + "/log-" + kD;
+    for (int line = 0; line < 5; ++line)
+        std::ofstream(log, std::ios::app) << line << '\n';
+    ASSERT_TRUE(Eventually([&] { return Exists(root + "/log-" + kC); })) << watch.Said();
+    EXPECT_EQ(Read(root + "/log-" + kC), "0\n1\n2\n3\n4\n");
+    EXPECT_FALSE(Exists(log)) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
 }
 
 // A writer that pauses longer than the settle time: no byte is lost,

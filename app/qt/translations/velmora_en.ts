@@ -215,7 +215,7 @@ For the command line, see velmora-cli.</translation>
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
       --settle=SECONDS
-                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
+                   --watch で、ファイルへの書き込みや閉じる操作のあと SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -248,7 +248,7 @@ Renames files and folders to Unicode Normalization Form C (NFC).
                    when the NFC name is taken: skip (the default) reports it without renaming; keep-both keeps both, numbering the entry like &quot;name (2).ext&quot;
       --watch      rename the folders as -r does, then keep watching them: each name that appears decomposed is renamed once it has settled (Linux)
       --settle=SECONDS
-                   with --watch, wait until a file is closed or has been quiet SECONDS seconds (default 2)
+                   with --watch, wait until a file has been quiet SECONDS seconds (default 2) after it was last written or closed
       --undo[=ID]  undo the last run of this user, or the run ID (no path)
       --finish[=ID]
                    finish a run that was cut off (no path)
@@ -553,6 +553,26 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</source>
         <translation>The limit of watched folders (fs.inotify.max_user_watches = %1) is reached: what is below here is looked at again every few minutes. To raise it: sudo sysctl fs.inotify.max_user_watches=524288</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー自身の名前が NFC ではありません。監視は監視するフォルダー自身の名前を変えません。手で「%1」に変えるか、それを含むフォルダーに velmora-cli -r を実行してください</source>
+        <translation>The watched folder's own name is not NFC. A watch never renames the folders it watches: rename it to &quot;%1&quot; by hand, or run velmora-cli -r on the folder that holds it</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーがなくなりました。戻るのを待ちます</source>
+        <translation>The watched folder is gone: waiting for it to come back</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーが戻りました。もう一度監視します</source>
+        <translation>The watched folder is back: watching it again</translation>
+    </message>
+    <message>
+        <source>このフォルダーは監視できません (%1)。ここから下は数分ごとに調べ直します</source>
+        <translation>This folder cannot be watched (%1): what is below here is looked at again every few minutes</translation>
+    </message>
+    <message>
+        <source>元に戻された名前なので、もう一度変わるまでこのままにします</source>
+        <translation>An undo put this name back: it is left as it is until it changes again</translation>
     </message>
     <message>
         <source>監視していたフォルダーがなくなりました</source>

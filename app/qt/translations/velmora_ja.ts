@@ -355,7 +355,7 @@
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
       --settle=SECONDS
-                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
+                   --watch で、ファイルへの書き込みや閉じる操作のあと SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -388,7 +388,7 @@
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
       --settle=SECONDS
-                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
+                   --watch で、ファイルへの書き込みや閉じる操作のあと SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -553,6 +553,26 @@
     <message>
         <source>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</source>
         <translation>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー自身の名前が NFC ではありません。監視は監視するフォルダー自身の名前を変えません。手で「%1」に変えるか、それを含むフォルダーに velmora-cli -r を実行してください</source>
+        <translation>監視するフォルダー自身の名前が NFC ではありません。監視は監視するフォルダー自身の名前を変えません。手で「%1」に変えるか、それを含むフォルダーに velmora-cli -r を実行してください</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーがなくなりました。戻るのを待ちます</source>
+        <translation>監視していたフォルダーがなくなりました。戻るのを待ちます</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーが戻りました。もう一度監視します</source>
+        <translation>監視していたフォルダーが戻りました。もう一度監視します</translation>
+    </message>
+    <message>
+        <source>このフォルダーは監視できません (%1)。ここから下は数分ごとに調べ直します</source>
+        <translation>このフォルダーは監視できません (%1)。ここから下は数分ごとに調べ直します</translation>
+    </message>
+    <message>
+        <source>元に戻された名前なので、もう一度変わるまでこのままにします</source>
+        <translation>元に戻された名前なので、もう一度変わるまでこのままにします</translation>
     </message>
     <message>
         <source>監視していたフォルダーがなくなりました</source>

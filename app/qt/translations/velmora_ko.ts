@@ -215,7 +215,7 @@
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
       --settle=SECONDS
-                   --watch で、ファイルが閉じられるか SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
+                   --watch で、ファイルへの書き込みや閉じる操作のあと SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
       --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)
       --finish[=ID]
                    途中で終わった実行を終わらせます (パスは不要)
@@ -248,7 +248,7 @@
                    같은 이름(NFC)이 이미 있을 때 skip(기본값)은 바꾸지 않고 알리고, keep-both는 &quot;이름 (2).확장자&quot;처럼 번호를 붙여 둘 다 남깁니다
       --watch      -r처럼 폴더를 리네임한 뒤 계속 감시하며, 분해형으로 나타난 이름을 안정되면 리네임합니다 (Linux)
       --settle=SECONDS
-                   --watch에서 파일이 닫히거나 SECONDS초 (기본 2) 동안 변화가 없을 때까지 기다립니다
+                   --watch에서 파일에 쓰거나 닫은 뒤 SECONDS초 (기본 2) 동안 변화가 없을 때까지 기다립니다
       --undo[=ID]  이 사용자의 마지막 실행(ID가 있으면 그 실행)을 되돌립니다 (경로 불필요)
       --finish[=ID]
                    도중에 끝난 실행을 마저 끝냅니다 (경로 불필요)
@@ -553,6 +553,26 @@
     <message>
         <source>監視できるフォルダーの数の上限 (fs.inotify.max_user_watches = %1) に達しました。ここから下は数分ごとに調べ直します。上限を上げるには: sudo sysctl fs.inotify.max_user_watches=524288</source>
         <translation>감시할 수 있는 폴더 수의 한도 (fs.inotify.max_user_watches = %1) 에 도달했습니다. 이 아래는 몇 분마다 다시 확인합니다. 한도를 올리려면: sudo sysctl fs.inotify.max_user_watches=524288</translation>
+    </message>
+    <message>
+        <source>監視するフォルダー自身の名前が NFC ではありません。監視は監視するフォルダー自身の名前を変えません。手で「%1」に変えるか、それを含むフォルダーに velmora-cli -r を実行してください</source>
+        <translation>감시하는 폴더 자신의 이름이 NFC가 아닙니다. 감시는 감시하는 폴더 자신의 이름을 바꾸지 않습니다. 직접 &quot;%1&quot;(으)로 바꾸거나, 그 폴더를 담은 폴더에 velmora-cli -r 을 실행하십시오</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーがなくなりました。戻るのを待ちます</source>
+        <translation>감시하던 폴더가 없어졌습니다. 돌아오기를 기다립니다</translation>
+    </message>
+    <message>
+        <source>監視していたフォルダーが戻りました。もう一度監視します</source>
+        <translation>감시하던 폴더가 돌아왔습니다. 다시 감시합니다</translation>
+    </message>
+    <message>
+        <source>このフォルダーは監視できません (%1)。ここから下は数分ごとに調べ直します</source>
+        <translation>이 폴더는 감시할 수 없습니다 (%1). 이 아래는 몇 분마다 다시 확인합니다</translation>
+    </message>
+    <message>
+        <source>元に戻された名前なので、もう一度変わるまでこのままにします</source>
+        <translation>실행 취소로 되돌린 이름이므로 다시 바뀔 때까지 그대로 둡니다</translation>
     </message>
     <message>
         <source>監視していたフォルダーがなくなりました</source>
