@@ -1,4 +1,5 @@
 #include "ZipArchive.h"
+#include "ZipRecords.h"
 
 #include "platform/FileSystemEncoding.h"
 
@@ -15,80 +16,6 @@ using platform::Message;
 using platform::MessageId;
 
 namespace {
-
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
-constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t kCentralSignature = 0x02014b50;
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
-constexpr std::size_t kEndSize = 22;
-constexpr std::size_t kLocatorSize = 20;
-constexpr std::size_t kZip64EndSize = 56;
-constexpr std::size_t kCentralSize = 46;
-constexpr std::size_t kLocalSize = 30;
-
-// Little-endian fields of a record held in memory.
-class Fields {
-public:
-    explicit Fields(std::string_view bytes) : bytes_(bytes) {}
-    std::uint16_t U16(std::size_t at) const noexcept
-    {
-        return static_cast<std::uint16_t>(Byte(at) | Byte(at + 1) << 8);
-    }
-    std::uint32_t U32(std::size_t at) const noexcept
-    {
-        return static_cast<std::uint32_t>(U16(at)) | static_cast<std::uint32_t>(U16(at + 2)) << 16;
-    }
-    std::uint64_t U64(std::size_t at) const noexcept
-    {
-        return static_cast<std::uint64_t>(U32(at)) | static_cast<std::uint64_t>(U32(at + 4)) << 32;
-    }
-
-private:
-    unsigned Byte(std::size_t at) const noexcept { return static_cast<unsigned char>(bytes_[at]); }
-    std::string_view bytes_;
-};
-
-// Reads a stretch of the archive in pieces, for the central directory.
-class Cursor {
-public:
-    Cursor(ByteSource &source, std::uint64_t offset, std::uint64_t end) : source_(source), offset_(offset), end_(end) {}
-
-    // The next `size` bytes, valid until the next call; nothing past the end.
-    std::optional<std::string_view> Take(std::size_t size)
-    {
-        if (size > end_ - offset_)
-            return std::nullopt;
-        if (size > buffer_.size() - start_) {
-            // Refill from the offset of the bytes not yet taken.
-            const std::uint64_t left = end_ - offset_;
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max<std::size_t>(size, kChunk)));
-            buffer_.resize(want);
-            start_ = 0;
-            if (!source_.ReadAt(offset_, buffer_)) {
-                failed_ = true;
-                buffer_.clear();
-                return std::nullopt;
-            }
-        }
-        const std::string_view piece(buffer_.data() + start_, size);
-        start_ += size;
-        offset_ += size;
-        return piece;
-    }
-    std::uint64_t Offset() const noexcept { return offset_; }
-    bool Failed() const noexcept { return failed_; }
-
-private:
-    static constexpr std::size_t kChunk = 1 << 16;
-    ByteSource &source_;
-    std::uint64_t offset_;
-    std::uint64_t end_;
-    std::string buffer_;
-    std::size_t start_ = 0;
-    bool failed_ = false;
-};
 
 ZipRead Refused(Message why)
 {
@@ -109,27 +36,10 @@ Message Shown(const ZipEntry &entry)
     return platform::Verbatim(platform::ForDisplay(platform::FromFileSystemPath(entry.name)));
 }
 
-// Each extra field in turn: its id and its data; false when they do not add up.
-template <typename Each>
-bool ForEachField(std::string_view extra, Each each)
-{
-    std::size_t at = 0;
-    while (at + 4 <= extra.size()) {
-        const Fields fields(extra.substr(at, 4));
-        const std::uint16_t id = fields.U16(0);
-        const std::uint16_t size = fields.U16(2);
-        if (at + 4 + size > extra.size())
-            return false;
-        each(id, extra.substr(at + 4, size));
-        at += 4U + size;
-    }
-    return at == extra.size();
-}
-
 std::optional<std::string_view> FieldOf(std::string_view extra, std::uint16_t wanted)
 {
     std::optional<std::string_view> found;
-    ForEachField(extra, [&](std::uint16_t id, std::string_view data) {
+    ForEachField(extra, [&](std::uint16_t id, std::string_view data, std::size_t) {
         if (id == wanted && !found)
             found = data;
     });
@@ -216,7 +126,7 @@ bool ReadCentralEntry(Cursor &cursor, ZipEntry &entry)
     if (!(piece = cursor.Take(commentSize)))
         return false;
     entry.comment.assign(*piece);
-    if (!ForEachField(entry.extra, [](std::uint16_t, std::string_view) {}))
+    if (!ForEachField(entry.extra, [](std::uint16_t, std::string_view, std::size_t) {}))
         return false;
     if (const std::optional<std::string_view> zip64 = FieldOf(entry.extra, kZip64Extra)) {
         if (!ApplyZip64(*zip64, &entry.uncompressedSize, &entry.compressedSize, &entry.localOffset))

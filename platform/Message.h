@@ -180,6 +180,18 @@ enum class MessageId : std::uint16_t {
     CliListTooLarge = 1592,  // %1 the list, %2 the most megabytes
     CliListPathTooLong = 1591,  // %1 the list, %2 the most bytes of a path
     CliListUnreadable = 1590,  // %1 the list, %2 the system's reason
+    ZipWriteFailed = 1612,
+    ZipRepairTooLarge = 1613,
+    ZipVerifyFailed = 1614,  // %1: why
+    ZipVerifyDisagrees = 1615,  // %1: the entry
+    ZipNotRepaired = 1616,  // %1: the archive, %2: why
+    ZipRepaired = 1617,  // %1: the archive, %2: the count
+    ZipWouldRepair = 1618,  // %1: the archive, %2: the count
+    ZipNothingToRepair = 1619,  // %1: the archive
+    ZipTwinEntry = 1620,  // %1: the other entry
+    ZipNameUnread = 1621,
+    ZipMacDropped = 1622,  // %1: the count
+    ZipReadIn = 1623,  // %1: the encoding
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -303,6 +315,18 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::CliListTooLarge,
     MessageId::CliListStopped,
     MessageId::InstanceFolderRefused,
+    MessageId::ZipWriteFailed,
+    MessageId::ZipRepairTooLarge,
+    MessageId::ZipVerifyFailed,
+    MessageId::ZipVerifyDisagrees,
+    MessageId::ZipNotRepaired,
+    MessageId::ZipRepaired,
+    MessageId::ZipWouldRepair,
+    MessageId::ZipNothingToRepair,
+    MessageId::ZipTwinEntry,
+    MessageId::ZipNameUnread,
+    MessageId::ZipMacDropped,
+    MessageId::ZipReadIn,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -132,6 +132,10 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
             options.runId = RunIdNamed(std::u16string_view(argument).substr(equals + 1));
             if (!options.runId)
                 return Wrong(UsageError::Kind::BadValue, name, argument.substr(equals + 1));
+        } else if (argument == u"--zip") {
+            options.zip = true;
+        } else if (argument == u"--drop-mac-metadata") {
+            options.dropMacMetadata = true;
         } else if (argument == u"--list-runs") {
             options.listRuns = true;
         } else if (argument == u"--watch") {
@@ -200,6 +204,9 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
     if ((options.undo || options.finish || options.listRuns)
         && (!options.paths.empty() || options.filesFrom || options.dryRun))
         return Wrong(UsageError::Kind::RecoverWithPath);
+    // An archive's names are repaired inside it: it is neither walked nor watched.
+    if (options.zip && (options.recursive || options.watch || options.print0))
+        return Wrong(UsageError::Kind::BadValue, u"--zip", options.watch ? u"--watch" : options.print0 ? u"--print0" : u"--recursive");
     // A watch renames as names settle: a dry run or a list of names read
     // once has nothing to keep watching.
     if (options.watch && (options.dryRun || options.print0))

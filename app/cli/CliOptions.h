@@ -49,6 +49,11 @@ struct CliOptions {
     TwinChoice onConflict = TwinChoice::Skip;
     // --encoding=NAME|auto, --fix-mojibake and --keep-cjk-compat.
     NameDecoding decoding;
+    // --zip: the paths are zip archives, whose entries' names are repaired
+    // in place; --drop-mac-metadata leaves the Finder's "__MACOSX/" and "._"
+    // entries out of them.
+    bool zip = false;
+    bool dropMacMetadata = false;
     std::vector<std::u16string> paths;  // exactly as given, then those of --files-from
 };
 

@@ -1,6 +1,7 @@
 #include "CliRun.h"
 
 #include "CliOptions.h"
+#include "CliZip.h"
 #include "JsonText.h"
 #include "PathList.h"
 #include "model/MainThreadCaller.h"
@@ -1282,6 +1283,8 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     if (options.undo || options.finish)
         return Recover(options, reporter, output, interrupted);
     TellOfUnsettledRuns(output, texts);
+    if (options.zip)
+        return RepairArchives(options, output, texts, english ? *english : texts);
     if (options.watch)
         return TreeKeeper(options, reporter, output, interrupted).Keep();
     TRenameFileList list;

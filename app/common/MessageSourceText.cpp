@@ -284,6 +284,30 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "%1 は圧縮方式 %2 のため展開できません");
     case MessageId::ZipEntryEncrypted:
         return QT_TRANSLATE_NOOP("Message", "%1 は暗号化されているため展開できません");
+    case MessageId::ZipWriteFailed:
+        return QT_TRANSLATE_NOOP("Message", "修正した ZIP ファイルを書き出せませんでした");
+    case MessageId::ZipRepairTooLarge:
+        return QT_TRANSLATE_NOOP("Message", "修正すると zip64 の記録が必要になりますが、元の ZIP ファイルにはないため修正しません");
+    case MessageId::ZipVerifyFailed:
+        return QT_TRANSLATE_NOOP("Message", "書き出した ZIP ファイルを確かめられませんでした: %1");
+    case MessageId::ZipVerifyDisagrees:
+        return QT_TRANSLATE_NOOP("Message", "書き出した ZIP ファイルの項目 %1 が元と一致しません");
+    case MessageId::ZipNotRepaired:
+        return QT_TRANSLATE_NOOP("Message", "%1 は修正しませんでした (元のファイルはそのままです): %2");
+    case MessageId::ZipRepaired:
+        return QT_TRANSLATE_NOOP("Message", "%1: %2 件の名前を直しました");
+    case MessageId::ZipWouldRepair:
+        return QT_TRANSLATE_NOOP("Message", "%1: %2 件の名前を直せます (何も変更していません)");
+    case MessageId::ZipNothingToRepair:
+        return QT_TRANSLATE_NOOP("Message", "%1: 直す名前はありません");
+    case MessageId::ZipTwinEntry:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) の項目 %1 があるため、そのままにしました");
+    case MessageId::ZipNameUnread:
+        return QT_TRANSLATE_NOOP("Message", "名前の文字コードを決められないため、そのままにしました (--encoding で指定できます)");
+    case MessageId::ZipMacDropped:
+        return QT_TRANSLATE_NOOP("Message", "%1 件の macOS の付属ファイル (__MACOSX/、._) を除きました");
+    case MessageId::ZipReadIn:
+        return QT_TRANSLATE_NOOP("Message", "名前を %1 として読みました");
     }
     return "%1";
 }

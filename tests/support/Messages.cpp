@@ -170,6 +170,18 @@ constexpr Spelling kSpellings[] = {
     {MessageId::ZipCrcMismatch, u"ZipCrcMismatch", 1},
     {MessageId::ZipEntryMethod, u"ZipEntryMethod", 2},
     {MessageId::ZipEntryEncrypted, u"ZipEntryEncrypted", 1},
+    {MessageId::ZipWriteFailed, u"ZipWriteFailed", 0},
+    {MessageId::ZipRepairTooLarge, u"ZipRepairTooLarge", 0},
+    {MessageId::ZipVerifyFailed, u"ZipVerifyFailed", 1},
+    {MessageId::ZipVerifyDisagrees, u"ZipVerifyDisagrees", 1},
+    {MessageId::ZipNotRepaired, u"ZipNotRepaired", 2},
+    {MessageId::ZipRepaired, u"ZipRepaired", 2},
+    {MessageId::ZipWouldRepair, u"ZipWouldRepair", 2},
+    {MessageId::ZipNothingToRepair, u"ZipNothingToRepair", 1},
+    {MessageId::ZipTwinEntry, u"ZipTwinEntry", 1},
+    {MessageId::ZipNameUnread, u"ZipNameUnread", 0},
+    {MessageId::ZipMacDropped, u"ZipMacDropped", 1},
+    {MessageId::ZipReadIn, u"ZipReadIn", 1},
 };
 
 const Spelling *SpellingOf(MessageId id)

@@ -698,6 +698,54 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</source>
         <translation>Not using %1: it is not a folder of this user's alone (another user made it, or anyone may enter it)</translation>
     </message>
+    <message>
+        <source>修正した ZIP ファイルを書き出せませんでした</source>
+        <translation>The repaired zip archive could not be written</translation>
+    </message>
+    <message>
+        <source>修正すると zip64 の記録が必要になりますが、元の ZIP ファイルにはないため修正しません</source>
+        <translation>The repair would need zip64 records the original archive does not have</translation>
+    </message>
+    <message>
+        <source>書き出した ZIP ファイルを確かめられませんでした: %1</source>
+        <translation>The repaired zip archive did not pass its check: %1</translation>
+    </message>
+    <message>
+        <source>書き出した ZIP ファイルの項目 %1 が元と一致しません</source>
+        <translation>The entry %1 of the repaired zip archive differs from the original</translation>
+    </message>
+    <message>
+        <source>%1 は修正しませんでした (元のファイルはそのままです): %2</source>
+        <translation>%1 was not repaired (the original is untouched): %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 件の名前を直しました</source>
+        <translation>%1: %2 names repaired</translation>
+    </message>
+    <message>
+        <source>%1: %2 件の名前を直せます (何も変更していません)</source>
+        <translation>%1: %2 names would be repaired (nothing was changed)</translation>
+    </message>
+    <message>
+        <source>%1: 直す名前はありません</source>
+        <translation>%1: no name to repair</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の項目 %1 があるため、そのままにしました</source>
+        <translation>Left as it is: the entry %1 has the same NFC name</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、そのままにしました (--encoding で指定できます)</source>
+        <translation>Left as it is: the encoding of the name is not known (--encoding names it)</translation>
+    </message>
+    <message>
+        <source>%1 件の macOS の付属ファイル (__MACOSX/、._) を除きました</source>
+        <translation>%1 macOS extras (__MACOSX/, ._) left out</translation>
+    </message>
+    <message>
+        <source>名前を %1 として読みました</source>
+        <translation>Names read as %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -698,6 +698,54 @@
         <source>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</source>
         <translation>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</translation>
     </message>
+    <message>
+        <source>修正した ZIP ファイルを書き出せませんでした</source>
+        <translation>修正した ZIP ファイルを書き出せませんでした</translation>
+    </message>
+    <message>
+        <source>修正すると zip64 の記録が必要になりますが、元の ZIP ファイルにはないため修正しません</source>
+        <translation>修正すると zip64 の記録が必要になりますが、元の ZIP ファイルにはないため修正しません</translation>
+    </message>
+    <message>
+        <source>書き出した ZIP ファイルを確かめられませんでした: %1</source>
+        <translation>書き出した ZIP ファイルを確かめられませんでした: %1</translation>
+    </message>
+    <message>
+        <source>書き出した ZIP ファイルの項目 %1 が元と一致しません</source>
+        <translation>書き出した ZIP ファイルの項目 %1 が元と一致しません</translation>
+    </message>
+    <message>
+        <source>%1 は修正しませんでした (元のファイルはそのままです): %2</source>
+        <translation>%1 は修正しませんでした (元のファイルはそのままです): %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 件の名前を直しました</source>
+        <translation>%1: %2 件の名前を直しました</translation>
+    </message>
+    <message>
+        <source>%1: %2 件の名前を直せます (何も変更していません)</source>
+        <translation>%1: %2 件の名前を直せます (何も変更していません)</translation>
+    </message>
+    <message>
+        <source>%1: 直す名前はありません</source>
+        <translation>%1: 直す名前はありません</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の項目 %1 があるため、そのままにしました</source>
+        <translation>同じ名前 (NFC) の項目 %1 があるため、そのままにしました</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、そのままにしました (--encoding で指定できます)</source>
+        <translation>名前の文字コードを決められないため、そのままにしました (--encoding で指定できます)</translation>
+    </message>
+    <message>
+        <source>%1 件の macOS の付属ファイル (__MACOSX/、._) を除きました</source>
+        <translation>%1 件の macOS の付属ファイル (__MACOSX/、._) を除きました</translation>
+    </message>
+    <message>
+        <source>名前を %1 として読みました</source>
+        <translation>名前を %1 として読みました</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

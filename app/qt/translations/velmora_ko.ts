@@ -698,6 +698,54 @@
         <source>%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)</source>
         <translation>%1은(는) 이 사용자만의 폴더가 아니므로 사용하지 않습니다(다른 사용자가 만들었거나 누구나 들어갈 수 있습니다)</translation>
     </message>
+    <message>
+        <source>修正した ZIP ファイルを書き出せませんでした</source>
+        <translation>고친 ZIP 파일을 쓸 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>修正すると zip64 の記録が必要になりますが、元の ZIP ファイルにはないため修正しません</source>
+        <translation>고치면 원래 ZIP 파일에 없는 zip64 레코드가 필요하므로 고치지 않습니다</translation>
+    </message>
+    <message>
+        <source>書き出した ZIP ファイルを確かめられませんでした: %1</source>
+        <translation>고친 ZIP 파일을 확인하지 못했습니다: %1</translation>
+    </message>
+    <message>
+        <source>書き出した ZIP ファイルの項目 %1 が元と一致しません</source>
+        <translation>고친 ZIP 파일의 항목 %1이(가) 원래와 다릅니다</translation>
+    </message>
+    <message>
+        <source>%1 は修正しませんでした (元のファイルはそのままです): %2</source>
+        <translation>%1은(는) 고치지 않았습니다(원래 파일은 그대로입니다): %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 件の名前を直しました</source>
+        <translation>%1: 이름 %2개를 고쳤습니다</translation>
+    </message>
+    <message>
+        <source>%1: %2 件の名前を直せます (何も変更していません)</source>
+        <translation>%1: 이름 %2개를 고칠 수 있습니다(아무것도 바꾸지 않았습니다)</translation>
+    </message>
+    <message>
+        <source>%1: 直す名前はありません</source>
+        <translation>%1: 고칠 이름이 없습니다</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の項目 %1 があるため、そのままにしました</source>
+        <translation>같은 이름(NFC)의 항목 %1이(가) 있어 그대로 두었습니다</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、そのままにしました (--encoding で指定できます)</source>
+        <translation>이름의 문자 코드를 정할 수 없어 그대로 두었습니다(--encoding으로 지정할 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>%1 件の macOS の付属ファイル (__MACOSX/、._) を除きました</source>
+        <translation>macOS 부속 파일(__MACOSX/, ._) %1개를 뺐습니다</translation>
+    </message>
+    <message>
+        <source>名前を %1 として読みました</source>
+        <translation>이름을 %1(으)로 읽었습니다</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "archive/ZipRepair.h"
+#include "platform/ArchiveFiles.h"
+
+#include <memory>
+#include <string>
+
+namespace velmora::archive {
+
+// An archive on the disk, read at any offset.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(std::u16string_view path) : file_(path) {}
+    bool Opened() const noexcept { return file_.Opened(); }
+    platform::ObjectIdentity Identity() const noexcept { return file_.Identity(); }
+    std::uint64_t Size() const override { return file_.Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<char> into) override { return file_.ReadAt(offset, into); }
+    platform::Message Failure() const override { return file_.Failure(); }
+
+private:
+    platform::FileReader file_;
+};
+
+// An archive as listed: the object its path named then, its records and
+// its entries' right names; or why it cannot be listed.
+struct ListedArchive {
+    std::u16string path;
+    platform::ObjectIdentity identity;
+    std::unique_ptr<FileSource> source;
+    ZipDirectory directory;
+    ArchiveNames names;
+    platform::Message failure;
+};
+
+ListedArchive ListArchive(std::u16string_view path, const NameDecoding &decoding, TwinChoice twins);
+
+// Repairs a listed archive: the new archive is written beside it in the
+// same folder, read back and verified, and only then put in its place, in
+// one step and only while its path still names the object listed. Any
+// failure leaves the original as it was and says why; the new file is
+// removed. The archive is read no more after it (its file is closed).
+platform::Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices);
+
+} // namespace velmora::archive

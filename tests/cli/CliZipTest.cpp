@@ -1,0 +1,365 @@
+// velmora-cli --zip on real archives in a temporary folder: built byte by
+// byte as the Finder and Japanese Windows write them, or made by the tools
+// in the wild; after a repair every tool reads them, and every name is NFC
+// UTF-8 with the flag set.
+
+#include "archive/ZipNames.h"
+#include "platform/JournalFiles.h"
+#include "support/Program.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+#include "support/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace velmora::test {
+namespace {
+
+const std::string kDecomposedGa = "\xE3\x81\x8B\xE3\x82\x99";
+const std::string kShiryo = "\xE8\xB3\x87\xE6\x96\x99";  // 資料
+const std::string kMitsumoriCp932 = "\x8C\xA9\x90\xCF";   // 見積
+const std::string kShiryoCp932 = "\x8E\x91\x97\xBF";
+
+std::u16string Cli()
+{
+    return BuiltProgram(VELMORA_CLI);
+}
+
+#ifndef _WIN32
+std::u16string Tool(std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        const std::string path = std::string("/usr/bin/") + name;
+        if (std::filesystem::exists(path))
+            return U16(path);
+    }
+    return {};
+}
+#endif
+
+struct Archive {
+    archive::ZipDirectory directory;
+    std::string bytes;
+};
+
+Archive ReadBack(const std::u16string &path)
+{
+    Archive read;
+    read.bytes = platform::ReadWholeFile(path, 1U << 30).value_or("");
+    archive::MemorySource source(read.bytes);
+    archive::ZipRead zip = archive::ReadZip(source);
+    EXPECT_TRUE(zip.directory) << static_cast<int>(zip.failure.id);
+    if (zip.directory)
+        read.directory = std::move(*zip.directory);
+    return read;
+}
+
+class Collect final : public archive::ByteSink {
+public:
+    bool Write(std::string_view bytes) override
+    {
+        text += bytes;
+        return true;
+    }
+    std::string text;
+};
+
+std::string Contents(const Archive &archive, std::size_t i)
+{
+    archive::MemorySource source(archive.bytes);
+    Collect collected;
+    EXPECT_TRUE(archive::UncompressEntry(source, archive.directory.entries[i], &collected).ok);
+    return collected.text;
+}
+
+class CliZip : public ::testing::Test {
+protected:
+#ifndef _WIN32
+    void SetUp() override { ::setenv("XDG_STATE_HOME", ToUtf8(state.Path()).c_str(), 1); }
+    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
+    TempDir state;
+#endif
+    ProgramRun Run(std::vector<std::u16string> arguments) { return RunProgram(Cli(), arguments, dir.Path()); }
+
+    std::u16string Put(const std::u16string &name, const std::string &bytes) { return dir.MakeFile(name, bytes); }
+
+    // Every tool at hand tests the archive and finds no fault; every name is
+    // NFC UTF-8 with the flag set (Python's zipfile tells).
+    // Info-ZIP's unzip and Python's zipfile read no AES entries, before a
+    // repair or after: those archives are tested by the others.
+    void ExpectEveryToolReads(const std::u16string &path, const std::vector<std::u16string> &password = {},
+                              bool aes = false)
+    {
+#ifdef _WIN32
+        (void)path;
+        (void)password;
+        (void)aes;
+#else
+        struct Check {
+            std::u16string tool;
+            std::vector<std::u16string> arguments;
+        };
+        std::vector<Check> checks;
+        if (const std::u16string unzip = Tool({"unzip"}); !unzip.empty() && !aes) {
+            std::vector<std::u16string> arguments = {u"-t"};
+            if (!password.empty())
+                arguments.insert(arguments.end(), {u"-P", password.front()});
+            arguments.push_back(path);
+            checks.push_back({unzip, arguments});
+        }
+        if (const std::u16string sevenZip = Tool({"7z", "7zz"}); !sevenZip.empty()) {
+            std::vector<std::u16string> arguments = {u"t", u"-bd"};
+            if (!password.empty())
+                arguments.push_back(u"-p" + password.front());
+            arguments.push_back(path);
+            checks.push_back({sevenZip, arguments});
+        }
+        if (const std::u16string bsdtar = Tool({"bsdtar"}); !bsdtar.empty())
+            checks.push_back({bsdtar, {u"-tf", path}});
+        if (const std::u16string python = Tool({"python3"}); !python.empty() && !aes) {
+            checks.push_back({python, {u"-c", U16(R"(
+import sys, unicodedata, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+if sys.argv[2:]: z.setpassword(sys.argv[2].encode())
+assert z.testzip() is None
+for i in z.infolist():
+    assert i.flag_bits & 0x800 or i.filename.isascii(), i.filename
+    assert unicodedata.is_normalized('NFC', i.filename), i.filename
+)"), path}});
+            if (!password.empty())
+                checks.back().arguments.push_back(password.front());
+        }
+        for (const Check &check : checks) {
+            const ProgramRun run = RunProgram(check.tool, check.arguments);
+            EXPECT_EQ(run.status, 0) << Escaped(check.tool) << "\n" << run.out << run.err;
+        }
+#endif
+    }
+
+    TempDir dir;
+};
+
+BuiltZip FinderShaped()
+{
+    return BuildZip({
+        {.name = kShiryo + "/", .externalAttributes = 040755U << 16},
+        {.name = kShiryo + "/" + kDecomposedGa + ".txt", .data = "contents of ga"},
+        {.name = "plain.txt", .data = "ascii"},
+        {.name = "__MACOSX/"},
+        {.name = "__MACOSX/" + kShiryo + "/._" + kDecomposedGa + ".txt", .data = "resource fork"},
+    }, "Finder");
+}
+
+TEST_F(CliZip, FinderArchiveIsRepairedInPlace)
+{
+    const std::u16string path = Put(u"finder.zip", FinderShaped().bytes);
+    const ProgramRun run = Run({u"--zip", path});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\xE8\xB3\x87\xE6\x96\x99/\xE3\x81\x8C.txt"), std::string::npos) << run.out;
+    // The repaired archive took the original's name; nothing else is left.
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
+    const Archive repaired = ReadBack(path);
+    ASSERT_EQ(repaired.directory.entries.size(), 5U);
+    EXPECT_EQ(repaired.directory.comment, "Finder");
+    EXPECT_EQ(repaired.directory.entries[1].name, kShiryo + "/\xE3\x81\x8C.txt");
+    EXPECT_EQ(Contents(repaired, 1), "contents of ga");
+    EXPECT_EQ(repaired.directory.entries[0].UnixMode(), 040755U);
+    for (const archive::ZipEntry &entry : repaired.directory.entries) {
+        if (entry.name != "plain.txt" && entry.name != "__MACOSX/") {
+            EXPECT_NE(entry.flags & archive::kFlagUtf8, 0) << entry.name;
+        }
+    }
+    ExpectEveryToolReads(path);
+
+    // A second run finds nothing to repair and leaves the bytes as they are.
+    const std::string before = repaired.bytes;
+    const ProgramRun again = Run({u"--zip", path});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(ReadBack(path).bytes, before);
+}
+
+TEST_F(CliZip, JapaneseWindowsArchiveIsReadInCp932AndRepaired)
+{
+    const std::u16string path = Put(u"mitsumori.zip", BuildZip({
+        {.name = kMitsumoriCp932 + "/", .madeBy = 0x0014, .externalAttributes = 0x10},
+        {.name = kMitsumoriCp932 + "/" + kShiryoCp932 + ".txt", .data = "estimate", .madeBy = 0x0014,
+         .externalAttributes = 0x20, .descriptor = true},
+    }).bytes);
+    const ProgramRun run = Run({u"--zip", u"--json", path});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("\"new_entry\":\"\xE8\xA6\x8B\xE7\xA9\x8D/\xE8\xB3\x87\xE6\x96\x99.txt\""),
+              std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"status\":\"repaired\""), std::string::npos) << run.out;
+    const Archive repaired = ReadBack(path);
+    ASSERT_EQ(repaired.directory.entries.size(), 2U);
+    EXPECT_EQ(repaired.directory.entries[1].name, "\xE8\xA6\x8B\xE7\xA9\x8D/\xE8\xB3\x87\xE6\x96\x99.txt");
+    EXPECT_EQ(repaired.directory.entries[1].descriptorSize, 16);
+    EXPECT_EQ(repaired.directory.entries[1].externalAttributes, 0x20U);
+    EXPECT_EQ(Contents(repaired, 1), "estimate");
+    ExpectEveryToolReads(path);
+}
+
+TEST_F(CliZip, DryRunChangesNothingAndTheSameInputGivesTheSameBytes)
+{
+    const std::string original = FinderShaped().bytes;
+    const std::u16string first = Put(u"a.zip", original);
+    const std::u16string second = Put(u"b.zip", original);
+    const ProgramRun dry = Run({u"--zip", u"-n", first});
+    EXPECT_EQ(dry.status, 0);
+    EXPECT_EQ(ReadFile(first), original);
+    EXPECT_EQ(Run({u"--zip", u"-q", first, second}).status, 0);
+    EXPECT_NE(ReadFile(first), original);
+    EXPECT_EQ(ReadFile(first), ReadFile(second));
+}
+
+TEST_F(CliZip, MacExtrasAreLeftOutOnlyWhenAsked)
+{
+    const std::u16string path = Put(u"finder.zip", FinderShaped().bytes);
+    EXPECT_EQ(Run({u"--zip", u"--drop-mac-metadata", path}).status, 0);
+    const Archive repaired = ReadBack(path);
+    ASSERT_EQ(repaired.directory.entries.size(), 3U);
+    for (const archive::ZipEntry &entry : repaired.directory.entries)
+        EXPECT_FALSE(archive::IsMacMetadata(entry.name)) << entry.name;
+    EXPECT_EQ(Contents(repaired, 2), "ascii");
+    ExpectEveryToolReads(path);
+}
+
+TEST_F(CliZip, TwinsAreLeftAndSaidOrNumbered)
+{
+    const std::string bytes = BuildZip({
+        {.name = kDecomposedGa + ".txt", .data = "decomposed", .flags = archive::kFlagUtf8},
+        {.name = "\xE3\x81\x8C.txt", .data = "composed", .flags = archive::kFlagUtf8},
+    }).bytes;
+    const std::u16string path = Put(u"twins.zip", bytes);
+    const ProgramRun skipped = Run({u"--zip", u"--json", path});
+    EXPECT_EQ(skipped.status, 0) << skipped.err;
+    EXPECT_NE(skipped.out.find("\"status\":\"skipped\",\"reason\":\"twin\""), std::string::npos) << skipped.out;
+    EXPECT_EQ(ReadFile(path), bytes);  // nothing else to change
+
+    EXPECT_EQ(Run({u"--zip", u"--on-conflict=keep-both", path}).status, 0);
+    const Archive kept = ReadBack(path);
+    ASSERT_EQ(kept.directory.entries.size(), 2U);
+    EXPECT_EQ(kept.directory.entries[0].name, "\xE3\x81\x8C (2).txt");
+    EXPECT_EQ(Contents(kept, 0), "decomposed");
+    EXPECT_EQ(kept.directory.entries[1].name, "\xE3\x81\x8C.txt");
+}
+
+TEST_F(CliZip, AnArchiveNotUnderstoodIsLeftUntouchedAndSaysWhy)
+{
+    BuiltZip zip = FinderShaped();
+    Put16(zip.bytes, zip.localOffsets[1] + 8, 8);  // the local header tells another method
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    std::string split = FinderShaped().bytes;
+    Put16(split, split.size() - 22 - 6 + 4, 1);  // the end record says disk 1 (before the comment "Finder")
+    const Case cases[] = {{"local header", zip.bytes}, {"split", split}, {"not a zip", "just text"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = Put(u"bad.zip", c.bytes);
+        const ProgramRun run = Run({u"--zip", path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("bad.zip"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(path), c.bytes);
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"bad.zip"});
+        std::filesystem::remove(Fs(path));
+    }
+}
+
+#ifndef _WIN32
+TEST_F(CliZip, ArchivesMadeByTheToolsInTheWildAreRepaired)
+{
+    dir.MakeFile(u"in/" + U16(kShiryo) + u"/" + U16(kDecomposedGa) + u".txt", std::string(3000, 'g'));
+    dir.MakeFile(u"in/plain.txt", "plain");
+    struct Maker {
+        const char *name;
+        std::initializer_list<const char *> tool;
+        std::vector<std::u16string> arguments;
+        std::vector<std::u16string> password;
+        bool aes = false;
+    };
+    const std::u16string out = dir / u"made.zip";
+    const Maker makers[] = {
+        {"zip", {"zip"}, {u"-q", u"-r", u"-UN=UTF8", out, u"."}, {}},
+        {"zip -fd", {"zip"}, {u"-q", u"-r", u"-fd", out, u"."}, {}},
+        {"zip -P", {"zip"}, {u"-q", u"-r", u"-P", u"secret", out, u"."}, {u"secret"}},
+        {"7z", {"7z", "7zz"}, {u"a", u"-tzip", u"-bd", out, u"."}, {}},
+        {"7z AES", {"7z", "7zz"}, {u"a", u"-tzip", u"-bd", u"-psecret", u"-mem=AES256", out, u"."}, {u"secret"}, true},
+        {"bsdtar", {"bsdtar"}, {u"--format", u"zip", u"-cf", out, U16(kShiryo), u"plain.txt"}, {}},
+        {"python", {"python3"}, {u"-c", U16("import zipfile,sys\nwith zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED) as z:\n"
+                                            " z.write('plain.txt')\n z.write('" + kShiryo + "/" + kDecomposedGa + ".txt')\n"),
+                                 out}, {}},
+    };
+    for (const Maker &maker : makers) {
+        SCOPED_TRACE(maker.name);
+        const std::u16string tool = Tool(maker.tool);
+        if (tool.empty()) {
+            std::cout << maker.name << " is not installed: case skipped\n";
+            continue;
+        }
+        std::filesystem::remove(Fs(out));
+        const ProgramRun made = RunProgram(tool, maker.arguments, dir / u"in");
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+        const ProgramRun run = Run({u"--zip", out});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("\xE3\x81\x8C.txt"), std::string::npos) << run.out;
+        ExpectEveryToolReads(out, maker.password, maker.aes);
+    }
+}
+
+TEST_F(CliZip, Zip64ArchiveWithMoreEntriesThanTheEndRecordHolds)
+{
+    const std::u16string out = dir / u"many.zip";
+    const ProgramRun made = RunProgram(Tool({"python3"}), {u"-c", U16(R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for i in range(70000):
+        z.writestr('\u304b\u3099/%05d.txt' % i, str(i))
+)"), out});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ProgramRun run = Run({u"--zip", u"-q", out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Archive repaired = ReadBack(out);
+    ASSERT_EQ(repaired.directory.entries.size(), 70000U);
+    EXPECT_TRUE(repaired.directory.zip64EndOffset);
+    EXPECT_EQ(repaired.directory.entries[69999].name, "\xE3\x81\x8C/69999.txt");
+    EXPECT_EQ(Contents(repaired, 69999), "69999");
+    ExpectEveryToolReads(out);
+}
+
+// A file system with no room for the new archive: the original stays, and
+// nothing of ours is left beside it.
+TEST_F(CliZip, ADiskWithoutRoomLeavesTheOriginalUntouched)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    TempDir mount;
+    const std::string at = ToUtf8(mount.Path());
+    const ProgramRun mounted = RunProgram(u"/bin/mount", {u"-t", u"tmpfs", u"-o", u"size=256k", u"tmpfs", mount.Path()});
+    if (mounted.status != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here: " << mounted.err;
+    std::vector<BuiltEntry> entries;
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({.name = kDecomposedGa + std::to_string(i) + ".bin", .data = std::string(9000, static_cast<char>('a' + i))});
+    const std::string bytes = BuildZip(entries).bytes;
+    const std::u16string path = mount.MakeFile(u"full.zip", bytes);
+    const ProgramRun run = RunProgram(Cli(), {u"--zip", path});
+    const std::vector<std::u16string> left = Names(mount.Path());
+    const std::string after = ReadFile(path);
+    RunProgram(u"/bin/umount", {mount.Path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("full.zip"), std::string::npos) << run.err;
+    EXPECT_EQ(after, bytes);
+    EXPECT_EQ(left, std::vector<std::u16string>{u"full.zip"});
+}
+#endif
+
+} // namespace
+} // namespace velmora::test
