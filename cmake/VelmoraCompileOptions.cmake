@@ -19,6 +19,14 @@ if(VELMORA_SANITIZE)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+if(VELMORA_TSAN)
+    if(VELMORA_SANITIZE)
+        message(FATAL_ERROR "ThreadSanitizer and AddressSanitizer cannot be built together")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(VELMORA_FUZZ)
     # Coverage for the fuzzers reaches into every library, not just the targets.
     add_compile_options(-fsanitize=fuzzer-no-link)

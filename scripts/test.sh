@@ -6,8 +6,13 @@
 #   2. the Windows side, cross-built with mingw-w64, its tests run under wine
 #      (with two helpers from the Linux build: a drag source and a FUSE file
 #      system, built alone without the sanitizers);
-#   3. the libFuzzer targets, built with clang, each for a bounded time
+#   3. the tests of the threads (runs, journals, the watch, the session)
+#      built with ThreadSanitizer: only the programs that hold them;
+#   4. the libFuzzer targets, built with clang, each for a bounded time
 #      (VELMORA_FUZZ_SECONDS, 30 by default) from the seed corpus in fuzz/corpus.
+# Each test keeps its journals in a state folder of its own: the user's own
+# (and the wine user's %LOCALAPPDATA%\Velmora) must be as they were at the
+# end, or the run fails. No test is run again until it passes.
 # One Linux build of the suite, not two: on two cores each build of it takes
 # a quarter of an hour, and the sanitizers' build runs every test a plain one
 # would, with more checks.
@@ -20,6 +25,22 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 fuzz_seconds="${VELMORA_FUZZ_SECONDS:-30}"
 
+# The user's own journal folder, found as the programs find it.
+real_state="${XDG_STATE_HOME:-}"
+[[ "$real_state" == /* ]] || real_state="${HOME:-/nonexistent}/.local/state"
+real_state="$real_state/velmora"
+real_state_before=$(tests/state-folder-snapshot.sh "$real_state")
+untouched() {  # <folder> <snapshot before>
+    local after
+    after=$(tests/state-folder-snapshot.sh "$1")
+    if [ "$after" != "$2" ]; then
+        echo "FAILED: the tests touched the user's own journal folder $1:"
+        diff <(echo "$2") <(echo "$after") || true
+        return 1
+    fi
+    echo "-- $1: as it was before the tests"
+}
+
 echo "== build and test, with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
 cmake --build --preset asan --parallel "$jobs"
@@ -28,31 +49,43 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --preset asan --parallel "$jobs"
 
+echo "== the threads' tests, with ThreadSanitizer"
+cmake --preset tsan
+cmake --build --preset tsan --parallel "$jobs"
+ctest --preset tsan --parallel "$jobs"
+
 echo "== Windows: cross build, tests under wine"
 ./scripts/build-windows.sh
 cmake --preset werror
 cmake --build --preset werror --parallel "$jobs" --target drag_source one-name-fs
 (
     source scripts/wine-env.sh
-    # A test program that fails under wine is run once more, and both runs
-    # are printed: a crash inside wine's own DLLs has been seen once
-    # (velmora-cli.exe's tests, never reproduced in 40 runs of the test it
-    # struck); a fault of ours fails twice.
-    ctest --preset windows --output-on-failure --repeat until-pass:2
+    own_state=build/windows/tests/windows_own_state.exe
+    wine_state=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Local' \
+        ! -path '*/Public/*' -print -quit)/Velmora
+    wine_state_before=$(tests/state-folder-snapshot.sh "$wine_state")
+    # Once, never again until it passes; a program that dies of a fault is
+    # named with where it died (wine's own DLLs or ours), and the tests it
+    # kept from running are run.
+    tests/windows/run-windows-suite.sh
     # A drag from an X program (the drag source built just above) onto the
     # Windows window under wine.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
-        tests/xdnd/wine-drop-test.sh build/test/tests/drag_source build/windows/tests/windows_drop_window.exe
+        tests/xdnd/wine-drop-test.sh build/test/tests/drag_source build/windows/tests/windows_drop_window.exe \
+        "$own_state"
     # A drag from a Windows program (DoDragDrop) onto the window: a name's
     # trailing dot arrives and is renamed, its look-alike left alone.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
         tests/windows/windows-drop-under-wine.sh build/windows/tests/windows_drag_source.exe \
-        build/windows/tests/windows_drop_window.exe
+        build/windows/tests/windows_drop_window.exe "$own_state"
     # velmora-cli.exe on a file system that takes both spellings of a name
     # for one (the FUSE file system built just above).
-    tests/windows/one-name-under-wine.sh build/test/tests/one-name-fs build/windows/bin/velmora-cli.exe
+    tests/windows/one-name-under-wine.sh build/test/tests/one-name-fs build/windows/bin/velmora-cli.exe \
+        "$own_state"
     # Names only Linux can make, and paths past the plain form's length.
-    tests/windows/linux-names-under-wine.sh build/windows/bin/velmora-cli.exe
+    tests/windows/linux-names-under-wine.sh build/windows/bin/velmora-cli.exe "$own_state"
+    # No Windows test reached the wine user's own journal folder.
+    untouched "$wine_state" "$wine_state_before"
     # The installer, installed, started, installed over and removed.
     ./scripts/package-windows.sh
     xvfb-run -a -s "-screen 0 1280x1024x24" \
@@ -69,3 +102,6 @@ for target in normalize path_rules file_names zip_reader; do
     (cd build/fuzz && "./fuzz/${target}_fuzzer" -max_total_time="$fuzz_seconds" -max_len=8192 \
         -print_final_stats=1 "corpus/$target" "../../fuzz/corpus/$target")
 done
+
+echo "== the user's own journal folder"
+untouched "$real_state" "$real_state_before"

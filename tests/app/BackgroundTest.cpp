@@ -51,6 +51,9 @@ QString ReadAll(const QString &path)
 
 } // namespace
 
+// The watch's word that it watches, which the instance passes on to its log.
+const QString kWatching = QStringLiteral("監視を始めました");
+
 class BackgroundTest : public QObject {
     Q_OBJECT
 
@@ -139,17 +142,23 @@ private slots:
         QVERIFY(StartServices(log, {QStringLiteral("--tray"), QStringLiteral("--notifications")}));
         const QString watched = Folder(QStringLiteral("Sync"));
         QProcess *background = Start(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--background"), watched});
+        QString said;
+        const auto saidSoFar = [&] {
+            said += QString::fromUtf8(background->readAllStandardError());
+            return said;
+        };
         // The icon is put in the tray.
         QVERIFY2(QTest::qWaitFor([&] { return ReadAll(log).contains(QStringLiteral("item ")); }, 15000),
-                 qPrintable(ReadAll(log) + background->readAllStandardError()));
+                 qPrintable(ReadAll(log) + saidSoFar()));
 
-        // A decomposed name written into the folder is renamed, and one
+        // A decomposed name written into the folder, once the watch says it
+        // watches (its line is in the instance's log), is renamed, and one
         // notification tells the batch.
-        QTest::qWait(1500);  // the watch has begun
+        QVERIFY2(QTest::qWaitFor([&] { return saidSoFar().contains(kWatching); }, 20000), qPrintable(said));
         QVERIFY(Write(watched + u'/' + kDecomposed + QStringLiteral("1.txt"), "one"));
         QVERIFY(Write(watched + u'/' + kDecomposed + QStringLiteral("2.txt"), "two"));
         QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(watched + u'/' + kComposed + QStringLiteral("2.txt")); }, 20000),
-                 qPrintable(background->readAllStandardError()));
+                 qPrintable(saidSoFar()));
         QVERIFY(QFile::exists(watched + u'/' + kComposed + QStringLiteral("1.txt")));
         QCOMPARE(ReadAll(watched + u'/' + kComposed + QStringLiteral("1.txt")), QStringLiteral("one"));
         QVERIFY2(QTest::qWaitFor([&] { return ReadAll(log).contains(QStringLiteral("notify ")); }, 10000),
@@ -157,16 +166,17 @@ private slots:
         QVERIFY2(ReadAll(log).contains(QStringLiteral("notify Velmora|2 件の名前を NFC にしました")), qPrintable(ReadAll(log)));
 
         // A second start makes no second instance: it hands its folder to
-        // the first and ends, and the first watches that folder too.
+        // the first and ends, and the first watches that folder too: its
+        // watch, started again, says it watches once more.
         const QString more = Folder(QStringLiteral("Downloads"));
         QProcess *second = Start(QStringLiteral(VELMORA_PROGRAM), {QStringLiteral("--background"), more});
         QVERIFY(second->waitForFinished(15000));
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(background->state(), QProcess::Running);
-        QTest::qWait(1500);
+        QVERIFY2(QTest::qWaitFor([&] { return saidSoFar().count(kWatching) >= 2; }, 20000), qPrintable(said));
         QVERIFY(Write(more + u'/' + kDecomposed + QStringLiteral(".pdf"), "pdf"));
         QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(more + u'/' + kComposed + QStringLiteral(".pdf")); }, 20000),
-                 qPrintable(background->readAllStandardError()));
+                 qPrintable(saidSoFar()));
         QCOMPARE(ReadAll(log).count(QStringLiteral("item ")), 1);
     }
 
@@ -181,14 +191,19 @@ private slots:
         };
         QVERIFY2(QTest::qWaitFor([&] { return saidSoFar().contains(QStringLiteral("通知領域がないため")); }, 15000),
                  qPrintable(said));
-        QTest::qWait(1500);
-        for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
-            QVERIFY(Write(watched + u'/' + name + kDecomposed, name.toUtf8()));
-            QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(watched + u'/' + name + kComposed); }, 20000),
-                     qPrintable(saidSoFar()));
-            // Each batch ends before the next name comes.
-            QTest::qWait(2500);
-        }
+        QVERIFY2(QTest::qWaitFor([&] { return saidSoFar().contains(kWatching); }, 20000), qPrintable(said));
+        // The first batch ends with the word that no notification can be
+        // shown; the second, once its second of quiet has passed (the rule
+        // under test), is not told of again.
+        const QString noNotifications = QStringLiteral("通知を出せないため");
+        QVERIFY(Write(watched + u'/' + QStringLiteral("a") + kDecomposed, "a"));
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(watched + u'/' + QStringLiteral("a") + kComposed); }, 20000),
+                 qPrintable(saidSoFar()));
+        QVERIFY2(QTest::qWaitFor([&] { return saidSoFar().contains(noNotifications); }, 20000), qPrintable(said));
+        QVERIFY(Write(watched + u'/' + QStringLiteral("b") + kDecomposed, "b"));
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(watched + u'/' + QStringLiteral("b") + kComposed); }, 20000),
+                 qPrintable(saidSoFar()));
+        QTest::qWait(2500);
         saidSoFar();
         QCOMPARE(said.count(QStringLiteral("通知を出せないため")), 1);
         QCOMPARE(said.count(QStringLiteral("通知領域がないため")), 1);

@@ -8,6 +8,7 @@
 #include "app/common/MessageSourceText.h"
 #include "Translations.h"
 #include "support/Messages.h"
+#include "support/FreshSettings.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -77,6 +78,9 @@ class CatalogueTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     // Each message has a text, with a place for each of its arguments.
     void everyMessageHasItsText()
     {

@@ -7,6 +7,7 @@
 #include "app/common/WindowPlan.h"
 #include "app/qt/FormDriver.h"
 #include "support/QtFiles.h"
+#include "support/FreshSettings.h"
 
 #include <algorithm>
 
@@ -28,6 +29,9 @@ class FormLanguageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void cleanup()
     {
         // The next case starts from the sources' texts.

@@ -4,6 +4,7 @@
 #include "app/qt/FormDriver.h"
 #include "support/QtFiles.h"
 #include "app/qt/Translations.h"
+#include "support/FreshSettings.h"
 
 #include <QAbstractItemModelTester>
 #include <QDialogButtonBox>
@@ -80,6 +81,9 @@ class FormMainTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void opensWithThePlannedLayout();
     void buttonsKeepTheirTextsAndFitTheirLabels();
     void onlyTheGridGrowsWithTheWindow();
@@ -448,7 +452,9 @@ void FormMainTest::dropOfLocalHostUrisAddsTheLocalPaths()
         QCOMPARE(Cell(form, row, 1), kDecomposed + QString::number(row));
         QCOMPARE(Cell(form, row, 2), kComposed + QString::number(row));
     }
-    QTest::qWait(20);
+    // An error handed to the window's thread would be shown by now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(errors.messages.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "app/qt/FileGridModel.h"
 #include "app/qt/FormDriver.h"
 #include "support/QtFiles.h"
+#include "support/FreshSettings.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -49,6 +50,9 @@ class FormPreviewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void changedCharactersAreMarkedInBothColumns();
     void tooltipSpellsTheChangeOutWithThePath();
     void longNamesKeepTheChangedPartInSight_data();

@@ -4,6 +4,7 @@
 
 #include "app/qt/FormDriver.h"
 #include "support/QtFiles.h"
+#include "support/FreshSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,9 @@ class FormRecoveryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void aKilledRunIsUndoneAtTheNextStart() { KillAndRecover(QStringLiteral("元に戻す"), false); }
     void aKilledRunIsFinishedAtTheNextStart() { KillAndRecover(QStringLiteral("終わらせる"), true); }
 

@@ -8,6 +8,7 @@
 #include "model/OwnedThread.h"
 #include "model/ThreadStart.h"
 #include "platform/posix/SystemCalls.h"
+#include "support/FreshSettings.h"
 
 #include <QDir>
 #include <QDateTime>
@@ -84,6 +85,9 @@ class FormRunTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void ctrlZTakesTheLastRunBack();
     void emptyListShowsAndHidesTheBar();
     void nfcNamesRunUpAndLogNothing();

@@ -5,6 +5,7 @@
 #include "app/qt/FormDriver.h"
 #include "support/HeldRename.h"
 #include "support/QtFiles.h"
+#include "support/FreshSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,9 @@ class FormTreeTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void switchIsOffAtStartAndAFolderStaysOneEntry();
     void folderWithItsContentsBecomesEveryNameThatChanges();
     void droppedFoldersAreWalkedAndFilesAdded();

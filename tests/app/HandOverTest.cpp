@@ -5,6 +5,7 @@
 #include "app/qt/ErrorBox.h"
 #include "app/qt/MainThreadHandOver.h"
 #include "platform/Exceptions.h"
+#include "support/FreshSettings.h"
 
 #include <QTest>
 #include <QThread>
@@ -20,6 +21,9 @@ class HandOverTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void workerNeverWaitsAndProceduresRunOnTheMainThreadInOrder();
     void errorOnTheMainThreadGoesToTheBoxAndTheRestStillRuns();
     void whatWasNeverRunGoesWithTheHandOver();
@@ -71,7 +75,9 @@ void HandOverTest::whatWasNeverRunGoesWithTheHandOver()
     auto ran = std::make_shared<bool>(false);
     handOver->Post([ran] { *ran = true; });
     handOver.reset();
-    QTest::qWait(50);
+    // Whatever was posted to the window's thread is delivered now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(!*ran);
 }
 

@@ -8,6 +8,7 @@
 #include "support/Program.h"
 #include "support/QtFiles.h"
 #include "support/Utf.h"
+#include "support/FreshSettings.h"
 
 #include <QDialog>
 #include <QDir>
@@ -55,6 +56,9 @@ private:
     }
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void theOpenWindowTakesThePathsAndTheSecondStartEnds()
     {
         QTemporaryDir runtime;

@@ -7,6 +7,7 @@
 #include "app/qt/FormDriver.h"
 #include "app/qt/TFormWatch.h"
 #include "app/qt/UnitFormMain.h"
+#include "support/FreshSettings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,12 +39,33 @@ std::u16string U16(const QString &text)
     return text.toStdU16String();
 }
 
+// Whether a watch built here runs with `folder` among its roots: read from
+// each process's command line, as the system holds it.
+bool Watched(const QString &folder)
+{
+    const QByteArray cli = QByteArrayLiteral(VELMORA_CLI);
+    const QByteArray root = QFile::encodeName(folder);
+    for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(QStringLiteral("/proc/") + process + QStringLiteral("/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = file.readAll().split('\0');
+        if (!arguments.isEmpty() && arguments.first() == cli && arguments.contains(QByteArrayLiteral("--watch"))
+            && arguments.contains(root))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class WatchDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void initTestCase()
     {
         // The programs started here read the settings this process writes,
@@ -68,6 +90,10 @@ private slots:
         QTemporaryDir home;
         const QString folder = home.filePath(QStringLiteral("Downloads"));
         QVERIFY(QDir().mkpath(folder));
+        // A name already there is renamed by the watch's first look, which
+        // it takes only once the folder is watched: its new name says that
+        // what arrives from then on is seen.
+        QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral("-there.txt"), "there"));
         TFormWatch dialog({{}, {}, QStringLiteral(VELMORA_PROGRAM)});
         dialog.AddFolders({U16(folder), U16(home.filePath(QStringLiteral("missing")))});
         QCOMPARE(dialog.FolderList()->topLevelItemCount(), 2);
@@ -81,7 +107,9 @@ private slots:
                 return dialog.FolderList()->topLevelItem(0)->text(1) == QStringLiteral("監視中");
             },
             15000));
-        QTest::qWait(1500);
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kComposed + QStringLiteral("-there.txt")); },
+                                20000));
+        QVERIFY(Watched(folder));
         QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral(".txt"), "x"));
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kComposed + QStringLiteral(".txt")); }, 20000));
 
@@ -89,9 +117,10 @@ private slots:
         dialog.FolderList()->topLevelItem(0)->setSelected(true);
         dialog.findChild<QPushButton *>(QStringLiteral("RemoveFolder"))->click();
         QCOMPARE(dialog.FolderList()->topLevelItemCount(), 1);
-        QTest::qWait(1500);
+        // Once no watch has it among its roots, nothing can take a name in it.
+        QVERIFY(QTest::qWaitFor([&] { return !Watched(folder); }, 20000));
         QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral("2.txt"), "y"));
-        QTest::qWait(3000);
+        QVERIFY(!Watched(folder));
         QVERIFY(QFile::exists(folder + u'/' + kDecomposed + QStringLiteral("2.txt")));
     }
 

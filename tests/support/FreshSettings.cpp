@@ -1,10 +1,26 @@
 // Linked into every GUI test program: the windows a test opens keep their
 // settings, their runs' journals and their trash, in folders of the test program's own,
-// empty at its start, never in the user's or another run's.
+// empty at its start, never in the user's or another run's; each test
+// function's journals in a folder of its own (UseOwnStateFolder).
+
+#include "FreshSettings.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <memory>
+
+namespace velmora::test {
+
+void UseOwnStateFolder()
+{
+    static std::unique_ptr<QTemporaryDir> state;
+    state = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", state->path().toLocal8Bit());
+}
+
+} // namespace velmora::test
 
 namespace {
 

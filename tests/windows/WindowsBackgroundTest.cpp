@@ -168,7 +168,13 @@ TEST_F(WindowsBackground, RenamesWhatArrivesAndItsMenuListsTheFolder)
     EXPECT_EQ(MenuText(menu, 2), LoadText(IDS_WATCH_PAUSE));
     ::DestroyMenu(menu);
 
-    PumpUntil([] { return false; }, 1500ms);  // the watch has begun
+    // The watch's word that it watches, passed on to the log.
+    const std::u16string watching =
+        platform::Rendered(platform::Said(platform::MessageId::WatchWatching), StringTableCatalogue());
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<std::u16string> lines = background->LogLines();
+        return std::find(lines.begin(), lines.end(), watching) != lines.end();
+    }));
     Write(folder + u"\\" + kDecomposed + u".txt", "x");
     ASSERT_TRUE(PumpUntil([&] { return Exists(folder + u"\\" + kComposed + u".txt"); }));
     EXPECT_FALSE(Exists(folder + u"\\" + kDecomposed + u".txt"));
@@ -186,6 +192,10 @@ TEST_F(WindowsBackground, ASecondStartMakesNoSecondInstance)
     TempDir dir;
     const std::u16string first = dir.MakeDir(u"Sync");
     const std::u16string second = dir.MakeDir(u"Downloads");
+    // A name already there is renamed by the watch's first look, which it
+    // takes only once the folder is watched: its new name says that what
+    // arrives from then on is seen.
+    Write(second + u"\\" + kDecomposed + u"-there.txt", "there");
     const HANDLE process = StartProgram({L"--background", Wide(first)});
     ASSERT_NE(process, nullptr);
     ASSERT_TRUE(WaitUntil([] { return BackgroundWindows() == 1; }));
@@ -195,7 +205,7 @@ TEST_F(WindowsBackground, ASecondStartMakesNoSecondInstance)
     EXPECT_EQ(BackgroundWindows(), 1);
     EXPECT_EQ(::WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     // The first instance took the second start's folder.
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitUntil([&] { return Exists(second + u"\\" + kComposed + u"-there.txt"); }));
     Write(second + u"\\" + kDecomposed + u".pdf", "pdf");
     EXPECT_TRUE(WaitUntil([&] { return Exists(second + u"\\" + kComposed + u".pdf"); }));
     // Asked to close, it ends, and its watch with it.
@@ -210,6 +220,7 @@ TEST_F(WindowsBackground, TheDialogSetsAndRemovesTheRunValueAndListsTheFolders)
 {
     TempDir dir;
     const std::u16string folder = dir.MakeDir(u"Share");
+    Write(folder + u"\\" + kDecomposed + u"-there.doc", "there");
     const std::wstring program = Wide(test::BuiltProgram(VELMORA_PROGRAM));
     const std::unique_ptr<TFormWatch> dialog = TFormWatch::Create(::GetModuleHandleW(nullptr), nullptr, {{}, {}, program});
     ASSERT_TRUE(dialog);
@@ -236,7 +247,8 @@ TEST_F(WindowsBackground, TheDialogSetsAndRemovesTheRunValueAndListsTheFolders)
     ASSERT_TRUE(WaitUntil([] { return BackgroundWindows() == 1; }));
     dialog->Refresh();
     EXPECT_EQ(ListText(list, 0, 1), LoadText(IDS_WATCH_WATCHING));
-    std::this_thread::sleep_for(1500ms);
+    // Renamed by the watch's first look: the folder is watched.
+    ASSERT_TRUE(WaitUntil([&] { return Exists(folder + u"\\" + kComposed + u"-there.doc"); }));
     Write(folder + u"\\" + kDecomposed + u".doc", "doc");
     EXPECT_TRUE(WaitUntil([&] { return Exists(folder + u"\\" + kComposed + u".doc"); }));
 }

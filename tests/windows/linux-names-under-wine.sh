@@ -6,10 +6,12 @@
 #     folder beside it with what it holds) is still walked and renamed;
 #   - a decomposed name over 400 characters deep in a tree is renamed (the
 #     walk reaches it in the extended form).
-#   linux-names-under-wine.sh <velmora-cli.exe>
-# Run with the wine of scripts/wine-env.sh.
+#   linux-names-under-wine.sh <velmora-cli.exe> <windows_own_state.exe>
+# Run with the wine of scripts/wine-env.sh; the run's journal goes to a
+# state folder of the script's own.
 set -euo pipefail
 cli=$1
+own_state=$2
 
 work=$(mktemp -d /tmp/velmora-linux-names-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +31,9 @@ mkdir -p "$deep/d$e"
 echo deep > "$deep/d$e/x$e.txt"
 
 status=0
-"$VELMORA_WINE" "$cli" -r "$(winpath "$tree")" > "$work/out" 2>&1 || status=$?
+mkdir "$work/state"
+"$VELMORA_WINE" "$own_state" "$(winpath "$work/state")" "$(winpath "$(realpath "$cli")")" -r "$(winpath "$tree")" \
+    > "$work/out" 2>&1 || status=$?
 tr -d '\r' < "$work/out" | tee "$work/shown"
 [ "$status" -eq 1 ] || fail "velmora-cli.exe ended with $status, expected 1 (one name refused)"
 

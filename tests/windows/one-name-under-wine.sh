@@ -3,11 +3,13 @@
 # spellings for one name (our FUSE file system, as shares served by macOS
 # behave): a decomposed file and folder take their NFC spelling through a
 # fresh name of ours, and nothing of ours is left.
-#   one-name-under-wine.sh <one-name-fs> <velmora-cli.exe>
-# Run with the wine of scripts/wine-env.sh, as root (FUSE mounts).
+#   one-name-under-wine.sh <one-name-fs> <velmora-cli.exe> <windows_own_state.exe>
+# Run with the wine of scripts/wine-env.sh, as root (FUSE mounts); the
+# run's journal goes to a state folder of the script's own.
 set -euo pipefail
 one_name_fs=$1
 cli=$2
+own_state=$3
 
 if [ ! -w /dev/fuse ]; then
     echo "SKIPPED: /dev/fuse is not available"
@@ -31,7 +33,9 @@ echo inner > "$work/mnt/d$decomposed/inner"
 
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 status=0
-"$VELMORA_WINE" "$cli" --json "$(winpath "$work/mnt/$decomposed.txt")" "$(winpath "$work/mnt/d$decomposed")" \
+mkdir "$work/state"
+"$VELMORA_WINE" "$own_state" "$(winpath "$work/state")" "$(winpath "$(realpath "$cli")")" \
+    --json "$(winpath "$work/mnt/$decomposed.txt")" "$(winpath "$work/mnt/d$decomposed")" \
     > "$work/out" 2>&1 || status=$?
 tr -d '\r' < "$work/out"
 [ "$status" -eq 0 ] || { echo "FAILED: velmora-cli.exe ended with $status"; exit 1; }

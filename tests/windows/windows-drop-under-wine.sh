@@ -4,11 +4,13 @@
 # trailing dot) arrives exactly, is renamed, and the look-alike `café` beside
 # it (decomposed, no dot) is left as it was. A drag from an X program cannot
 # show this: wine's own conversion of its Unix path drops the trailing dot.
-#   windows-drop-under-wine.sh <windows_drag_source.exe> <windows_drop_window.exe>
-# Run inside an X server (xvfb-run) with the wine of scripts/wine-env.sh.
+#   windows-drop-under-wine.sh <windows_drag_source.exe> <windows_drop_window.exe> <windows_own_state.exe>
+# Run inside an X server (xvfb-run) with the wine of scripts/wine-env.sh; the
+# window's journals go to a state folder of the script's own.
 set -euo pipefail
 drag_source=$1
 drop_window=$2
+own_state=$3
 
 if ! command -v xdotool >/dev/null; then
     echo "SKIPPED: needs xdotool to move the pointer"
@@ -28,7 +30,10 @@ dropped="Z:$(printf '%s' "$work/files/$decomposed." | tr / '\\')"
 source "$(dirname "$0")/../xdnd/pointer-drag.sh"
 
 "${VELMORA_WINE%/*}/wineserver" -k 2>/dev/null || true
-"$VELMORA_WINE" "$drop_window" 1 run >"$work/target.out" &
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+mkdir "$work/state"
+"$VELMORA_WINE" "$own_state" "$(winpath "$work/state")" "$(winpath "$(realpath "$drop_window")")" 1 run \
+    >"$work/target.out" &
 target=$!
 read -r word tx ty <<<"$(line_of "$work/target.out" ready)"
 [ "$word" = ready ] || fail "the window did not start"

@@ -4,6 +4,7 @@
 
 #include "app/qt/ErrorBox.h"
 #include "app/qt/FormDriver.h"
+#include "support/FreshSettings.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -23,6 +24,9 @@ class CrossProcessDropTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test function its own journals.
+    void init() { velmora::test::UseOwnStateFolder(); }
+
     void dropFromAnotherProgramIsTakenAsACopy();
 };
 
@@ -83,7 +87,9 @@ void CrossProcessDropTest::dropFromAnotherProgramIsTakenAsACopy()
     const QByteArray said = source.readAllStandardOutput();
     QTRY_VERIFY(pointer.state() == QProcess::NotRunning);
     QCOMPARE(said.trimmed(), QByteArray("drop result: ") + QByteArray::number(int(Qt::CopyAction)));
-    QTest::qWait(50);
+    // An error handed to the window's thread would be shown by now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(errors, QStringList());
     QCOMPARE(Rows(form), 2);
     QCOMPARE(Cell(form, 0, 1), QString::fromUtf16(u"\u304B\u3099.txt"));

@@ -3,11 +3,13 @@
 # running under wine: wine turns the XDND drop into an OLE drop. Checks that
 # both decomposed names arrive as the paths the window lists, and that the
 # source was told Copy (1), never Move.
-#   wine-drop-test.sh <drag_source> <windows_drop_window.exe>
-# Run inside an X server (xvfb-run) with the wine of scripts/wine-env.sh.
+#   wine-drop-test.sh <drag_source> <windows_drop_window.exe> <windows_own_state.exe>
+# Run inside an X server (xvfb-run) with the wine of scripts/wine-env.sh; the
+# window keeps what it journals in a state folder of the script's own.
 set -euo pipefail
 source_program=$1
 drop_window=$2
+own_state=$3
 
 if ! command -v xdotool >/dev/null; then
     echo "SKIPPED: needs xdotool to move the pointer"
@@ -25,7 +27,10 @@ source "$(dirname "$0")/pointer-drag.sh"
 
 # Wine makes its desktop with its first window, on this X server.
 "${VELMORA_WINE%/*}/wineserver" -k 2>/dev/null || true
-"$VELMORA_WINE" "$drop_window" 2 >"$work/target.out" &
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+mkdir "$work/state"
+"$VELMORA_WINE" "$own_state" "$(winpath "$work/state")" "$(winpath "$(realpath "$drop_window")")" 2 \
+    >"$work/target.out" &
 target=$!
 read -r word tx ty <<<"$(line_of "$work/target.out")"
 [ "$word" = ready ] || { echo "the window did not start" >&2; exit 1; }
