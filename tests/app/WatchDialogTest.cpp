@@ -10,6 +10,7 @@
 #include "support/FreshSettings.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 namespace velmora {
 
@@ -39,20 +42,30 @@ std::u16string U16(const QString &text)
     return text.toStdU16String();
 }
 
-// Whether a watch built here runs with `folder` among its roots: read from
-// each process's command line, as the system holds it.
+// Whether a watch built here watches `folder`: the kernel's own list of
+// what each of its inotify descriptors watches (/proc/<pid>/fdinfo) holds
+// the folder's inode.
 bool Watched(const QString &folder)
 {
-    const QByteArray cli = QByteArrayLiteral(VELMORA_CLI);
-    const QByteArray root = QFile::encodeName(folder);
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    const QByteArray inode = "ino:" + QByteArray::number(static_cast<qulonglong>(info.st_ino), 16) + ' ';
+    const QString cli = QFileInfo(QStringLiteral(VELMORA_CLI)).canonicalFilePath();
     for (const QString &process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(QStringLiteral("/proc/") + process + QStringLiteral("/cmdline"));
-        if (!file.open(QIODevice::ReadOnly))
+        const QString root = QStringLiteral("/proc/") + process;
+        if (QFileInfo(root + QStringLiteral("/exe")).symLinkTarget() != cli)
             continue;
-        const QList<QByteArray> arguments = file.readAll().split('\0');
-        if (!arguments.isEmpty() && arguments.first() == cli && arguments.contains(QByteArrayLiteral("--watch"))
-            && arguments.contains(root))
-            return true;
+        const QDir fdinfo(root + QStringLiteral("/fdinfo"));
+        for (const QString &fd : fdinfo.entryList(QDir::Files)) {
+            QFile file(fdinfo.filePath(fd));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("inotify ") && line.contains(inode))
+                    return true;
+            }
+        }
     }
     return false;
 }
@@ -117,7 +130,7 @@ private slots:
         dialog.FolderList()->topLevelItem(0)->setSelected(true);
         dialog.findChild<QPushButton *>(QStringLiteral("RemoveFolder"))->click();
         QCOMPARE(dialog.FolderList()->topLevelItemCount(), 1);
-        // Once no watch has it among its roots, nothing can take a name in it.
+        // Once no watch watches it, nothing can take a name in it.
         QVERIFY(QTest::qWaitFor([&] { return !Watched(folder); }, 20000));
         QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral("2.txt"), "y"));
         QVERIFY(!Watched(folder));
