@@ -1190,9 +1190,13 @@ private:
                     continue;
                 }
                 Take(std::move(entry), runs, objects);
-            } catch (const platform::Exception &) {
+            } catch (const platform::Exception &e) {
                 // Gone again before it settled (a program's own temporary
-                // file, say): nothing of the user's to rename.
+                // file, say) is nothing of the user's to rename; a name that
+                // cannot be taken (a path too long) is told.
+                const MessageId why = e.Text().id;
+                if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
+                    reporter_.Failed(path, e.Text(), false);
             }
         }
         for (const std::unique_ptr<TRenameFileList> &list : runs) {

@@ -238,14 +238,14 @@ private:
     std::string error_;
 };
 
-// Waits until the watch has taken every name told to it so far: a name
-// made now in `folder` settles after them, and is renamed once they have
-// been dealt with.
+// Waits until the watch has taken every name told to it so far: a folder
+// made now in `folder` settles the whole settle time after them, and is
+// renamed once they have been dealt with.
 void Settled(Watcher &watch, const std::string &folder)
 {
     static int marks = 0;
     const std::string mark = "/settled-" + std::to_string(++marks) + "-";
-    std::ofstream(folder + mark + kD) << "mark";
+    fs::create_directory(folder + mark + kD);
     ASSERT_TRUE(Eventually([&] { return Exists(folder + mark + kC); }, std::chrono::seconds(20))) << watch.Said();
 }
 
@@ -436,12 +436,16 @@ TEST_F(CliWatch, AFolderSwappedForALinkBeforeItsNameSettlesLeadsNowhereOutside)
     fs::create_directories(away + "/a");
     std::ofstream(away + "/a/in-" + kD) << "outside";
     const Census before = CensusOf(away);
+    fs::create_directory(root + "/a");
     Watcher watch({"--watch", "--settle=2", root});
     ASSERT_TRUE(watch.Watching()) << watch.Said();
-    fs::create_directory(root + "/a");
-    std::ofstream(root + "/a/in-" + kD) << "inside";
-    fs::rename(root + "/a", root + "/a.moved");
-    fs::create_directory_symlink(away + "/a", root + "/a");
+    {
+        // Still being written while its folder is swapped.
+        std::ofstream writing(root + "/a/in-" + kD);
+        writing << "inside" << std::flush;
+        fs::rename(root + "/a", root + "/a.moved");
+        fs::create_directory_symlink(away + "/a", root + "/a");
+    }
     Settled(watch, root);
     std::ofstream(away + "/a/later-" + kD) << "later";
     Settled(watch, root);
@@ -499,11 +503,17 @@ TEST_F(CliWatch, AnotherUserCannotLeadRootsWatchOutOfTheShare)
     fs::permissions(root, fs::perms::all | fs::perms::sticky_bit);
     Watcher watch({"--watch", "--settle=2", root});
     ASSERT_TRUE(watch.Watching()) << watch.Said();
-    const std::string script = "mkdir " + root + "/a && echo theirs > " + root + "/a/in-" + kD + " && mv " + root
-                               + "/a " + root + "/a.moved && ln -s " + mine + "/private " + root + "/a";
-    const test::ProgramRun attack = test::RunProgram(
-        u"/usr/bin/setpriv", {u"--reuid=65534", u"--regid=65534", u"--clear-groups", u"--", u"/bin/sh", u"-c",
-                              test::U16(script)});
+    const auto asThem = [](const std::string &script) {
+        return test::RunProgram(u"/usr/bin/setpriv", {u"--reuid=65534", u"--regid=65534", u"--clear-groups", u"--",
+                                                      u"/bin/sh", u"-c", test::U16(script)});
+    };
+    const test::ProgramRun folder = asThem("mkdir " + root + "/a");
+    ASSERT_EQ(folder.status, 0) << folder.out << folder.err;
+    Settled(watch, root);
+    // The name is still being written while its folder is swapped.
+    const std::string script = "exec 3> " + root + "/a/in-" + kD + " && echo theirs >&3 && mv " + root + "/a " + root
+                               + "/a.moved && ln -s " + mine + "/private " + root + "/a && exec 3>&-";
+    const test::ProgramRun attack = asThem(script);
     ASSERT_EQ(attack.status, 0) << attack.out << attack.err;
     Settled(watch, root);
     EXPECT_EQ(CensusOf(mine), before) << watch.Said();
@@ -556,21 +566,23 @@ TEST_F(CliWatch, AnExcludedFolderThatArrivesIsLeftOutAtAnyDepth)
 // told with why; never passed over in silence.
 TEST_F(CliWatch, ANameBelowAFolderPastThePathLimitIsNotPassedOverInSilence)
 {
-    Watcher watch({"--watch", "--settle=0.1", root});
-    ASSERT_TRUE(watch.Watching()) << watch.Said();
     int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(at, 0);
     const std::string name(200, 'd');
-    std::string deep = root;
+    std::size_t length = root.size();
     for (int level = 0; level < 24; ++level) {
         ASSERT_EQ(::mkdirat(at, name.c_str(), 0700), 0) << level;
         const int inner = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
         ::close(at);
         at = inner;
         ASSERT_GE(at, 0);
-        deep += "/" + name;
+        length += 1 + name.size();
     }
-    ASSERT_GT(deep.size(), 4096U);
+    ASSERT_GT(length, 4096U);
+    // The tree is there before the watch begins: its first walk must place
+    // the watch on folders it cannot name by a path.
+    Watcher watch({"--watch", "--settle=0.1", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
     const int file = ::openat(at, ("deep-" + kD).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(file, 0);
     ASSERT_EQ(::write(file, "deep", 4), 4);
@@ -616,11 +628,15 @@ TEST_F(CliWatch, PastTheWatchLimitEachFolderIsNamedOnceAndWalkedAgain)
 // once, whole, not split into twins.
 TEST_F(CliWatch, AFileAppendedToByNameIsRenamedWhole)
 {
-    Watcher watch({"--watch", "--settle=1", root});
+    Watcher watch({"--watch", "--settle=2", root});
     ASSERT_TRUE(watch.Watching()) << watch.Said();
     const std::string log = root + "/log-" + kD;
-    for (int line = 0; line < 5; ++line)
+    for (int line = 0; line < 5; ++line) {
+        // The writer's own pace: a line now and then, each by name.
+        if (line > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::ofstream(log, std::ios::app) << line << '\n';
+    }
     ASSERT_TRUE(Eventually([&] { return Exists(root + "/log-" + kC); })) << watch.Said();
     EXPECT_EQ(Read(root + "/log-" + kC), "0\n1\n2\n3\n4\n");
     EXPECT_FALSE(Exists(log)) << watch.Said();
