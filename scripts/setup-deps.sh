@@ -18,7 +18,7 @@ windows_packages=(
   g++-mingw-w64-x86-64-posix googletest libz-mingw-w64-dev
   wine64 wine
   nsis zip
-  locales
+  locales python3
 )
 bench_packages=(libbenchmark-dev xvfb xauth convmv time "${windows_packages[@]}")
 test_packages=(

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Writes the string tables of the core's messages for the Windows programs,
+one a language, from the texts the other programs read: each message's
+number (platform/Message.h), its source text (app/common/MessageSourceText.cpp)
+and its translation (app/qt/translations/velmora_<language>.ts). A message
+without a finished translation stops the build: it would show as "#<id>".
+
+  make-message-strings.py <source folder> <output folder>
+"""
+
+import os
+import re
+import sys
+import xml.etree.ElementTree as ElementTree
+
+LANGUAGES = {
+    "ja": "LANG_JAPANESE, SUBLANG_DEFAULT",
+    "ko": "LANG_KOREAN, SUBLANG_DEFAULT",
+    "en": "LANG_ENGLISH, SUBLANG_ENGLISH_US",
+}
+
+
+def message_numbers(root):
+    text = open(os.path.join(root, "platform", "Message.h"), encoding="utf-8").read()
+    body = text[text.index("enum class MessageId"):]
+    body = body[:body.index("};")]
+    return {m.group(1): int(m.group(2)) for m in re.finditer(r"^\s*(\w+)\s*=\s*(\d+),", body, re.M)}
+
+
+def c_string(literals):
+    """The text of adjacent C string literals, written in UTF-8."""
+    parts = re.findall(r'"((?:[^"\\]|\\.)*)"', literals)
+    raw = "".join(parts).encode("utf-8")
+    return raw.decode("unicode_escape").encode("latin-1").decode("utf-8")
+
+
+def source_texts(root):
+    text = open(os.path.join(root, "app", "common", "MessageSourceText.cpp"), encoding="utf-8").read()
+    pattern = r'case MessageId::(\w+):\s*return\s+QT_TRANSLATE_NOOP\("Message",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\);'
+    return {m.group(1): c_string(m.group(2)) for m in re.finditer(pattern, text)}
+
+
+def translations(root, language):
+    path = os.path.join(root, "app", "qt", "translations", f"velmora_{language}.ts")
+    found = {}
+    for context in ElementTree.parse(path).getroot().iter("context"):
+        if context.findtext("name") != "Message":
+            continue
+        for message in context.iter("message"):
+            translation = message.find("translation")
+            if translation is None or translation.get("type") in ("unfinished", "obsolete", "vanished"):
+                continue
+            found[message.findtext("source")] = translation.text or ""
+    return found
+
+
+def rc_string(text):
+    escaped = text.replace("\\", "\\\\").replace('"', '""').replace("\n", "\\n").replace("\t", "\\t")
+    return f'"{escaped}"'
+
+
+def main():
+    root, out = sys.argv[1], sys.argv[2]
+    numbers = message_numbers(root)
+    sources = source_texts(root)
+    unsaid = sorted(set(numbers) - set(sources) - {"Verbatim"})
+    if unsaid:
+        sys.exit(f"no source text in MessageSourceText.cpp for: {', '.join(unsaid)}")
+    os.makedirs(out, exist_ok=True)
+    for language, tag in LANGUAGES.items():
+        texts = translations(root, language)
+        lines = []
+        missing = []
+        for name, number in sorted(numbers.items(), key=lambda item: item[1]):
+            if name == "Verbatim":
+                continue
+            text = texts.get(sources[name])
+            if not text:
+                missing.append(name)
+                continue
+            lines.append(f"    {number}, {rc_string(text)}  // {name}")
+        if missing:
+            sys.exit(f"velmora_{language}.ts has no finished translation for: {', '.join(missing)}")
+        table = "\n".join([
+            f"// The core's messages in {language}, made from velmora_{language}.ts by",
+            "// app/windows/make-message-strings.py when the build is configured.",
+            "#pragma code_page(65001)",
+            "",
+            f"LANGUAGE {tag}",
+            "STRINGTABLE",
+            "BEGIN",
+            *lines,
+            "END",
+            "",
+        ])
+        target = os.path.join(out, f"MessageStrings.{language}.rc")
+        # Written only when it changes, so that nothing is built again for nothing.
+        if not os.path.exists(target) or open(target, encoding="utf-8").read() != table:
+            with open(target, "w", encoding="utf-8") as f:
+                f.write(table)
+
+
+if __name__ == "__main__":
+    main()
