@@ -66,6 +66,13 @@ def main():
     unsaid = sorted(set(numbers) - set(sources) - {"Verbatim"})
     if unsaid:
         sys.exit(f"no source text in MessageSourceText.cpp for: {', '.join(unsaid)}")
+    # A core message written by hand in a window's table would be there twice.
+    for language in LANGUAGES:
+        hand = os.path.join(root, "app", "windows", f"Strings.{language}.rc")
+        for number, line in enumerate(open(hand, encoding="utf-8"), 1):
+            if re.match(r"\s*1\d{3},", line):
+                sys.exit(f"{hand}:{number}: the core's messages are made from velmora_{language}.ts;"
+                         " write the text there and remove this line")
     os.makedirs(out, exist_ok=True)
     for language, tag in LANGUAGES.items():
         texts = translations(root, language)
