@@ -546,91 +546,173 @@ TEST_F(CliProgram, MojibakeIsRepairedWhenAsked)
 #endif
 
 #ifdef _WIN32
-// velmora-cli.exe --watch on real files: what is there, then a file written
-// into the watched folder and a folder copied in with a file inside, each
-// renamed once it has settled. The test puts them in once the watch has said
-// that it watches, and stops it as the background instance does, through
-// the event it names.
-TEST_F(CliProgram, WatchRenamesWhatArrivesOnWindows)
-{
-    const std::u16string old = dir.MakeFile(u"old-" + kDecomposed, "old");
-    const std::u16string program = Program();
-    std::wstring command = L"\"" + std::wstring(program.begin(), program.end()) + L"\" --watch --json --settle=0.3 \""
-                           + std::wstring(dir.Path().begin(), dir.Path().end()) + L"\"";
-    const std::wstring stopName = L"velmora-test-stop-" + std::to_wstring(::GetCurrentProcessId());
-    const HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
-    ASSERT_NE(stop, nullptr);
-    const std::string stopText(stopName.begin(), stopName.end());
-    const test::ScopedEnvironment stopEvent{{"VELMORA_STOP_EVENT", stopText.c_str()}};
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE outRead = nullptr;
-    HANDLE outWrite = nullptr;
-    ASSERT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
-    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = outWrite;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                 &startup, &process));
-    ::CloseHandle(outWrite);
-    // Its output read as it comes, until the pipe closes with its end.
-    std::string said;
-    std::mutex saidLock;
-    std::thread reader([&] {
-        char buffer[4096];
-        DWORD got = 0;
-        while (::ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-            const std::lock_guard lock(saidLock);
-            said.append(buffer, got);
-        }
-    });
-    const auto saidSoFar = [&] {
-        const std::lock_guard lock(saidLock);
-        return said;
-    };
-    const auto eventually = [](const std::function<bool()> &done) {
+// velmora-cli.exe --watch --json in a process of its own, its output read as
+// it comes, stopped as the background instance stops it: through the event
+// it names.
+class WindowsWatcher {
+public:
+    explicit WindowsWatcher(const std::vector<std::u16string> &arguments)
+        : stopName_(L"velmora-test-stop-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
+                    + std::to_wstring(++started_))
+    {
+        const std::u16string program = Program();
+        std::wstring command = L"\"" + std::wstring(program.begin(), program.end()) + L"\" --watch --json";
+        for (const std::u16string &argument : arguments)
+            command += L" \"" + std::wstring(argument.begin(), argument.end()) + L"\"";
+        stop_ = ::CreateEventW(nullptr, TRUE, FALSE, stopName_.c_str());
+        const std::string stopText(stopName_.begin(), stopName_.end());
+        const test::ScopedEnvironment stopEvent{{"VELMORA_STOP_EVENT", stopText.c_str()}};
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE outWrite = nullptr;
+        if (!stop_ || !::CreatePipe(&outRead_, &outWrite, &inherit, 0))
+            return;
+        ::SetHandleInformation(outRead_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = outWrite;
+        started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                   &startup, &process_);
+        ::CloseHandle(outWrite);
+        if (!started)
+            return;
+        // Its output read as it comes, until the pipe closes with its end.
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            DWORD got = 0;
+            while (::ReadFile(outRead_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+                const std::lock_guard lock(mutex_);
+                said_.append(buffer, got);
+            }
+        });
+    }
+    ~WindowsWatcher()
+    {
+        Stop();
+        if (outRead_)
+            ::CloseHandle(outRead_);
+        if (stop_)
+            ::CloseHandle(stop_);
+    }
+    WindowsWatcher(const WindowsWatcher &) = delete;
+    WindowsWatcher &operator=(const WindowsWatcher &) = delete;
+
+    std::string Said()
+    {
+        const std::lock_guard lock(mutex_);
+        return said_;
+    }
+    // Until it says that it watches.
+    bool Watching()
+    {
+        return Eventually([this] { return Said().find("{\"status\":\"watching\"") != std::string::npos; });
+    }
+    // Stops it politely; its exit code, or -1 when it had to be ended.
+    long Stop()
+    {
+        if (!started || ended_)
+            return code_;
+        ended_ = true;
+        ::SetEvent(stop_);
+        const bool ended = ::WaitForSingleObject(process_.hProcess, 30000) == WAIT_OBJECT_0;
+        if (!ended)
+            ::TerminateProcess(process_.hProcess, 99);
+        ::WaitForSingleObject(process_.hProcess, 5000);
+        DWORD code = 0;
+        ::GetExitCodeProcess(process_.hProcess, &code);
+        reader_.join();
+        ::CloseHandle(process_.hThread);
+        ::CloseHandle(process_.hProcess);
+        code_ = ended ? static_cast<long>(code) : -1;
+        return code_;
+    }
+
+    static bool Eventually(const std::function<bool()> &done)
+    {
         for (int tries = 0; tries < 1500; ++tries) {
             if (done())
                 return true;
             ::Sleep(20);
         }
         return false;
-    };
-    const auto exists = [](const std::u16string &path) {
-        return [path] { return std::filesystem::exists(test::Fs(path)); };
-    };
-    // Every early end goes through the stop below: the reader must be joined.
-    const bool watching =
-        eventually([&] { return saidSoFar().find("{\"status\":\"watching\"") != std::string::npos; });
-    EXPECT_TRUE(watching) << saidSoFar();
-    if (watching) {
-        // What was there is renamed before it watches.
-        EXPECT_TRUE(std::filesystem::exists(test::Fs(dir / (u"old-" + kComposed)))) << saidSoFar();
-        std::ofstream(test::Fs(dir / (u"new-" + kDecomposed))) << "new";
-        EXPECT_TRUE(eventually(exists(dir / (u"new-" + kComposed)))) << saidSoFar();
-        TempDir elsewhere;
-        elsewhere.MakeFile(u"in-" + kDecomposed, "in");
-        std::filesystem::rename(test::Fs(elsewhere.Path()), test::Fs(dir / (u"copied-" + kDecomposed)));
-        EXPECT_TRUE(eventually(exists(dir / (u"copied-" + kComposed + kSep + u"in-" + kComposed)))) << saidSoFar();
     }
-    ::SetEvent(stop);
-    const bool ended = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
-    if (!ended)
-        ::TerminateProcess(process.hProcess, 99);
-    ::WaitForSingleObject(process.hProcess, 5000);
-    DWORD code = 0;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    reader.join();
-    ::CloseHandle(outRead);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(stop);
-    EXPECT_TRUE(ended) << saidSoFar();
-    EXPECT_EQ(code, 0U) << saidSoFar();
-    EXPECT_FALSE(std::filesystem::exists(test::Fs(old)));
+
+    bool started = false;
+
+private:
+    static inline int started_ = 0;
+    std::wstring stopName_;
+    HANDLE stop_ = nullptr;
+    HANDLE outRead_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    std::thread reader_;
+    std::mutex mutex_;
+    std::string said_;
+    bool ended_ = false;
+    long code_ = -1;
+};
+
+bool ExistsNow(const std::u16string &path)
+{
+    return std::filesystem::exists(std::filesystem::symlink_status(test::Fs(path)));
+}
+
+// velmora-cli.exe --watch on real files: what is there, then a file written
+// into the watched folder and a folder copied in with a file inside, each
+// renamed once it has settled. The test puts them in once the watch has said
+// that it watches.
+TEST_F(CliProgram, WatchRenamesWhatArrivesOnWindows)
+{
+    const std::u16string old = dir.MakeFile(u"old-" + kDecomposed, "old");
+    WindowsWatcher watch({u"--settle=0.3", dir.Path()});
+    ASSERT_TRUE(watch.started);
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    // What was there is renamed before it watches.
+    EXPECT_TRUE(ExistsNow(dir / (u"old-" + kComposed))) << watch.Said();
+    std::ofstream(test::Fs(dir / (u"new-" + kDecomposed))) << "new";
+    EXPECT_TRUE(watch.Eventually([&] { return ExistsNow(dir / (u"new-" + kComposed)); })) << watch.Said();
+    TempDir elsewhere;
+    elsewhere.MakeFile(u"in-" + kDecomposed, "in");
+    std::filesystem::rename(test::Fs(elsewhere.Path()), test::Fs(dir / (u"copied-" + kDecomposed)));
+    EXPECT_TRUE(watch.Eventually([&] { return ExistsNow(dir / (u"copied-" + kComposed + kSep + u"in-" + kComposed)); }))
+        << watch.Said();
+    EXPECT_EQ(watch.Stop(), 0) << watch.Said();
+    EXPECT_FALSE(ExistsNow(old));
+}
+
+// The same edges as on Linux: a root whose own name is decomposed keeps it
+// (said once); --exclude holds for a folder that arrives, at any depth; an
+// undo while the watch runs stays undone.
+TEST_F(CliProgram, WatchLeavesItsRootExcludedFoldersAndWhatAnUndoPutBackOnWindows)
+{
+    const std::u16string root = dir.MakeDir(u"Cafe-" + kDecomposed);
+    dir.MakeFile(u"Cafe-" + kDecomposed + kSep + u"in-" + kDecomposed, "in");
+    WindowsWatcher watch({u"--settle=0.3", u"--exclude=@eaDir", root});
+    ASSERT_TRUE(watch.started);
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    EXPECT_TRUE(ExistsNow(root + kSep + u"in-" + kComposed)) << watch.Said();
+    EXPECT_TRUE(ExistsNow(root)) << watch.Said();
+    EXPECT_NE(watch.Said().find("velmora-cli -r"), std::string::npos) << watch.Said();
+
+    std::filesystem::create_directories(test::Fs(root + kSep + u"new" + kSep + u"@eaDir" + kSep + u"deep"));
+    std::ofstream(test::Fs(root + kSep + u"new" + kSep + u"@eaDir" + kSep + u"deep" + kSep + u"t-" + kDecomposed))
+        << "t";
+    std::ofstream(test::Fs(root + kSep + u"new" + kSep + u"x-" + kDecomposed)) << "x";
+    EXPECT_TRUE(watch.Eventually([&] { return ExistsNow(root + kSep + u"new" + kSep + u"x-" + kComposed); }))
+        << watch.Said();
+    EXPECT_TRUE(ExistsNow(root + kSep + u"new" + kSep + u"@eaDir" + kSep + u"deep" + kSep + u"t-" + kDecomposed))
+        << watch.Said();
+
+    const test::ProgramRun undo = RunProgram(Program(), {u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+    ASSERT_TRUE(ExistsNow(root + kSep + u"new" + kSep + u"x-" + kDecomposed)) << undo.out << undo.err;
+    // A folder made now settles after the undo's name: once it is renamed,
+    // the undo's name has been dealt with.
+    std::filesystem::create_directory(test::Fs(root + kSep + u"mark-" + kDecomposed));
+    EXPECT_TRUE(watch.Eventually([&] { return ExistsNow(root + kSep + u"mark-" + kComposed); })) << watch.Said();
+    EXPECT_TRUE(ExistsNow(root + kSep + u"new" + kSep + u"x-" + kDecomposed)) << watch.Said();
+    EXPECT_EQ(watch.Stop(), 0) << watch.Said();
 }
 #endif
 

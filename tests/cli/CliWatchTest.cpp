@@ -3,6 +3,9 @@
 // once, a tree moved in), never over a twin, never outside its trees, and
 // a signal ends it cleanly.
 
+#include "model/Journal.h"
+#include "model/JournalRecovery.h"
+#include "platform/JournalFiles.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -541,6 +544,36 @@ TEST_F(CliWatch, AnUndoWhileTheWatchRunsIsLeftAsItIs)
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
     const test::ProgramRun runs = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--list-runs", u"--json"});
     EXPECT_NE(runs.out.find("\"state\":\"undone\""), std::string::npos) << runs.out;
+}
+
+// The same while the watch runs, from a window: the watched folders' dialog
+// undoes a batch of the watch's in the process of the window, through the
+// journal as the command line does.
+TEST_F(CliWatch, AnUndoFromTheWindowWhileTheWatchRunsIsLeftAsItIs)
+{
+    Watcher watch({"--watch", "--settle=0.2", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    std::ofstream(root + "/w-" + kD) << "w";
+    ASSERT_TRUE(Eventually([&] { return Exists(root + "/w-" + kC); })) << watch.Said();
+    const std::optional<std::u16string> journals = platform::JournalFolder();
+    ASSERT_TRUE(journals);
+    std::optional<JournalRecord> batch;
+    for (const std::u16string &path : JournalsNewestFirst(*journals)) {
+        JournalRecord run = ReadJournal(path);
+        if (run.by == kWatchWriter && run.DoneCount() > 0) {
+            batch = std::move(run);
+            break;
+        }
+    }
+    ASSERT_TRUE(batch) << watch.Said();
+    const std::atomic<bool> stop{false};
+    const std::vector<RecoveryOutcome> outcomes = UndoRun(*batch, stop);
+    ASSERT_EQ(outcomes.size(), 1U);
+    EXPECT_TRUE(outcomes[0].moved);
+    Settled(watch, root);
+    EXPECT_TRUE(Exists(root + "/w-" + kD)) << watch.Said();
+    EXPECT_FALSE(Exists(root + "/w-" + kC)) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
 }
 
 // --exclude holds for a folder that arrives later, at any depth below it.
