@@ -20,6 +20,7 @@
 #include "model/TreeScan.h"
 #include "model/WatchedRoots.h"
 #include "model/Twins.h"
+#include "platform/AbsolutePath.h"
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -1289,8 +1290,12 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     TellOfUnsettledRuns(output, texts);
     if (options.zip)
         return RepairArchives(options, output, texts, english ? *english : texts);
-    if (options.watch)
+    if (options.watch) {
+        // Each root in the one spelling of its folder ("C:/x" is "C:\x").
+        for (std::u16string &root : options.paths)
+            root = platform::RootPath(root);
         return TreeKeeper(options, reporter, output, interrupted).Keep();
+    }
     TRenameFileList list;
     // One entry for each object, however many ways it was named.
     SameObjects listedObjects;

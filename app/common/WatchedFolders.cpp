@@ -1,5 +1,6 @@
 #include "WatchedFolders.h"
 
+#include "platform/AbsolutePath.h"
 #include "platform/Exceptions.h"
 #include "platform/FolderWatch.h"
 #include "platform/JournalFiles.h"
@@ -73,7 +74,9 @@ void WriteWatchSettings(SettingsStore &store, const WatchSettings &settings)
 bool AddWatchedFolders(WatchSettings &settings, const std::vector<std::u16string> &folders)
 {
     bool added = false;
-    for (const std::u16string &folder : folders) {
+    for (const std::u16string &given : folders) {
+        // One folder, one entry, however it was spelt.
+        const std::u16string folder = given.empty() ? given : platform::RootPath(given);
         if (folder.empty()
             || std::find(settings.folders.begin(), settings.folders.end(), folder) != settings.folders.end())
             continue;

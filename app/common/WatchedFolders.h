@@ -24,7 +24,8 @@ struct WatchSettings {
 WatchSettings ReadWatchSettings(const SettingsStore &store);
 void WriteWatchSettings(SettingsStore &store, const WatchSettings &settings);
 
-// Adds the folders not watched yet, in their order; true when any was.
+// Adds the folders not watched yet, in their order, each as RootPath
+// spells it (on Windows "C:/x" is "C:\x"); true when any was.
 bool AddWatchedFolders(WatchSettings &settings, const std::vector<std::u16string> &folders);
 
 // What the user is shown of a watched folder.

@@ -20,6 +20,7 @@ using platform::MessageId;
 constexpr UINT kIconMessage = WM_APP + 1;   // the icon's clicks
 constexpr UINT kLinesMessage = WM_APP + 2;  // the watch wrote lines
 constexpr UINT kEndedMessage = WM_APP + 3;  // the watch ended
+constexpr UINT kStoppedMessage = WM_APP + 4;  // the watch asked to stop has ended
 constexpr UINT_PTR kBatchTimer = 1;
 constexpr UINT_PTR kIconTimer = 2;
 constexpr UINT_PTR kRestartTimer = 3;
@@ -109,7 +110,10 @@ TBackground::TBackground(HINSTANCE instance, std::wstring engine, std::wstring w
 
 TBackground::~TBackground()
 {
+    // The instance ends: the watch is stopped and waited for here, its
+    // journal closed before the job object goes.
     StopEngine();
+    FinishStop();
     if (FIconShown) {
         NOTIFYICONDATAW icon{};
         icon.cbSize = sizeof icon;
@@ -142,9 +146,12 @@ void TBackground::Reload()
     if (now == FSettings && (Watching() || FSettings.paused || FSettings.folders.empty()))
         return;
     FSettings = now;
-    StopEngine();
     FQuickEnds = 0;
-    StartEngine();
+    // A watch still running is stopped first; the next starts once it has
+    // ended (kStoppedMessage), never two on one folder.
+    StopEngine();
+    if (!FProcess)
+        StartEngine();
 }
 
 void TBackground::AddFolders(const std::vector<std::u16string> &folders)
@@ -192,7 +199,7 @@ void TBackground::ShowIcon()
 
 void TBackground::StartEngine()
 {
-    if (Watching() || FSettings.paused || FSettings.folders.empty())
+    if (Watching() || FStopper.joinable() || FSettings.paused || FSettings.folders.empty())
         return;
     std::vector<std::pair<std::u16string, platform::Message>> refused;
     const std::vector<std::u16string> folders = WatchableFolders(FSettings.folders, refused);
@@ -254,16 +261,18 @@ void TBackground::StartEngine()
     FStopping = false;
     FStartedAt = ::GetTickCount64();
     ++FGeneration;
-    FOutReader = std::thread([this, outRead, process = FProcess, generation = FGeneration] {
-        Read(outRead, process, false, generation);
+    // The readers are given the window they tell, once: its handle is
+    // written by the window's thread alone.
+    FOutReader = std::thread([this, window = FHandle, outRead, process = FProcess, generation = FGeneration] {
+        Read(window, outRead, process, false, generation);
     });
-    FErrReader = std::thread([this, errRead, process = FProcess, generation = FGeneration] {
-        Read(errRead, process, true, generation);
+    FErrReader = std::thread([this, window = FHandle, errRead, process = FProcess, generation = FGeneration] {
+        Read(window, errRead, process, true, generation);
     });
 }
 
 // On a reader's own thread: the pipe's lines, handed to the window's thread.
-void TBackground::Read(HANDLE pipe, HANDLE process, bool errors, WPARAM generation)
+void TBackground::Read(HWND window, HANDLE pipe, HANDLE process, bool errors, WPARAM generation)
 {
     std::string pending;
     char buffer[4096];
@@ -301,29 +310,46 @@ void TBackground::Read(HANDLE pipe, HANDLE process, bool errors, WPARAM generati
             any = true;
         }
         if (any)
-            ::PostMessageW(FHandle, kLinesMessage, 0, 0);
+            ::PostMessageW(window, kLinesMessage, 0, 0);
     }
     ::CloseHandle(reading.hEvent);
     ::CloseHandle(pipe);
     // Told with the watch it was: a watch stopped and started again since
     // has ended nothing.
     if (!errors)
-        ::PostMessageW(FHandle, kEndedMessage, generation, 0);
+        ::PostMessageW(window, kEndedMessage, generation, 0);
 }
 
+// Asks the watch to stop, and waits for it off the window's thread: the
+// watch finishes the entry in hand and closes its journal, which may take a
+// while, and the icon and its menu answer meanwhile. kStoppedMessage says
+// when it has ended.
 void TBackground::StopEngine()
 {
     ::KillTimer(FHandle, kRestartTimer);
-    if (!FProcess)
+    if (!FProcess || FStopping)
         return;
     FStopping = true;
-    // The watch finishes the entry in hand and closes its journal.
     ::SetEvent(FStop);
-    if (::WaitForSingleObject(FProcess, 5000) != WAIT_OBJECT_0)
-        ::TerminateProcess(FProcess, 1);
-    ::WaitForSingleObject(FProcess, 2000);
+    FStopper = std::thread([window = FHandle, process = FProcess] {
+        if (::WaitForSingleObject(process, 5000) != WAIT_OBJECT_0)
+            ::TerminateProcess(process, 1);
+        ::WaitForSingleObject(process, 2000);
+        ::PostMessageW(window, kStoppedMessage, 0, 0);
+    });
+}
+
+// On the window's thread, once the stopper is done (or, at the end, waited
+// for): the watch closed, its last lines told, and the next one started
+// when the settings ask for one.
+void TBackground::FinishStop()
+{
+    if (!FStopper.joinable())
+        return;
+    FStopper.join();
     CloseEngine();
     BatchSettled();
+    FStopping = false;
 }
 
 // Once the watch has ended: its readers joined, its last lines told.
@@ -452,9 +478,11 @@ LRESULT CALLBACK TBackground::Procedure(HWND window, UINT message, WPARAM wParam
     TBackground *self = FormOfWindow<TBackground>(window, message, lParam);
     if (!self)
         return ::DefWindowProcW(window, message, wParam, lParam);
-    self->FHandle = window;
+    // Written once, before any reader is started with it.
+    if (message == WM_NCCREATE)
+        self->FHandle = window;
     // Its window is never shown: an error box has no owner.
-    return HandledAtBoundary(nullptr, [&] { return self->Handle(message, wParam, lParam); });
+    return HandledAtBoundary(nullptr, message, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TBackground::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -481,6 +509,10 @@ LRESULT TBackground::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     // watch is stopped politely as the instance ends.
     case WM_CLOSE: ::PostQuitMessage(0); return 0;
     case kLinesMessage: TakeLines(); return 0;
+    case kStoppedMessage:
+        FinishStop();
+        StartEngine();
+        return 0;
     case kEndedMessage:
         if (wParam == FGeneration)
             EngineEnded();

@@ -56,13 +56,14 @@ private:
     void ShowIcon();
     void StartEngine();
     void StopEngine();
+    void FinishStop();
     void CloseEngine();
     void TakeLines();
     void EngineEnded();
     void BatchSettled();
     void OpenWindow(const std::wstring &arguments) const;
     void Log(const std::u16string &line);
-    void Read(HANDLE pipe, HANDLE process, bool errors, WPARAM generation);
+    void Read(HWND window, HANDLE pipe, HANDLE process, bool errors, WPARAM generation);
 
     HINSTANCE FInstance;
     HWND FHandle = nullptr;
@@ -80,6 +81,7 @@ private:
     ULONGLONG FStartedAt = 0;
     int FQuickEnds = 0;
     WPARAM FGeneration = 0;  // the watch now running, counted from the first
+    std::thread FStopper;  // waits for a watch asked to stop
     std::thread FOutReader;
     std::thread FErrReader;
     mutable std::mutex FMutex;

@@ -37,14 +37,22 @@ void CallHandler(HWND owner, Handler &&handler) noexcept
     }
 }
 
-// A window procedure's boundary: the message's result, or 0 when an error
-// left the handler (the error then goes to the box over `owner`).
+// A window procedure's boundary: the message's result, or, when an error
+// left the handler (the error then goes to the box over `owner`), what
+// says it failed: the window's creation fails (WM_NCCREATE, WM_CREATE), and
+// any other message is answered 0.
 template <typename Handler>
-LRESULT HandledAtBoundary(HWND owner, Handler &&handler) noexcept
+LRESULT HandledAtBoundary(HWND owner, UINT message, Handler &&handler) noexcept
 {
     LRESULT result = 0;
-    CallHandler(owner, [&] { result = handler(); });
-    return result;
+    bool done = false;
+    CallHandler(owner, [&] {
+        result = handler();
+        done = true;
+    });
+    if (done)
+        return result;
+    return message == WM_CREATE ? -1 : message == WM_NCCREATE ? FALSE : 0;
 }
 
 // The object a window was made for (CreateWindowExW's last parameter): kept

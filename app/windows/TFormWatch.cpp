@@ -293,7 +293,7 @@ LRESULT CALLBACK TFormWatch::Procedure(HWND window, UINT message, WPARAM wParam,
     if (!self)
         return ::DefWindowProcW(window, message, wParam, lParam);
     self->FHandle = window;
-    return HandledAtBoundary(window, [&] { return self->Handle(message, wParam, lParam); });
+    return HandledAtBoundary(window, message, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TFormWatch::Handle(UINT message, WPARAM wParam, LPARAM lParam)

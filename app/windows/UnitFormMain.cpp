@@ -412,7 +412,7 @@ LRESULT CALLBACK TFormMain::WindowProcedure(HWND window, UINT message, WPARAM wP
         return ::DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCCREATE)
         form->FHandle = window;
-    return HandledAtBoundary(window, [&] { return form->Handle(message, wParam, lParam); });
+    return HandledAtBoundary(window, message, [&] { return form->Handle(message, wParam, lParam); });
 }
 
 LRESULT TFormMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)

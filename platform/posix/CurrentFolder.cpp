@@ -22,4 +22,9 @@ std::u16string CurrentFolder()
     return FromFileSystemPath(buffer);
 }
 
+std::u16string RootPath(std::u16string_view path)
+{
+    return std::u16string(path);
+}
+
 } // namespace velmora::platform

@@ -1,6 +1,7 @@
 // velmora-cli run as a script would run it: real files in a temporary
 // folder, its output and exit status read, the disk checked afterwards.
 
+#include "platform/AbsolutePath.h"
 #include "platform/FileSystemEncoding.h"
 #include "support/Entries.h"
 #include "support/Program.h"
@@ -713,6 +714,101 @@ TEST_F(CliProgram, WatchLeavesItsRootExcludedFoldersAndWhatAnUndoPutBackOnWindow
     EXPECT_TRUE(watch.Eventually([&] { return ExistsNow(root + kSep + u"mark-" + kComposed); })) << watch.Said();
     EXPECT_TRUE(ExistsNow(root + kSep + u"new" + kSep + u"x-" + kDecomposed)) << watch.Said();
     EXPECT_EQ(watch.Stop(), 0) << watch.Said();
+}
+
+// A root given with "/" (or from the root of the current drive) is the
+// folder the same as with "\\": what is in it is renamed, the lines name its
+// paths as the host spells them, and the root itself is never taken for a
+// name to rename.
+TEST_F(CliProgram, AWatchedRootGivenWithSlashesIsTheSameFolder)
+{
+    const std::u16string root = dir.MakeDir(u"bg");
+    std::u16string forward = root;
+    std::replace(forward.begin(), forward.end(), u'\\', u'/');
+    std::vector<std::u16string> spellings{forward};
+    const std::u16string here = platform::CurrentFolder();
+    if (here.size() >= 2 && root.size() >= 2 && here.substr(0, 2) == root.substr(0, 2))
+        spellings.push_back(forward.substr(2));  // "/tmp/x/bg": on the current drive
+    int round = 0;
+    for (const std::u16string &given : spellings) {
+        SCOPED_TRACE(test::ToUtf8(given));
+        const std::u16string name = u"r" + test::U16(std::to_string(++round)) + u"-";
+        dir.MakeFile(u"bg\\" + name + kDecomposed, "old");
+        const std::u16string program = Program();
+        std::wstring command = L"\"" + std::wstring(program.begin(), program.end())
+                               + L"\" --watch --json --settle=0.3 \"" + std::wstring(given.begin(), given.end()) + L"\"";
+        const std::wstring stopName = L"velmora-test-slash-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
+                                      + std::to_wstring(round);
+        const HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
+        ASSERT_NE(stop, nullptr);
+        const std::string stopText(stopName.begin(), stopName.end());
+        const test::ScopedEnvironment stopEvent{{"VELMORA_STOP_EVENT", stopText.c_str()}};
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE outRead = nullptr;
+        HANDLE outWrite = nullptr;
+        ASSERT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
+        ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = outWrite;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                     nullptr, &startup, &process));
+        ::CloseHandle(outWrite);
+        std::string said;
+        std::mutex saidLock;
+        std::thread reader([&] {
+            char buffer[4096];
+            DWORD got = 0;
+            while (::ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+                const std::lock_guard lock(saidLock);
+                said.append(buffer, got);
+            }
+        });
+        const auto saidSoFar = [&] {
+            const std::lock_guard lock(saidLock);
+            return said;
+        };
+        const auto eventually = [](const std::function<bool()> &done) {
+            for (int tries = 0; tries < 1500; ++tries) {
+                if (done())
+                    return true;
+                ::Sleep(20);
+            }
+            return false;
+        };
+        const bool watching =
+            eventually([&] { return saidSoFar().find("{\"status\":\"watching\"") != std::string::npos; });
+        EXPECT_TRUE(watching) << saidSoFar();
+        if (watching) {
+            EXPECT_TRUE(std::filesystem::exists(test::Fs(root + u"\\" + name + kComposed))) << saidSoFar();
+            std::ofstream(test::Fs(root + u"\\" + name + u"new-" + kDecomposed)) << "new";
+            EXPECT_TRUE(eventually(
+                [&] { return std::filesystem::exists(test::Fs(root + u"\\" + name + u"new-" + kComposed)); }))
+                << saidSoFar();
+        }
+        ::SetEvent(stop);
+        const bool ended = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+        if (!ended)
+            ::TerminateProcess(process.hProcess, 99);
+        ::WaitForSingleObject(process.hProcess, 5000);
+        DWORD code = 0;
+        ::GetExitCodeProcess(process.hProcess, &code);
+        reader.join();
+        ::CloseHandle(outRead);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(stop);
+        EXPECT_TRUE(ended) << saidSoFar();
+        EXPECT_EQ(code, 0U) << saidSoFar();
+        const std::string out = saidSoFar();
+        EXPECT_NE(out.find(JsonPath(root + u"\\" + name + kComposed)), std::string::npos) << out;
+        EXPECT_EQ(out.find("\"failed\""), std::string::npos) << out;
+        EXPECT_TRUE(std::filesystem::is_directory(test::Fs(root))) << out;
+    }
+    EXPECT_EQ(test::Names(dir.Path()), std::vector<std::u16string>{u"bg"});
 }
 #endif
 

@@ -1,6 +1,7 @@
 // The Windows services behind the core's interfaces: the system's error
 // texts and its character tables, both real.
 
+#include "platform/AbsolutePath.h"
 #include "platform/CharacterKinds.h"
 #include "platform/SystemErrorText.h"
 #include "support/Messages.h"
@@ -27,6 +28,35 @@ TEST(WindowsErrorText, IsTheSystemsMessageWithoutItsEnd)
         EXPECT_EQ(text.find(u'\r'), std::u16string::npos) << Escaped(text);
     }
     EXPECT_NE(SystemErrorText(ERROR_FILE_NOT_FOUND), SystemErrorText(ERROR_ACCESS_DENIED));
+}
+
+// Every spelling of one root is one path: separators, a drive-relative
+// and a root-relative form made full, and nothing else touched.
+TEST(WindowsRootPath, EverySpellingOfAFolderIsOnePath)
+{
+    const std::u16string here = CurrentFolder();
+    ASSERT_GE(here.size(), 3U);
+    ASSERT_EQ(here[1], u':');
+    const std::u16string drive = here.substr(0, 2);
+    const std::u16string slashed = here.back() == u'\\' ? here : here + u'\\';
+    const struct {
+        std::u16string given;
+        std::u16string path;
+    } cases[] = {
+        {u"C:/x/bg", u"C:\\x\\bg"},
+        {u"C:\\x/bg", u"C:\\x\\bg"},
+        {u"C:\\x\\bg. ", u"C:\\x\\bg. "},
+        {u"C:/x/../bg", u"C:\\x\\..\\bg"},
+        {u"/tmp/x/bg", drive + u"\\tmp\\x\\bg"},
+        {u"\\tmp\\x", drive + u"\\tmp\\x"},
+        {drive + u"sub/bg", slashed + u"sub\\bg"},
+        {drive, here},
+        {u"sub/bg", slashed + u"sub\\bg"},
+        {u"//server/share/x", u"\\\\server\\share\\x"},
+        {u"\\\\?\\C:\\a/b", u"\\\\?\\C:\\a/b"},
+    };
+    for (const auto &[given, path] : cases)
+        EXPECT_EQ(RootPath(given), path) << Escaped(given) << " -> " << Escaped(RootPath(given));
 }
 
 TEST(WindowsCharacterKinds, MarksAreTheNonspacingCharacters)
