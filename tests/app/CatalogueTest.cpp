@@ -27,9 +27,30 @@ using platform::MessageId;
 
 // One language's string table of the Windows window, as its source reads:
 // each row's id (a number, or the window's own IDS_ name) and text.
-std::map<QString, QString> WindowsStringTable(const QString &language)
+// A string table's text as the resource compiler reads it, in one pass: ""
+// is a quote, \n, \t and \\ what they stand for.
+QString Unescaped(const QString &written)
 {
-    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/app/windows/Strings.%1.rc").arg(language));
+    QString text;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QChar c = written[i];
+        if (c == u'"' && i + 1 < written.size() && written[i + 1] == u'"') {
+            text += u'"';
+            ++i;
+        } else if (c == u'\\' && i + 1 < written.size()) {
+            const QChar next = written[++i];
+            text += next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t') : next;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The rows of one string table file, by id; nothing when it cannot be read.
+std::map<QString, QString> StringTableRows(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString text = QString::fromUtf8(file.readAll());
@@ -38,10 +59,23 @@ std::map<QString, QString> WindowsStringTable(const QString &language)
                                  QRegularExpression::MultilineOption);
     for (auto match = row.globalMatch(text); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
-        table[found.captured(1)] = found.captured(2)
-                                       .replace(QStringLiteral("\"\""), QStringLiteral("\""))
-                                       .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
-                                       .replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+        table[found.captured(1)] = Unescaped(found.captured(2));
+    }
+    return table;
+}
+
+// A language's whole string table as the Windows programs hold it: the
+// window's own texts, written by hand, and the core's messages, made from
+// the .ts files as the Windows build makes them.
+std::map<QString, QString> WindowsStringTable(const QString &language)
+{
+    std::map<QString, QString> table =
+        StringTableRows(QStringLiteral(VELMORA_SOURCE_DIR "/app/windows/Strings.%1.rc").arg(language));
+    const std::map<QString, QString> made =
+        StringTableRows(QStringLiteral(VELMORA_WINDOWS_STRINGS "/MessageStrings.%1.rc").arg(language));
+    for (const auto &[id, text] : made) {
+        if (!table.emplace(id, text).second)
+            table[id] = QStringLiteral("twice in the tables: ") + id;
     }
     return table;
 }
