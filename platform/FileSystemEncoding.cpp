@@ -208,21 +208,56 @@ constexpr bool kBackslashInNames = false;
 constexpr bool kBackslashInNames = true;
 #endif
 
-std::u16string Shown(std::u16string_view text, bool doubleBackslashes)
+void AppendEscapedByte(std::u16string &out, unsigned byte)
 {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    out += u"\\x";
+    out += kHex[(byte >> 4) & 0xFU];
+    out += kHex[byte & 0xFU];
+}
+
+// The run's bytes, each written "\xNN": the escape units as the bytes they
+// stand for, the rest as their UTF-8.
+void AppendRunBytes(std::u16string &out, std::u16string_view run)
+{
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const char16_t c = run[i];
+        if (IsLead(c) && i + 1 < run.size() && IsTrail(run[i + 1])) {
+            const char32_t code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (run[++i] - 0xDC00U);
+            AppendEscapedByte(out, 0xF0U | (code >> 18));
+            AppendEscapedByte(out, 0x80U | ((code >> 12) & 0x3FU));
+            AppendEscapedByte(out, 0x80U | ((code >> 6) & 0x3FU));
+            AppendEscapedByte(out, 0x80U | (code & 0x3FU));
+        } else if (IsEscapedByte(c)) {
+            AppendEscapedByte(out, c - 0xDC00U);
+        } else if (IsLead(c) || IsTrail(c)) {
+            out += u'\uFFFD';
+        } else if (c < 0x800) {
+            AppendEscapedByte(out, 0xC0U | (c >> 6));
+            AppendEscapedByte(out, 0x80U | (c & 0x3FU));
+        } else {
+            AppendEscapedByte(out, 0xE0U | (c >> 12));
+            AppendEscapedByte(out, 0x80U | ((c >> 6) & 0x3FU));
+            AppendEscapedByte(out, 0x80U | (c & 0x3FU));
+        }
+    }
+}
+
+std::u16string Shown(std::u16string_view text, bool doubleBackslashes)
+{
     std::u16string out;
     out.reserve(text.size());
+    const std::vector<UndecodableRun> runs = UndecodableRuns(text);
+    auto run = runs.begin();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (IsLead(c) && i + 1 < text.size() && IsTrail(text[i + 1])) {
+        if (run != runs.end() && i == run->start) {
+            AppendRunBytes(out, text.substr(run->start, run->length));
+            i = run->start + run->length - 1;
+            ++run;
+        } else if (IsLead(c) && i + 1 < text.size() && IsTrail(text[i + 1])) {
             out += c;
             out += text[++i];
-        } else if (IsEscapedByte(c)) {
-            const unsigned byte = c - 0xDC00U;
-            out += u"\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xFU];
         } else if (IsLead(c) || IsTrail(c)) {
             out += u'\uFFFD';
         } else if (IsControl(c)) {
@@ -237,6 +272,26 @@ std::u16string Shown(std::u16string_view text, bool doubleBackslashes)
 }
 
 } // namespace
+
+std::vector<UndecodableRun> UndecodableRuns(std::u16string_view text)
+{
+    std::vector<UndecodableRun> runs;
+    std::size_t start = 0;
+    bool undecodable = false;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] < 0x80) {
+            if (undecodable)
+                runs.push_back({start, i - start});
+            start = i + 1;
+            undecodable = false;
+        } else if (IsLead(text[i]) && i + 1 < text.size() && IsTrail(text[i + 1])) {
+            ++i;
+        } else if (IsEscapedByte(text[i])) {
+            undecodable = true;
+        }
+    }
+    return runs;
+}
 
 std::u16string ForDisplay(std::u16string_view text)
 {

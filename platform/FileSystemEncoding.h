@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::platform {
 
@@ -33,8 +35,20 @@ std::size_t FileSystemPathLength(std::u16string_view path) noexcept;
 // True when the text holds a byte that was not UTF-8.
 bool HasEscapedBytes(std::u16string_view text) noexcept;
 
-// The text as a user should read it: each byte that was not UTF-8 is
-// written "\xE9", so that such a name never looks like a name it is not,
+// Where a name's bytes stop being UTF-8: each stretch between two ASCII
+// characters (or an end) that holds a byte that is not. The bytes around
+// such a byte that happen to decode are most likely of the same foreign
+// encoding (the second half of a Shift_JIS pair), so the whole stretch is
+// one undecodable run, [start, start + length) in code units.
+struct UndecodableRun {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+std::vector<UndecodableRun> UndecodableRuns(std::u16string_view text);
+
+// The text as a user should read it: every byte of an undecodable run is
+// written "\xE9", so that such a name never looks like a name it is not
+// (no letter made of half a character of another encoding),
 // and each control character is written out ("\n", "\r", "\t", "\x1B",
 // "\u0085", "\u2028"), so that a name is always one line. Where a name may
 // hold a backslash (Linux), it is written "\\", so that no name reads as

@@ -110,6 +110,9 @@ bool NoColourUnasked()
 std::u16string Explained(std::u16string_view goes, std::u16string_view comes)
 {
     std::u16string text = u"[";
+    // Bytes that are not UTF-8 are one unknown text, written byte by byte.
+    if (platform::HasEscapedBytes(goes))
+        return text + platform::ForDisplay(goes) + u"\u2192" + platform::ForDisplay(comes) + u"]";
     for (std::size_t i = 0; i < goes.size(); ++i) {
         const bool pair = i + 1 < goes.size() && (goes[i] & 0xFC00U) == 0xD800U && (goes[i + 1] & 0xFC00U) == 0xDC00U;
         if (i != 0)
@@ -132,28 +135,38 @@ std::string ChangeLine(std::u16string_view path, std::u16string_view newPath, bo
     const std::u16string_view fromName = rules.NamePart(path);
     const std::u16string_view toName = rules.NamePart(newPath);
     if (explain) {
-        const NameChange change = ChangeBetween(fromName, toName);
         const std::u16string_view folder = path.substr(0, path.size() - fromName.size());
-        return Utf8(platform::ForDisplay(folder) + platform::ForDisplay(fromName.substr(0, change.sourceStart))
-                    + Explained(fromName.substr(change.sourceStart, change.sourceLength),
-                                toName.substr(change.destStart, change.destLength))
-                    + platform::ForDisplay(fromName.substr(change.sourceStart + change.sourceLength)))
-               + " \u2192 " + Utf8(to);
+        std::u16string line = platform::ForDisplay(folder);
+        std::size_t done = 0;
+        for (const NameChange &change : ChangesBetween(fromName, toName)) {
+            line += platform::ForDisplay(fromName.substr(done, change.sourceStart - done));
+            line += Explained(fromName.substr(change.sourceStart, change.sourceLength),
+                              toName.substr(change.destStart, change.destLength));
+            done = change.sourceStart + change.sourceLength;
+        }
+        return Utf8(line + platform::ForDisplay(fromName.substr(done))) + " \u2192 " + Utf8(to);
     }
     if (!colour)
         return Utf8(from) + " \u2192 " + Utf8(to);
-    const NameChange change = ShownChangeBetween(fromName, toName);
-    const auto marked = [](const std::u16string &shown, std::size_t nameAt, std::size_t start, std::size_t length,
-                           const char *colourOn) {
-        const std::size_t at = std::min(shown.size(), nameAt + start);
-        const std::size_t end = std::min(shown.size(), at + length);
-        return Utf8(shown.substr(0, at)) + colourOn + Utf8(shown.substr(at, end - at)) + "\x1b[0m"
-               + Utf8(shown.substr(end));
+    const std::vector<NameChange> changes = ShownChangesBetween(fromName, toName);
+    // Each change in its colour, the rest of the path as it is shown.
+    const auto marked = [&changes](const std::u16string &shown, std::size_t nameAt, bool source, const char *colourOn) {
+        std::string text;
+        std::size_t done = 0;
+        for (const NameChange &change : changes) {
+            const std::size_t at = std::min(shown.size(), nameAt + (source ? change.sourceStart : change.destStart));
+            const std::size_t end =
+                std::min(shown.size(), at + (source ? change.sourceLength : change.destLength));
+            if (at < done)
+                continue;
+            text += Utf8(shown.substr(done, at - done)) + colourOn + Utf8(shown.substr(at, end - at)) + "\x1b[0m";
+            done = end;
+        }
+        return text + Utf8(shown.substr(done));
     };
     const std::size_t fromAt = from.size() - platform::ForDisplay(fromName).size();
     const std::size_t toAt = to.size() - platform::ForDisplay(toName).size();
-    return marked(from, fromAt, change.sourceStart, change.sourceLength, "\x1b[33m") + " \u2192 "
-           + marked(to, toAt, change.destStart, change.destLength, "\x1b[32m");
+    return marked(from, fromAt, true, "\x1b[33m") + " \u2192 " + marked(to, toAt, false, "\x1b[32m");
 }
 
 // A line, or a JSON object, for each entry, and the counts for the summary.

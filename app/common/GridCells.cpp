@@ -243,6 +243,32 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
     return {};
 }
 
+std::vector<CellMark> GridCellMarks(const TRenameFile &entry, GridColumn column)
+{
+    const platform::PathRules &paths = platform::HostPathRules();
+    const std::u16string_view source = paths.NamePart(entry.SourceName());
+    std::vector<CellMark> marks;
+    if (entry.NameIsNotUtf8()) {
+        if (column != kColumnSource)
+            return marks;
+        for (const platform::UndecodableRun &run : platform::UndecodableRuns(source)) {
+            const std::size_t start = platform::ForDisplay(source.substr(0, run.start)).size();
+            marks.push_back({start, platform::ForDisplay(source.substr(run.start, run.length)).size()});
+        }
+        return marks;
+    }
+    if (column != kColumnSource && column != kColumnDest)
+        return marks;
+    const std::u16string dest = entry.DestName();
+    for (const NameChange &change : ShownChangesBetween(source, paths.NamePart(dest))) {
+        if (column == kColumnSource)
+            marks.push_back({change.sourceStart, change.sourceLength});
+        else
+            marks.push_back({change.destStart, change.destLength});
+    }
+    return marks;
+}
+
 std::u16string GridHintText(const TRenameFile &entry, const RowFacts &row, const platform::Catalogue &texts)
 {
     const platform::PathRules &paths = platform::HostPathRules();

@@ -57,6 +57,19 @@ std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &tex
 std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridColumn column,
                             const platform::Catalogue &texts);
 
+// A part of a name cell that is marked, in code units of the text shown.
+struct CellMark {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const CellMark &) const = default;
+};
+
+// What a name cell of an entry marks, first to last: in both name columns
+// each change normalization makes, one mark each; in the name column of a
+// name that is not UTF-8, each of its undecodable runs (and nothing in the
+// new name's, which says why it stays).
+std::vector<CellMark> GridCellMarks(const TRenameFile &entry, GridColumn column);
+
 // The tooltip of an entry's row: its state in words (what stands in its
 // way, why it failed), what normalization changes, spelled out (or why a
 // name that is not UTF-8 stays), then the entry's full path.

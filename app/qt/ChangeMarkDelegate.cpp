@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -86,8 +88,8 @@ ChangeMarkDelegate::Fitted ChangeMarkDelegate::Fit(const QString &text, int mark
 
 void ChangeMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QVariant span = index.data(FileGridModel::ChangeSpanRole);
-    if (!span.isValid())
+    const QVariantList marks = index.data(FileGridModel::ChangeSpanRole).toList();
+    if (marks.isEmpty())
         return QStyledItemDelegate::paint(painter, option, index);
 
     QStyleOptionViewItem item = option;
@@ -100,15 +102,25 @@ void ChangeMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
     const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(2, 0, -2, 0);
-    const QPoint mark = span.toPoint();
-    const Fitted fitted = Fit(text, mark.x(), mark.y(), item.fontMetrics, area.width());
+    // What is kept in sight when the name is shortened: from the first mark
+    // to the last; every mark moves with the text.
+    const int first = marks.front().toPoint().x();
+    const int last = marks.back().toPoint().x() + marks.back().toPoint().y();
+    const Fitted fitted = Fit(text, first, last - first, item.fontMetrics, area.width());
+    const int shift = fitted.markStart - first;
 
     painter->save();
     painter->setFont(item.font);
     const QFontMetrics &metrics = item.fontMetrics;
-    const int before = metrics.horizontalAdvance(fitted.text.left(fitted.markStart));
-    const int marked = metrics.horizontalAdvance(fitted.text.mid(fitted.markStart, fitted.markLength));
-    painter->fillRect(QRect(area.left() + before, area.top() + 1, std::max(marked, 2), area.height() - 2), MarkColor());
+    for (const QVariant &each : marks) {
+        const QPoint mark = each.toPoint();
+        const int start = std::clamp(mark.x() + shift, 0, static_cast<int>(fitted.text.size()));
+        const int length = std::clamp(mark.y(), 0, static_cast<int>(fitted.text.size()) - start);
+        const int before = metrics.horizontalAdvance(fitted.text.left(start));
+        const int marked = metrics.horizontalAdvance(fitted.text.mid(start, length));
+        painter->fillRect(QRect(area.left() + before, area.top() + 1, std::max(marked, 2), area.height() - 2),
+                          MarkColor());
+    }
     const QPalette::ColorRole role =
         (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
     painter->setPen(item.palette.color(QPalette::Active, role));

@@ -15,8 +15,9 @@ public:
     using ValueSource = std::function<void(int column, int row, QVariant &value)>;
     // Everything but the text: the tooltip, and where the text changes.
     using HintSource = std::function<void(int column, int row, int role, QVariant &value)>;
-    // The span of the shown text that normalization changes, as
-    // QPoint(start, length); nothing when the text does not change.
+    // The spans of the shown text that are marked (each change, or each
+    // run of bytes that are not UTF-8), a QVariantList of QPoint(start,
+    // length), first to last; nothing when nothing is marked.
     static constexpr int ChangeSpanRole = Qt::UserRole + 1;
 
     FileGridModel(QStringList headers, ValueSource values, HintSource hints, QObject *parent = nullptr);

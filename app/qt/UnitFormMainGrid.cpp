@@ -24,27 +24,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Where the bytes that are not UTF-8 stand in the name as shown ("\xE9").
-QPoint UndecodedSpan(std::u16string_view name)
-{
-    std::size_t first = name.size();
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (platform::IsEscapedByte(name[i])) {
-            first = std::min(first, i);
-            last = i + 1;
-        }
-    }
-    if (first >= last)
-        return {};
-    const auto start = platform::ForDisplay(name.substr(0, first)).size();
-    const auto end = platform::ForDisplay(name.substr(0, last)).size();
-    return QPoint(static_cast<int>(start), static_cast<int>(end - start));
-}
-
-} // namespace
 
 void TFormMain::GridFileGetValue(QObject *, int ACol, int ARow, QVariant &Value)
 {
@@ -75,27 +54,15 @@ void TFormMain::GridFileHintBinding(int column, int row, int role, QVariant &val
         const TRenameFile *shown = FSession->EntryAt(row);
         if (!shown)
             return;
-        const TRenameFile &entry = *shown;
-        const platform::PathRules &paths = platform::HostPathRules();
-        const std::u16string_view source = paths.NamePart(entry.SourceName());
-        const std::u16string destPath = entry.DestName();
-        const std::u16string_view dest = paths.NamePart(destPath);
         if (role == Qt::ToolTipRole) {
             value = ToQString(FSession->Hint(row));
             return;
         }
-        if (entry.NameIsNotUtf8()) {
-            if (column == kColumnSource)
-                value = UndecodedSpan(source);
-            return;
-        }
-        const NameChange change = ShownChangeBetween(source, dest);
-        if (!change.Changes())
-            return;
-        if (column == kColumnSource)
-            value = QPoint(static_cast<int>(change.sourceStart), static_cast<int>(change.sourceLength));
-        else if (column == kColumnDest)
-            value = QPoint(static_cast<int>(change.destStart), static_cast<int>(change.destLength));
+        QVariantList marks;
+        for (const CellMark &mark : GridCellMarks(*shown, static_cast<GridColumn>(column)))
+            marks.append(QPoint(static_cast<int>(mark.start), static_cast<int>(mark.length)));
+        if (!marks.isEmpty())
+            value = marks;
     } catch (...) {
         // A hint that cannot be had is no hint; the cell itself reports errors.
     }

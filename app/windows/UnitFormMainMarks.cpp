@@ -68,17 +68,12 @@ LRESULT TFormMain::GridFileCustomDraw(NMLVCUSTOMDRAW &draw)
     const TRenameFile *shown = FSession->EntryAt(row);
     if ((column != kColumnSource && column != kColumnDest) || !shown)
         return CDRF_DODEFAULT;
-    const TRenameFile &entry = *shown;
-    const platform::PathRules &paths = platform::HostPathRules();
-    const NameChange change =
-        ShownChangeBetween(paths.NamePart(entry.SourceName()), paths.NamePart(entry.DestName()));
-    if (entry.NameIsNotUtf8() || !change.Changes())
+    const std::vector<CellMark> marks = GridCellMarks(*shown, static_cast<GridColumn>(column));
+    if (marks.empty())
         return CDRF_DODEFAULT;
 
     const std::u16string cell = FSession->Cell(row, static_cast<GridColumn>(column));
     const std::wstring text(cell.begin(), cell.end());
-    const std::size_t start = column == kColumnSource ? change.sourceStart : change.destStart;
-    const std::size_t length = column == kColumnSource ? change.sourceLength : change.destLength;
     RECT area{};
     ListView_GetSubItemRect(GridFile, row, column, LVIR_LABEL, &area);
     const HDC dc = draw.nmcd.hdc;
@@ -86,11 +81,15 @@ LRESULT TFormMain::GridFileCustomDraw(NMLVCUSTOMDRAW &draw)
     ::FillRect(dc, &area, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
     const int left = area.left + Scaled(kTextIndent);
-    RECT mark{left + WidthOf(dc, text, start), area.top + 1, 0, area.bottom - 1};
-    mark.right = std::max<LONG>(mark.left + 2, left + WidthOf(dc, text, start + length));
-    mark.right = std::min<LONG>(mark.right, area.right);
     const HBRUSH brush = ::CreateSolidBrush(kMarkColor);
-    ::FillRect(dc, &mark, brush);
+    for (const CellMark &each : marks) {
+        const std::size_t start = std::min(each.start, text.size());
+        const std::size_t end = std::min(each.start + each.length, text.size());
+        RECT mark{left + WidthOf(dc, text, start), area.top + 1, 0, area.bottom - 1};
+        mark.right = std::max<LONG>(mark.left + 2, left + WidthOf(dc, text, end));
+        mark.right = std::min<LONG>(mark.right, area.right);
+        ::FillRect(dc, &mark, brush);
+    }
     ::DeleteObject(brush);
 
     RECT textArea{left, area.top, area.right, area.bottom};

@@ -44,6 +44,26 @@ int MarkedPixels(QTableView &grid, int row, int column)
     return marked;
 }
 
+// How many separate stretches of the mark's amber a cell shows as painted,
+// counted across its width (the letters drawn over a mark do not cut it).
+int MarkedStretches(QTableView &grid, int row, int column)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(row, column)) & image.rect();
+    int stretches = 0;
+    bool inside = false;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        bool marked = false;
+        for (int y = cell.top(); y <= cell.bottom() && !marked; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            marked = c.red() > c.green() + 20 && c.green() > c.blue() + 40;
+        }
+        stretches += marked && !inside ? 1 : 0;
+        inside = marked;
+    }
+    return stretches;
+}
+
 } // namespace
 
 class FormPreviewTest : public QObject {
@@ -54,6 +74,9 @@ private slots:
     void init() { velmora::test::UseOwnStateFolder(); }
 
     void changedCharactersAreMarkedInBothColumns();
+    void eachChangeHasAMarkOfItsOwn_data();
+    void eachChangeHasAMarkOfItsOwn();
+    void halfDecodableNameIsShownByteForByte();
     void tooltipSpellsTheChangeOutWithThePath();
     void longNamesKeepTheChangedPartInSight_data();
     void longNamesKeepTheChangedPartInSight();
@@ -77,18 +100,85 @@ void FormPreviewTest::changedCharactersAreMarkedInBothColumns()
     QVERIFY(Drop(form, raw).dropAccepted);
 
     const int span = FileGridModel::ChangeSpanRole;
-    QCOMPARE(Data(form, 0, velmora::kColumnSource, span).toPoint(), QPoint(0, 2));
-    QCOMPARE(Data(form, 0, velmora::kColumnDest, span).toPoint(), QPoint(0, 1));
+    QCOMPARE(Data(form, 0, velmora::kColumnSource, span).toList(), QVariantList{QPoint(0, 2)});
+    QCOMPARE(Data(form, 0, velmora::kColumnDest, span).toList(), QVariantList{QPoint(0, 1)});
     QVERIFY(!Data(form, 1, velmora::kColumnSource, span).isValid());
     QVERIFY(!Data(form, 1, velmora::kColumnDest, span).isValid());
     // A name that is not UTF-8 has its bytes marked as such.
-    QCOMPARE(Data(form, 2, velmora::kColumnSource, span).toPoint(), QPoint(3, 4));
+    QCOMPARE(Data(form, 2, velmora::kColumnSource, span).toList(), QVariantList{QPoint(3, 4)});
 
     auto *grid = Child<QTableView>(form, "GridFile");
     QTRY_VERIFY(MarkedPixels(*grid, 0, velmora::kColumnSource) > 20);
     QVERIFY(MarkedPixels(*grid, 0, velmora::kColumnDest) > 20);
     QCOMPARE(MarkedPixels(*grid, 1, velmora::kColumnSource), 0);
     QCOMPARE(MarkedPixels(*grid, 1, velmora::kColumnDest), 0);
+}
+
+void FormPreviewTest::eachChangeHasAMarkOfItsOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariantList>("sourceMarks");
+    QTest::addColumn<QVariantList>("destMarks");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("one") << QString::fromUtf16(u"\u30ED\u30B4_\u30D0\u30FC\u30B7\u3099\u30E7\u30F3")
+                         << QVariantList{QPoint(5, 2)} << QVariantList{QPoint(5, 1)}
+                         << QString::fromUtf16(u"\u30B7 U+30B7 + \u3099 U+3099 \u2192 \u30B8 U+30B8");
+    // ロゴ_バージョン with ゴ and ジ decomposed: two marks, not "ゴ_バージ".
+    QTest::newRow("two") << QString::fromUtf16(u"\u30ED\u30B3\u3099_\u30D0\u30FC\u30B7\u3099\u30E7\u30F3")
+                         << QVariantList{QPoint(1, 2), QPoint(6, 2)} << QVariantList{QPoint(1, 1), QPoint(5, 1)}
+                         << QString::fromUtf16(u"\u30B3 U+30B3 + \u3099 U+3099 \u2192 \u30B4 U+30B4\n"
+                                               u"\u30B7 U+30B7 + \u3099 U+3099 \u2192 \u30B8 U+30B8");
+    QTest::newRow("three") << QString::fromUtf16(u"Tie\u0302\u0301ng Vie\u0323\u0302t \uD55C\u1100\u1161")
+                           << QVariantList{QPoint(2, 3), QPoint(10, 3), QPoint(16, 2)}
+                           << QVariantList{QPoint(2, 1), QPoint(8, 1), QPoint(12, 1)}
+                           << QString::fromUtf16(u"e U+0065 + \u0302 U+0302 + \u0301 U+0301 \u2192 \u1EBF U+1EBF\n"
+                                                 u"e U+0065 + \u0323 U+0323 + \u0302 U+0302 \u2192 \u1EC7 U+1EC7\n"
+                                                 u"\u1100 U+1100 + \u1161 U+1161 \u2192 \uAC00 U+AC00");
+}
+
+// Each change is marked on its own, in both columns and as painted, and the
+// hint spells each out; the letters between two changes stay unmarked.
+void FormPreviewTest::eachChangeHasAMarkOfItsOwn()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariantList, sourceMarks);
+    QFETCH(QVariantList, destMarks);
+    QFETCH(QString, hint);
+    RawTemporaryDir dir;
+    const QString path = MakeFile(dir, name);
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    std::unique_ptr<QMimeData> data(RawUriList({path}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    const int span = FileGridModel::ChangeSpanRole;
+    QCOMPARE(Data(form, 0, velmora::kColumnSource, span).toList(), sourceMarks);
+    QCOMPARE(Data(form, 0, velmora::kColumnDest, span).toList(), destMarks);
+    QCOMPARE(Data(form, 0, velmora::kColumnSource, Qt::ToolTipRole).toString(), hint + u'\n' + path);
+    auto *grid = Child<QTableView>(form, "GridFile");
+    QTRY_COMPARE(MarkedStretches(*grid, 0, velmora::kColumnSource), static_cast<int>(sourceMarks.size()));
+    QCOMPARE(MarkedStretches(*grid, 0, velmora::kColumnDest), static_cast<int>(destMarks.size()));
+}
+
+// 一覧.txt in Shift_JIS is 88 EA 97 97, whose last three bytes happen to be
+// UTF-8 (U+A5D7): the cell, its mark and its hint show every byte of the
+// run, never a letter read from half of it.
+void FormPreviewTest::halfDecodableNameIsShownByteForByte()
+{
+    RawTemporaryDir dir;
+    QVERIFY(!MakeRawFile(dir, "\x88\xEA\x97\x97.txt").isEmpty());
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QMimeData raw;
+    raw.setData(QStringLiteral("text/uri-list"), "file://" + QFile::encodeName(dir.path()) + "/%88%EA%97%97.txt\r\n");
+    QVERIFY(Drop(form, raw).dropAccepted);
+    const QString shown = QStringLiteral("\\x88\\xEA\\x97\\x97.txt");
+    QCOMPARE(Data(form, 0, velmora::kColumnSource, Qt::DisplayRole).toString(), shown);
+    QCOMPARE(Data(form, 0, velmora::kColumnSource, FileGridModel::ChangeSpanRole).toList(),
+             QVariantList{QPoint(0, 16)});
+    QCOMPARE(Data(form, 0, velmora::kColumnSource, Qt::ToolTipRole).toString(),
+             QStringLiteral("UTF-8 ではないバイトを含む名前です: \\x88\\xEA\\x97\\x97\n") + dir.path() + u'/' + shown);
 }
 
 void FormPreviewTest::tooltipSpellsTheChangeOutWithThePath()

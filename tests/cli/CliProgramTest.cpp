@@ -207,8 +207,9 @@ TEST_F(CliProgram, ColourOnlyOnATerminalAndNeverWithNoColour)
         const std::u16string command = u"'" + Program() + u"' '" + file + u"'";
         return test::RunProgram(u"/usr/bin/script", {u"-qec", command, u"/dev/null"});
     };
-    const std::string marked = "\x1b[33m" + test::ToUtf8(kDecomposed) + "\x1b[0m";
-    const std::string markedNew = "\x1b[32m" + test::ToUtf8(kComposed) + "\x1b[0m";
+    // Two changes side by side, each in its own colour.
+    const std::string marked = "\x1b[33m\u304B\u3099\x1b[0m\x1b[33me\u0301\x1b[0m";
+    const std::string markedNew = "\x1b[32m\u304C\x1b[0m\x1b[32m\u00E9\x1b[0m";
 
     const test::ProgramRun terminal = onTerminal();
     EXPECT_EQ(terminal.status, 0) << terminal.out;
@@ -239,7 +240,7 @@ TEST_F(CliProgram, ExplainSpellsOutWhatARenameChanges)
     const test::ProgramRun run = Run({u"--explain", u"-n", file});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::u16string folder = file.substr(0, file.size() - (kDecomposed.size() + 6));
-    const std::string expected = test::ToUtf8(folder) + "x-[\u304B+\u3099+e+\u0301\u2192\u304C\u00E9].txt \u2192 "
+    const std::string expected = test::ToUtf8(folder) + "x-[\u304B+\u3099\u2192\u304C][e+\u0301\u2192\u00E9].txt \u2192 "
                                  + test::ToUtf8(folder) + "x-" + test::ToUtf8(kComposed) + ".txt";
     EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
 #ifndef _WIN32
@@ -249,6 +250,20 @@ TEST_F(CliProgram, ExplainSpellsOutWhatARenameChanges)
     const test::ProgramRun read = Run({u"--explain", u"-n", u"--encoding=cp1252", latin});
     EXPECT_NE(read.out.find("caf[\\xE9\u2192\u00E9] \u2192 "), std::string::npos) << read.out;
 #endif
+    // One mark per change, the unchanged letters between them left as
+    // they are: names with one, two and three separate changes.
+    const std::vector<std::pair<std::u16string, std::string>> names{
+        {u"\u30ED\u30B4_\u30D0\u30FC\u30B7\u3099\u30E7\u30F3", "\u30ED\u30B4_\u30D0\u30FC[\u30B7+\u3099\u2192\u30B8]\u30E7\u30F3"},
+        {u"\u304B\u3099\u3063\u3053\u3046_Cafe\u0301.txt",
+         "[\u304B+\u3099\u2192\u304C]\u3063\u3053\u3046_Caf[e+\u0301\u2192\u00E9].txt"},
+        {u"\u1112\u1161\u11AB-\u304B\u3099-\uF900",
+         "[\u1112+\u1161+\u11AB\u2192\uD55C]-[\u304B+\u3099\u2192\u304C]-[\uF900\u2192\u8C48]"}};
+    for (const auto &[name, explained] : names) {
+        const std::u16string each = dir.MakeFile(name, "x");
+        const test::ProgramRun shown = Run({u"--explain", u"-n", each});
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_NE(shown.out.find("/" + explained + " \u2192 "), std::string::npos) << explained << "\n" << shown.out;
+    }
     // Without --explain the line is the two paths.
     const test::ProgramRun plain = Run({u"-n", file});
     EXPECT_EQ(plain.out.find('['), std::string::npos) << plain.out;
@@ -503,6 +518,20 @@ TEST_F(CliProgram, BytesThatAreNotUtf8AreKeptAndWrittenAsEscapeUnits)
     EXPECT_NE(lines[1].find("\"status\":\"renamed\""), std::string::npos) << lines[1];
     EXPECT_EQ(ReadFile(dir / (u"caf\xDCE9/" + kComposed)), "inside");
     EXPECT_EQ(ReadFile(odd), "latin-1");
+}
+
+// 一覧.txt in Shift_JIS is 88 EA 97 97, whose last three bytes happen to be
+// UTF-8 (U+A5D7): the name is shown with every byte of that run escaped,
+// never with a letter read from half of it, and --explain reads it whole.
+TEST_F(CliProgram, AHalfDecodableNameIsShownByteForByte)
+{
+    const std::u16string sjis = dir.MakeFile(platform::FromFileSystemPath("\x88\xEA\x97\x97.txt"), "sjis");
+    const test::ProgramRun left = Run({u"-v", u"-n", sjis});
+    EXPECT_EQ(left.status, 0) << left.err;
+    EXPECT_NE(left.out.find("/\\x88\\xEA\\x97\\x97.txt"), std::string::npos) << left.out;
+    EXPECT_EQ(left.out.find("\uA5D7"), std::string::npos) << left.out;
+    const test::ProgramRun read = Run({u"--explain", u"-n", u"--encoding=cp932", sjis});
+    EXPECT_NE(read.out.find("/[\\x88\\xEA\\x97\\x97\u2192\u4E00\u89A7].txt \u2192 "), std::string::npos) << read.out;
 }
 
 // --encoding reads names that are not UTF-8: Shift_JIS as asked, Latin-1 as

@@ -135,12 +135,12 @@ TEST_F(RenameRunTest, SecondEntryForTheSamePathIsDoneByTheFirst)
 // Linux names are bytes; Windows names are UTF-16 and have no such case.
 TEST_F(RenameRunTest, NameThatIsNotUtf8IsNamedInTheLog)
 {
-    const std::u16string source = dir.MakeFile(u"caf\xDCE9" + kDecomposed, "latin-1");
+    const std::u16string source = dir.MakeFile(u"caf\xDCE9-" + kDecomposed, "latin-1");
     Add(source);
     const RunSummary summary = RunAll();
     EXPECT_EQ(summary.failed, 1);
     EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + test::NameOf(MessageId::NameNotUtf8) + u": " + dir.Path()
-                                               + u"/caf\\xE9" + kDecomposed});
+                                               + u"/caf\\xE9-" + kDecomposed});
     EXPECT_EQ(ReadFile(source), "latin-1");
 }
 #endif

@@ -52,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"PastU10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", u"\\xF4\\x90\\x80\\x80"},
         BytesCase{"Truncated", "a\xE3\x81", u"a\xDCE3\xDC81", u"a\\xE3\\x81"},
         BytesCase{"LoneContinuation", "\x80z", u"\xDC80z", u"\\x80z"},
-        BytesCase{"BadByteThenGood", "\xFF\xE3\x81\x8C", u"\xDCFF\u304C", u"\\xFF\u304C"}),
+        // Bytes that decode beside one that does not are of the same
+        // unknown text: every byte of the run is written out, none read as
+        // a letter of the wrong encoding.
+        BytesCase{"BadByteThenGood", "\xFF\xE3\x81\x8C", u"\xDCFF\u304C", u"\\xFF\\xE3\\x81\\x8C"},
+        // 一覧.txt in Shift_JIS: 88 EA 97 97, whose last three bytes are U+A5D7.
+        BytesCase{"ShiftJisHoldingUtf8", "\x88\xEA\x97\x97.txt", u"\xDC88\uA5D7.txt", u"\\x88\\xEA\\x97\\x97.txt"},
+        BytesCase{"SupplementaryInARun", "\xF0\x9F\x98\x80\xFF", u"\U0001F600\xDCFF", u"\\xF0\\x9F\\x98\\x80\\xFF"},
+        // An ASCII character ends a run: a word of UTF-8 apart stays a word.
+        BytesCase{"Utf8WordApartFromTheBadByte", "caf\xC3\xA9-\x82\xA0", u"caf\u00E9-\xDC82\xDCA0", u"caf\u00E9-\\x82\\xA0"}),
     test::CaseName);
 
 TEST(FileSystemEncoding, RefusesWhatHasNoBytes)

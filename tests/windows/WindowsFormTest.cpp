@@ -1009,5 +1009,52 @@ TEST_F(WindowsForm, AChangeOfMonitorScalesTheLayout)
     EXPECT_EQ(form->LogPanelHeight(), 110);
 }
 
+// How many separate stretches of the mark's colour a cell shows, painted
+// as the list view paints it (through its parent's custom draw) into a
+// bitmap of its own; the letters drawn over a mark do not cut it.
+int MarkedStretches(HWND grid, int row, int column)
+{
+    RECT client{};
+    ::GetClientRect(grid, &client);
+    const HDC screen = ::GetDC(grid);
+    const HDC dc = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    RECT cell{};
+    ListView_GetSubItemRect(grid, row, column, LVIR_LABEL, &cell);
+    int stretches = 0;
+    bool inside = false;
+    for (int x = cell.left; x < cell.right; ++x) {
+        bool marked = false;
+        for (int y = cell.top; y < cell.bottom && !marked; ++y)
+            marked = ::GetPixel(dc, x, y) == RGB(255, 222, 159);
+        stretches += marked && !inside ? 1 : 0;
+        inside = marked;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(grid, screen);
+    return stretches;
+}
+
+// Each change has a mark of its own in both name columns: names with one,
+// two and three changes apart (ロゴ_バージョン with ゴ and ジ decomposed
+// shows two marks, not one over "ゴ_バージ").
+TEST_F(WindowsForm, EachChangeHasAMarkOfItsOwn)
+{
+    const std::u16string one = dir.MakeFile(u"\u30ED\u30B4_\u30D0\u30FC\u30B7\u3099\u30E7\u30F3", "1");
+    const std::u16string two = dir.MakeFile(u"\u30ED\u30B3\u3099_\u30D0\u30FC\u30B7\u3099\u30E7\u30F3", "2");
+    const std::u16string three = dir.MakeFile(u"Tie\u0302\u0301ng Vie\u0323\u0302t \uD55C\u1100\u1161", "3");
+    DragAndDrop(DraggedData::Files({one, two, three}));
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(MarkedStretches(form->GridFile, row, 1), row + 1) << row;
+        EXPECT_EQ(MarkedStretches(form->GridFile, row, 2), row + 1) << row;
+    }
+    EXPECT_EQ(MarkedStretches(form->GridFile, 0, 3), 0);
+}
+
 } // namespace
 } // namespace velmora

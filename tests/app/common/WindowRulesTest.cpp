@@ -115,7 +115,7 @@ struct ChangeCase {
     const char *name;
     std::u16string source;
     std::u16string dest;
-    NameChange change;
+    std::vector<NameChange> changes;
     std::u16string described;
 };
 
@@ -126,41 +126,78 @@ void PrintTo(const ChangeCase &c, std::ostream *os)
 
 class NameChanges : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(NameChanges, MarkWholeCharactersAndSpellThemOut)
+// Each change is marked on its own, as small as it can be, and the hint
+// spells each out on a line of its own.
+TEST_P(NameChanges, MarkEachChangeAsWholeCharactersAndSpellThemOut)
 {
     const ChangeCase &c = GetParam();
-    const NameChange change = ChangeBetween(c.source, c.dest);
-    EXPECT_EQ(change.sourceStart, c.change.sourceStart);
-    EXPECT_EQ(change.sourceLength, c.change.sourceLength);
-    EXPECT_EQ(change.destStart, c.change.destStart);
-    EXPECT_EQ(change.destLength, c.change.destLength);
+    const std::vector<NameChange> changes = ChangesBetween(c.source, c.dest);
+    ASSERT_EQ(changes.size(), c.changes.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].sourceStart, c.changes[i].sourceStart) << i;
+        EXPECT_EQ(changes[i].sourceLength, c.changes[i].sourceLength) << i;
+        EXPECT_EQ(changes[i].destStart, c.changes[i].destStart) << i;
+        EXPECT_EQ(changes[i].destLength, c.changes[i].destLength) << i;
+    }
     EXPECT_EQ(DescribeChange(c.source, c.dest), c.described) << test::Escaped(DescribeChange(c.source, c.dest));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameChanges,
     ::testing::Values(
-        ChangeCase{"KanaWithVoicingMark", u"\u304B\u3099.txt", u"\u304C.txt", {0, 2, 0, 1},
+        ChangeCase{"KanaWithVoicingMark", u"\u304B\u3099.txt", u"\u304C.txt", {{0, 2, 0, 1}},
                    u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C"},
         ChangeCase{"SemiVoicedInTheMiddle", u"\u30A2\u30CF\u309A\u30FC\u30C8", u"\u30A2\u30D1\u30FC\u30C8",
-                   {1, 2, 1, 1}, u"\u30CF U+30CF + \u309A U+309A \u2192 \u30D1 U+30D1"},
-        ChangeCase{"HangulJamo", u"\u1112\u1161\u11AB\uAE00", u"\uD55C\uAE00", {0, 3, 0, 1},
+                   {{1, 2, 1, 1}}, u"\u30CF U+30CF + \u309A U+309A \u2192 \u30D1 U+30D1"},
+        ChangeCase{"HangulJamo", u"\u1112\u1161\u11AB\uAE00", u"\uD55C\uAE00", {{0, 3, 0, 1}},
                    u"\u1112 U+1112 + \u1161 U+1161 + \u11AB U+11AB \u2192 \uD55C U+D55C"},
+        // ロゴ_バージョン with ゴ and ジ decomposed: two marks, not "ゴ_バージ".
+        ChangeCase{"TwoVoicedKanaApart", u"\u30ED\u30B3\u3099_\u30D0\u30FC\u30B7\u3099\u30E7\u30F3",
+                   u"\u30ED\u30B4_\u30D0\u30FC\u30B8\u30E7\u30F3", {{1, 2, 1, 1}, {6, 2, 5, 1}},
+                   u"\u30B3 U+30B3 + \u3099 U+3099 \u2192 \u30B4 U+30B4\n"
+                   u"\u30B7 U+30B7 + \u3099 U+3099 \u2192 \u30B8 U+30B8"},
+        // Tiếng Việt: ế and ệ, each with two marks.
+        ChangeCase{"TwoVietnameseLettersApart", u"Tie\u0302\u0301ng Vie\u0323\u0302t", u"Ti\u1EBFng Vi\u1EC7t",
+                   {{2, 3, 2, 1}, {10, 3, 8, 1}},
+                   u"e U+0065 + \u0302 U+0302 + \u0301 U+0301 \u2192 \u1EBF U+1EBF\n"
+                   u"e U+0065 + \u0323 U+0323 + \u0302 U+0302 \u2192 \u1EC7 U+1EC7"},
         ChangeCase{"StackedLatinMarks", u"re\u0301sume\u0301\u0323", u"r\u00E9sum\u1EB9\u0301",
-                   {1, 8, 1, 6}, u"e U+0065 + \u0301 U+0301 + s U+0073 + u U+0075 + m U+006D + e U+0065 + \u0301 U+0301 + "
-                                 u"\u0323 U+0323 \u2192 \u00E9 U+00E9 + s U+0073 + u U+0075 + m U+006D + \u1EB9 U+1EB9 + "
-                                 u"\u0301 U+0301"},
-        ChangeCase{"MarksReorderedAfterAnUnchangedBase", u"x\u0301\u0323", u"x\u0323\u0301", {0, 3, 0, 3},
-                   u"x U+0078 + \u0301 U+0301 + \u0323 U+0323 \u2192 x U+0078 + \u0323 U+0323 + \u0301 U+0301"},
-        ChangeCase{"SingletonAngstrom", u"\u212B.txt", u"\u00C5.txt", {0, 1, 0, 1}, u"\u212B U+212B \u2192 \u00C5 U+00C5"},
-        ChangeCase{"SupplementaryKept", u"\U0001F600e\u0301", u"\U0001F600\u00E9", {2, 2, 2, 1},
+                   {{1, 2, 1, 1}, {6, 3, 5, 2}},
+                   u"e U+0065 + \u0301 U+0301 \u2192 \u00E9 U+00E9\n"
+                   u"e U+0065 + \u0301 U+0301 + \u0323 U+0323 \u2192 \u1EB9 U+1EB9 + \u0301 U+0301"},
+        // がっこう_Café.txt: the kana at the start and the é near the end.
+        ChangeCase{"KanaAndLatinApart", u"\u304B\u3099\u3063\u3053\u3046_Cafe\u0301.txt",
+                   u"\u304C\u3063\u3053\u3046_Caf\u00E9.txt", {{0, 2, 0, 1}, {9, 2, 8, 1}},
+                   u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n"
                    u"e U+0065 + \u0301 U+0301 \u2192 \u00E9 U+00E9"},
-        ChangeCase{"AlreadyNfc", u"\u304C.txt", u"\u304C.txt", {5, 0, 5, 0}, u""}),
+        // Three changes: a Hangul syllable of jamo, a kana and an ideograph.
+        ChangeCase{"ThreeChangesOfThreeKinds", u"\u1112\u1161\u11AB-\u304B\u3099-\uF900",
+                   u"\uD55C-\u304C-\u8C48", {{0, 3, 0, 1}, {4, 2, 2, 1}, {7, 1, 4, 1}},
+                   u"\u1112 U+1112 + \u1161 U+1161 + \u11AB U+11AB \u2192 \uD55C U+D55C\n"
+                   u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n"
+                   u"\uF900 U+F900 \u2192 \u8C48 U+8C48"},
+        // Changes side by side are still one a character.
+        ChangeCase{"AdjacentChangesOneACharacter", u"\u304B\u3099\u304D\u3099", u"\u304C\u304E",
+                   {{0, 2, 0, 1}, {2, 2, 1, 1}},
+                   u"\u304B U+304B + \u3099 U+3099 \u2192 \u304C U+304C\n"
+                   u"\u304D U+304D + \u3099 U+3099 \u2192 \u304E U+304E"},
+        ChangeCase{"MarksReorderedAfterAnUnchangedBase", u"x\u0301\u0323", u"x\u0323\u0301", {{0, 3, 0, 3}},
+                   u"x U+0078 + \u0301 U+0301 + \u0323 U+0323 \u2192 x U+0078 + \u0323 U+0323 + \u0301 U+0301"},
+        ChangeCase{"SingletonAngstrom", u"\u212B.txt", u"\u00C5.txt", {{0, 1, 0, 1}}, u"\u212B U+212B \u2192 \u00C5 U+00C5"},
+        ChangeCase{"SupplementaryKept", u"\U0001F600e\u0301", u"\U0001F600\u00E9", {{2, 2, 2, 1}},
+                   u"e U+0065 + \u0301 U+0301 \u2192 \u00E9 U+00E9"},
+        // A name read in another encoding: its undecodable run is one change.
+        ChangeCase{"UndecodableRunWhole", u"a\xDC88\uA5D7.txt", u"a\u4E00\u89A7.txt", {{1, 2, 1, 2}},
+                   u"\\x88\\xEA\\x97\\x97 \u2192 \u4E00 U+4E00 + \u89A7 U+89A7"},
+        ChangeCase{"AlreadyNfc", u"\u304C.txt", u"\u304C.txt", {}, u""}),
     test::CaseName);
 
 TEST(NameChanges, UndecodedNameSaysWhyAndShowsItsBytes)
 {
     EXPECT_EQ(test::Spelled(DescribeUndecodedName(u"caf\xDCE9-\xDCFF")), u"HintNotUtf8(\\xE9 \\xFF)");
+    // 一覧.txt in Shift_JIS: 88 EA 97 97, whose last three bytes happen to be
+    // UTF-8 (U+A5D7). Every byte of the run is told, none read as a letter.
+    EXPECT_EQ(test::Spelled(DescribeUndecodedName(u"\xDC88\uA5D7.txt")), u"HintNotUtf8(\\x88\\xEA\\x97\\x97)");
 }
 
 // A name with a line break or an escape character is shown written out in
@@ -171,11 +208,14 @@ TEST(GridCells, ControlCharactersAreShownWrittenOutAndMarksFollowThem)
     const test::SpellingCatalogue texts;
     EXPECT_EQ(GridCellText(*entry, RowFacts{}, kColumnSource, texts), u"a\\nb\\x1Be\u0301");
     EXPECT_EQ(GridCellText(*entry, RowFacts{}, kColumnDest, texts), u"a\\nb\\x1B\u00E9");
-    const NameChange shown = ShownChangeBetween(u"a\nb\x1B" u"e\u0301", u"a\nb\x1B\u00E9");
-    EXPECT_EQ(shown.sourceStart, 8U);
-    EXPECT_EQ(shown.sourceLength, 2U);
-    EXPECT_EQ(shown.destStart, 8U);
-    EXPECT_EQ(shown.destLength, 1U);
+    const std::vector<NameChange> shown = ShownChangesBetween(u"a\nb\x1B" u"e\u0301", u"a\nb\x1B\u00E9");
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0].sourceStart, 8U);
+    EXPECT_EQ(shown[0].sourceLength, 2U);
+    EXPECT_EQ(shown[0].destStart, 8U);
+    EXPECT_EQ(shown[0].destLength, 1U);
+    EXPECT_EQ(GridCellMarks(*entry, kColumnSource), (std::vector<CellMark>{{8, 2}}));
+    EXPECT_EQ(GridCellMarks(*entry, kColumnDest), (std::vector<CellMark>{{8, 1}}));
     std::u16string report;
     AppendRefusal(report, platform::Verbatim(u"why\r"), u"/x/a\nERROR:b", texts);
     EXPECT_EQ(report, u"Refusal(why\\r, /x/a\\nERROR:b)");
