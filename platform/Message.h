@@ -113,6 +113,7 @@ enum class MessageId : std::uint16_t {
     FilterFailed = 1432,
     FilterRenamed = 1433,
     FilterChoice = 1434,  // %1 the filter, %2 its rows
+    FilterCjkCompat = 1435,
     MarkCjkCompat = 1436,  // a name whose NFC changes a CJK compatibility ideograph
     StateCjkCompat = 1437,
     TrashUnavailable = 1438,
@@ -292,6 +293,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::FilterStillToDo,
     MessageId::FilterTwins,
     MessageId::FilterNotUtf8,
+    MessageId::FilterCjkCompat,
     MessageId::FilterFailed,
     MessageId::FilterRenamed,
     MessageId::FilterChoice,

@@ -1,5 +1,6 @@
 #include "GridOrder.h"
 
+#include "normalize/Velmorize.h"
 #include "platform/PathRules.h"
 
 #include <algorithm>
@@ -10,12 +11,30 @@ namespace velmora {
 
 using platform::MessageId;
 
-FilterCounts CountRows(const std::vector<RowState> &states)
+bool Shows(RowFilter filter, RowState state, const TRenameFile &entry)
+{
+    switch (filter) {
+    case RowFilter::All: return true;
+    case RowFilter::StillToDo: return IsStillToDo(state);
+    case RowFilter::Twins: return state == RowState::Conflict;
+    case RowFilter::NotUtf8: return state == RowState::NotConvertible;
+    case RowFilter::CjkCompat:
+        return !entry.NameIsNotUtf8()
+               && NfcChangesCjkCompatibility(platform::HostPathRules().NamePart(entry.SourceName()));
+    case RowFilter::Failed: return state == RowState::Failed;
+    case RowFilter::Renamed: return state == RowState::Renamed;
+    }
+    return true;
+}
+
+FilterCounts CountRows(const TRenameFileList &list, const std::vector<RowState> &states)
 {
     FilterCounts counts{};
-    for (const RowState state : states) {
+    const std::size_t count = std::min<std::size_t>(states.size(), static_cast<std::size_t>(list.Count()));
+    for (std::size_t position = 0; position < count; ++position) {
+        const TRenameFile &entry = list.Items(static_cast<int>(position));
         for (std::size_t at = 0; at < kRowFilterCount; ++at)
-            counts[at] += Shows(kRowFilters[at], state) ? 1 : 0;
+            counts[at] += Shows(kRowFilters[at], states[position], entry) ? 1 : 0;
     }
     return counts;
 }
@@ -29,6 +48,7 @@ MessageId LabelOf(RowFilter filter) noexcept
     case RowFilter::StillToDo: return MessageId::FilterStillToDo;
     case RowFilter::Twins: return MessageId::FilterTwins;
     case RowFilter::NotUtf8: return MessageId::FilterNotUtf8;
+    case RowFilter::CjkCompat: return MessageId::FilterCjkCompat;
     case RowFilter::Failed: return MessageId::FilterFailed;
     case RowFilter::Renamed: return MessageId::FilterRenamed;
     }
@@ -36,7 +56,7 @@ MessageId LabelOf(RowFilter filter) noexcept
 }
 
 // The settings' names, never shown: they stay when the labels are translated.
-constexpr std::u16string_view kFilterNames[] = {u"all", u"todo", u"twins", u"not-utf8", u"failed", u"renamed"};
+constexpr std::u16string_view kFilterNames[] = {u"all", u"todo", u"twins", u"not-utf8", u"cjk-compat", u"failed", u"renamed"};
 static_assert(std::size(kFilterNames) == kRowFilterCount);
 
 // The rows that need the user first.
@@ -98,7 +118,7 @@ std::vector<int> OrderedRows(const TRenameFileList &list, const std::vector<RowS
     std::vector<int> rows;
     rows.reserve(filter == RowFilter::All ? static_cast<std::size_t>(count) : 0);
     for (int position = 0; position < count; ++position) {
-        if (Shows(filter, states[static_cast<std::size_t>(position)]))
+        if (filter == RowFilter::All || Shows(filter, states[static_cast<std::size_t>(position)], list.Items(position)))
             rows.push_back(position);
     }
     if (!sort.column)

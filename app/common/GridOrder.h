@@ -13,29 +13,23 @@
 namespace velmora {
 
 // Which rows the grid shows: all, those still to do (the rows a run would
-// take on), the twins (!), the names that are not UTF-8 (?), the failed
-// (×), the renamed. Both windows offer them in this order.
-enum class RowFilter : std::uint8_t { All, StillToDo, Twins, NotUtf8, Failed, Renamed };
-inline constexpr RowFilter kRowFilters[] = {RowFilter::All,     RowFilter::StillToDo, RowFilter::Twins,
-                                            RowFilter::NotUtf8, RowFilter::Failed,    RowFilter::Renamed};
+// take on), the twins (!), the names that are not UTF-8 (?), the names
+// holding a CJK compatibility ideograph that NFC unifies (漢, whether or not
+// 互換漢字はそのまま keeps it), the failed (×), the renamed. Both windows
+// offer them in this order.
+enum class RowFilter : std::uint8_t { All, StillToDo, Twins, NotUtf8, CjkCompat, Failed, Renamed };
+inline constexpr RowFilter kRowFilters[] = {RowFilter::All,       RowFilter::StillToDo, RowFilter::Twins,
+                                            RowFilter::NotUtf8,   RowFilter::CjkCompat, RowFilter::Failed,
+                                            RowFilter::Renamed};
 inline constexpr std::size_t kRowFilterCount = std::size(kRowFilters);
 
-constexpr bool Shows(RowFilter filter, RowState state) noexcept
-{
-    switch (filter) {
-    case RowFilter::All: return true;
-    case RowFilter::StillToDo: return IsStillToDo(state);
-    case RowFilter::Twins: return state == RowState::Conflict;
-    case RowFilter::NotUtf8: return state == RowState::NotConvertible;
-    case RowFilter::Failed: return state == RowState::Failed;
-    case RowFilter::Renamed: return state == RowState::Renamed;
-    }
-    return true;
-}
+// Whether a row shows under the filter: by its state, and for CjkCompat by
+// its name.
+bool Shows(RowFilter filter, RowState state, const TRenameFile &entry);
 
 // How many rows each filter would show, by the filter's place in kRowFilters.
 using FilterCounts = std::array<std::int64_t, kRowFilterCount>;
-FilterCounts CountRows(const std::vector<RowState> &states);
+FilterCounts CountRows(const TRenameFileList &list, const std::vector<RowState> &states);
 
 // "失敗 ×": a filter's name, as the switch shows the one that is on;
 // "失敗 × — 3 件": as a choice, with its count.

@@ -114,6 +114,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "同名あり !");
     case MessageId::FilterNotUtf8:
         return QT_TRANSLATE_NOOP("Message", "UTF-8 以外 ?");
+    case MessageId::FilterCjkCompat:
+        return QT_TRANSLATE_NOOP("Message", "互換漢字 漢");
     case MessageId::FilterFailed:
         return QT_TRANSLATE_NOOP("Message", "失敗 ×");
     case MessageId::FilterRenamed:

@@ -142,7 +142,7 @@ public:
     void SetSort(const GridSort &sort);
     const GridSort &Sort() const noexcept { return sort_; }
     // How many rows each filter would show now.
-    FilterCounts Counts() const { return CountRows(rows_.States()); }
+    FilterCounts Counts() const { return CountRows(list_, rows_.States()); }
     int RowCount() const noexcept;
     // The entry a row shows; nothing for a row outside.
     const TRenameFile *EntryAt(int row) const;

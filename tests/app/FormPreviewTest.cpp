@@ -10,6 +10,8 @@
 #include "support/FreshSettings.h"
 
 #include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,8 +313,20 @@ void FormPreviewTest::compatibilityIdeographIsShownApartAndKeptOnRequest()
     QTemporaryDir dir;
     const QString shrine = QString::fromUtf16(u"\uFA19\u793E-") + kKana;
     TFormMain form;
-    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, shrine, "shrine")}));
+    std::unique_ptr<QMimeData> data(FileUrls({MakeFile(dir, shrine, "shrine"), MakeFile(dir, kKana, "kana")}));
     QVERIFY(Drop(form, *data).dropAccepted);
+    // The filter menu finds the 漢 rows, with their count.
+    auto *menu = Child<QMenu>(form, "MenuFilter");
+    Q_EMIT menu->aboutToShow();
+    QAction *compat = menu->actions().at(4);
+    QCOMPARE(compat->text(), QStringLiteral("互換漢字 漢 — 1 件"));
+    compat->trigger();
+    const QAbstractItemModel *rows = Child<QTableView>(form, "GridFile")->model();
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(Cell(form, 0, velmora::kColumnSource), shrine);
+    QCOMPARE(Child<QToolButton>(form, "SpeedButton7")->text(), QStringLiteral("互換漢字 漢"));
+    menu->actions().at(0)->trigger();
+    QCOMPARE(rows->rowCount(), 2);
     QCOMPARE(Cell(form, 0, velmora::kColumnDifferent), QStringLiteral("漢"));
     QCOMPARE(Cell(form, 0, velmora::kColumnDest), QString::fromUtf16(u"\u795E\u793E-\u304C.txt"));
     const QString hint = Data(form, 0, velmora::kColumnSource, Qt::ToolTipRole).toString();
@@ -329,7 +343,7 @@ void FormPreviewTest::compatibilityIdeographIsShownApartAndKeptOnRequest()
     QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
     Child<QAction>(form, "ActionRenameStart")->trigger();
     QVERIFY(completed.count() == 1 || completed.wait(30000));
-    QCOMPARE(Names(dir), QStringList{QString::fromUtf16(u"\uFA19\u793E-\u304C.txt")});
+    QCOMPARE(Names(dir), (QStringList{QString::fromUtf16(u"\u304C.txt"), QString::fromUtf16(u"\uFA19\u793E-\u304C.txt")}));
     keep->trigger();  // the next test's window starts with it off
 }
 

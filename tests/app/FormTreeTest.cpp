@@ -329,10 +329,11 @@ void FormTreeTest::filtersWithCountsAndSortingFindTheRowsThatNeedYou()
     const int all = Rows(form);
     QCOMPARE(choices, (QStringList{QStringLiteral("すべて — %1 件").arg(all), QStringLiteral("未処理のみ — 3 件"),
                                    QStringLiteral("同名あり ! — 1 件"), QStringLiteral("UTF-8 以外 ? — 1 件"),
-                                   QStringLiteral("失敗 × — 1 件"), QStringLiteral("リネーム済み — 1 件")}));
+                                   QStringLiteral("互換漢字 漢 — 0 件"), QStringLiteral("失敗 × — 1 件"),
+                                   QStringLiteral("リネーム済み — 1 件")}));
 
     auto *pending = Child<QToolButton>(form, "SpeedButton7");
-    menu->actions().at(4)->trigger();  // 失敗 ×
+    menu->actions().at(5)->trigger();  // 失敗 ×
     QCOMPARE(Rows(form), 1);
     QCOMPARE(Cell(form, 0, 1), kDecomposed + QStringLiteral("3"));
     QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u00D7"));

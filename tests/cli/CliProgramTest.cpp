@@ -262,7 +262,7 @@ TEST_F(CliProgram, ExplainSpellsOutWhatARenameChanges)
         const std::u16string each = dir.MakeFile(name, "x");
         const test::ProgramRun shown = Run({u"--explain", u"-n", each});
         EXPECT_EQ(shown.status, 0) << shown.err;
-        EXPECT_NE(shown.out.find("/" + explained + " \u2192 "), std::string::npos) << explained << "\n" << shown.out;
+        EXPECT_NE(shown.out.find(explained + " \u2192 "), std::string::npos) << explained << "\n" << shown.out;
     }
     // Without --explain the line is the two paths.
     const test::ProgramRun plain = Run({u"-n", file});

@@ -156,6 +156,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliListTooLarge, u"CliListTooLarge", 2},
     {MessageId::CliListStopped, u"CliListStopped", 0},
     {MessageId::InstanceFolderRefused, u"InstanceFolderRefused", 1},
+    {MessageId::FilterCjkCompat, u"FilterCjkCompat", 0},
     {MessageId::FilterFailed, u"FilterFailed", 0},
     {MessageId::FilterRenamed, u"FilterRenamed", 0},
     {MessageId::FilterChoice, u"FilterChoice", 2},

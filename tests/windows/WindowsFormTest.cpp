@@ -641,9 +641,10 @@ TEST_F(WindowsForm, FiltersWithCountsAndSortingFindTheRowsThatNeedYou)
     EXPECT_EQ(::GetMenuState(menu, 0, MF_BYPOSITION) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));
     ::DestroyMenu(menu);
     EXPECT_EQ(choices, (std::vector<std::u16string>{u"すべて — 5 件", u"未処理のみ — 2 件", u"同名あり ! — 1 件",
-                                                    u"UTF-8 以外 ? — 0 件", u"失敗 × — 1 件", u"リネーム済み — 1 件"}));
+                                                    u"UTF-8 以外 ? — 0 件", u"互換漢字 漢 — 0 件", u"失敗 × — 1 件",
+                                                    u"リネーム済み — 1 件"}));
 
-    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionFilterFirst + 4, 0), 0);
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionFilterFirst + 5, 0), 0);
     ASSERT_EQ(ListView_GetItemCount(form->GridFile), 1);
     EXPECT_EQ(Cell(0, 1), kDecomposed + u"3");
     EXPECT_EQ(Cell(0, 0), u"\u00D7");
@@ -697,7 +698,19 @@ TEST_F(WindowsForm, FiltersWithCountsAndSortingFindTheRowsThatNeedYou)
 TEST_F(WindowsForm, ACompatibilityIdeographIsShownApartAndKeptOnRequest)
 {
     const std::u16string shrine = dir.MakeFile(u"\uFA19\u793E-" + kDecomposed, "shrine");
-    DragAndDrop(DraggedData::Files({shrine}));
+    DragAndDrop(DraggedData::Files({shrine, dir.MakeFile(kDecomposed, "plain")}));
+    // The filter menu finds the 漢 row, with its count.
+    const HMENU menu = form->MakeFilterMenu();
+    wchar_t text[128] = {};
+    ::GetMenuStringW(menu, 4, text, 128, MF_BYPOSITION);
+    ::DestroyMenu(menu);
+    EXPECT_EQ(std::u16string(text, text + std::wcslen(text)), u"互換漢字 漢 — 1 件");
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionFilterFirst + 4, 0), 0);
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 1);
+    EXPECT_EQ(Cell(0, 1), u"\uFA19\u793E-" + kDecomposed);
+    EXPECT_EQ(TextOf(form->SpeedButton7), u"互換漢字 漢");
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionFilterFirst, 0), 0);
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 2);
     EXPECT_EQ(Cell(0, 0), u"漢");
     EXPECT_EQ(Cell(0, 2), u"\u795E\u793E-" + kComposed);
     ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionKeepCjkCompat, 0), 0);

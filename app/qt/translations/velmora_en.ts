@@ -479,6 +479,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Not UTF-8 ?</translation>
     </message>
     <message>
+        <source>互換漢字 漢</source>
+        <translation>Compatibility ideographs</translation>
+    </message>
+    <message>
         <source>失敗 ×</source>
         <translation>Failed ×</translation>
     </message>

@@ -479,6 +479,10 @@
         <translation>UTF-8 以外 ?</translation>
     </message>
     <message>
+        <source>互換漢字 漢</source>
+        <translation>互換漢字 漢</translation>
+    </message>
+    <message>
         <source>失敗 ×</source>
         <translation>失敗 ×</translation>
     </message>

@@ -479,6 +479,10 @@
         <translation>UTF-8 아님 ?</translation>
     </message>
     <message>
+        <source>互換漢字 漢</source>
+        <translation>호환 한자</translation>
+    </message>
+    <message>
         <source>失敗 ×</source>
         <translation>실패 ×</translation>
     </message>

@@ -911,10 +911,20 @@ TEST_F(RenameSessionTest, ACompatibilityIdeographIsShownApartAndKeptOnRequest)
     EXPECT_EQ(session.Cell(2, kColumnDifferent), u"\u2714");
     EXPECT_EQ(session.Hint(1).substr(0, 15), u"StateCjkCompat\n");
     EXPECT_EQ(session.Cell(0, kColumnDest), u"\u795E\u793E-" + kComposed);
+    // Their filter finds them, with its count.
+    const auto cjk = static_cast<std::size_t>(RowFilter::CjkCompat);
+    EXPECT_EQ(session.Counts()[cjk], 2);
+    session.SetFilter(RowFilter::CjkCompat);
+    EXPECT_EQ(view.rows, 2);
+    EXPECT_EQ(session.Cell(1, kColumnSource), u"\uFA19");
 
     NameDecoding keep;
     keep.keepCjkCompat = true;
     session.SetNameDecoding(keep);
+    // Kept as written, they are still found by their filter.
+    EXPECT_EQ(view.rows, 2);
+    EXPECT_EQ(session.Counts()[cjk], 2);
+    session.SetFilter(RowFilter::All);
     EXPECT_EQ(session.Cell(0, kColumnDifferent), u"\u2714");
     EXPECT_EQ(session.Cell(0, kColumnDest), u"\uFA19\u793E-" + kComposed);
     EXPECT_EQ(session.StateAt(1), RowState::Unchanged);

@@ -273,8 +273,13 @@ TEST(GridOrder, EachFilterCountsItsOwnRows)
     const std::vector<RowState> states = {RowState::Pending,  RowState::Pending, RowState::Conflict,
                                           RowState::Failed,   RowState::Renamed, RowState::Unchanged,
                                           RowState::NotConvertible};
-    const FilterCounts counts = CountRows(states);
-    EXPECT_EQ(counts, (FilterCounts{7, 5, 1, 1, 1, 1}));
+    // The second row's name holds 神 U+FA19, which NFC unifies.
+    TRenameFileList list;
+    for (std::size_t at = 0; at < states.size(); ++at)
+        list.Add(TRenameFile::Create(at == 1 ? u"/nowhere/\uFA19.txt" : u"/nowhere/" + std::u16string(1, static_cast<char16_t>(u'a' + at)),
+                                     platform::PosixPathRules()));
+    const FilterCounts counts = CountRows(list, states);
+    EXPECT_EQ(counts, (FilterCounts{7, 5, 1, 1, 1, 1, 1}));
     test::SpellingCatalogue texts;
     EXPECT_EQ(FilterChoiceText(RowFilter::Failed, 3, texts), u"FilterChoice(FilterFailed, 3)");
 }
