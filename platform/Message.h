@@ -114,6 +114,7 @@ enum class MessageId : std::uint16_t {
     FilterRenamed = 1433,
     FilterChoice = 1434,  // %1 the filter, %2 its rows
     FilterCjkCompat = 1435,
+    CliRunsHeader = 1570,  // --list-runs' columns, tab separated
     MarkCjkCompat = 1436,  // a name whose NFC changes a CJK compatibility ideograph
     StateCjkCompat = 1437,
     TrashUnavailable = 1438,
@@ -294,6 +295,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::FilterTwins,
     MessageId::FilterNotUtf8,
     MessageId::FilterCjkCompat,
+    MessageId::CliRunsHeader,
     MessageId::FilterFailed,
     MessageId::FilterRenamed,
     MessageId::FilterChoice,

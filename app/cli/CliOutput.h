@@ -20,6 +20,9 @@ public:
     // Standard output is a terminal that shows colour: there the characters
     // a rename changes are marked, as the window marks them.
     virtual bool ShowsColour() const { return false; }
+    // Standard output is a terminal: a person reads it, and a table gets
+    // its header (a script reading a pipe gets the rows alone).
+    virtual bool IsTerminal() const { return false; }
     // From now on each line reaches its reader as it is said, not when a
     // buffer fills: a watch runs for days, and a journal or a pipe behind
     // it must see each rename at once. Where nothing is buffered, nothing

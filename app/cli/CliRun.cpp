@@ -10,6 +10,7 @@
 #include "model/RenameRun.h"
 #include "model/RunReport.h"
 #include "model/SameObjects.h"
+#include "app/common/GridCells.h"
 #include "app/common/LeftAlone.h"
 #include "app/common/LocalTime.h"
 #include "app/common/NameChange.h"
@@ -312,7 +313,10 @@ private:
                    nullptr, reason == LeftAlone::Twin ? "twin" : "not_utf8");
             return;
         }
-        Say(Utf8(Rendered(WarningLine(why, path), texts_)));
+        // A twin's two names look alike: what each is (kind, size, time)
+        // tells them apart, as the window's log does.
+        const Message told = twin && reason == LeftAlone::Twin ? WithTwinFacts(why, path, *twin) : why;
+        Say(Utf8(Rendered(WarningLine(told, path), texts_)));
     }
 
     // A line for the user: standard output, unless that holds only the
@@ -640,6 +644,9 @@ int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
     const std::optional<std::u16string> folder = platform::JournalFolder();
     if (!folder)
         return kExitDone;
+    // The columns' names, for a person at a terminal only.
+    if (!json && output.IsTerminal())
+        output.Line(Utf8(platform::Rendered(Said(MessageId::CliRunsHeader), texts)));
     for (const KeptRun &run : KeptRuns(*folder)) {
         const std::string state(StateName(run.state));
         if (json) {

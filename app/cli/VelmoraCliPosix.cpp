@@ -60,6 +60,7 @@ public:
     }
     bool ShowsProgress() const override { return progress_; }
     bool ShowsColour() const override { return colour_; }
+    bool IsTerminal() const override { return ::isatty(STDOUT_FILENO) == 1; }
     void FlushEachLine() override { flushEach_ = true; }
     void Progress(const std::string &text) override
     {

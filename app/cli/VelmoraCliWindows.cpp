@@ -44,6 +44,7 @@ public:
     }
     bool ShowsProgress() const override { return progress_; }
     bool ShowsColour() const override { return colour_; }
+    bool IsTerminal() const override { return IsConsole(out_); }
     void Progress(const std::string &text) override
     {
         Write(err_, "\r" + text + "   ");

@@ -116,6 +116,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "UTF-8 以外 ?");
     case MessageId::FilterCjkCompat:
         return QT_TRANSLATE_NOOP("Message", "互換漢字 漢");
+    case MessageId::CliRunsHeader:
+        return QT_TRANSLATE_NOOP("Message", "ID\t開始\tプログラム\tリネーム\t失敗\t状態\tフォルダー");
     case MessageId::FilterFailed:
         return QT_TRANSLATE_NOOP("Message", "失敗 ×");
     case MessageId::FilterRenamed:

@@ -1,7 +1,9 @@
 // velmora-cli run as a script would run it: real files in a temporary
 // folder, its output and exit status read, the disk checked afterwards.
 
+#include "app/common/LocalTime.h"
 #include "platform/AbsolutePath.h"
+#include "platform/EntryFacts.h"
 #include "platform/FileSystemEncoding.h"
 #include "support/Entries.h"
 #include "support/Program.h"
@@ -231,6 +233,30 @@ TEST_F(CliProgram, ColourOnlyOnATerminalAndNeverWithNoColour)
 }
 #endif
 
+#ifndef _WIN32
+// --list-runs names its columns for a person at a terminal; a pipe and
+// --json get the runs alone.
+TEST_F(CliProgram, ListRunsHasAHeaderOnATerminalOnly)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs script(1) to give the program a terminal";
+    ASSERT_EQ(Run({dir.MakeFile(kDecomposed, "x")}).status, 0);
+    const std::u16string command = u"'" + Program() + u"' --list-runs";
+    const test::ProgramRun terminal = test::RunProgram(u"/usr/bin/script", {u"-qec", command, u"/dev/null"});
+    EXPECT_EQ(terminal.status, 0) << terminal.out;
+    const std::vector<std::string> lines = Lines(terminal.out);
+    ASSERT_EQ(lines.size(), 2U) << terminal.out;
+    EXPECT_EQ(lines[0], "ID\t開始\tプログラム\tリネーム\t失敗\t状態\tフォルダー") << lines[0];
+    EXPECT_EQ(lines[1].rfind("1\t", 0), 0U) << lines[1];
+    const test::ProgramRun piped = Run({u"--list-runs"});
+    ASSERT_EQ(Lines(piped.out).size(), 1U) << piped.out;
+    EXPECT_EQ(piped.out.rfind("1\t", 0), 0U) << piped.out;
+    const test::ProgramRun json = Run({u"--list-runs", u"--json"});
+    ASSERT_EQ(Lines(json.out).size(), 1U) << json.out;
+    EXPECT_EQ(json.out.rfind("{\"id\":1,", 0), 0U) << json.out;
+}
+#endif
+
 // --explain spells the change out where no colour is shown: the characters
 // that go, joined by "+", then what comes, in place of the old ones; the
 // new path follows whole, and a byte that is not UTF-8 stays escaped.
@@ -370,8 +396,14 @@ TEST_F(CliProgram, ARunRenamesTellsOfEveryEntryAndLeavesTheTwinAlone)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4U) << run.out;
     EXPECT_EQ(lines[0], test::ToUtf8(one) + " \xE2\x86\x92 " + test::ToUtf8(dir / (kComposed + u"1")));
-    EXPECT_EQ(lines[1].rfind("WARNING:", 0), 0U) << lines[1];
-    EXPECT_NE(lines[1].find(test::ToUtf8(taken)), std::string::npos) << lines[1];
+    // The twin's warning tells the two alike-looking names apart by what
+    // each is, as the window's log does: kind, size and time of both.
+    const auto date = [](const std::u16string &path) { return LocalTimeText(platform::FactsOf(path)->modified); };
+    const std::u16string twin = dir / kComposed;
+    EXPECT_EQ(lines[1], test::ToUtf8(u"WARNING:同じ名前 (NFC) の別のファイルが既にあります: " + twin
+                                     + u" (既にある名前 (NFC): ファイル、4 バイト、更新 " + date(twin)
+                                     + u"、この名前 (NFD、分解された形): ファイル、10 バイト、更新 " + date(taken)
+                                     + u"、内容は異なります): " + taken));
     // The summary, as the window writes it: nothing failed.
     EXPECT_EQ(lines[2], "完了: 1 件リネーム、0 件失敗、1 件は変更不要");
     // Then what was left alone, and how to have it done.

@@ -174,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliQuiet,
     ::testing::Values(
         // A path that names nothing is refused while the list is made, before the run.
-        QuietCase{"Plain", {}, true, {"ERROR:FileNotFound", "\u2192", "WARNING:TwinFileExists", "RunSummary(", "CliSkipped("}, 1},
-        QuietCase{"PlainClean", {}, false, {"\u2192", "WARNING:TwinFileExists", "RunSummary(", "CliSkipped("}, 0},
+        QuietCase{"Plain", {}, true, {"ERROR:FileNotFound", "\u2192", "WARNING:FollowedBy(TwinFileExists", "RunSummary(", "CliSkipped("}, 1},
+        QuietCase{"PlainClean", {}, false, {"\u2192", "WARNING:FollowedBy(TwinFileExists", "RunSummary(", "CliSkipped("}, 0},
         QuietCase{"Quiet", {u"-q"}, true, {"ERROR:FileNotFound", "RunSummary(", "CliSkipped("}, 1},
         QuietCase{"QuietClean", {u"--quiet"}, false, {}, 0},
         QuietCase{"TwiceQuiet", {u"-qq"}, true, {"ERROR:FileNotFound"}, 1},

@@ -157,6 +157,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliListStopped, u"CliListStopped", 0},
     {MessageId::InstanceFolderRefused, u"InstanceFolderRefused", 1},
     {MessageId::FilterCjkCompat, u"FilterCjkCompat", 0},
+    {MessageId::CliRunsHeader, u"CliRunsHeader", 0},
     {MessageId::FilterFailed, u"FilterFailed", 0},
     {MessageId::FilterRenamed, u"FilterRenamed", 0},
     {MessageId::FilterChoice, u"FilterChoice", 2},

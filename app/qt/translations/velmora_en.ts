@@ -483,6 +483,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Compatibility ideographs</translation>
     </message>
     <message>
+        <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
+        <translation>ID	Started	By	Renamed	Failed	State	Folders</translation>
+    </message>
+    <message>
         <source>失敗 ×</source>
         <translation>Failed ×</translation>
     </message>

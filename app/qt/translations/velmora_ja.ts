@@ -483,6 +483,10 @@
         <translation>互換漢字 漢</translation>
     </message>
     <message>
+        <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
+        <translation>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</translation>
+    </message>
+    <message>
         <source>失敗 ×</source>
         <translation>失敗 ×</translation>
     </message>

@@ -483,6 +483,10 @@
         <translation>호환 한자</translation>
     </message>
     <message>
+        <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
+        <translation>ID	시작	프로그램	바꿈	실패	상태	폴더</translation>
+    </message>
+    <message>
         <source>失敗 ×</source>
         <translation>실패 ×</translation>
     </message>
