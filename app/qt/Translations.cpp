@@ -23,6 +23,16 @@ bool Install(QCoreApplication &application, const QString &name, const QString &
     return QCoreApplication::installTranslator(translator);
 }
 
+// Qt's own words that its catalogues of this Qt lack (the file dialog's
+// type column, named by the icon provider): ours carry them, under Qt's
+// context, so that the dialog speaks the user's language throughout.
+[[maybe_unused]] constexpr const char *kQtWordsCarried[] = {
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Folder"),
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Drive"),
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "File"),
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "%1 File"),
+};
+
 } // namespace
 
 QString LanguageFor(const QStringList &uiLanguages)

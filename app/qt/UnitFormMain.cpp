@@ -28,6 +28,8 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTimer>
@@ -324,6 +326,7 @@ void TFormMain::FormDestroy(QObject *)
 
 void TFormMain::ActionSelectFileExecute(QObject *)
 {
+    ShowDatesWhole(*OpenDialog1);
     if (OpenDialog1->exec() != QDialog::Accepted)
         return;
     const QStringList chosen = OpenDialog1->selectedFiles();
@@ -337,11 +340,28 @@ void TFormMain::ActionSelectFileExecute(QObject *)
     AddChosenPaths(std::move(paths));
 }
 
+// Qt's own dialog, in its detail view, gives the date column the width of
+// an English date: a Japanese one ("2027/01/03 19:40") is cut. The column
+// takes the width of what it shows. Its widgets are made as it opens (none
+// where the desktop's own dialog is used): looked for once it is open.
+void TFormMain::ShowDatesWhole(QFileDialog &dialog)
+{
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView")))
+            view->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    });
+}
+
 void TFormMain::ActionSelectDirectoryExecute(QObject *)
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, ActionSelectDirectory->text(), FFolderDialog);
-    if (folder.isEmpty())
+    QFileDialog dialog(this, ActionSelectDirectory->text(), FFolderDialog);
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    ShowDatesWhole(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString folder = dialog.selectedFiles().first();
     FFolderDialog = folder;
     AddChosenPaths({platform::ExactPathOf(ToU16(folder))});
 }

@@ -93,6 +93,7 @@ private:
     void ActionRenameClearExecute(QObject *Sender);
     void ActionSelectFileExecute(QObject *Sender);
     void ActionSelectDirectoryExecute(QObject *Sender);
+    static void ShowDatesWhole(QFileDialog &dialog);
     void ActionRenameStartExecute(QObject *Sender);
     void ActionRenameStopExecute(QObject *Sender);
     void ActionShowPendingOnlyExecute(QObject *Sender);

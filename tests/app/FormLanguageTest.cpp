@@ -12,7 +12,10 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -127,6 +130,56 @@ private slots:
         });
         Child<QAction>(form, "ActionSelectFile")->trigger();
         QVERIFY2(buttons.join(u' ').remove(u'&').contains(dialogWord), qPrintable(buttons.join(u' ')));
+    }
+
+    void theFolderDialogSpeaksTheUsersLanguageWithDatesWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("folderWord");  // the type of a folder in the detail view
+        QTest::newRow("ja") << QStringLiteral("ja") << QStringLiteral("フォルダー");
+        QTest::newRow("ko") << QStringLiteral("ko") << QStringLiteral("폴더");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Folder");
+    }
+
+    // フォルダー選択 opens Qt's folder dialog: in its detail view a folder's
+    // type is in the user's language, and the date column is as wide as
+    // its dates, a Japanese date too.
+    void theFolderDialogSpeaksTheUsersLanguageWithDatesWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, folderWord);
+        QVERIFY(InstallTranslations(*QCoreApplication::instance(), language));
+        const QLocale before;
+        QLocale::setDefault(QLocale(language));
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        TFormMain form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QString type;
+        int width = 0;
+        int needed = -1;
+        AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
+            dialog.setViewMode(QFileDialog::Detail);
+            dialog.setDirectory(dir.path());
+            // Its size as on a small screen: the columns share less room.
+            dialog.resize(360, 400);
+            auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+            if (view) {
+                const QAbstractItemModel *model = view->model();
+                QTRY_VERIFY(model->rowCount(view->rootIndex()) == 1);
+                QTRY_VERIFY(!model->index(0, 3, view->rootIndex()).data().toString().isEmpty());
+                type = model->index(0, 2, view->rootIndex()).data().toString();
+                QApplication::processEvents();
+                width = view->header()->sectionSize(3);
+                needed = view->fontMetrics().horizontalAdvance(model->index(0, 3, view->rootIndex()).data().toString());
+            }
+            dialog.reject();
+        });
+        Child<QAction>(form, "ActionSelectDirectory")->trigger();
+        QLocale::setDefault(before);
+        QCOMPARE(type, folderWord);
+        QVERIFY2(needed > 0 && width > needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 };
 
