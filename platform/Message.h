@@ -114,6 +114,8 @@ enum class MessageId : std::uint16_t {
     FilterRenamed = 1433,
     FilterChoice = 1434,  // %1 the filter, %2 its rows
     FilterCjkCompat = 1435,
+    StatusFolderAlone = 1572,  // %1: the folder's name
+    StateFolderAlone = 1571,  // a folder listed by itself whose name needs no change
     CliRunsHeader = 1570,  // --list-runs' columns, tab separated
     MarkCjkCompat = 1436,  // a name whose NFC changes a CJK compatibility ideograph
     StateCjkCompat = 1437,
@@ -295,6 +297,8 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::FilterTwins,
     MessageId::FilterNotUtf8,
     MessageId::FilterCjkCompat,
+    MessageId::StatusFolderAlone,
+    MessageId::StateFolderAlone,
     MessageId::CliRunsHeader,
     MessageId::FilterFailed,
     MessageId::FilterRenamed,

@@ -147,7 +147,8 @@ std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const pl
         if (row.failure)
             return platform::Rendered(platform::Said(MessageId::StateFailed, {*row.failure}), texts);
         return {};
-    case RowState::Unchanged: return texts.Template(MessageId::StateUnchanged);
+    case RowState::Unchanged:
+        return texts.Template(row.folderAlone ? MessageId::StateFolderAlone : MessageId::StateUnchanged);
     case RowState::Trashed:
         return platform::Rendered(
             platform::Said(MessageId::StateTrashed,

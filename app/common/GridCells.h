@@ -36,6 +36,9 @@ struct RowFacts {
     bool comparing = false;
     // How the session reads names now: a name left unread says why.
     const NameDecoding *decoding = nullptr;
+    // A folder listed by itself (サブフォルダー off): what is inside it
+    // was not looked at.
+    bool folderAlone = false;
 };
 
 // The grid's columns, in the order both windows show them: the mark, the

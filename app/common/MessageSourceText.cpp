@@ -116,6 +116,10 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "UTF-8 以外 ?");
     case MessageId::FilterCjkCompat:
         return QT_TRANSLATE_NOOP("Message", "互換漢字 漢");
+    case MessageId::StatusFolderAlone:
+        return QT_TRANSLATE_NOOP("Message", "「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください");
+    case MessageId::StateFolderAlone:
+        return QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)");
     case MessageId::CliRunsHeader:
         return QT_TRANSLATE_NOOP("Message", "ID\t開始\tプログラム\tリネーム\t失敗\t状態\tフォルダー");
     case MessageId::FilterFailed:

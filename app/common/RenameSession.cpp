@@ -173,13 +173,27 @@ void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool wal
         return;
     if (walk)
         return StartWalk(paths);
-    const RowsShownAfter rows([this] {
+    // A single folder whose name needs no change, listed by itself, says
+    // so: what is inside it is left unlooked at until サブフォルダー is on.
+    std::optional<std::u16string> alone;
+    const RowsShownAfter rows([this, &alone] {
         ShowRows();
-        ShowStatus(ListSummary());
+        ShowStatus(alone ? platform::Said(platform::MessageId::StatusFolderAlone,
+                                          {platform::Verbatim(platform::ForDisplay(
+                                              platform::HostPathRules().NamePart(*alone)))})
+                         : ListSummary());
     });
     for (const std::u16string &path : paths) {
-        if (!listed_.Contains(path))
-            Add(TRenameFile::Chosen(path));
+        if (listed_.Contains(path))
+            continue;
+        std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
+        const std::optional<platform::EntryFacts> facts = platform::FactsOf(entry->SourceName());
+        if (facts && facts->folder && !entry->IsDifferent() && !entry->NameIsNotUtf8()) {
+            foldersAlone_.insert(entry->SourceName());
+            if (paths.size() == 1)
+                alone = entry->SourceName();
+        }
+        Add(std::move(entry));
     }
 }
 
@@ -330,6 +344,7 @@ void RenameSession::Clear()
 void RenameSession::ForgetEntries() noexcept
 {
     list_.Clear();
+    foldersAlone_.clear();
     listed_.Rebuild();
     objects_.Clear();
     rows_.Clear();
@@ -827,6 +842,8 @@ RowFacts RenameSession::FactsAt(int position) const
         return facts;
     facts.comparing = position == comparing_ || position == compareNext_;
     facts.decoding = &decoding_;
+    facts.folderAlone = facts.state == RowState::Unchanged && !foldersAlone_.empty()
+                        && foldersAlone_.contains(list_.Items(position).SourceName());
     return facts;
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora {
@@ -211,6 +212,8 @@ private:
     TRenameFileList list_;
     // The paths on the list, so that none is added twice.
     ListedPaths listed_{list_};
+    // The folders listed by themselves whose names need no change.
+    std::unordered_set<std::u16string> foldersAlone_;
     // The list positions of the rows, while they are filtered or sorted.
     std::vector<int> shownRows_;
     // What is known of each row: its state as shown (set when it joins the

@@ -74,6 +74,7 @@ private slots:
     void init() { velmora::test::UseOwnStateFolder(); }
 
     void switchIsOffAtStartAndAFolderStaysOneEntry();
+    void aRightFolderListedAlonePointsToSubfolders();
     void folderWithItsContentsBecomesEveryNameThatChanges();
     void droppedFoldersAreWalkedAndFilesAdded();
     void aFolderFromTheFileManagerIsWalkedWhole();
@@ -94,6 +95,34 @@ void FormTreeTest::switchIsOffAtStartAndAFolderStaysOneEntry()
     QVERIFY(Child<QToolButton>(form, "SpeedButton5")->isCheckable());
     ChooseFolder(form, dir.filePath(kDecomposed));
     QCOMPARE(Rows(form), 1);
+}
+
+// A folder whose own name needs no change, chosen with サブフォルダー off,
+// is listed by itself: the strip and the row's hint say that nothing inside
+// was looked at and point to サブフォルダー; turning it on walks the folder.
+void FormTreeTest::aRightFolderListedAlonePointsToSubfolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("plain")));
+    MakeFile(dir, QStringLiteral("plain/") + kDecomposed + QStringLiteral(".txt"), "inside");
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ChooseFolder(form, dir.filePath(QStringLiteral("plain")));
+    QCOMPARE(Rows(form), 1);
+    QCOMPARE(Summary(form), QStringLiteral("「plain」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。"
+                                           "中の名前も揃えるには「サブフォルダー」をオンにしてください"));
+    const QAbstractItemModel *model = Child<QTableView>(form, "GridFile")->model();
+    QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません "
+                            "(中の名前も揃えるには「サブフォルダー」をオンにします)\n")
+                 + dir.filePath(QStringLiteral("plain")));
+
+    QSignalSpy scanned(&form, &TFormMain::ScanCompleted);
+    Child<QToolButton>(form, "SpeedButton5")->click();
+    QVERIFY(scanned.count() == 1 || scanned.wait(30000));
+    QCOMPARE(Rows(form), 2);
+    Child<QToolButton>(form, "SpeedButton5")->click();  // the next test's window starts with it off
 }
 
 void FormTreeTest::folderWithItsContentsBecomesEveryNameThatChanges()

@@ -157,6 +157,8 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliListStopped, u"CliListStopped", 0},
     {MessageId::InstanceFolderRefused, u"InstanceFolderRefused", 1},
     {MessageId::FilterCjkCompat, u"FilterCjkCompat", 0},
+    {MessageId::StatusFolderAlone, u"StatusFolderAlone", 1},
+    {MessageId::StateFolderAlone, u"StateFolderAlone", 0},
     {MessageId::CliRunsHeader, u"CliRunsHeader", 0},
     {MessageId::FilterFailed, u"FilterFailed", 0},
     {MessageId::FilterRenamed, u"FilterRenamed", 0},

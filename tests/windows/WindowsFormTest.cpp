@@ -960,6 +960,30 @@ TEST_F(WindowsForm, TheFolderDialogAddsTheChosenFolder)
     EXPECT_EQ(form->Entries().Items(0).SourceName(), folder);
 }
 
+// A folder whose own name needs no change, chosen with サブフォルダー off,
+// is listed by itself: the strip and the row's tip say that nothing inside
+// was looked at and point to サブフォルダー; turning it on walks the folder.
+TEST_F(WindowsForm, ARightFolderListedAlonePointsToSubfolders)
+{
+    const std::u16string folder = dir.MakeDir(u"plain");
+    dir.MakeFile(u"plain\\" + kDecomposed + u".txt", "inside");
+    DialogUser user(WideOf(folder));
+    Click(form->SpeedButton4);
+    (void)user.Offered();
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 1);
+    EXPECT_EQ(TextOf(form->LabelSummary), u"「plain」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。"
+                                          u"中の名前も揃えるには「サブフォルダー」をオンにしてください");
+    RECT cell{};
+    ListView_GetSubItemRect(form->GridFile, 0, 1, LVIR_BOUNDS, &cell);
+    ::SendMessageW(form->GridFile, WM_MOUSEMOVE, 0, MAKELPARAM(cell.left + 5, (cell.top + cell.bottom) / 2));
+    EXPECT_EQ(TipOf(form->ToolTips, form->Handle(), reinterpret_cast<UINT_PTR>(form->GridFile)),
+              u"名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません "
+              u"(中の名前も揃えるには「サブフォルダー」をオンにします)\n" + folder);
+    ::SendMessageW(form->SpeedButton5, BM_CLICK, 0, 0);
+    PumpUntil([&] { return completedRuns == 1; });
+    EXPECT_EQ(ListView_GetItemCount(form->GridFile), 2);
+}
+
 TEST_F(WindowsForm, EscStopsARunAfterTheEntryInHand)
 {
     std::vector<std::u16string> paths;

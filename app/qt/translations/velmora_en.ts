@@ -502,6 +502,14 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Compatibility ideographs</translation>
     </message>
     <message>
+        <source>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</source>
+        <translation>The name "%1" needs no change. Subfolders is off, so what is inside was not looked at: turn Subfolders on to put the names inside in NFC too</translation>
+    </message>
+    <message>
+        <source>名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)</source>
+        <translation>The name is already NFC. Subfolders is off, so what is inside this folder was not looked at (turn Subfolders on to put the names inside in NFC too)</translation>
+    </message>
+    <message>
         <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
         <translation>ID	Started	By	Renamed	Failed	State	Folders</translation>
     </message>

@@ -502,6 +502,14 @@
         <translation>互換漢字 漢</translation>
     </message>
     <message>
+        <source>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</source>
+        <translation>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</translation>
+    </message>
+    <message>
+        <source>名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)</source>
+        <translation>名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)</translation>
+    </message>
+    <message>
         <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
         <translation>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</translation>
     </message>

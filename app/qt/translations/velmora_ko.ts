@@ -502,6 +502,14 @@
         <translation>호환 한자</translation>
     </message>
     <message>
+        <source>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</source>
+        <translation>"%1"의 이름은 바꿀 필요가 없습니다. 하위 폴더가 꺼져 있어 안은 살펴보지 않았습니다. 안의 이름도 맞추려면 "하위 폴더"를 켜세요</translation>
+    </message>
+    <message>
+        <source>名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)</source>
+        <translation>이름이 이미 NFC입니다. 하위 폴더가 꺼져 있어 이 폴더 안은 살펴보지 않았습니다(안의 이름도 맞추려면 "하위 폴더"를 켜세요)</translation>
+    </message>
+    <message>
         <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
         <translation>ID	시작	프로그램	바꿈	실패	상태	폴더</translation>
     </message>
