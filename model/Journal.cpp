@@ -206,25 +206,43 @@ std::optional<std::uint64_t> Number(std::string_view text)
 }
 
 // Whether the file system of the folder `listed` names keeps its object
-// numbers across mounts. Asked of the system once for each folder the plan
-// comes to: a run's entries come folder by folder.
-bool NumbersKeptIn(const platform::ListedIdentity &listed, std::u16string_view folderPath)
+// numbers across mounts, and where it does not, the mount it is on now.
+// Asked of the system once for each folder the plan comes to: a run's
+// entries come folder by folder.
+struct Numbering {
+    bool kept = true;
+    std::optional<std::uint64_t> mount;
+};
+
+Numbering NumberingIn(const platform::ListedIdentity &listed, std::u16string_view folderPath)
 {
-    thread_local std::optional<std::pair<platform::ObjectIdentity, bool>> last;
-    if (!last || last->first != listed.folder)
-        last.emplace(listed.folder, platform::KeepsObjectNumbers(folderPath));
+    thread_local std::optional<std::pair<platform::ObjectIdentity, Numbering>> last;
+    if (!last || last->first != listed.folder) {
+        Numbering numbering;
+        numbering.kept = platform::KeepsObjectNumbers(folderPath);
+        if (!numbering.kept)
+            numbering.mount = platform::MountSession(folderPath);
+        last.emplace(listed.folder, numbering);
+    }
     return last->second;
 }
 
 // "~" after the identity: the object numbers are not kept; then the file's
-// fingerprint, "size:modified", empty for a folder.
-void AppendFingerprint(std::string &text, const std::optional<platform::ObjectFingerprint> &print)
+// fingerprint, "size:modified", empty for a folder; then "@" and the mount
+// the numbers were read on, in hex, where the system tells it.
+void AppendFingerprint(std::string &text, const std::optional<platform::ObjectFingerprint> &print,
+                       const std::optional<std::uint64_t> &mount)
 {
     text += '~';
     if (print) {
         AppendNumber(text, print->size);
         text += ':';
         text += std::to_string(print->modified);
+    }
+    if (mount) {
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "@%llx", static_cast<unsigned long long>(*mount));
+        text += hex;
     }
 }
 
@@ -531,8 +549,10 @@ void RunJournal::AppendIntent(std::string &lines, int sequence, std::u16string_v
     line += ' ';
     AppendIdentity(line, listed);
     // The folder's file system, asked by the folder: a link's would be its target's.
-    if (listed && !NumbersKeptIn(*listed, oldPath.substr(0, folderEnd)))
-        AppendFingerprint(line, platform::FingerprintOf(oldPath));
+    if (listed) {
+        if (const Numbering numbering = NumberingIn(*listed, oldPath.substr(0, folderEnd)); !numbering.kept)
+            AppendFingerprint(line, platform::FingerprintOf(oldPath), numbering.mount);
+    }
     line += ' ';
     AppendEscaped(line, oldPath);
     line += ' ';
@@ -760,10 +780,21 @@ JournalRecord ReadJournal(std::u16string_view path)
                     bool understoodPrint = true;
                     if (tilde != std::string_view::npos) {
                         entry.numbersKept = false;
-                        const std::string_view print = identity.substr(tilde + 1);
+                        std::string_view print = identity.substr(tilde + 1);
+                        if (const std::size_t at = print.find('@'); at != std::string_view::npos) {
+                            std::uint64_t mount = 0;
+                            const std::string_view digits = print.substr(at + 1);
+                            const auto [stop, error] =
+                                std::from_chars(digits.data(), digits.data() + digits.size(), mount, 16);
+                            if (error == std::errc() && stop == digits.data() + digits.size() && !digits.empty())
+                                entry.mountSession = mount;
+                            else
+                                understoodPrint = false;
+                            print = print.substr(0, at);
+                        }
                         if (!print.empty()) {
                             entry.fingerprint = ParsedFingerprint(print);
-                            understoodPrint = entry.fingerprint.has_value();
+                            understoodPrint = understoodPrint && entry.fingerprint.has_value();
                         }
                         identity = identity.substr(0, tilde);
                     }

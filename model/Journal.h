@@ -165,6 +165,9 @@ struct JournalRecord {
         // by what of the run it holds.
         bool numbersKept = true;
         std::optional<platform::ObjectFingerprint> fingerprint;
+        // There, the mount the identity was read on (platform::MountSession):
+        // on the same mount it still names the same object.
+        std::optional<std::uint64_t> mountSession;
         enum class State { Intended, Done, Failed, Undone } state = State::Intended;
         std::u16string donePath;  // where a done rename put it
         struct Claim {

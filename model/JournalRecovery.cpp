@@ -50,36 +50,26 @@ std::u16string_view FolderOf(std::u16string_view path)
 
 // Whether a path names an entry's object now. Where the file system keeps
 // object numbers, the identity the run recorded (the object and its
-// folder) says so. Where it makes them anew at each mount, that identity
-// may be another object's once the volume was mounted again: a file is
-// confirmed by its name and fingerprint, a folder by holding a file of the
-// run confirmed so. What cannot be confirmed is not the entry's.
+// folder) says so, and so it does on a file system that numbers its
+// objects anew at each mount while it is still the mount the run saw.
+// Once the volume was mounted again, that identity may be another
+// object's: a file is confirmed by its name and fingerprint, a folder by
+// holding a file of the run confirmed so, or a folder of the run that
+// holds one. What cannot be confirmed is not the entry's.
 class Confirmation {
 public:
     explicit Confirmation(const JournalRecord &record)
     {
         for (const JournalRecord::Entry &entry : record.entries) {
-            if (!entry.numbersKept && entry.fingerprint)
-                filesIn_.emplace(FolderOf(entry.oldPath), &entry);
+            if (!entry.numbersKept)
+                inside_.emplace(FolderOf(entry.oldPath), &entry);
         }
     }
 
     // What the path names now, when that is the entry's object.
     std::optional<platform::ListedIdentity> Named(std::u16string_view path, const JournalRecord::Entry &entry) const
     {
-        std::optional<platform::ListedIdentity> now = At(path);
-        if (!now || !entry.listed)
-            return std::nullopt;
-        bool confirmed = false;
-        // In the trash the object lies in the trash's folder, not its own.
-        const bool inTrash = entry.trashInfo && path != entry.oldPath;
-        if (entry.numbersKept)
-            confirmed = now->object == entry.listed->object && (inTrash || now->folder == entry.listed->folder);
-        else if (entry.fingerprint)
-            confirmed = platform::FingerprintOf(path) == entry.fingerprint;
-        else
-            confirmed = HoldsAFileOfTheRun(path, entry);
-        return confirmed ? now : std::nullopt;
+        return Named(path, entry, 0);
     }
     bool Names(std::u16string_view path, const JournalRecord::Entry &entry) const
     {
@@ -88,29 +78,60 @@ public:
 
     // For what is removed, not moved: the object numbers the run recorded
     // must be those of `standing`, and where they are not kept across
-    // mounts, the file's fingerprint too.
+    // mounts, on the same mount or with the file's fingerprint too.
     bool Surely(std::u16string_view path, const platform::ListedIdentity &standing,
                 const JournalRecord::Entry &entry) const
     {
         return entry.listed && entry.listed->object == standing.object && entry.listed->folder == standing.folder
-               && (entry.numbersKept || (entry.fingerprint && platform::FingerprintOf(path) == entry.fingerprint));
+               && (entry.numbersKept || SameMount(path, entry)
+                   || (entry.fingerprint && platform::FingerprintOf(path) == entry.fingerprint));
     }
 
 private:
-    bool HoldsAFileOfTheRun(std::u16string_view folderPath, const JournalRecord::Entry &folder) const
+    static bool SameMount(std::u16string_view path, const JournalRecord::Entry &entry)
     {
-        // A few of its files are enough, and keep a folder of thousands quick.
+        return entry.mountSession && platform::MountSession(path) == entry.mountSession;
+    }
+
+    std::optional<platform::ListedIdentity> Named(std::u16string_view path, const JournalRecord::Entry &entry,
+                                                  int depth) const
+    {
+        std::optional<platform::ListedIdentity> now = At(path);
+        if (!now || !entry.listed)
+            return std::nullopt;
+        bool confirmed = false;
+        // In the trash the object lies in the trash's folder, not its own.
+        const bool inTrash = entry.trashInfo && path != entry.oldPath;
+        if (entry.numbersKept || SameMount(path, entry))
+            confirmed = now->object == entry.listed->object && (inTrash || now->folder == entry.listed->folder);
+        else if (entry.fingerprint)
+            confirmed = platform::FingerprintOf(path) == entry.fingerprint;
+        else
+            confirmed = HoldsSomethingOfTheRun(path, entry, depth);
+        return confirmed ? now : std::nullopt;
+    }
+
+    bool HoldsSomethingOfTheRun(std::u16string_view folderPath, const JournalRecord::Entry &folder, int depth) const
+    {
+        // A few of what it holds are enough, and keep a folder of thousands
+        // quick; a chain of folders is followed a few folders deep.
         constexpr int kLooks = 16;
+        constexpr int kDepth = 8;
+        if (depth >= kDepth)
+            return false;
         const platform::PathRules &rules = platform::HostPathRules();
         int looks = 0;
-        const auto [first, last] = filesIn_.equal_range(folder.oldPath);
-        for (auto it = first; it != last && looks < kLooks; ++it, ++looks) {
-            const JournalRecord::Entry &file = *it->second;
-            for (const std::u16string *name : {&file.donePath, &file.newPath, &file.oldPath}) {
+        const auto [first, last] = inside_.equal_range(folder.oldPath);
+        for (auto it = first; it != last && looks < kLooks; ++it) {
+            const JournalRecord::Entry &held = *it->second;
+            if (!held.listed || (!held.fingerprint && depth + 1 >= kDepth))
+                continue;
+            ++looks;
+            for (const std::u16string *name : {&held.donePath, &held.newPath, &held.oldPath}) {
                 if (name->empty())
                     continue;
                 try {
-                    if (platform::FingerprintOf(rules.Join(folderPath, rules.NamePart(*name))) == file.fingerprint)
+                    if (Named(rules.Join(folderPath, rules.NamePart(*name)), held, depth + 1))
                         return true;
                 } catch (const std::exception &) {
                     // A name this host cannot join confirms nothing.
@@ -120,7 +141,8 @@ private:
         return false;
     }
 
-    std::unordered_multimap<std::u16string, const JournalRecord::Entry *> filesIn_;
+    // The entries on such file systems, by the folder they were listed in.
+    std::unordered_multimap<std::u16string, const JournalRecord::Entry *> inside_;
 };
 
 std::u16string FolderToList(std::u16string_view path)
@@ -161,12 +183,55 @@ std::optional<std::u16string> NumberedNameOf(const JournalRecord::Entry &entry, 
     return std::nullopt;
 }
 
-// Only an entry the run renamed, or may have been renaming when it was cut
-// off, with the object it named: every other is left where it is.
-bool MayHaveMoved(const JournalRecord::Entry &entry)
-{
-    return entry.listed && (entry.state == State::Done || entry.state == State::Intended);
-}
+// Which entries are the run's to act on: those it renamed, and those it
+// may have been renaming when it was cut off, with the object each named;
+// every other is left where it is. A run that came to its end (stopped or
+// not) recorded every entry it took: one it never reached is not its own,
+// whoever renamed it since. Of a run cut off, an entry a later run planned
+// under the same old name and object is that run's: the run cut off had
+// not moved it.
+class Reach {
+public:
+    explicit Reach(const JournalRecord &record) : ended_(record.ended)
+    {
+        if (ended_ || record.sequence == 0
+            || std::none_of(record.entries.begin(), record.entries.end(),
+                            [](const auto &entry) { return entry.state == State::Intended; }))
+            return;
+        const std::u16string folder(FolderOf(record.path));
+        for (const std::u16string &path : JournalsNewestFirst(folder.empty() ? u"." : folder)) {
+            if (path == record.path)
+                continue;
+            const JournalRecord later = ReadJournal(path);
+            if (later.sequence <= record.sequence)
+                continue;
+            for (const JournalRecord::Entry &entry : later.entries) {
+                if (entry.listed)
+                    laterPlanned_.insert(Key(entry));
+            }
+        }
+    }
+
+    bool MayHaveMoved(const JournalRecord::Entry &entry) const
+    {
+        if (!entry.listed)
+            return false;
+        if (entry.state == State::Done)
+            return true;
+        return entry.state == State::Intended && !ended_ && !laterPlanned_.contains(Key(entry));
+    }
+
+private:
+    static std::u16string Key(const JournalRecord::Entry &entry)
+    {
+        const std::string numbers = std::to_string(entry.listed->object.volume) + ':'
+                                    + std::to_string(entry.listed->object.object);
+        return entry.oldPath + u'\0' + std::u16string(numbers.begin(), numbers.end());
+    }
+
+    bool ended_;
+    std::set<std::u16string> laterPlanned_;
+};
 
 LocatedEntry LocateOne(const JournalRecord::Entry &entry, const Confirmation &confirm)
 {
@@ -269,41 +334,77 @@ private:
     bool failed_ = false;
 };
 
-// What a run cut off may leave of ours in the folders it renamed in: a second
-// link of an entry's file while the entry itself is under a real name too.
-// That goes. A name of ours holding anything else (an empty placeholder, or
-// a file another run set aside and never took back) is named and left: it
-// may be the only name a user's file has.
-void ClearLeftovers(const JournalRecord &record, const Confirmation &confirm, Outcomes &outcomes)
+// The folders the run may have moved entries in.
+std::set<std::u16string> FoldersOf(const JournalRecord &record, const Reach &reach)
 {
-    const platform::PathRules &rules = platform::HostPathRules();
     std::set<std::u16string> folders;
     for (const JournalRecord::Entry &entry : record.entries) {
-        if (MayHaveMoved(entry))
+        if (reach.MayHaveMoved(entry))
             folders.insert(FolderToList(entry.oldPath));
     }
-    for (const std::u16string &folder : folders) {
+    return folders;
+}
+
+bool IsOwnName(std::u16string_view path)
+{
+    return platform::HostPathRules().NamePart(path).starts_with(u".velmora-");
+}
+
+// What a run cut off may leave of ours in the folders it renamed in: a second
+// link of an entry's file while the entry itself is under a real name too.
+// That goes before anything moves. A name of ours holding anything else (an
+// empty placeholder, or a file another run set aside and never took back)
+// is left for the claims and the entries, and named at the end if it stays.
+void ClearLeftovers(const JournalRecord &record, const Reach &reach, const Confirmation &confirm)
+{
+    for (const std::u16string &folder : FoldersOf(record, reach)) {
         for (const std::u16string &candidate : platform::FilesIn(folder, u".tmp")) {
-            if (!rules.NamePart(candidate).starts_with(u".velmora-"))
+            if (!IsOwnName(candidate))
                 continue;
             const std::optional<platform::ListedIdentity> standing = At(candidate);
             if (!standing)
                 continue;
             const auto owner = std::find_if(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
-                return MayHaveMoved(entry) && confirm.Surely(candidate, *standing, entry);
+                return reach.MayHaveMoved(entry) && confirm.Surely(candidate, *standing, entry);
             });
             if (owner != record.entries.end()) {
                 const LocatedEntry found = LocateOne(*owner, confirm);
                 if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::New)
                     platform::RemoveFile(candidate);
-                continue;
             }
-            const bool claimed = std::any_of(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
-                return std::any_of(entry.claims.begin(), entry.claims.end(),
-                                   [&](const auto &claim) { return claim.path == candidate; });
+        }
+    }
+}
+
+// Once every entry is where the undo or the finish could put it, a name of
+// ours still in those folders is either a second link of an object that
+// has a name of its own beside it, the object one of the run's entries
+// under its old or new name now (it goes: that object keeps its name), or
+// anything else: then it is named and left, for it may be the only name a
+// user's file has.
+void NameLeftovers(const JournalRecord &record, const Reach &reach, Outcomes &outcomes)
+{
+    const std::set<std::u16string> folders = FoldersOf(record, reach);
+    for (const std::u16string &folder : folders) {
+        for (const std::u16string &candidate : platform::FilesIn(folder, u".tmp")) {
+            if (!IsOwnName(candidate))
+                continue;
+            const std::optional<platform::ListedIdentity> standing = At(candidate);
+            if (!standing)
+                continue;
+            const bool secondLink = std::any_of(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
+                if (!reach.MayHaveMoved(entry) || FolderToList(entry.oldPath) != folder)
+                    return false;
+                for (const std::u16string *name : {&entry.oldPath, &entry.donePath, &entry.newPath}) {
+                    if (name->empty() || *name == candidate)
+                        continue;
+                    if (const auto there = At(*name); there && there->object == standing->object)
+                        return true;
+                }
+                return false;
             });
-            if (claimed)
-                continue;  // the claims below
+            if (secondLink && platform::RemoveFile(candidate))
+                continue;
             RecoveryOutcome left{candidate, {}};
             left.noted = true;
             left.message = platform::Said(platform::MessageId::LeftBehind,
@@ -311,6 +412,20 @@ void ClearLeftovers(const JournalRecord &record, const Confirmation &confirm, Ou
             outcomes.push_back(std::move(left));
         }
     }
+}
+
+// An entry the run may have moved that is found nowhere for certain: what
+// stands under its names cannot be confirmed as its object (a file written
+// to since, a volume mounted again), or nothing does. Named, so that the
+// run stays open to be tried again; nothing is moved for it.
+void NotFound(const JournalRecord::Entry &entry, const std::u16string &at, Outcomes &outcomes)
+{
+    bool somethingThere = false;
+    for (const std::u16string *name : {&entry.donePath, &entry.newPath, &entry.oldPath})
+        somethingThere = somethingThere || (!name->empty() && At(*name).has_value());
+    outcomes.push_back(Failure(at, entry.oldPath,
+                               platform::Said(somethingThere ? platform::MessageId::NotConfirmed
+                                                             : platform::MessageId::FileNotFound)));
 }
 
 // Claims a move made for an entry and could not take back, the program
@@ -405,7 +520,8 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
         return;
     const JournalRecord &record = taken->record;
     const Confirmation confirm(record);
-    ClearLeftovers(record, confirm, outcomes);
+    const Reach reach(record);
+    ClearLeftovers(record, reach, confirm);
     RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
     const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
@@ -416,16 +532,15 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
             break;
         const JournalRecord::Entry &entry = *it;
         current = &entry;
-        if (entry.state != State::Done && entry.state != State::Intended)
-            continue;
-        if (!entry.listed) {
+        if (entry.state == State::Done && !entry.listed) {
             // Which object the run renamed was never known: nothing may be
             // taken for it.
-            if (entry.state == State::Done)
-                outcomes.push_back(Failure(entry.donePath, entry.oldPath,
-                                           platform::Said(platform::MessageId::ReplacedSinceListed)));
+            outcomes.push_back(
+                Failure(entry.donePath, entry.oldPath, platform::Said(platform::MessageId::ReplacedSinceListed)));
             continue;
         }
+        if (!reach.MayHaveMoved(entry))
+            continue;
         const LocatedEntry found = LocateOne(entry, confirm);
         if (found.where == LocatedEntry::Where::New || found.where == LocatedEntry::Where::OwnName) {
             RecoveryOutcome outcome = Move(entry, found.path, entry.oldPath, confirm);
@@ -437,11 +552,18 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
         } else if (found.where == LocatedEntry::Where::Old && entry.trashInfo) {
             // Cut off before it went: the note written for it, if any, goes.
             platform::ReleaseTrashSlot(SlotOf(entry), entry.oldPath);
-        } else if (found.where == LocatedEntry::Where::Unknown && entry.state == State::Done) {
-            outcomes.push_back(
-                Failure(entry.donePath, entry.oldPath, platform::Said(platform::MessageId::FileNotFound)));
+        } else if (found.where == LocatedEntry::Where::Unknown) {
+            // Done and gone from its new name, or cut off with something
+            // under its names that cannot be confirmed as its own. An entry
+            // cut off before its move, and gone since, was never the run's.
+            if (entry.state == State::Done)
+                NotFound(entry, entry.donePath, outcomes);
+            else if (At(entry.newPath) || At(entry.oldPath))
+                NotFound(entry, entry.newPath, outcomes);
         }
     }
+    if (!stop.load())
+        NameLeftovers(record, reach, outcomes);
     Close(*taken->journal, outcomes, stop);
 }
 
@@ -453,7 +575,8 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
         return;
     const JournalRecord &record = taken->record;
     const Confirmation confirm(record);
-    ClearLeftovers(record, confirm, outcomes);
+    const Reach reach(record);
+    ClearLeftovers(record, reach, confirm);
     RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
     const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
@@ -463,7 +586,7 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
         if (stop.load())
             break;
         current = &entry;
-        if (entry.state != State::Intended || !entry.listed)
+        if (entry.state != State::Intended || !reach.MayHaveMoved(entry))
             continue;
         const LocatedEntry found = LocateOne(entry, confirm);
         if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {
@@ -474,8 +597,12 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
             if (outcome.moved)
                 taken->journal->Finished(entry.sequence, outcome.to);
             outcomes.push_back(std::move(outcome));
+        } else if (found.where == LocatedEntry::Where::Unknown && (At(entry.newPath) || At(entry.oldPath))) {
+            NotFound(entry, entry.oldPath, outcomes);
         }
     }
+    if (!stop.load())
+        NameLeftovers(record, reach, outcomes);
     Close(*taken->journal, outcomes, stop);
 }
 

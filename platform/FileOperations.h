@@ -108,6 +108,12 @@ std::optional<ObjectFingerprint> FingerprintOf(std::u16string_view path);
 // False when the file system holding `path` does not keep its object
 // numbers from one mount to the next; true where that cannot be told.
 bool KeepsObjectNumbers(std::u16string_view path);
+// The mount of the file system holding `path` as one number that no other
+// mount takes before the system starts again, nor after (the boot is part
+// of it): while it is the same, so are the object numbers a file system
+// that renumbers at each mount hands out. Nothing where the system cannot
+// tell one mount from the next.
+std::optional<std::uint64_t> MountSession(std::u16string_view path);
 
 // A path a walk has put together, in a form the host's calls take at any
 // length: on Windows, once it nears the plain form's limit, the extended

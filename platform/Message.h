@@ -47,6 +47,7 @@ enum class MessageId : std::uint16_t {
     NothingToUndo = 1114,
     JournalInUse = 1115,
     RunStillGoing = 1116,  // %1 date, %2 the program
+    NotConfirmed = 1117,  // an undo or a finish cannot tell the object under a name is its run's
 
     // Moves by steps through names of ours; %1 is a path.
     StepLinkAside = 1201,
@@ -252,6 +253,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::RecoveryQuestion,
     MessageId::JournalInUse,
     MessageId::RunStillGoing,
+    MessageId::NotConfirmed,
     MessageId::CliRecoverNoPath,
     MessageId::CliStopped,
     MessageId::CliSkipped,

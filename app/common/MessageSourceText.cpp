@@ -248,6 +248,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "この実行の記録は、まだ続いている実行が使っています");
     case MessageId::RunStillGoing:
         return QT_TRANSLATE_NOOP("Message", "%1 に %2 で始まった実行はまだ続いています");
+    case MessageId::NotConfirmed:
+        return QT_TRANSLATE_NOOP("Message", "実行がリネームしたものと同じか確かめられないため、そのままにします");
     case MessageId::CliRecoverNoPath:
         return QT_TRANSLATE_NOOP("Message", "--undo、--finish、--list-runs には、パスも -n も指定できません");
     case MessageId::CliStopped:

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/vfs.h>
 
 #include <algorithm>
@@ -489,6 +490,45 @@ bool KeepsObjectNumbers(std::u16string_view path)
         return true;
     const long type = static_cast<long>(info.f_type);
     return type != kFuse && type != kFat && type != kExFat && type != kCifs && type != kSmb2 && type != kSmb;
+}
+
+std::optional<std::uint64_t> MountSession(std::u16string_view path)
+{
+    // The kernel's 64-bit mount id is never taken twice until it starts
+    // again (Linux 6.8 on); the boot's own id tells one start from the next.
+#ifndef STATX_MNT_ID_UNIQUE
+    constexpr unsigned kUniqueMountId = 0x4000U;
+#else
+    constexpr unsigned kUniqueMountId = STATX_MNT_ID_UNIQUE;
+#endif
+    struct statx info {};
+    if (::statx(AT_FDCWD, ToFileSystemPath(path).c_str(), AT_SYMLINK_NOFOLLOW, kUniqueMountId, &info) != 0
+        || (info.stx_mask & kUniqueMountId) == 0)
+        return std::nullopt;
+    static const std::optional<std::string> boot = [] () -> std::optional<std::string> {
+        char text[64] = {};
+        const int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return std::nullopt;
+        const ssize_t got = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (got <= 0)
+            return std::nullopt;
+        return std::string(text, static_cast<std::size_t>(got));
+    }();
+    if (!boot)
+        return std::nullopt;
+    // FNV-1a of the boot's id and the mount's.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    const auto mix = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ULL;
+    };
+    for (const char c : *boot)
+        mix(static_cast<unsigned char>(c));
+    for (int shift = 0; shift < 64; shift += 8)
+        mix(static_cast<unsigned char>((info.stx_mnt_id >> shift) & 0xFFU));
+    return hash;
 }
 
 std::u16string AtAnyLength(std::u16string path)

@@ -290,6 +290,13 @@ bool KeepsObjectNumbers(std::u16string_view path)
     return name != L"FAT" && name != L"FAT32" && name != L"exFAT";
 }
 
+std::optional<std::uint64_t> MountSession(std::u16string_view)
+{
+    // A volume's serial number outlives its mounts: nothing here tells a
+    // stick put back from one never taken out.
+    return std::nullopt;
+}
+
 std::u16string AtAnyLength(std::u16string path)
 {
     // A folder's moves are limited before a file's: room for a name inside.

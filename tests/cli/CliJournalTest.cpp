@@ -616,6 +616,58 @@ TEST_F(CliJournal, AStoppedRunIsListedAndUndoneByItsIdAfterLaterRuns)
     EXPECT_EQ(Run({u"--undo=" + test::U16(id)}).status, 1);
 }
 
+// `velmora-cli -r DIR`, Ctrl+C part way, the same command again (it
+// finishes the rest), then --undo with the stopped run's id: only what the
+// stopped run renamed goes back, not what the second one did; the second
+// one's undo takes back the rest.
+TEST_F(CliJournal, TheUndoOfAStoppedRunLeavesWhatTheSameCommandDidAfter)
+{
+    const std::string folder = test::ToUtf8(dir.MakeDir(u"share"));
+    const std::string d = test::ToUtf8(kDecomposed);
+    constexpr int kFiles = 5000;
+    for (int i = 0; i < kFiles; ++i)
+        std::ofstream(folder + "/" + d + std::to_string(i)) << i;
+    const auto [child, out] = StartPiped({"-r", folder});
+    ASSERT_GT(child, 0);
+    char first[64];
+    ASSERT_GT(::read(out, first, sizeof first), 0);
+    ::kill(child, SIGINT);
+    std::string rest(4096, '\0');
+    while (::read(out, rest.data(), rest.size()) > 0) {
+    }
+    ::close(out);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 1);
+    const auto stillDecomposed = [&] {
+        int count = 0;
+        for (const auto &item : std::filesystem::directory_iterator(folder))
+            count += item.path().filename().string().rfind(d, 0) == 0 ? 1 : 0;
+        return count;
+    };
+    const int leftByTheStop = stillDecomposed();
+    ASSERT_GT(leftByTheStop, 0) << "the run ended before the stop";
+
+    const test::ProgramRun again = Run({u"-r", test::U16(folder)});
+    ASSERT_EQ(again.status, 0) << again.err;
+    ASSERT_EQ(stillDecomposed(), 0);
+    const test::ProgramRun listed = Run({u"--list-runs", u"--json"});
+    ASSERT_EQ(test::Lines(listed.out).size(), 2U) << listed.out;
+    EXPECT_NE(test::Lines(listed.out)[1].find("\"id\":1,"), std::string::npos) << listed.out;
+
+    const test::ProgramRun undo = Run({u"--undo=1"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(test::Lines(undo.out).size(), static_cast<std::size_t>(kFiles - leftByTheStop + 1)) << undo.err;
+    EXPECT_EQ(stillDecomposed(), kFiles - leftByTheStop);
+    // The bare undo takes the newest run that can still be undone: the second.
+    const test::ProgramRun second = Run({u"--undo"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(stillDecomposed(), kFiles);
+    for (int i = 0; i < kFiles; i += 101)
+        EXPECT_EQ(ReadFile(test::U16(folder + "/" + d + std::to_string(i))), std::to_string(i));
+}
+
 // The folders a run is listed with are where it ran, none inside another,
 // whatever their names sort like ("x", "x y", "x/z").
 TEST_F(CliJournal, ARunIsListedWithTheFoldersItRanIn)

@@ -4,7 +4,10 @@
 // left under a name of ours, and nothing else in the folder is touched. On a
 // tmpfs and on a bindfs mount, where the moves go through names of ours.
 
+#include "model/Journal.h"
+#include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/JournalFiles.h"
 #include "support/Entries.h"
 #include "support/FuseMount.h"
 #include "support/Program.h"
@@ -168,6 +171,59 @@ TEST_F(Recovery, AKilledRunIsUndoneOrFinishedOnBindfs)
         KillAndRecover(folder, round, 3000);
         if (HasFatalFailure())
             return;
+    }
+}
+
+// On bindfs a file moves by links through a name of ours. The run is
+// killed just after the file took its new name, its temporary second link
+// still beside it (the journal holds the plan and the claims, no outcome);
+// then the file is written to. --undo puts it back under its old name with
+// what was written, --finish leaves it under its new one; either way the
+// name of ours goes, the run is settled, and nothing else is touched.
+TEST_F(Recovery, ARunKilledAfterTheNewNameThenWrittenToIsUndoneOrFinishedOnBindfs)
+{
+    dir.MakeDir(u"backing");
+    dir.MakeDir(u"mnt");
+    test::FuseMount mount(dir / u"backing", dir / u"mnt");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "no FUSE mount here: " << mount.Why();
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "--undo" : "--finish");
+        const std::u16string folder = dir.MakeDir(undo ? u"mnt/undo" : u"mnt/finish");
+        const std::u16string old = dir.MakeFile((undo ? u"mnt/undo/" : u"mnt/finish/") + kDecomposed, "before ");
+        const std::u16string renamed = folder + u"/" + kComposed;
+        const std::u16string own = folder + u"/.velmora-0123456789abcdef.tmp";
+        const std::string oldBytes = platform::ToFileSystemPath(old);
+        const std::string ownBytes = platform::ToFileSystemPath(own);
+        {
+            const std::optional<std::u16string> journals = platform::JournalFolder();
+            ASSERT_TRUE(journals);
+            auto journal = RunJournal::Begin(*journals, 1, "velmora-cli");
+            ASSERT_TRUE(journal);
+            journal->Intend(0, old, renamed, platform::IdentityOf(old));
+            ASSERT_TRUE(journal->CommitPlan(1));
+            // The steps of the move, as the run takes them, up to its new name.
+            ASSERT_TRUE(journal->Claimed(0, own, platform::ObjectIdentity{}));
+            ::close(::open(ownBytes.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600));
+            ASSERT_TRUE(journal->Claimed(0, own, platform::IdentityOf(own)->object));
+            ASSERT_EQ(::rename(oldBytes.c_str(), ownBytes.c_str()), 0);
+            ASSERT_EQ(::link(ownBytes.c_str(), platform::ToFileSystemPath(renamed).c_str()), 0);
+        }  // killed here: the journal has neither the outcome nor an end
+        std::ofstream(test::Fs(renamed), std::ios::app) << "and after";
+
+        const test::ProgramRun told = test::RunProgram(test::U16(VELMORA_CLI), {undo ? u"--undo" : u"--finish"});
+        EXPECT_EQ(told.status, 0) << told.out << told.err;
+        EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{undo ? kDecomposed : kComposed}) << told.out;
+        EXPECT_EQ(test::ReadFile(undo ? old : renamed), "before and after");
+        EXPECT_TRUE(told.err.empty()) << told.err;
+        // Settled: nothing is told of it at the next start, and nothing more to undo or finish.
+        const test::ProgramRun next = test::RunProgram(test::U16(VELMORA_CLI), {u"--finish"});
+        EXPECT_EQ(next.status, 1) << next.out;
+        EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{undo ? kDecomposed : kComposed});
+        if (undo) {
+            // Undone, the run cannot be undone twice.
+            EXPECT_EQ(test::RunProgram(test::U16(VELMORA_CLI), {u"--undo"}).status, 1);
+        }
     }
 }
 

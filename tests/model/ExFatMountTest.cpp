@@ -161,5 +161,62 @@ TEST_F(ExFatMountTest, AnUndoAfterTheStickWasPutBackMovesOnlyWhatItConfirms)
     EXPECT_EQ(failed, 1) << "the replaced file is named";
 }
 
+// What a run renamed on the stick, undone without taking it out: an empty
+// folder and a chain folder → folder → file, besides a lone file, all go
+// back, each found by what the run recorded of it (the numbers this mount
+// gave it), not by a name alone. Taken out and put back before the undo,
+// the chain is still confirmed from the file at its end, and the empty
+// folder, which nothing confirms now, is named and left, the run open.
+TEST_F(ExFatMountTest, FoldersAndChainsOfFoldersGoBackOnTheSameMountAndAfter)
+{
+    for (const bool putBack : {false, true}) {
+        SCOPED_TRACE(putBack ? "the stick put back before the undo" : "the same mount");
+        const std::u16string chain = u"a" + kDecomposed + u"/b" + kDecomposed + u"/c" + kDecomposed;
+        dir.MakeDir(u"mnt/e" + kDecomposed);
+        dir.MakeFile(u"mnt/" + chain, "end of the chain");
+        dir.MakeFile(u"mnt/f" + kDecomposed, "lone");
+        TRenameFileList list;
+        for (const std::u16string &name : {chain, u"a" + kDecomposed + u"/b" + kDecomposed, u"a" + kDecomposed,
+                                          u"e" + kDecomposed, u"f" + kDecomposed})
+            list.Add(TRenameFile::Chosen(mnt(name)));
+        const std::u16string journals = dir.MakeDir(putBack ? u"journals-put-back" : u"journals");
+        auto journal = RunJournal::Begin(journals, list.Count());
+        ASSERT_TRUE(journal);
+        ASSERT_EQ(test::RunWholly(list, TwinChoice::Skip, journal.get()).renamed, 5);
+        const std::u16string path = journal->Path();
+        journal.reset();
+        ASSERT_EQ(Names(dir / u"mnt"),
+                  (std::vector<std::u16string>{u"a" + kComposed, u"e" + kComposed, u"f" + kComposed}));
+        if (putBack) {
+            ASSERT_TRUE(mount->Remount()) << "the stick could not be put back";
+        }
+
+        const std::atomic<bool> noStop{false};
+        const std::vector<RecoveryOutcome> outcomes = UndoRun(ReadJournal(path), noStop);
+        EXPECT_EQ(ReadFile(mnt(chain)), "end of the chain");
+        EXPECT_EQ(ReadFile(mnt(u"f" + kDecomposed)), "lone");
+        std::vector<std::u16string> failed;
+        for (const RecoveryOutcome &outcome : outcomes) {
+            if (outcome.failed) {
+                failed.push_back(outcome.from);
+                EXPECT_EQ(outcome.message, Said(MessageId::NotConfirmed));
+            }
+        }
+        if (!putBack) {
+            EXPECT_EQ(Names(dir / u"mnt"),
+                      (std::vector<std::u16string>{u"a" + kDecomposed, u"e" + kDecomposed, u"f" + kDecomposed}));
+            EXPECT_TRUE(failed.empty());
+            EXPECT_TRUE(ReadJournal(path).resolved);
+        } else {
+            EXPECT_EQ(Names(dir / u"mnt"),
+                      (std::vector<std::u16string>{u"a" + kDecomposed, u"e" + kComposed, u"f" + kDecomposed}));
+            EXPECT_EQ(failed, std::vector<std::u16string>{mnt(u"e" + kComposed)});
+            EXPECT_FALSE(ReadJournal(path).resolved) << "the run stays open to be tried again";
+        }
+        for (const std::u16string &name : Names(dir / u"mnt"))
+            std::filesystem::remove_all(test::Fs(dir / (u"mnt/" + name)));
+    }
+}
+
 } // namespace
 } // namespace velmora

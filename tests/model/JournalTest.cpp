@@ -691,5 +691,98 @@ TEST_F(JournalTest, TheHistoryListsTheRunsAndTheNewestThatCanStillBeUndone)
     EXPECT_EQ(KeptRuns(journals).front().state, KeptRun::State::Running);
 }
 
+// How many names in the folder are still decomposed.
+int StillDecomposed(const std::u16string &folder)
+{
+    int count = 0;
+    for (const std::u16string &name : Names(folder))
+        count += name.starts_with(kDecomposed) ? 1 : 0;
+    return count;
+}
+
+// A run stopped part way, then the same again over what it left, which
+// finishes the rest: the undo of the stopped run takes back only what that
+// run renamed, never what the later one did; the later one's undo the rest.
+TEST_F(JournalTest, TheUndoOfAStoppedRunTakesBackOnlyItsOwnPart)
+{
+    constexpr int kFiles = 3000;
+    const std::u16string folder = dir.MakeDir(u"share");
+    for (int i = 0; i < kFiles; ++i)
+        dir.MakeFile(u"share/" + kDecomposed + test::U16(std::to_string(i)), std::to_string(i));
+    for (const std::u16string &name : Names(folder))
+        list.Add(TRenameFile::Chosen(folder + u"/" + name));
+    auto first = RunJournal::Begin(journals, list.Count());
+    ASSERT_TRUE(first);
+    const RunSummary stopped = test::RunStoppedAfter(list, 100, first.get());
+    const std::u16string firstPath = first->Path();
+    first.reset();
+    ASSERT_TRUE(stopped.stopped);
+    ASSERT_GT(stopped.notReached, 0);
+    const int left = StillDecomposed(folder);
+    ASSERT_EQ(left, kFiles - stopped.renamed);
+
+    list.Clear();
+    for (const std::u16string &name : Names(folder)) {
+        if (name.starts_with(kDecomposed))
+            list.Add(TRenameFile::Chosen(folder + u"/" + name));
+    }
+    const std::u16string secondPath = RunJournaled();
+    ASSERT_EQ(StillDecomposed(folder), 0);
+
+    const std::vector<RecoveryOutcome> undone = UndoRun(ReadJournal(firstPath), noStop);
+    EXPECT_EQ(static_cast<int>(undone.size()), stopped.renamed);
+    EXPECT_TRUE(std::all_of(undone.begin(), undone.end(), [](const auto &outcome) { return outcome.moved; }));
+    EXPECT_EQ(StillDecomposed(folder), stopped.renamed);
+    EXPECT_TRUE(ReadJournal(firstPath).resolved);
+
+    EXPECT_EQ(static_cast<int>(UndoRun(ReadJournal(secondPath), noStop).size()), left);
+    EXPECT_EQ(StillDecomposed(folder), kFiles);
+    for (int i = 0; i < kFiles; i += 97)
+        EXPECT_EQ(test::ReadFile(folder + u"/" + kDecomposed + test::U16(std::to_string(i))), std::to_string(i));
+}
+
+// A run cut off (killed: the records of its last renames lost with it),
+// then a run over the names it left: the undo of the cut-off run takes back
+// what it renamed, those whose records were lost too, found on the disk,
+// and nothing the later run planned and renamed.
+TEST_F(JournalTest, TheUndoOfACutOffRunLeavesWhatALaterRunRenamed)
+{
+    constexpr int kFiles = 40;
+    constexpr int kMoved = 15;
+    constexpr int kRecorded = 10;
+    const std::u16string folder = dir.MakeDir(u"share");
+    std::vector<std::u16string> olds;
+    for (int i = 0; i < kFiles; ++i)
+        olds.push_back(dir.MakeFile(u"share/" + kDecomposed + test::U16(std::to_string(i)), std::to_string(i)));
+    const auto renamed = [&](int i) { return folder + u"/" + kComposed + test::U16(std::to_string(i)); };
+    auto cut = RunJournal::Begin(journals, kFiles);
+    ASSERT_TRUE(cut);
+    for (int i = 0; i < kFiles; ++i)
+        cut->Intend(i, olds[static_cast<std::size_t>(i)], renamed(i), platform::IdentityOf(olds[static_cast<std::size_t>(i)]));
+    ASSERT_TRUE(cut->CommitPlan(kFiles));
+    for (int i = 0; i < kMoved; ++i) {
+        std::filesystem::rename(test::Fs(olds[static_cast<std::size_t>(i)]), test::Fs(renamed(i)));
+        if (i < kRecorded)
+            cut->Done(i);
+    }
+    const std::u16string cutPath = cut->Path();
+    cut.reset();  // no end: as a kill leaves it
+    ASSERT_TRUE(ReadJournal(cutPath).Unfinished());
+
+    for (int i = kMoved; i < kFiles; ++i)
+        list.Add(TRenameFile::Chosen(olds[static_cast<std::size_t>(i)]));
+    RunJournaled();
+    ASSERT_EQ(StillDecomposed(folder), 0);
+
+    const std::vector<RecoveryOutcome> undone = UndoRun(ReadJournal(cutPath), noStop);
+    EXPECT_EQ(undone.size(), static_cast<std::size_t>(kMoved));
+    EXPECT_TRUE(std::all_of(undone.begin(), undone.end(), [](const auto &outcome) { return outcome.moved; }));
+    for (int i = 0; i < kFiles; ++i) {
+        const std::u16string &now = i < kMoved ? olds[static_cast<std::size_t>(i)] : renamed(i);
+        EXPECT_EQ(test::ReadFile(now), std::to_string(i)) << i;
+    }
+    EXPECT_TRUE(ReadJournal(cutPath).resolved);
+}
+
 } // namespace
 } // namespace velmora

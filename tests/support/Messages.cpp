@@ -103,6 +103,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::RecoveryQuestion, u"RecoveryQuestion", 0},
     {MessageId::JournalInUse, u"JournalInUse", 0},
     {MessageId::RunStillGoing, u"RunStillGoing", 2},
+    {MessageId::NotConfirmed, u"NotConfirmed", 0},
     {MessageId::CliRecoverNoPath, u"CliRecoverNoPath", 0},
     {MessageId::CliStopped, u"CliStopped", 3},
     {MessageId::CliSkipped, u"CliSkipped", 3},

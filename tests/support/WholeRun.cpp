@@ -27,4 +27,23 @@ RunSummary RunWholly(const TRenameFileList &list, TwinChoice choice, RunJournal 
     return completed.get_future().get();
 }
 
+RunSummary RunStoppedAfter(const TRenameFileList &list, int outcomes, RunJournal *journal)
+{
+    std::promise<RunSummary> completed;
+    Immediate caller;
+    int told = 0;
+    RenameRun *running = nullptr;
+    RenameRun run(list, caller,
+                  RenameRun::Procedures{[](RunProgress &) {}, [](const LogLine &) {},
+                                        [&completed](const RunSummary &summary) { completed.set_value(summary); },
+                                        [&](const EntryOutcome &) {
+                                            if (++told == outcomes)
+                                                running->RequestStop();
+                                        }},
+                  TwinChoice::Skip, journal, 1);
+    running = &run;
+    run.Start();
+    return completed.get_future().get();
+}
+
 } // namespace velmora::test

@@ -16,4 +16,8 @@ namespace velmora::test {
 RunSummary RunWholly(const TRenameFileList &list, TwinChoice choice = TwinChoice::Skip, RunJournal *journal = nullptr,
                      int movers = 1);
 
+// The same, asked to stop as a user stops it once `outcomes` entries have
+// come to an outcome (told by the run itself, entry by entry).
+RunSummary RunStoppedAfter(const TRenameFileList &list, int outcomes, RunJournal *journal = nullptr);
+
 } // namespace velmora::test

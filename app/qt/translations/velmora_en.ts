@@ -450,6 +450,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>The run started %1 by %2 is still going</translation>
     </message>
     <message>
+        <source>実行がリネームしたものと同じか確かめられないため、そのままにします</source>
+        <translation>It cannot be confirmed as what the run renamed: left as it is</translation>
+    </message>
+    <message>
         <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
         <translation>--undo, --finish and --list-runs take no path and no -n</translation>
     </message>

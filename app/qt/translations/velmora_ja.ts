@@ -450,6 +450,10 @@
         <translation>%1 に %2 で始まった実行はまだ続いています</translation>
     </message>
     <message>
+        <source>実行がリネームしたものと同じか確かめられないため、そのままにします</source>
+        <translation>実行がリネームしたものと同じか確かめられないため、そのままにします</translation>
+    </message>
+    <message>
         <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
         <translation>--undo、--finish、--list-runs には、パスも -n も指定できません</translation>
     </message>

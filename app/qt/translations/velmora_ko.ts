@@ -450,6 +450,10 @@
         <translation>%1에 %2에서 시작한 실행은 아직 진행 중입니다</translation>
     </message>
     <message>
+        <source>実行がリネームしたものと同じか確かめられないため、そのままにします</source>
+        <translation>실행이 이름을 바꾼 것과 같은지 확인할 수 없어 그대로 둡니다</translation>
+    </message>
+    <message>
         <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
         <translation>--undo, --finish, --list-runs에는 경로도 -n도 지정할 수 없습니다</translation>
     </message>
