@@ -132,6 +132,25 @@ enum class MessageId : std::uint16_t {
     TwinComparing = 1447,
     TwinLogFacts = 1448,  // %1 what each of a twin pair is, after the failure
     FactThen = 1449,  // %1 and %2, listed
+    HistoryTitle = 1474,  // the dialog of the runs kept in the journals
+    HistoryMenu = 1475,
+    HistoryUndo = 1476,
+    HistoryClose = 1477,
+    HistoryColumnWhen = 1478,
+    HistoryColumnBy = 1479,
+    HistoryColumnRoots = 1480,
+    HistoryColumnCounts = 1481,
+    HistoryColumnState = 1482,
+    HistoryByWindow = 1483,
+    HistoryByCli = 1484,
+    HistoryByWatch = 1485,
+    HistoryCounts = 1486,  // %1 renamed, %2 failed, %3 planned
+    HistoryRootsMore = 1487,  // %1 the first folder, %2 how many more
+    HistoryRunning = 1488,
+    HistoryCutOff = 1489,
+    HistoryStopped = 1490,
+    HistoryFinished = 1491,
+    HistoryUndone = 1492,
     TrashFolderKept = 1470,
     TrashTwinGone = 1471,
     TrashTwinReplaced = 1472,
@@ -337,6 +356,25 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::ZipNameUnread,
     MessageId::ZipMacDropped,
     MessageId::ZipReadIn,
+    MessageId::HistoryTitle,
+    MessageId::HistoryMenu,
+    MessageId::HistoryUndo,
+    MessageId::HistoryClose,
+    MessageId::HistoryColumnWhen,
+    MessageId::HistoryColumnBy,
+    MessageId::HistoryColumnRoots,
+    MessageId::HistoryColumnCounts,
+    MessageId::HistoryColumnState,
+    MessageId::HistoryByWindow,
+    MessageId::HistoryByCli,
+    MessageId::HistoryByWatch,
+    MessageId::HistoryCounts,
+    MessageId::HistoryRootsMore,
+    MessageId::HistoryRunning,
+    MessageId::HistoryCutOff,
+    MessageId::HistoryStopped,
+    MessageId::HistoryFinished,
+    MessageId::HistoryUndone,
 };
 
 // A text for the user: an id and what fills its "%1", "%2", ... — or, for

@@ -156,6 +156,44 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "(%1)");
     case MessageId::FactThen:
         return QT_TRANSLATE_NOOP("Message", "%1、%2");
+    case MessageId::HistoryTitle:
+        return QT_TRANSLATE_NOOP("Message", "実行の履歴");
+    case MessageId::HistoryMenu:
+        return QT_TRANSLATE_NOOP("Message", "実行の履歴…");
+    case MessageId::HistoryUndo:
+        return QT_TRANSLATE_NOOP("Message", "選んだ実行を元に戻す");
+    case MessageId::HistoryClose:
+        return QT_TRANSLATE_NOOP("Message", "閉じる");
+    case MessageId::HistoryColumnWhen:
+        return QT_TRANSLATE_NOOP("Message", "日時");
+    case MessageId::HistoryColumnBy:
+        return QT_TRANSLATE_NOOP("Message", "実行元");
+    case MessageId::HistoryColumnRoots:
+        return QT_TRANSLATE_NOOP("Message", "実行したフォルダー");
+    case MessageId::HistoryColumnCounts:
+        return QT_TRANSLATE_NOOP("Message", "件数");
+    case MessageId::HistoryColumnState:
+        return QT_TRANSLATE_NOOP("Message", "状態");
+    case MessageId::HistoryByWindow:
+        return QT_TRANSLATE_NOOP("Message", "ウィンドウ");
+    case MessageId::HistoryByCli:
+        return QT_TRANSLATE_NOOP("Message", "コマンドライン");
+    case MessageId::HistoryByWatch:
+        return QT_TRANSLATE_NOOP("Message", "監視");
+    case MessageId::HistoryCounts:
+        return QT_TRANSLATE_NOOP("Message", "%1 件リネーム、%2 件失敗 (全 %3 件)");
+    case MessageId::HistoryRootsMore:
+        return QT_TRANSLATE_NOOP("Message", "%1 ほか %2 か所");
+    case MessageId::HistoryRunning:
+        return QT_TRANSLATE_NOOP("Message", "実行中");
+    case MessageId::HistoryCutOff:
+        return QT_TRANSLATE_NOOP("Message", "途中で切れました");
+    case MessageId::HistoryStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止しました");
+    case MessageId::HistoryFinished:
+        return QT_TRANSLATE_NOOP("Message", "完了");
+    case MessageId::HistoryUndone:
+        return QT_TRANSLATE_NOOP("Message", "元に戻しました");
     case MessageId::TrashFolderKept:
         return QT_TRANSLATE_NOOP("Message", "フォルダーはごみ箱へ移しません。そのままにしました");
     case MessageId::TrashTwinGone:

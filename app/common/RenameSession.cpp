@@ -72,7 +72,7 @@ void RenameSession::StopAndWait() noexcept
     trash_.reset();
     lookout_.reset();
     comparer_.reset();
-    pruner_.reset();
+    journalsLook_.reset();
 }
 
 void RenameSession::SetRunning(bool running)
@@ -454,6 +454,7 @@ void RenameSession::Start()
     // The run reads the list and its entries until its completion: until
     // then nothing may add to the list or free what it holds.
     SetRunning(true);
+    JournalsMayChange();
     view_.HideStatus();
     view_.ShowRunStarted(list_.Count());
     try {
@@ -540,13 +541,11 @@ void RenameSession::RunCompleted(const RunSummary &summary)
     if (journal_) {
         // A run that renamed nothing leaves no journal, and the last run
         // that did stays the one to undo.
-        if (summary.renamed > 0) {
-            lastJournal_ = journal_->Path();
-            lastRunSources_ = std::move(runSources_);
-        }
+        if (summary.renamed > 0)
+            Undoable(journal_->Path(), std::move(runSources_));
         runSources_.clear();
         journal_.reset();
-        PruneSoon();
+        LookAtJournals(true);
     }
     // The entries below a renamed folder go by its new name from now on.
     if (!summary.relocations.empty()) {
@@ -624,12 +623,143 @@ void RenameSession::Stop() noexcept
         trash_->RequestStop();
 }
 
+void RenameSession::Undoable(std::u16string journal, std::vector<std::u16string> sources)
+{
+    undoSteps_.push_back(UndoStep{std::move(journal), std::move(sources)});
+    // The lists before older runs are not kept: a list of a million paths
+    // for each of twenty runs would be more than an undo is worth.
+    if (undoSteps_.size() > kStepsWithSources)
+        std::vector<std::u16string>().swap(undoSteps_[undoSteps_.size() - kStepsWithSources - 1].sources);
+}
+
+const KeptRun *RenameSession::NewestUndoable() const noexcept
+{
+    for (const KeptRun &run : history_) {
+        // Nothing older goes back while a run is still going.
+        if (run.state == KeptRun::State::Running)
+            return nullptr;
+        if (run.undoable)
+            return &run;
+    }
+    return nullptr;
+}
+
+bool RenameSession::CanUndo() const noexcept
+{
+    if (running_)
+        return false;
+    // Until the journals have been read again since the last change, the
+    // newest run is this session's last.
+    return historyRead_ ? NewestUndoable() != nullptr : !undoSteps_.empty();
+}
+
 void RenameSession::Undo()
 {
     if (!CanUndo())
         return;
+    if (historyRead_)
+        UndoRun(NewestUndoable()->path);
+    else
+        UndoRun(undoSteps_.back().journal);
+}
+
+void RenameSession::UndoRun(std::u16string journal)
+{
+    if (running_ || journal.empty())
+        return;
+    Relist relist = list_.Count() > 0 ? Relist::Again : Relist::None;
+    relistSources_.clear();
+    const auto step = std::find_if(undoSteps_.begin(), undoSteps_.end(),
+                                   [&journal](const UndoStep &each) { return each.journal == journal; });
+    if (step != undoSteps_.end()) {
+        // The list now is what this session's last run left: it goes back
+        // to what it was before that run.
+        if (step + 1 == undoSteps_.end() && !step->sources.empty()) {
+            relist = Relist::FromSources;
+            relistSources_ = std::move(step->sources);
+        }
+        undoSteps_.erase(step);
+    }
     // Read on the recovery's thread: the window never waits for a journal.
-    StartRecovery(lastJournal_, RecoveryRun::Kind::Undo, true);
+    StartRecovery(std::move(journal), RecoveryRun::Kind::Undo, relist);
+}
+
+// What the journals were read to hold may be changed by what begins now:
+// a read under way is not taken, and its completion reads them again.
+void RenameSession::JournalsMayChange() noexcept
+{
+    ++journalsChanged_;
+    historyRead_ = false;
+}
+
+void RenameSession::ReadHistory()
+{
+    LookAtJournals(false);
+}
+
+void RenameSession::LookAtJournals(bool prune)
+{
+    historyRead_ = false;
+    ++journalsChanged_;
+    pruneWanted_ = pruneWanted_ || prune;
+    // One look at a time; what is asked meanwhile is done right after it.
+    if (journalsLook_) {
+        historyAgain_ = true;
+        return;
+    }
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder) {
+        HistoryRead({}, journalsChanged_);
+        return;
+    }
+    const bool pruneNow = std::exchange(pruneWanted_, false);
+    journalsLook_ = std::make_unique<OwnedThread>();
+    try {
+        journalsLook_->Start([this, folder = *folder, pruneNow, asked = journalsChanged_]() noexcept {
+            auto runs = std::make_shared<std::vector<KeptRun>>();
+            try {
+                if (pruneNow)
+                    PruneJournals(folder);
+                *runs = KeptRuns(folder);
+            } catch (...) {
+                // A journal not removed now is removed by a later prune; the
+                // history shows what was read.
+            }
+            try {
+                PostRetrying(mainThread_, [&] {
+                    return [this, runs, asked] {
+                        journalsLook_.reset();
+                        HistoryRead(std::move(*runs), asked);
+                    };
+                });
+            } catch (...) {
+                // The window's queue is gone, and the window with it.
+            }
+        });
+    } catch (...) {
+        // No thread for it: the journals are looked at after a later run.
+        journalsLook_.reset();
+    }
+}
+
+void RenameSession::HistoryRead(std::vector<KeptRun> runs, std::uint64_t asked)
+{
+    // Read before the last change (a run or an undo began since, or is
+    // going): not what the journals hold now. The completion of what is
+    // going looks again.
+    const bool again = std::exchange(historyAgain_, false);
+    if (asked != journalsChanged_) {
+        if (!running_)
+            LookAtJournals(false);
+        return;
+    }
+    if (again) {
+        LookAtJournals(false);
+        return;
+    }
+    history_ = std::move(runs);
+    historyRead_ = true;
+    view_.HistoryChanged();
 }
 
 std::optional<JournalRecord> RenameSession::UnfinishedRun() const
@@ -676,39 +806,11 @@ void RenameSession::LookForUnfinishedRun(std::function<void(const JournalRecord 
     }
 }
 
-void RenameSession::PruneSoon()
-{
-    // One prune at a time; a run that ends while one goes is pruned by the next.
-    if (pruner_)
-        return;
-    const std::optional<std::u16string> folder = platform::JournalFolder();
-    if (!folder)
-        return;
-    pruner_ = std::make_unique<OwnedThread>();
-    try {
-        pruner_->Start([this, folder = *folder]() noexcept {
-            try {
-                PruneJournals(folder);
-            } catch (...) {
-                // A journal not removed now is removed by a later prune.
-            }
-            try {
-                PostRetrying(mainThread_, [&] { return [this] { pruner_.reset(); }; });
-            } catch (...) {
-                // The window's queue is gone, and the window with it.
-            }
-        });
-    } catch (...) {
-        // No thread for it: the journals are pruned after a later run.
-        pruner_.reset();
-    }
-}
-
 void RenameSession::Recover(const JournalRecord &record, bool undo)
 {
     if (running_)
         return;
-    StartRecovery(record, undo ? RecoveryRun::Kind::Undo : RecoveryRun::Kind::Finish, false);
+    StartRecovery(record, undo ? RecoveryRun::Kind::Undo : RecoveryRun::Kind::Finish, Relist::None);
 }
 
 std::u16string RenameSession::JournalFolderPath() const
@@ -717,9 +819,10 @@ std::u16string RenameSession::JournalFolderPath() const
 }
 
 void RenameSession::StartRecovery(std::variant<JournalRecord, std::u16string> run, RecoveryRun::Kind kind,
-                                  bool relist)
+                                  Relist relist)
 {
     SetRunning(true);
+    JournalsMayChange();
     view_.HideStatus();
     try {
         recovery_.reset();
@@ -740,7 +843,7 @@ void RenameSession::StartRecovery(std::variant<JournalRecord, std::u16string> ru
 }
 
 void RenameSession::RecoveryCompleted(const std::vector<RecoveryOutcome> &outcomes, RecoveryRun::Kind kind,
-                                      bool relist)
+                                      Relist relist)
 {
     SetRunning(false);
     int moved = 0;
@@ -755,11 +858,10 @@ void RenameSession::RecoveryCompleted(const std::vector<RecoveryOutcome> &outcom
             ++moved;
         }
     }
-    if (relist) {
+    if (relist == Relist::FromSources) {
         // The list as it was before the run, read again from the disk.
-        lastJournal_.clear();
-        const std::vector<std::u16string> sources = std::move(lastRunSources_);
-        lastRunSources_.clear();
+        const std::vector<std::u16string> sources = std::move(relistSources_);
+        relistSources_.clear();
         ForgetEntries();
         for (const std::u16string &source : sources) {
             try {
@@ -768,12 +870,42 @@ void RenameSession::RecoveryCompleted(const std::vector<RecoveryOutcome> &outcom
                 // A path the rules refuse now was refused before: not listed.
             }
         }
+    } else if (relist == Relist::Again) {
+        ListAgain();
     }
+    LookAtJournals(false);
     ShowRows();
     ShowStatus(platform::Said(kind == RecoveryRun::Kind::Undo ? platform::MessageId::UndoSummary
                                                                : platform::MessageId::FinishSummary,
                               {platform::Count(moved), platform::Count(failed)}));
     view_.Completed(SessionView::Work::Run);
+}
+
+// An undo of a run other than this session's last: each entry on the list
+// is looked at again where it is now, under its own path or the new one a
+// run gave it, so that no row tells of a rename the undo took back.
+void RenameSession::ListAgain()
+{
+    std::vector<std::u16string> paths;
+    paths.reserve(static_cast<std::size_t>(list_.Count()));
+    for (int position = 0; position < list_.Count(); ++position) {
+        const TRenameFile &entry = list_.Items(position);
+        const RowFacts facts = rows_.Facts(position);
+        if (platform::FactsOf(entry.SourceName()))
+            paths.push_back(entry.SourceName());
+        else if (facts.state == RowState::Renamed)
+            paths.push_back(facts.keptAs ? *facts.keptAs : entry.DestName());
+    }
+    ForgetEntries();
+    for (std::u16string &path : paths) {
+        if (listed_.Contains(path) || !platform::FactsOf(path))
+            continue;
+        try {
+            Add(TRenameFile::Create(std::move(path)));
+        } catch (const platform::Exception &) {
+            // A path the rules refuse now was refused before: not listed.
+        }
+    }
 }
 
 bool RenameSession::RequestClose() noexcept
@@ -969,6 +1101,7 @@ void RenameSession::MoveSameTwinsToTrash()
     for (int position = 0; position < list_.Count(); ++position)
         sources->push_back(list_.Items(position).SourceName());
     SetRunning(true);
+    JournalsMayChange();
     view_.HideStatus();
     try {
         run_.reset();
@@ -1030,9 +1163,8 @@ void RenameSession::TrashCompleted(const TrashRun::Summary &summary, std::vector
                                                : ErrorLine(outcome.why, outcome.path));
     }
     if (!summary.journal.empty()) {
-        lastJournal_ = summary.journal;
-        lastRunSources_ = std::move(sources);
-        PruneSoon();
+        Undoable(summary.journal, std::move(sources));
+        LookAtJournals(true);
     }
     ShowRows();
     ShowStatus(platform::Said(platform::MessageId::TrashSummary, {platform::Count(moved), platform::Count(kept)}));

@@ -7,6 +7,7 @@
 #include "model/Journal.h"
 #include "model/OwnedThread.h"
 #include "model/RecoveryRun.h"
+#include "model/RunHistory.h"
 #include "model/SameObjects.h"
 #include "model/TrashRun.h"
 #include "model/TreeScan.h"
@@ -116,11 +117,22 @@ public:
     bool CloseRequested() const noexcept { return closeRequested_; }
 
     // Every run is journaled in the user's journal folder (when it can be
-    // made), so that it can be undone. Undo takes the last run of this
-    // session back, on a thread of its own; the list is then listed again
-    // from the paths it held before that run.
-    bool CanUndo() const noexcept { return !running_ && !lastJournal_.empty(); }
+    // made), so that it can be undone. Undo takes back the newest run that
+    // can still be undone, whoever made it (this window, another, the
+    // command line, a watch), on a thread of its own; again and again, run
+    // by run, newest first, as deep as the journals go. After this
+    // session's last run the list is listed again from the paths it held
+    // before that run; after any other, the paths on the list are looked at
+    // again on the disk.
+    bool CanUndo() const noexcept;
     void Undo();
+    // The runs whose journals are kept, newest first, as last read: read
+    // again on a thread of their own after every run, undo and trash move,
+    // and when asked; the view is told through HistoryChanged each time.
+    void ReadHistory();
+    const std::vector<KeptRun> &History() const noexcept { return history_; }
+    // Takes back the run of that journal (a row of the history).
+    void UndoRun(std::u16string journal);
     // A run of an earlier start, cut off (a crash, a kill): undone or taken
     // to its end here.
     std::optional<JournalRecord> UnfinishedRun() const;
@@ -199,12 +211,20 @@ private:
     void ShowLogLine(const LogLine &line);
     void ShowRunLogLine(LogLine line);
     void ShowStatus(const platform::Message &status);
+    // What the list becomes after an undo: as it is, as it was before the
+    // run undone (relistSources_), or its paths looked at again on the disk.
+    enum class Relist { None, FromSources, Again };
     // A run to undo or finish: its journal as read, or its path, read then
     // on the recovery's thread.
-    void StartRecovery(std::variant<JournalRecord, std::u16string> run, RecoveryRun::Kind kind, bool relist);
-    // The journals pruned after a run, on a thread of their own.
-    void PruneSoon();
-    void RecoveryCompleted(const std::vector<RecoveryOutcome> &outcomes, RecoveryRun::Kind kind, bool relist);
+    void StartRecovery(std::variant<JournalRecord, std::u16string> run, RecoveryRun::Kind kind, Relist relist);
+    void RecoveryCompleted(const std::vector<RecoveryOutcome> &outcomes, RecoveryRun::Kind kind, Relist relist);
+    void ListAgain();
+    // The journals pruned (after a run) and the history read again, on a
+    // thread of their own.
+    void LookAtJournals(bool prune);
+    void HistoryRead(std::vector<KeptRun> runs, std::uint64_t asked);
+    void JournalsMayChange() noexcept;
+    const KeptRun *NewestUndoable() const noexcept;
 
     MainThreadCaller &mainThread_;
     SessionView &view_;
@@ -239,10 +259,25 @@ private:
     bool closeRequested_ = false;
     // Declared after the list they read: they go, and are joined, first.
     std::unique_ptr<RunJournal> journal_;
-    std::u16string lastJournal_;
+    // This session's runs that renamed something, oldest first, each with
+    // the list as it was before it (kept for the last few only).
+    struct UndoStep {
+        std::u16string journal;
+        std::vector<std::u16string> sources;
+    };
+    std::vector<UndoStep> undoSteps_;
+    static constexpr std::size_t kStepsWithSources = 3;
+    void Undoable(std::u16string journal, std::vector<std::u16string> sources);
+    std::vector<std::u16string> relistSources_;  // of the undo going on
+    // The runs of the journals, newest first; `historyRead_` once they have
+    // been read since the last run, undo or trash move.
+    std::vector<KeptRun> history_;
+    bool historyRead_ = false;
+    bool historyAgain_ = false;
+    std::uint64_t journalsChanged_ = 0;  // counts what may have changed them
+    bool pruneWanted_ = false;
     SameObjects objects_;
-    std::vector<std::u16string> lastRunSources_;  // the list before the run to undo
-    std::vector<std::u16string> runSources_;      // the same, of the run going on
+    std::vector<std::u16string> runSources_;  // the list before the run going on
     std::unique_ptr<TreeScan> scan_;
     // What the last walk found, while it joins the list a slice at a time.
     std::unique_ptr<ScanResult> walked_;
@@ -260,7 +295,7 @@ private:
     std::unique_ptr<RenameRun> run_;
     std::unique_ptr<RecoveryRun> recovery_;
     std::unique_ptr<OwnedThread> lookout_;  // while LookForUnfinishedRun looks
-    std::unique_ptr<OwnedThread> pruner_;   // while the journals are pruned
+    std::unique_ptr<OwnedThread> journalsLook_;  // while the journals are pruned and read
 };
 
 } // namespace velmora

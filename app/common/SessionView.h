@@ -27,6 +27,9 @@ public:
     virtual void HideStatus() = 0;
     // A run or a walk has ended and everything it told has been shown.
     virtual void Completed(Work work) = 0;
+    // The runs of the journals have been read again (RenameSession::History):
+    // what can be undone may have changed.
+    virtual void HistoryChanged() = 0;
 };
 
 } // namespace velmora

@@ -46,13 +46,16 @@ inline constexpr ButtonPlan kToolBar[] = {
 // Then the names' encoding: a submenu choosing how names that are not
 // UTF-8 are read (not at all, detected, or one encoding of the list), and
 // the switch that repairs mojibake names.
-// Then the last run taken back (Ctrl+Z), and the folder of the journals.
+// Then the newest run taken back (Ctrl+Z, again for the one before), the
+// runs of the journals to choose one from, and the folder of the journals.
 // Last, the folders the background instance keeps right.
 enum class GridMenuItem {
-    ShowChange, KeepBoth, TrashSameTwins, Encoding, FixMojibake, KeepCjkCompat, Undo, OpenJournals, WatchedFolders
+    ShowChange, KeepBoth, TrashSameTwins, Encoding, FixMojibake, KeepCjkCompat, Undo, History, OpenJournals,
+    WatchedFolders
 };
 inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange,    GridMenuItem::KeepBoth,    GridMenuItem::TrashSameTwins,
                                              GridMenuItem::Encoding,      GridMenuItem::FixMojibake, GridMenuItem::KeepCjkCompat,
-                                             GridMenuItem::Undo,          GridMenuItem::OpenJournals, GridMenuItem::WatchedFolders};
+                                             GridMenuItem::Undo,          GridMenuItem::History,     GridMenuItem::OpenJournals,
+                                             GridMenuItem::WatchedFolders};
 
 } // namespace velmora::plan

@@ -8,6 +8,7 @@
 #include "MainThreadHandOver.h"
 #include "QtSettings.h"
 #include "QtText.h"
+#include "TFormHistory.h"
 #include "TFormWatch.h"
 #include "app/common/WatchedFolders.h"
 #include "model/Model.h"
@@ -121,6 +122,7 @@ void TFormMain::BindHandlers()
     bind(ActionKeepCjkCompat, &TFormMain::ActionEncodingExecute);
     bind(ActionUndo, &TFormMain::ActionUndoExecute);
     bind(ActionOpenJournals, &TFormMain::ActionOpenJournalsExecute);
+    bind(ActionHistory, &TFormMain::ActionHistoryExecute);
     bind(ActionTrashSameTwins, &TFormMain::ActionTrashSameTwinsExecute);
     bind(ActionWatchedFolders, &TFormMain::ActionWatchedFoldersExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this, [this](QAction *choice) {
@@ -163,6 +165,26 @@ void TFormMain::ShowDecoding(const NameDecoding &decoding)
 void TFormMain::ActionUndoExecute(QObject *)
 {
     FSession->Undo();
+}
+
+void TFormMain::ActionHistoryExecute(QObject *)
+{
+    // Read again now: the dialog shows what is kept and fills in once read.
+    FSession->ReadHistory();
+    TFormHistory dialog(FTexts, this);
+    dialog.ShowRuns(HistoryRows(FSession->History(), FTexts));
+    FHistory = &dialog;
+    const auto gone = qScopeGuard([this] { FHistory = nullptr; });
+    if (dialog.exec() == QDialog::Accepted && !dialog.Chosen().empty())
+        FSession->UndoRun(dialog.Chosen());
+}
+
+void TFormMain::HistoryChanged()
+{
+    ActionUndo->setEnabled(!FSession->Running() && FSession->CanUndo());
+    if (FHistory)
+        FHistory->ShowRuns(HistoryRows(FSession->History(), FTexts));
+    emit HistoryRead();
 }
 
 void TFormMain::ActionTrashSameTwinsExecute(QObject *)
@@ -252,6 +274,8 @@ void TFormMain::FormCreate(QObject *)
     SessionView &view = *this;
     FSession = std::make_unique<RenameSession>(*FHandOver, view, FTexts);
     ApplySettings();
+    // What can be undone is known once the journals have been read.
+    FSession->ReadHistory();
 }
 
 void TFormMain::ApplySettings()

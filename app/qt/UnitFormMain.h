@@ -72,6 +72,8 @@ signals:
     void ScanCompleted();
     // Emitted when the settings have been written to the user's file.
     void SettingsKept();
+    // Emitted when the session has read the journals' runs again.
+    void HistoryRead();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -107,6 +109,8 @@ private:
     void ActionKeepBothExecute(QObject *Sender);
     void ActionEncodingExecute(QObject *Sender);
     void ActionUndoExecute(QObject *Sender);
+    // 「実行の履歴…」: the runs of the journals, and the one chosen undone.
+    void ActionHistoryExecute(QObject *Sender);
     void ActionOpenJournalsExecute(QObject *Sender);
     void ActionTrashSameTwinsExecute(QObject *Sender);
     void ActionWatchedFoldersExecute(QObject *Sender);
@@ -140,6 +144,7 @@ private:
     void ShowStatus(const std::u16string &text) override;
     void HideStatus() override;
     void Completed(Work work) override;
+    void HistoryChanged() override;
 
 private:
     QWidget *ToolBar1 = nullptr;
@@ -174,6 +179,7 @@ private:
     // CJK compatibility ideographs kept as written (NFC unifies them).
     QAction *ActionKeepCjkCompat = nullptr;
     QAction *ActionUndo = nullptr;
+    QAction *ActionHistory = nullptr;
     QAction *ActionOpenJournals = nullptr;
     QAction *ActionTrashSameTwins = nullptr;
     QAction *ActionWatchedFolders = nullptr;
@@ -197,6 +203,8 @@ private:
     // Where the folder dialog opens: the folder chosen last.
     QString FFolderDialog;
     SettingsKeeper FSettings;
+    // The history dialog while it is open, given the runs as they are read.
+    class TFormHistory *FHistory = nullptr;
     QTimer *FSettingsQuiet = nullptr;
 };
 

@@ -166,6 +166,8 @@ void TFormMain::BuildLayout()
     ActionUndo = Make<QAction>("ActionUndo", tr("元に戻す"), ActionList1);
     ActionUndo->setEnabled(false);
     NameShortcut(ActionUndo, QKeySequence::Undo);
+    ActionHistory = Make<QAction>("ActionHistory", ToQString(FTexts.Template(platform::MessageId::HistoryMenu)),
+                                  ActionList1);
     ActionOpenJournals = Make<QAction>("ActionOpenJournals", tr("実行記録のフォルダーを開く"), ActionList1);
     ActionFixMojibake = Make<QAction>("ActionFixMojibake", tr("文字化けを直す"), ActionList1);
     ActionFixMojibake->setCheckable(true);
@@ -290,6 +292,7 @@ void TFormMain::BuildLayout()
         case GridMenuItem::KeepCjkCompat: GridFile->addAction(ActionKeepCjkCompat); break;
         case GridMenuItem::TrashSameTwins: GridFile->addAction(ActionTrashSameTwins); break;
         case GridMenuItem::Undo: GridFile->addAction(ActionUndo); break;
+        case GridMenuItem::History: GridFile->addAction(ActionHistory); break;
         case GridMenuItem::OpenJournals: GridFile->addAction(ActionOpenJournals); break;
         case GridMenuItem::WatchedFolders: GridFile->addAction(ActionWatchedFolders); break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StringTable.h"
+#include "TFormHistory.h"
 #include "WindowHandOver.h"
 #include "app/common/SettingsKeeper.h"
 #include "app/common/RenameSession.h"
@@ -45,6 +46,7 @@ public:
         ActionKeepCjkCompat = 114,
         ActionTrashSameTwins = 115,
         ActionWatchedFolders = 116,
+        ActionHistory = 117,
         // The "文字コード" choices, numbered from here in the order both
         // windows share: not read, detected, then each encoding.
         ActionEncodingFirst = 120,
@@ -96,6 +98,8 @@ public:
     bool QuitOnDestroy = true;
     // Called after each run's or walk's completion procedure, on the window's thread.
     std::function<void()> RenameRunCompleted;
+    // Called when the session has read the journals' runs again.
+    std::function<void()> HistoryRead;
 
     const TRenameFileList &Entries() const noexcept { return FSession->Entries(); }
     bool IsRunning() const noexcept { return FSession->Running(); }
@@ -104,6 +108,8 @@ public:
     // then, and its tooltip holds the whole text.
     bool SummaryCut() const;
     bool KeepBoth() const noexcept { return FSession->KeepBoth(); }
+    // Whether Ctrl+Z (and the menu's 元に戻す) would take a run back now.
+    bool CanUndo() const noexcept { return FSession->CanUndo(); }
     const NameDecoding &Decoding() const noexcept { return FSession->Decoding(); }
     // The choice of rows shown, as the arrow beside 未処理のみ opens it: each
     // choice with its count, the one on checked. The caller destroys it.
@@ -126,6 +132,11 @@ public:
     void OfferRecovery();
     // "監視するフォルダー…": the dialog, modal to the window.
     void ShowWatchedFolders();
+    // 「実行の履歴…」: the runs of the journals, the one chosen undone. Open
+    // makes the dialog, filled with the runs (again as they are read) and
+    // not yet shown; Show shows it, modal, and closes it.
+    TFormHistory *OpenHistory();
+    void ShowHistory();
 
 private:
     TFormMain() = default;
@@ -185,6 +196,7 @@ private:
     void ShowStatus(const std::u16string &text) override;
     void HideStatus() override;
     void Completed(Work work) override;
+    void HistoryChanged() override;
 
     HWND FHandle = nullptr;
     HFONT FFont = nullptr;
@@ -207,6 +219,7 @@ private:
     // Declared last: its threads are joined before anything above goes.
     // The core's texts; declared before the session that reads them.
     StringTableCatalogue FTexts;
+    std::unique_ptr<TFormHistory> FHistory;
     std::unique_ptr<RenameSession> FSession;
 };
 

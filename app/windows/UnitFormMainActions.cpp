@@ -7,6 +7,7 @@
 
 #include "StringIds.h"
 #include "StringTable.h"
+#include "TFormHistory.h"
 #include "TFormWatch.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
@@ -66,6 +67,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionFixMojibake:
     case ActionKeepCjkCompat: return ActionEncodingExecute(command);
     case ActionUndo: return FSession->Undo();
+    case ActionHistory: return ShowHistory();
     case ActionTrashSameTwins: return FSession->MoveSameTwinsToTrash();
     case ActionWatchedFolders: return ShowWatchedFolders();
     case ActionOpenJournals: {
@@ -386,6 +388,10 @@ void TFormMain::GridFileContextMenu(POINT screen)
             ::AppendMenuW(menu, static_cast<UINT>(MF_STRING | (FSession->CanUndo() ? MF_ENABLED : MF_GRAYED)), ActionUndo,
                           LoadWideText(IDS_UNDO).c_str());
             break;
+        case plan::GridMenuItem::History:
+            ::AppendMenuW(menu, MF_STRING, ActionHistory,
+                          Wide(FTexts.Template(platform::MessageId::HistoryMenu)).c_str());
+            break;
         case plan::GridMenuItem::OpenJournals:
             ::AppendMenuW(menu, MF_STRING, ActionOpenJournals, LoadWideText(IDS_OPEN_JOURNALS).c_str());
             break;
@@ -508,6 +514,33 @@ void TFormMain::Completed(Work)
         RenameRunCompleted();
     if (FSession->CloseRequested())
         ::PostMessageW(FHandle, WM_CLOSE, 0, 0);
+}
+
+void TFormMain::HistoryChanged()
+{
+    if (FHistory)
+        FHistory->ShowRuns(HistoryRows(FSession->History(), FTexts));
+    if (HistoryRead)
+        HistoryRead();
+}
+
+TFormHistory *TFormMain::OpenHistory()
+{
+    // Read again now: the dialog shows what is kept and fills in once read.
+    FSession->ReadHistory();
+    FHistory = TFormHistory::Create(reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(FHandle, GWLP_HINSTANCE)), FHandle,
+                                    FTexts, [this](const std::u16string &journal) { FSession->UndoRun(journal); });
+    if (FHistory)
+        FHistory->ShowRuns(HistoryRows(FSession->History(), FTexts));
+    return FHistory.get();
+}
+
+void TFormMain::ShowHistory()
+{
+    if (!OpenHistory())
+        return;
+    FHistory->ShowModal();
+    FHistory.reset();
 }
 
 void TFormMain::ShowWatchedFolders()

@@ -3,6 +3,7 @@
 #include "app/qt/ElidedLabel.h"
 #include "app/qt/ErrorBox.h"
 #include "app/qt/FormDriver.h"
+#include "app/qt/TFormHistory.h"
 #include "support/HeldRename.h"
 #include "support/QtFiles.h"
 #include "model/OwnedThread.h"
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <QLabel>
 #include <QPointer>
@@ -89,6 +92,8 @@ private slots:
     void init() { velmora::test::UseOwnStateFolder(); }
 
     void ctrlZTakesTheLastRunBack();
+    void ctrlZAgainTakesTheRunsBackNewestFirst();
+    void theHistoryListsTheRunsAndUndoesTheOneChosen();
     void emptyListShowsAndHidesTheBar();
     void nfcNamesRunUpAndLogNothing();
     void failingEntryAmongOthersLogsOneLineAndTheBarCatchesUp();
@@ -428,6 +433,107 @@ void FormRunTest::ctrlZTakesTheLastRunBack()
     QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u2714"));
     QCOMPARE(Cell(form, 1, 0), QStringLiteral("\u2714"));
     QVERIFY(!undo->isEnabled());
+}
+
+namespace {
+
+// The journals of one test alone, in a folder of its own, for as long as
+// the object lives: the runs an undo goes back through are the test's.
+class OwnJournals {
+public:
+    OwnJournals() : before_(qgetenv("XDG_STATE_HOME")) { qputenv("XDG_STATE_HOME", folder_.path().toLocal8Bit()); }
+    ~OwnJournals() { qputenv("XDG_STATE_HOME", before_); }
+    OwnJournals(const OwnJournals &) = delete;
+    OwnJournals &operator=(const OwnJournals &) = delete;
+
+private:
+    QTemporaryDir folder_;
+    QByteArray before_;
+};
+
+// Two runs of the window, each over one decomposed file of its own.
+void TwoRuns(TFormMain &form, const QString &first, const QString &second)
+{
+    Add(form, {first});
+    QVERIFY(Run(form));
+    Child<QAction>(form, "ActionRenameClear")->trigger();
+    Add(form, {second});
+    QVERIFY(Run(form));
+}
+
+} // namespace
+
+// Ctrl+Z again after an undo: the run before goes back too, newest first,
+// until no run is left to undo.
+void FormRunTest::ctrlZAgainTakesTheRunsBackNewestFirst()
+{
+    const OwnJournals journals;
+    QTemporaryDir dir;
+    const QString first = MakeFile(dir, kDecomposed + QStringLiteral("1"), "one");
+    const QString second = MakeFile(dir, kDecomposed + QStringLiteral("2"), "two");
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TwoRuns(form, first, second);
+    auto *undo = Child<QAction>(form, "ActionUndo");
+    QVERIFY(undo->isEnabled());
+
+    for (const QString &back : {second, first}) {
+        QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+        QSignalSpy read(&form, &TFormMain::HistoryRead);
+        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(completed.count() == 1 || completed.wait(30000));
+        QVERIFY(QFileInfo::exists(back));
+        QCOMPARE(Summary(form), QStringLiteral("元に戻しました: 1 件、0 件は戻せませんでした"));
+        // Offered again, or not, once the journals have been read since.
+        QVERIFY(read.count() > 0 || read.wait(30000));
+        QCOMPARE(undo->isEnabled(), back == second);
+    }
+    QCOMPARE(Names(dir), (QStringList{kDecomposed + QStringLiteral("1"), kDecomposed + QStringLiteral("2")}));
+}
+
+// 「実行の履歴…」 lists both runs, newest first, by the window; the older one
+// chosen goes back, and the newer one's rename stays.
+void FormRunTest::theHistoryListsTheRunsAndUndoesTheOneChosen()
+{
+    const OwnJournals journals;
+    QTemporaryDir dir;
+    const QString first = MakeFile(dir, kDecomposed + QStringLiteral("1"), "one");
+    const QString second = MakeFile(dir, kDecomposed + QStringLiteral("2"), "two");
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TwoRuns(form, first, second);
+
+    QStringList shown;
+    bool undone = false;
+    AnswerNextModal<TFormHistory>([&](TFormHistory &dialog) {
+        QTreeWidget *runs = dialog.RunList();
+        // Filled in once the journals have been read.
+        if (!QTest::qWaitFor([&] { return runs->topLevelItemCount() == 2; }, 30000))
+            return dialog.reject();
+        for (int row = 0; row < 2; ++row) {
+            QStringList cells;
+            for (int column = 0; column < runs->columnCount(); ++column)
+                cells << runs->topLevelItem(row)->text(column);
+            shown << cells.mid(1).join(u'|');
+        }
+        QVERIFY(!dialog.UndoButton()->isEnabled());
+        runs->setCurrentItem(runs->topLevelItem(1));
+        QVERIFY(dialog.UndoButton()->isEnabled());
+        undone = true;
+        dialog.UndoButton()->click();
+    });
+    QSignalSpy completed(&form, &TFormMain::RenameRunCompleted);
+    Child<QAction>(form, "ActionHistory")->trigger();
+    QVERIFY(undone);
+    const QString folder = QDir(dir.path()).absolutePath();
+    QCOMPARE(shown, (QStringList{QStringLiteral("ウィンドウ|") + folder + QStringLiteral("|1 件リネーム、0 件失敗 (全 1 件)|完了"),
+                                 QStringLiteral("ウィンドウ|") + folder + QStringLiteral("|1 件リネーム、0 件失敗 (全 1 件)|完了")}));
+    QVERIFY(completed.count() == 1 || completed.wait(30000));
+    QCOMPARE(Content(dir, kDecomposed + QStringLiteral("1")), QByteArray("one"));
+    QCOMPARE(Content(dir, kComposed + QStringLiteral("2")), QByteArray("two"));
+    QVERIFY(!QFileInfo::exists(second));
 }
 
 #include "FormRunTest.moc"

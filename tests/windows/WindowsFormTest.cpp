@@ -7,6 +7,7 @@
 #include "app/windows/ErrorBox.h"
 #include "app/windows/StringIds.h"
 #include "app/windows/StringTable.h"
+#include "app/windows/TFormHistory.h"
 #include "app/windows/UnitFormMain.h"
 #include "app/windows/Windowing.h"
 #include "model/Journal.h"
@@ -844,6 +845,78 @@ TEST_F(WindowsForm, CtrlZTakesTheLastRunBack)
     EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"d" + kDecomposed});
     EXPECT_EQ(TextOf(form->LabelSummary), u"元に戻しました: 2 件、0 件は戻せませんでした");
     EXPECT_EQ(Cell(0, 0), u"\u2714");
+}
+
+// Ctrl+Z again after an undo: the run before goes back too, newest first,
+// until no run is left to undo.
+TEST_F(WindowsForm, CtrlZAgainTakesTheRunsBackNewestFirst)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string second = dir.MakeFile(kDecomposed + u"2", "two");
+    int reads = 0;
+    form->HistoryRead = [&] { ++reads; };
+    DragAndDrop(DraggedData::Files({first}));
+    RunAndWait();
+    Click(form->SpeedButton2);
+    DragAndDrop(DraggedData::Files({second}));
+    RunAndWait();
+    for (const std::u16string &back : {second, first}) {
+        ASSERT_TRUE(form->CanUndo());
+        reads = 0;
+        const int before = completedRuns;
+        ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionUndo, 1), 0);
+        PumpUntil([&] { return completedRuns > before; });
+        EXPECT_TRUE(platform::FactsOf(back).has_value()) << Escaped(back);
+        EXPECT_EQ(TextOf(form->LabelSummary), u"元に戻しました: 1 件、0 件は戻せませんでした");
+        // Offered again, or not, once the journals have been read since.
+        PumpUntil([&] { return reads > 0; });
+    }
+    EXPECT_FALSE(form->CanUndo());
+    EXPECT_EQ(ReadFile(first), "one");
+    EXPECT_EQ(ReadFile(second), "two");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{kDecomposed + u"1", kDecomposed + u"2"}));
+}
+
+// 「実行の履歴…」 lists both runs, newest first, by the window; the older
+// one chosen goes back, and the newer one's rename stays.
+TEST_F(WindowsForm, TheHistoryListsTheRunsAndUndoesTheOneChosen)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string second = dir.MakeFile(kDecomposed + u"2", "two");
+    DragAndDrop(DraggedData::Files({first}));
+    RunAndWait();
+    Click(form->SpeedButton2);
+    DragAndDrop(DraggedData::Files({second}));
+    RunAndWait();
+    int reads = 0;
+    form->HistoryRead = [&] { ++reads; };
+    TFormHistory *dialog = form->OpenHistory();
+    ASSERT_NE(dialog, nullptr);
+    PumpUntil([&] { return reads > 0; });
+    const HWND list = dialog->Item(TFormHistory::RunList);
+    ASSERT_EQ(ListView_GetItemCount(list), 2);
+    const auto cell = [list](int row, int column) {
+        wchar_t text[512] = {};
+        ListView_GetItemText(list, row, column, text, 512);
+        return std::u16string(text, text + std::wcslen(text));
+    };
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(cell(row, kHistoryBy), u"ウィンドウ");
+        EXPECT_EQ(cell(row, kHistoryRoots), dir.Path());
+        EXPECT_EQ(cell(row, kHistoryCounts), u"1 件リネーム、0 件失敗 (全 1 件)");
+        EXPECT_EQ(cell(row, kHistoryState), u"完了");
+    }
+    const HWND undo = dialog->Item(TFormHistory::UndoRun);
+    EXPECT_FALSE(::IsWindowEnabled(undo));
+    ListView_SetItemState(list, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_TRUE(::IsWindowEnabled(undo));
+    const int before = completedRuns;
+    ::SendMessageW(dialog->Handle(), WM_COMMAND, MAKEWPARAM(TFormHistory::UndoRun, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(undo));
+    PumpUntil([&] { return completedRuns > before; });
+    EXPECT_EQ(ReadFile(first), "one");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+    EXPECT_FALSE(platform::FactsOf(second).has_value());
 }
 
 // What the user set is there at the next start.

@@ -785,6 +785,82 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>名前を %1 として読みました</source>
         <translation>Names read as %1</translation>
     </message>
+    <message>
+        <source>実行の履歴</source>
+        <translation>Run history</translation>
+    </message>
+    <message>
+        <source>実行の履歴…</source>
+        <translation>Run history…</translation>
+    </message>
+    <message>
+        <source>選んだ実行を元に戻す</source>
+        <translation>Undo the chosen run</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>実行元</source>
+        <translation>By</translation>
+    </message>
+    <message>
+        <source>実行したフォルダー</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>件数</source>
+        <translation>Entries</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>ウィンドウ</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>コマンドライン</source>
+        <translation>Command line</translation>
+    </message>
+    <message>
+        <source>監視</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>%1 件リネーム、%2 件失敗 (全 %3 件)</source>
+        <translation>%1 renamed, %2 failed (of %3)</translation>
+    </message>
+    <message>
+        <source>%1 ほか %2 か所</source>
+        <translation>%1 and %2 more</translation>
+    </message>
+    <message>
+        <source>実行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>途中で切れました</source>
+        <translation>Cut off</translation>
+    </message>
+    <message>
+        <source>中止しました</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>元に戻しました</source>
+        <translation>Undone</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -785,6 +785,82 @@
         <source>名前を %1 として読みました</source>
         <translation>名前を %1 として読みました</translation>
     </message>
+    <message>
+        <source>実行の履歴</source>
+        <translation>実行の履歴</translation>
+    </message>
+    <message>
+        <source>実行の履歴…</source>
+        <translation>実行の履歴…</translation>
+    </message>
+    <message>
+        <source>選んだ実行を元に戻す</source>
+        <translation>選んだ実行を元に戻す</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>日時</translation>
+    </message>
+    <message>
+        <source>実行元</source>
+        <translation>実行元</translation>
+    </message>
+    <message>
+        <source>実行したフォルダー</source>
+        <translation>実行したフォルダー</translation>
+    </message>
+    <message>
+        <source>件数</source>
+        <translation>件数</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>ウィンドウ</source>
+        <translation>ウィンドウ</translation>
+    </message>
+    <message>
+        <source>コマンドライン</source>
+        <translation>コマンドライン</translation>
+    </message>
+    <message>
+        <source>監視</source>
+        <translation>監視</translation>
+    </message>
+    <message>
+        <source>%1 件リネーム、%2 件失敗 (全 %3 件)</source>
+        <translation>%1 件リネーム、%2 件失敗 (全 %3 件)</translation>
+    </message>
+    <message>
+        <source>%1 ほか %2 か所</source>
+        <translation>%1 ほか %2 か所</translation>
+    </message>
+    <message>
+        <source>実行中</source>
+        <translation>実行中</translation>
+    </message>
+    <message>
+        <source>途中で切れました</source>
+        <translation>途中で切れました</translation>
+    </message>
+    <message>
+        <source>中止しました</source>
+        <translation>中止しました</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>元に戻しました</source>
+        <translation>元に戻しました</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

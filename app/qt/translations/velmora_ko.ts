@@ -785,6 +785,82 @@
         <source>名前を %1 として読みました</source>
         <translation>이름을 %1(으)로 읽었습니다</translation>
     </message>
+    <message>
+        <source>実行の履歴</source>
+        <translation>실행 기록</translation>
+    </message>
+    <message>
+        <source>実行の履歴…</source>
+        <translation>실행 기록…</translation>
+    </message>
+    <message>
+        <source>選んだ実行を元に戻す</source>
+        <translation>선택한 실행 되돌리기</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>일시</translation>
+    </message>
+    <message>
+        <source>実行元</source>
+        <translation>실행한 곳</translation>
+    </message>
+    <message>
+        <source>実行したフォルダー</source>
+        <translation>폴더</translation>
+    </message>
+    <message>
+        <source>件数</source>
+        <translation>건수</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>상태</translation>
+    </message>
+    <message>
+        <source>ウィンドウ</source>
+        <translation>창</translation>
+    </message>
+    <message>
+        <source>コマンドライン</source>
+        <translation>명령줄</translation>
+    </message>
+    <message>
+        <source>監視</source>
+        <translation>감시</translation>
+    </message>
+    <message>
+        <source>%1 件リネーム、%2 件失敗 (全 %3 件)</source>
+        <translation>%1개 이름 바꿈, %2개 실패 (전체 %3개)</translation>
+    </message>
+    <message>
+        <source>%1 ほか %2 か所</source>
+        <translation>%1 외 %2곳</translation>
+    </message>
+    <message>
+        <source>実行中</source>
+        <translation>실행 중</translation>
+    </message>
+    <message>
+        <source>途中で切れました</source>
+        <translation>중간에 끊겼습니다</translation>
+    </message>
+    <message>
+        <source>中止しました</source>
+        <translation>중지했습니다</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>완료</translation>
+    </message>
+    <message>
+        <source>元に戻しました</source>
+        <translation>되돌렸습니다</translation>
+    </message>
 </context>
 <context>
     <name>velmora::BackgroundCompanion</name>

@@ -1,6 +1,7 @@
 // The session both windows share, with a view that records what it is told
 // and a hand-over the test drains itself, on real files.
 
+#include "app/common/HistoryRows.h"
 #include "app/common/LocalTime.h"
 #include "app/common/RenameSession.h"
 #include "model/MainThreadCaller.h"
@@ -86,6 +87,7 @@ public:
     void ShowStatus(const std::u16string &text) override { status = text; }
     void HideStatus() override { status.clear(); }
     void Completed(Work work) override { completed.push_back(work); }
+    void HistoryChanged() override { ++historyReads; }
 
     std::vector<bool> running;
     int rows = 0;
@@ -95,6 +97,7 @@ public:
     std::vector<std::u16string> log;
     std::u16string status;
     std::vector<Work> completed;
+    int historyReads = 0;
 };
 
 class RenameSessionTest : public ::testing::Test {
@@ -173,6 +176,97 @@ TEST_F(RenameSessionTest, RunUndoAndReRunLeaveNothingToOffer)
     EXPECT_EQ(ReadFile(first), "one");
     EXPECT_EQ(ReadFile(second), "two");
     EXPECT_FALSE(restarted.UnfinishedRun().has_value());
+}
+
+// Undo again and again: the runs go back one by one, newest first, the
+// session's own and one made by another program alike, until none is left.
+TEST_F(RenameSessionTest, RepeatedUndoTakesTheRunsBackNewestFirst)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string second = dir.MakeFile(kDecomposed + u"2", "two");
+    const std::u16string third = dir.MakeFile(kDecomposed + u"3", "three");
+    // The oldest run is another session's (another window, say).
+    {
+        // Its window's queue goes with it, with what it did not run.
+        QueuedCaller otherCaller;
+        RecordingView otherView;
+        RenameSession other{otherCaller, otherView, texts};
+        other.AddChosen({first}, false);
+        other.Start();
+        ASSERT_TRUE(otherCaller.DrainUntil([&] { return otherView.completed.size() == 1; }));
+    }
+    session.AddChosen({second}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    session.Clear();
+    session.AddChosen({third}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(2));
+    const auto backs = [&](const std::u16string &path) { return platform::FactsOf(path).has_value(); };
+
+    const std::vector<std::u16string> order{third, second, first};
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        // Undo is offered as soon as a run ends, and again once the
+        // journals have been read since.
+        ASSERT_TRUE(caller.DrainUntil([&] { return view.historyReads > 0; }));
+        ASSERT_TRUE(session.CanUndo()) << step << [&] {
+            std::string said;
+            for (const KeptRun &run : session.History())
+                said += std::string(StateName(run.state)) + (run.undoable ? "+" : "-") + " ";
+            return said;
+        }();
+        view.historyReads = 0;
+        session.Undo();
+        ASSERT_TRUE(WaitForCompletion(3 + step));
+        EXPECT_EQ(view.status, u"UndoSummary(1, 0)") << step;
+        for (std::size_t back = 0; back < order.size(); ++back)
+            EXPECT_EQ(backs(order[back]), back <= step) << step << " " << back;
+    }
+    ASSERT_TRUE(caller.DrainUntil([&] { return view.historyReads > 0; }));
+    EXPECT_FALSE(session.CanUndo());
+    // After the session's last run the list is as it was before it.
+    EXPECT_EQ(session.RowCount(), 1);
+}
+
+// The history lists every kept run, newest first, by whom and how it
+// ended; the run chosen from it goes back, and nothing else.
+TEST_F(RenameSessionTest, TheHistoryListsTheRunsAndUndoesTheOneChosen)
+{
+    const std::u16string first = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string second = dir.MakeFile(kDecomposed + u"2", "two");
+    session.AddChosen({first}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    session.AddChosen({second}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(2));
+    view.historyReads = 0;
+    session.ReadHistory();
+    ASSERT_TRUE(caller.DrainUntil([&] { return view.historyReads > 0; }));
+    const std::vector<HistoryRow> rows = HistoryRows(session.History(), texts);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1].cells[kHistoryBy], u"HistoryByWindow");
+    EXPECT_EQ(rows[1].cells[kHistoryRoots], dir.Path());
+    EXPECT_EQ(rows[1].cells[kHistoryCounts], u"HistoryCounts(1, 0, 1)");
+    EXPECT_EQ(rows[0].cells[kHistoryCounts], u"HistoryCounts(1, 0, 2)");
+    EXPECT_EQ(rows[1].cells[kHistoryState], u"HistoryFinished");
+    EXPECT_TRUE(rows[0].undoable && rows[1].undoable);
+
+    // The older run, chosen: the newer one's rename stays.
+    session.UndoRun(rows[1].journal);
+    ASSERT_TRUE(WaitForCompletion(3));
+    EXPECT_EQ(ReadFile(first), "one");
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+    EXPECT_FALSE(platform::FactsOf(second).has_value());
+    // The list tells the disk: the first entry is to do again, the second renamed.
+    EXPECT_EQ(session.RowCount(), 2);
+    view.historyReads = 0;
+    ASSERT_TRUE(caller.DrainUntil([&] { return view.historyReads > 0; }));
+    const std::vector<HistoryRow> after = HistoryRows(session.History(), texts);
+    ASSERT_EQ(after.size(), 2U);
+    EXPECT_EQ(after[1].cells[kHistoryState], u"HistoryUndone");
+    EXPECT_FALSE(after[1].undoable);
+    EXPECT_TRUE(after[0].undoable);
 }
 
 // The marks show what the window was told: a file the worker has already
@@ -986,6 +1080,7 @@ TEST_F(RenameSessionTest, AWalksEntriesJoinTheListInSlices)
         void ShowStatus(const std::u16string &text) override { inner_.ShowStatus(text); }
         void HideStatus() override { inner_.HideStatus(); }
         void Completed(Work work) override { inner_.Completed(work); }
+        void HistoryChanged() override { inner_.HistoryChanged(); }
         std::vector<int> shown;
 
     private:

@@ -1,0 +1,94 @@
+#include "TFormHistory.h"
+
+#include "HandlerBoundary.h"
+#include "QtText.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+
+QString Text(platform::MessageId id, const platform::Catalogue &texts)
+{
+    return ToQString(texts.Template(id));
+}
+
+} // namespace
+
+TFormHistory::TFormHistory(const platform::Catalogue &texts, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormHistory"));
+    setWindowTitle(Text(platform::MessageId::HistoryTitle, texts));
+    resize(760, 360);
+    auto *column = new QVBoxLayout(this);
+    RunList_ = new QTreeWidget(this);
+    RunList_->setObjectName(QStringLiteral("RunList"));
+    RunList_->setRootIsDecorated(false);
+    RunList_->setUniformRowHeights(true);
+    RunList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    QStringList titles;
+    for (int at = 0; at < kHistoryColumnCount; ++at)
+        titles << ToQString(HistoryColumnTitle(static_cast<HistoryColumn>(at), texts));
+    RunList_->setHeaderLabels(titles);
+    RunList_->header()->setStretchLastSection(false);
+    RunList_->header()->setSectionResizeMode(kHistoryRoots, QHeaderView::Stretch);
+    column->addWidget(RunList_);
+
+    auto *buttons = new QDialogButtonBox(this);
+    UndoButton_ = buttons->addButton(Text(platform::MessageId::HistoryUndo, texts), QDialogButtonBox::AcceptRole);
+    UndoButton_->setObjectName(QStringLiteral("UndoRun"));
+    UndoButton_->setEnabled(false);
+    QPushButton *close = buttons->addButton(Text(platform::MessageId::HistoryClose, texts), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("CloseHistory"));
+    column->addWidget(buttons);
+
+    connect(RunList_, &QTreeWidget::itemSelectionChanged, this, [this] { CallHandler(this, [this] { ShowChoice(); }); });
+    connect(UndoButton_, &QPushButton::clicked, this, [this] {
+        CallHandler(this, [this] {
+            const int at = RunList_->indexOfTopLevelItem(RunList_->currentItem());
+            if (at < 0 || static_cast<std::size_t>(at) >= rows_.size() || !rows_[static_cast<std::size_t>(at)].undoable)
+                return;
+            chosen_ = rows_[static_cast<std::size_t>(at)].journal;
+            accept();
+        });
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormHistory::ShowRuns(std::vector<HistoryRow> rows)
+{
+    // The run chosen stays chosen when the list is read again.
+    std::u16string selected;
+    const int at = RunList_->indexOfTopLevelItem(RunList_->currentItem());
+    if (at >= 0 && static_cast<std::size_t>(at) < rows_.size())
+        selected = rows_[static_cast<std::size_t>(at)].journal;
+    rows_ = std::move(rows);
+    RunList_->clear();
+    for (const HistoryRow &row : rows_) {
+        QStringList cells;
+        for (const std::u16string &cell : row.cells)
+            cells << ToQString(cell);
+        auto *item = new QTreeWidgetItem(RunList_, cells);
+        if (row.journal == selected)
+            RunList_->setCurrentItem(item);
+    }
+    for (int column = 0; column < kHistoryColumnCount; ++column) {
+        if (column != kHistoryRoots)
+            RunList_->resizeColumnToContents(column);
+    }
+    ShowChoice();
+}
+
+void TFormHistory::ShowChoice()
+{
+    const int at = RunList_->indexOfTopLevelItem(RunList_->currentItem());
+    UndoButton_->setEnabled(at >= 0 && static_cast<std::size_t>(at) < rows_.size()
+                            && rows_[static_cast<std::size_t>(at)].undoable && RunList_->currentItem()->isSelected());
+}
+
+} // namespace velmora
