@@ -3,6 +3,8 @@
 // into a watched folder, its icon's menu lists the folder, a second start
 // makes no second instance, and the dialog sets and removes the Run value.
 #include "app/windows/BackgroundInstance.h"
+#include "app/windows/ErrorBox.h"
+#include "platform/Exceptions.h"
 #include "app/windows/RegistrySettings.h"
 #include "app/windows/SecondStart.h"
 #include "app/windows/StartAtLogon.h"
@@ -145,6 +147,50 @@ protected:
     }
 };
 
+// An error in WM_NCCREATE or WM_CREATE fails the window's creation, and is
+// told: a window that goes on half made (a form with no session) is none.
+// Any other message is answered 0 after its error.
+TEST(WindowBoundary, AnErrorWhileTheWindowIsMadeFailsItsCreation)
+{
+    static UINT throwAt = 0;
+    const auto procedure = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept -> LRESULT {
+        return HandledAtBoundary(nullptr, message, [&]() -> LRESULT {
+            if (message == throwAt)
+                throw platform::Exception(platform::Verbatim(u"made in part"));
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        });
+    };
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"VelmoraBoundaryTest";
+    ASSERT_NE(::RegisterClassExW(&windowClass), 0);
+    std::vector<std::u16string> reports;
+    const ScopedErrorBoxHandler box([&](HWND, const std::u16string &message) { reports.push_back(message); });
+    const auto made = [] {
+        return ::CreateWindowExW(0, L"VelmoraBoundaryTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    };
+    // A message after the window is made is answered 0 after its error.
+    throwAt = WM_APP + 7;
+    const HWND window = made();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(::SendMessageW(window, WM_APP + 7, 0, 0), 0);
+    EXPECT_EQ(reports, std::vector<std::u16string>{u"made in part"});
+    ::DestroyWindow(window);
+    for (const UINT message : {static_cast<UINT>(WM_NCCREATE), static_cast<UINT>(WM_CREATE)}) {
+        throwAt = message;
+        reports.clear();
+        const HWND half = made();
+        EXPECT_EQ(half, nullptr) << message;
+        if (half)
+            ::DestroyWindow(half);
+        EXPECT_EQ(reports, std::vector<std::u16string>{u"made in part"}) << message;
+    }
+    ::UnregisterClassW(L"VelmoraBoundaryTest", ::GetModuleHandleW(nullptr));
+}
+
 TEST_F(WindowsBackground, RenamesWhatArrivesAndItsMenuListsTheFolder)
 {
     TempDir dir;
@@ -185,6 +231,51 @@ TEST_F(WindowsBackground, RenamesWhatArrivesAndItsMenuListsTheFolder)
         const std::vector<std::u16string> lines = background->LogLines();
         return std::find(lines.begin(), lines.end(), told) != lines.end();
     }, 10s));
+}
+
+// Pausing stops the watch without holding the window's thread: the call
+// returns while the watch is still finishing, the window goes on answering,
+// and the watch, given the time it takes, ends by itself (never killed).
+TEST_F(WindowsBackground, AStopWaitsForTheWatchOffTheWindowsThread)
+{
+    TempDir dir;
+    const std::u16string folder = dir.MakeDir(u"Sync");
+    const std::u16string marker = dir / u"ended-by-itself";
+    {
+        RegistrySettingsStore store;
+        WriteWatchSettings(store, WatchSettings{{folder}, false});
+    }
+    const std::wstring suffix = std::to_wstring(::GetCurrentProcessId());
+    const std::wstring seenName = L"velmora-test-seen-" + suffix;
+    const std::wstring releaseName = L"velmora-test-release-" + suffix;
+    const HANDLE seen = ::CreateEventW(nullptr, TRUE, FALSE, seenName.c_str());
+    const HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+    ASSERT_TRUE(seen && release);
+    const std::string seenText(seenName.begin(), seenName.end());
+    const std::string releaseText(releaseName.begin(), releaseName.end());
+    const std::string markerText = test::ToUtf8(marker);
+    const test::ScopedEnvironment environment{{"VELMORA_TEST_STOP_SEEN", seenText.c_str()},
+                                              {"VELMORA_TEST_RELEASE", releaseText.c_str()},
+                                              {"VELMORA_TEST_MARKER", markerText.c_str()}};
+    const std::unique_ptr<TBackground> background =
+        TBackground::Create(::GetModuleHandleW(nullptr), Wide(test::BuiltProgram(VELMORA_STUBBORN_WATCH)),
+                            Wide(test::BuiltProgram(VELMORA_PROGRAM)));
+    ASSERT_TRUE(background);
+    background->Start();
+    ASSERT_TRUE(background->Watching());
+    {
+        RegistrySettingsStore store;
+        WriteWatchSettings(store, WatchSettings{{folder}, true});
+    }
+    background->Reload();
+    // Back from the pause while the watch, told to stop, is still at it.
+    EXPECT_EQ(::WaitForSingleObject(seen, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_FALSE(Exists(marker));
+    ::SetEvent(release);
+    EXPECT_TRUE(PumpUntil([&] { return !background->Watching(); }));
+    EXPECT_TRUE(Exists(marker));
+    ::CloseHandle(seen);
+    ::CloseHandle(release);
 }
 
 TEST_F(WindowsBackground, ASecondStartMakesNoSecondInstance)
