@@ -116,6 +116,13 @@ bool BackgroundCompanion::Watching() const
     return engine_ && engine_->state() != QProcess::NotRunning;
 }
 
+QByteArray BackgroundCompanion::StateAnswer() const
+{
+    if (settings_.paused)
+        return QByteArrayLiteral("paused");
+    return Watching() ? QByteArrayLiteral("watching") : QByteArrayLiteral("stopped");
+}
+
 void BackgroundCompanion::StartEngine()
 {
     if (Watching() || settings_.paused || settings_.folders.empty())

@@ -44,6 +44,10 @@ public:
     void AddFolders(const std::vector<std::u16string> &folders);
 
     bool Watching() const;
+    // How it is, as it answers the dialog's question: "watching" (its
+    // watch runs), "paused", or "stopped" (no watch runs: no folder, or the
+    // watch could not be started or gave up).
+    QByteArray StateAnswer() const;
     const WatchSettings &Settings() const noexcept { return settings_; }
     // The icon's menu, built whether or not there is an icon to hold it.
     QMenu *Menu() const noexcept { return menu_.get(); }

@@ -25,21 +25,33 @@ namespace {
 
 // "VLM1", the number of paths, then each path's bytes; answered "OK".
 constexpr quint32 kMagic = 0x564C4D31;
+// "VLMQ": how the instance is; answered "OK", then the answer's length and bytes.
+constexpr quint32 kQuery = 0x564C4D51;
+constexpr quint32 kMostAnswer = 1U << 20;
 constexpr qsizetype kMostPaths = 1 << 20;
 // The most a hand-over may bring: a million long paths.
 constexpr quint32 kMostBytes = 1U << 30;
 
-QByteArray Encoded(const std::vector<std::string> &paths)
+QByteArray Encoded(const std::vector<std::string> &paths, quint32 magic = kMagic)
 {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
-    out << kMagic << static_cast<quint32>(paths.size());
+    out << magic << static_cast<quint32>(paths.size());
     for (const std::string &path : paths)
         out << QByteArray(path.data(), static_cast<qsizetype>(path.size()));
     QByteArray framed;
     QDataStream frame(&framed, QIODevice::WriteOnly);
     frame << message;
     return framed;
+}
+
+bool IsQuery(const QByteArray &message)
+{
+    QDataStream in(message);
+    quint32 magic = 0;
+    quint32 count = 0;
+    in >> magic >> count;
+    return in.status() == QDataStream::Ok && magic == kQuery && count == 0;
 }
 
 // The paths of a whole message, or nothing when it is not one of ours.
@@ -167,6 +179,34 @@ bool HandToOpenWindow(const QString &socketPath, const std::vector<std::string> 
     return socket.read(2) == "OK";
 }
 
+std::optional<QByteArray> AskOpenWindow(const QString &socketPath, int timeoutMs)
+{
+    if (socketPath.isEmpty())
+        return std::nullopt;
+    QLocalSocket socket;
+    ConnectTo(socket, socketPath);
+    if (!socket.waitForConnected(timeoutMs) || !PeerIsUser(socket))
+        return std::nullopt;
+    socket.write(Encoded({}, kQuery));
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return std::nullopt;
+    }
+    QByteArray answer;
+    for (;;) {
+        answer += socket.readAll();
+        if (answer.size() >= 6) {
+            const quint32 length = qFromBigEndian<quint32>(answer.constData() + 2);
+            if (!answer.startsWith("OK") || length > kMostAnswer)
+                return std::nullopt;
+            if (static_cast<quint64>(answer.size()) >= 6ULL + length)
+                return answer.mid(6, static_cast<qsizetype>(length));
+        }
+        if (!socket.waitForReadyRead(timeoutMs))
+            return std::nullopt;
+    }
+}
+
 InstanceServer::InstanceServer(std::function<void(const std::vector<std::string> &)> receive, QObject *parent)
     : QObject(parent), receive_(std::move(receive)), server_(new QLocalServer(this))
 {
@@ -221,8 +261,19 @@ void InstanceServer::Read(QLocalSocket &socket, QByteArray &buffer)
     }
     if (static_cast<quint64>(buffer.size()) < 4ULL + length)
         return;  // not all of it yet
-    const std::optional<std::vector<std::string>> paths =
-        Decoded(QByteArray::fromRawData(buffer.constData() + 4, static_cast<qsizetype>(length)));
+    const QByteArray message = QByteArray::fromRawData(buffer.constData() + 4, static_cast<qsizetype>(length));
+    if (IsQuery(message)) {
+        buffer.clear();
+        const QByteArray answer = answer_ ? answer_().left(kMostAnswer) : QByteArray();
+        char size[4];
+        qToBigEndian<quint32>(static_cast<quint32>(answer.size()), size);
+        socket.write("OK");
+        socket.write(size, 4);
+        socket.write(answer);
+        socket.flush();
+        return;
+    }
+    const std::optional<std::vector<std::string>> paths = Decoded(message);
     buffer.clear();
     if (!paths) {
         socket.disconnectFromServer();

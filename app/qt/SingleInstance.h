@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-class QByteArray;
 class QLocalServer;
 class QLocalSocket;
 
@@ -38,6 +39,11 @@ std::vector<std::string> AbsolutePaths(std::vector<std::string> paths);
 // long as the window keeps reading; `timeoutMs` is how long it may stall.
 bool HandToOpenWindow(const QString &socketPath, const std::vector<std::string> &paths, int timeoutMs = 3000);
 
+// Asks the instance already open how it is, without handing anything over:
+// what it answered (InstanceServer::SetAnswer), or nothing when no instance
+// of this user answers.
+std::optional<QByteArray> AskOpenWindow(const QString &socketPath, int timeoutMs = 3000);
+
 // The listening side: each complete hand-over arrives as the paths' bytes.
 class InstanceServer final : public QObject {
     Q_OBJECT
@@ -47,12 +53,15 @@ public:
     // Listens at the path, taking it over from a window that went without
     // removing it; false when another window listens there already.
     bool Listen(const QString &socketPath);
+    // What a question (AskOpenWindow) is answered: asked each time.
+    void SetAnswer(std::function<QByteArray()> answer) { answer_ = std::move(answer); }
 
 private:
     void Accept();
     void Read(QLocalSocket &socket, QByteArray &buffer);
 
     std::function<void(const std::vector<std::string> &)> receive_;
+    std::function<QByteArray()> answer_;
     QLocalServer *server_;
 };
 

@@ -191,10 +191,14 @@ void TFormWatch::Refresh()
 void TFormWatch::ShowFolders()
 {
     const WatchSettings settings = ReadWatchSettings(QtSettingsStore());
-    const bool running = BackgroundAnswers();
+    // The state as the running instance tells it: an instance that runs but
+    // watches nothing (its watch gave up) is not said to watch.
+    const std::optional<QByteArray> said = AskOpenWindow(InstanceSocketPath(QStringLiteral("velmora-background")), 500);
+    const bool running = said && *said == "watching";
+    const bool paused = settings.paused || (said && *said == "paused");
     FolderList_->clear();
     for (const std::u16string &folder : settings.folders) {
-        const QString text = WatchStateText(StateOfWatchedFolder(folder, running, settings.paused), texts_);
+        const QString text = WatchStateText(StateOfWatchedFolder(folder, running, paused), texts_);
         auto *item = new QTreeWidgetItem(FolderList_, {ToQString(platform::ForDisplay(folder)), text});
         item->setData(0, Qt::UserRole, ToQString(folder));
         item->setToolTip(1, text);

@@ -161,6 +161,7 @@ int Background(int qtArgc, char **qtArgv, const std::vector<std::string> &folder
     velmora::InstanceServer server([&companion](const std::vector<std::string> &paths) {
         paths.empty() ? companion.Reload() : companion.AddFolders(Exact(paths));
     });
+    server.SetAnswer([&companion] { return companion.StateAnswer(); });
     if (!server.Listen(socketPath) && velmora::HandToOpenWindow(socketPath, folders))
         return 0;  // another started at the same moment, and took them
     if (!folders.empty())

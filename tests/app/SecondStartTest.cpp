@@ -210,6 +210,34 @@ private slots:
         qunsetenv("TMPDIR");
     }
 
+    // The dialog asks the running instance how it is: the answer comes back
+    // whole, nothing is handed over (the instance takes up nothing), and
+    // where no instance listens there is no answer.
+    void anInstanceIsAskedHowItIsWithoutAHandOver()
+    {
+        QTemporaryDir runtime;
+        const QString path = runtime.path() + QStringLiteral("/asked.socket");
+        int handedOver = 0;
+        InstanceServer server([&](const std::vector<std::string> &) { ++handedOver; });
+        QByteArray state = "watching";
+        server.SetAnswer([&] { return state; });
+        QVERIFY(server.Listen(path));
+        std::optional<QByteArray> answer;
+        QCOMPARE(WhileAnswering([&] {
+            answer = AskOpenWindow(path, 3000);
+            return answer ? 1 : 0;
+        }), 1);
+        QCOMPARE(*answer, QByteArray("watching"));
+        state = "stopped";
+        QCOMPARE(WhileAnswering([&] {
+            answer = AskOpenWindow(path, 3000);
+            return answer ? 1 : 0;
+        }), 1);
+        QCOMPARE(*answer, QByteArray("stopped"));
+        QCOMPARE(handedOver, 0);
+        QVERIFY(!AskOpenWindow(runtime.path() + QStringLiteral("/nobody.socket"), 500));
+    }
+
     // A hand-over of 50,000 long paths (50 MB) ends in the one window, in
     // one piece, however long the window takes to read it.
     void aLongListIsHandedOverWhole()
