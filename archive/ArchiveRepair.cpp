@@ -2,6 +2,7 @@
 
 #include "platform/FileOperations.h"
 #include "platform/PathRules.h"
+#include "platform/Sha256.h"
 
 namespace velmora::archive {
 
@@ -10,14 +11,68 @@ using platform::MessageId;
 
 namespace {
 
+// Writes to the new file, and takes the digest of what it writes.
 class WriterSink final : public ByteSink {
 public:
     explicit WriterSink(platform::FileWriter &writer) : writer_(writer) {}
-    bool Write(std::string_view bytes) override { return writer_.Write(bytes); }
+    bool Write(std::string_view bytes) override
+    {
+        digest.Add(bytes);
+        return writer_.Write(bytes);
+    }
+    platform::Sha256 digest;
 
 private:
     platform::FileWriter &writer_;
 };
+
+std::optional<std::string> DigestOf(ByteSource &source)
+{
+    platform::Sha256 digest;
+    std::string buffer;
+    for (std::uint64_t at = 0; at < source.Size();) {
+        buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(source.Size() - at, 1 << 20)));
+        if (!source.ReadAt(at, buffer))
+            return std::nullopt;
+        digest.Add(buffer);
+        at += buffer.size();
+    }
+    return digest.Hex();
+}
+
+// The original kept under a name of ours beside it: a second name for the
+// same file, or where the file system has none, a copy.
+std::optional<std::u16string> KeepOriginal(const ListedArchive &archive, std::u16string_view folder,
+                                           std::u16string_view name, Message &failure)
+{
+    for (int number = 1; number <= 1000; ++number) {
+        std::u16string kept = std::u16string(folder) + u"." + std::u16string(name) + u".velmora-original-"
+                              + platform::Digits(number);
+        if (platform::IdentityOf(kept))
+            continue;
+        if (platform::KeepUnder(archive.path, kept).Empty()) {
+            const std::optional<platform::ListedIdentity> now = platform::IdentityOf(kept);
+            if (now && now->object == archive.identity)
+                return kept;
+        }
+        break;
+    }
+    platform::FileWriter copy(folder.empty() ? u"." : folder, std::u16string(name) + u".velmora-original");
+    std::string buffer;
+    bool copied = copy.Created();
+    for (std::uint64_t at = 0; copied && at < archive.source->Size();) {
+        buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(archive.source->Size() - at, 1 << 20)));
+        copied = archive.source->ReadAt(at, buffer) && copy.Write(buffer);
+        at += buffer.size();
+    }
+    if (!copied || !copy.Finish(archive.path)) {
+        failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), copy.Failure());
+        return std::nullopt;
+    }
+    std::u16string kept = copy.Path();
+    copy.Forget();
+    return kept;
+}
 
 // The listed object, still at its path and still the one read.
 bool StillListed(const ListedArchive &archive)
@@ -53,7 +108,7 @@ ListedArchive ListArchive(std::u16string_view path, const NameDecoding &decoding
     return archive;
 }
 
-Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices)
+Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, const BeforeReplacing &beforeReplacing)
 {
     if (!archive.failure.Empty())
         return archive.failure;
@@ -81,10 +136,31 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices)
             !failure.Empty())
             return failure;
     }
+    std::optional<KeptOriginal> kept;
+    if (beforeReplacing) {
+        const std::optional<std::string> originalSha = DigestOf(*archive.source);
+        if (!originalSha)
+            return platform::Said(MessageId::ZipReadFailed, {archive.source->Failure()});
+        Message failure;
+        const std::optional<std::u16string> keptPath = KeepOriginal(archive, folder, name, failure);
+        if (!keptPath)
+            return failure;
+        const std::optional<platform::ListedIdentity> keptIdentity = platform::IdentityOf(*keptPath);
+        kept = KeptOriginal{*keptPath, keptIdentity.value_or(platform::ListedIdentity{}), *originalSha,
+                            sink.digest.Hex()};
+        if (!keptIdentity || !beforeReplacing(*kept)) {
+            if (keptIdentity)
+                platform::RemoveOwnFile(kept->path, keptIdentity->object);
+            return platform::Said(MessageId::JournalUnwritable);
+        }
+    }
     // Windows replaces no file that is open, whatever it shares.
     archive.source.reset();
-    if (Message failure = platform::ReplaceListed(writer.Path(), archive.path, archive.identity); !failure.Empty())
+    if (Message failure = platform::ReplaceListed(writer.Path(), archive.path, archive.identity); !failure.Empty()) {
+        if (kept)
+            platform::RemoveOwnFile(kept->path, kept->identity.object);
         return failure;
+    }
     writer.Forget();
     return {};
 }

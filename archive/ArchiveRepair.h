@@ -2,7 +2,9 @@
 
 #include "archive/ZipRepair.h"
 #include "platform/ArchiveFiles.h"
+#include "platform/ObjectIdentity.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,20 @@ ListedArchive ListArchive(std::u16string_view path, const NameDecoding &decoding
 // one step and only while its path still names the object listed. Any
 // failure leaves the original as it was and says why; the new file is
 // removed. The archive is read no more after it (its file is closed).
-platform::Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices);
+//
+// For an undo, the original is kept beside the archive under a name of ours
+// (a second name for the same file where the file system allows, else a
+// copy), and `beforeReplacing` is told where, with the SHA-256 of the
+// original and of its repair, just before the original's name is taken:
+// the journal's plan is written there. When it says no, nothing changes.
+struct KeptOriginal {
+    std::u16string path;
+    platform::ListedIdentity identity;
+    std::string originalSha256;
+    std::string repairedSha256;
+};
+using BeforeReplacing = std::function<bool(const KeptOriginal &kept)>;
+platform::Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices,
+                                const BeforeReplacing &beforeReplacing = {});
 
 } // namespace velmora::archive

@@ -588,6 +588,18 @@ void RunJournal::AppendTrashNote(std::string &lines, int sequence, std::u16strin
     AppendLine(lines, line);
 }
 
+void RunJournal::AppendArchiveNote(std::string &lines, int sequence, std::string_view originalSha256,
+                                   std::string_view repairedSha256) const
+{
+    std::string line("A ");
+    AppendNumber(line, static_cast<std::uint64_t>(sequence));
+    line += ' ';
+    line += originalSha256;
+    line += ' ';
+    line += repairedSha256;
+    AppendLine(lines, line);
+}
+
 bool RunJournal::AppendPlan(std::string_view lines)
 {
     return Append(lines, false);
@@ -832,6 +844,16 @@ JournalRecord ReadJournal(std::u16string_view path)
             const auto info = fields[2] == "-" ? std::optional<std::u16string>(u"") : Unescaped(fields[2]);
             if (entry && info && !record.planned) {
                 entry->trashInfo = *info;
+                understood = true;
+            }
+        } else if (fields[0] == "A" && fields.size() == 4) {
+            JournalRecord::Entry *entry = entryOf(fields[1]);
+            const auto isDigest = [](std::string_view field) {
+                return field.size() == 64
+                       && field.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+            };
+            if (entry && !record.planned && isDigest(fields[2]) && isDigest(fields[3])) {
+                entry->archive = JournalRecord::Entry::ArchiveRepair{std::string(fields[2]), std::string(fields[3])};
                 understood = true;
             }
         } else if ((fields[0] == "F" || fields[0] == "U") && fields.size() == 2) {

@@ -87,6 +87,11 @@ public:
     // `info` is the trash's note of it (empty where the system keeps that
     // note): written with the plan, after the intent.
     void AppendTrashNote(std::string &lines, int sequence, std::u16string_view info) const;
+    // The entry of the intent just written is an archive repaired in place
+    // (its old path the original kept, its new path the archive): what
+    // each holds, written with the plan, after the intent.
+    void AppendArchiveNote(std::string &lines, int sequence, std::string_view originalSha256,
+                           std::string_view repairedSha256) const;
     // Cuts a journal left by a crash back to its last whole record (what
     // ReadJournal read of it), before anything is appended to it.
     bool CutBack(std::uint64_t validBytes);
@@ -178,6 +183,14 @@ struct JournalRecord {
         // An entry moved to the system's trash, not renamed in its folder:
         // the trash's note of it (empty where the system keeps that note).
         std::optional<std::u16string> trashInfo;
+        // An archive repaired in place: the entry's old path keeps the
+        // original, its new path is the archive repaired; what each held,
+        // by SHA-256 in hexadecimal.
+        struct ArchiveRepair {
+            std::string originalSha256;
+            std::string repairedSha256;
+        };
+        std::optional<ArchiveRepair> archive;
     };
     std::u16string path;
     std::int64_t started = 0;  // seconds since 1970

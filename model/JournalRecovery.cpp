@@ -6,8 +6,10 @@
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/ArchiveFiles.h"
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
+#include "platform/Sha256.h"
 #include "platform/Trash.h"
 
 #include <algorithm>
@@ -294,6 +296,30 @@ RecoveryOutcome Failure(std::u16string from, std::u16string to, platform::Messag
     return outcome;
 }
 
+// An archive repaired in place goes back to its original, kept beside it:
+// only while the kept file is the original the repair recorded and the
+// archive holds what the repair wrote, byte for byte; the original then
+// takes the archive's name in one step. Nothing else is touched.
+RecoveryOutcome PutOriginalBack(const JournalRecord::Entry &entry, bool mustBeThere)
+{
+    const std::optional<platform::ListedIdentity> repaired = At(entry.newPath);
+    const std::optional<platform::ListedIdentity> kept = At(entry.oldPath);
+    const bool isRepaired = repaired && platform::Sha256OfFile(entry.newPath) == entry.archive->repairedSha256;
+    if (!isRepaired && !mustBeThere)
+        return RecoveryOutcome{entry.oldPath, entry.newPath};  // cut off before the archive was replaced
+    if (!repaired || !kept)
+        return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::FileNotFound));
+    if (!isRepaired || !entry.listed || kept->object != entry.listed->object
+        || platform::Sha256OfFile(entry.oldPath) != entry.archive->originalSha256)
+        return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::ReplacedSinceListed));
+    if (platform::Message failure = platform::ReplaceListed(entry.oldPath, entry.newPath, repaired->object);
+        !failure.Empty())
+        return Failure(entry.oldPath, entry.newPath, std::move(failure));
+    RecoveryOutcome outcome{entry.oldPath, entry.newPath};
+    outcome.moved = true;
+    return outcome;
+}
+
 platform::TrashSlot SlotOf(const JournalRecord::Entry &entry)
 {
     return platform::TrashSlot{entry.newPath, entry.trashInfo.value_or(u"")};
@@ -532,6 +558,16 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
             break;
         const JournalRecord::Entry &entry = *it;
         current = &entry;
+        if (entry.archive) {
+            if (entry.state != State::Done && entry.state != State::Intended)
+                continue;
+            RecoveryOutcome outcome = PutOriginalBack(entry, entry.state == State::Done);
+            if (outcome.moved)
+                taken->journal->Undone(entry.sequence);
+            if (outcome.moved || outcome.failed)
+                outcomes.push_back(std::move(outcome));
+            continue;
+        }
         if (entry.state == State::Done && !entry.listed) {
             // Which object the run renamed was never known: nothing may be
             // taken for it.
@@ -586,7 +622,9 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
         if (stop.load())
             break;
         current = &entry;
-        if (entry.state != State::Intended || !reach.MayHaveMoved(entry))
+        // An archive's repair is never finished from its journal: the new
+        // archive went with the run.
+        if (entry.state != State::Intended || !reach.MayHaveMoved(entry) || entry.archive)
             continue;
         const LocatedEntry found = LocateOne(entry, confirm);
         if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {

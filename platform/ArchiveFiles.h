@@ -79,4 +79,7 @@ Message ReplaceListed(std::u16string_view replacement, std::u16string_view origi
 // success.
 Message KeepUnder(std::u16string_view path, std::u16string_view keptPath);
 
+// Removes a file of ours, only while `path` names `made`. Empty on success.
+Message RemoveOwnFile(std::u16string_view path, const ObjectIdentity &made);
+
 } // namespace velmora::platform

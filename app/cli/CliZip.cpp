@@ -3,6 +3,8 @@
 #include "CliRun.h"
 #include "JsonText.h"
 #include "archive/ArchiveRepair.h"
+#include "model/Journal.h"
+#include "platform/JournalFiles.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
 
@@ -133,10 +135,28 @@ bool RepairArchive(const std::u16string &path, const CliOptions &options, Archiv
                          false);
         return true;
     }
-    if (const Message failure = archive::RepairInPlace(listed, choices); !failure.Empty()) {
+    // The repair is a run of its own in the journal, so that it can be undone:
+    // its plan names the original kept beside the archive, with what each holds.
+    const std::optional<std::u16string> journals = platform::JournalFolder();
+    std::unique_ptr<RunJournal> journal;
+    const auto plan = [&](const archive::KeptOriginal &kept) {
+        journal = journals ? RunJournal::Begin(*journals, 1, "velmora-cli") : nullptr;
+        if (!journal)
+            return false;
+        journal->Intend(0, kept.path, listed.path, kept.identity);
+        std::string note;
+        journal->AppendArchiveNote(note, 0, kept.originalSha256, kept.repairedSha256);
+        return journal->AppendPlan(note) && journal->CommitPlan(1);
+    };
+    if (const Message failure = archive::RepairInPlace(listed, choices, plan); !failure.Empty()) {
+        journal.reset();
         reporter.Archive(path, "failed", Said(MessageId::ZipNotRepaired, {Verbatim(path), failure}), true);
         return false;
     }
+    journal->Done(0);
+    journal->End(false);
+    journal.reset();
+    PruneJournals(*journals);
     Message said = Said(MessageId::ZipRepaired, {Verbatim(path), platform::Count(renamed)});
     if (dropped > 0)
         said = platform::FollowedBy(std::move(said), Said(MessageId::ZipMacDropped, {platform::Count(dropped)}));

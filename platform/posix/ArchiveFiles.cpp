@@ -242,4 +242,19 @@ Message KeepUnder(std::u16string_view path, std::u16string_view keptPath)
     return {};
 }
 
+Message RemoveOwnFile(std::u16string_view path, const ObjectIdentity &made)
+{
+    const std::optional<std::string> bytes = Bytes(path);
+    if (!bytes)
+        return Said(MessageId::InvalidPathChars);
+    struct stat info {};
+    if (::lstat(bytes->c_str(), &info) != 0)
+        return SystemErrorText(errno);
+    if (IdentityOf(info) != made)
+        return Said(MessageId::ReplacedSinceListed);
+    if (::unlink(bytes->c_str()) != 0)
+        return SystemErrorText(errno);
+    return {};
+}
+
 } // namespace velmora::platform

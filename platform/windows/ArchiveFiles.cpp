@@ -250,4 +250,26 @@ Message KeepUnder(std::u16string_view path, std::u16string_view keptPath)
     return {};
 }
 
+Message RemoveOwnFile(std::u16string_view path, const ObjectIdentity &made)
+{
+    const std::optional<std::wstring> wide = ExtendedPath(path);
+    if (!wide)
+        return Said(MessageId::InvalidPathChars);
+    const HANDLE handle = ::CreateFileW(wide->c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return LastError();
+    Message failure;
+    if (IdentityOfHandle(handle) != made) {
+        failure = Said(MessageId::ReplacedSinceListed);
+    } else {
+        FILE_DISPOSITION_INFO dispose{TRUE};
+        if (!::SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose))
+            failure = LastError();
+    }
+    ::CloseHandle(handle);
+    return failure;
+}
+
 } // namespace velmora::platform

@@ -162,8 +162,10 @@ TEST_F(CliZip, FinderArchiveIsRepairedInPlace)
     const ProgramRun run = Run({u"--zip", path});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("\xE8\xB3\x87\xE6\x96\x99/\xE3\x81\x8C.txt"), std::string::npos) << run.out;
-    // The repaired archive took the original's name; nothing else is left.
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
+    // The repaired archive took the original's name; the original is kept
+    // beside it under a name of ours, for an undo.
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u".finder.zip.velmora-original-1", u"finder.zip"}));
+    EXPECT_EQ(ReadFile(dir / u".finder.zip.velmora-original-1"), FinderShaped().bytes);
     const Archive repaired = ReadBack(path);
     ASSERT_EQ(repaired.directory.entries.size(), 5U);
     EXPECT_EQ(repaired.directory.comment, "Finder");
@@ -182,6 +184,51 @@ TEST_F(CliZip, FinderArchiveIsRepairedInPlace)
     const ProgramRun again = Run({u"--zip", path});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(ReadBack(path).bytes, before);
+}
+
+// The newest run's id, as --list-runs --json gives it.
+std::string NewestRunId(const ProgramRun &listed)
+{
+    const std::size_t at = listed.out.find("\"id\":");
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = listed.out.find_first_not_of("0123456789", at + 5);
+    return listed.out.substr(at + 5, end - at - 5);
+}
+
+TEST_F(CliZip, ARepairIsARunThatAnUndoTakesBackByteForByte)
+{
+    const std::string original = FinderShaped().bytes;
+    const std::u16string path = Put(u"finder.zip", original);
+    ASSERT_EQ(Run({u"--zip", path}).status, 0);
+    const std::string repaired = ReadFile(path);
+    ASSERT_NE(repaired, original);
+    const ProgramRun listed = Run({u"--list-runs", u"--json"});
+    const std::string id = NewestRunId(listed);
+    ASSERT_FALSE(id.empty()) << listed.out << listed.err;
+    const ProgramRun undone = Run({u"--undo=" + U16(id)});
+    EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
+    // Settled: a second undo has nothing to take back.
+    EXPECT_NE(Run({u"--undo=" + U16(id)}).status, 0);
+    EXPECT_EQ(ReadFile(path), original);
+}
+
+TEST_F(CliZip, AnUndoLeavesAnArchiveChangedSinceTheRepairAlone)
+{
+    const std::u16string path = Put(u"finder.zip", FinderShaped().bytes);
+    ASSERT_EQ(Run({u"--zip", path}).status, 0);
+    // Another program writes a new archive under the name meanwhile.
+    std::filesystem::remove(Fs(path));
+    const std::string theirs = BuildZip({{.name = "theirs.txt", .data = "not ours"}}).bytes;
+    Put(u"finder.zip", theirs);
+    const std::string id = NewestRunId(Run({u"--list-runs", u"--json"}));
+    ASSERT_FALSE(id.empty());
+    const ProgramRun undone = Run({u"--undo=" + U16(id)});
+    EXPECT_EQ(undone.status, 1) << undone.out << undone.err;
+    EXPECT_EQ(ReadFile(path), theirs);
+    EXPECT_EQ(ReadFile(dir / u".finder.zip.velmora-original-1"), FinderShaped().bytes);
 }
 
 TEST_F(CliZip, JapaneseWindowsArchiveIsReadInCp932AndRepaired)
