@@ -37,6 +37,8 @@ constexpr int kBatchQuietMs = 1000;
 constexpr qint64 kQuickEndMs = 10000;
 constexpr int kQuickEnds = 3;
 constexpr int kRestartMs = 5000;
+// How long a watch asked to stop is given before it is killed.
+constexpr int kStopMs = 5000;
 
 } // namespace
 
@@ -49,9 +51,16 @@ void BackgroundCompanion::Guarded(Handler &&handler) noexcept
 
 BackgroundCompanion::BackgroundCompanion(QString engine, QString window, QObject *parent)
     : QObject(parent), engineProgram_(std::move(engine)), windowProgram_(std::move(window)),
-      restart_(new QTimer(this)), batch_(new QTimer(this)), menu_(std::make_unique<QMenu>()),
+      restart_(new QTimer(this)), kill_(new QTimer(this)), batch_(new QTimer(this)), menu_(std::make_unique<QMenu>()),
       notifications_(new DesktopNotifications(this))
 {
+    kill_->setSingleShot(true);
+    connect(kill_, &QTimer::timeout, this, [this] {
+        Guarded([this] {
+            if (engine_)
+                engine_->kill();
+        });
+    });
     restart_->setSingleShot(true);
     connect(restart_, &QTimer::timeout, this, [this] { Guarded([this] { StartEngine(); }); });
     batch_->setSingleShot(true);
@@ -64,7 +73,20 @@ BackgroundCompanion::BackgroundCompanion(QString engine, QString window, QObject
 
 BackgroundCompanion::~BackgroundCompanion()
 {
-    StopEngine();
+    // The companion ends: its watch is waited for here, its journal closed,
+    // and nothing of its end starts another.
+    restart_->stop();
+    if (engine_) {
+        engine_->disconnect(this);
+        if (engine_->state() != QProcess::NotRunning) {
+            engine_->terminate();
+            if (!engine_->waitForFinished(kStopMs)) {
+                engine_->kill();
+                engine_->waitForFinished(1000);
+            }
+        }
+    }
+    FinishStop();
 }
 
 QString BackgroundCompanion::EngineBeside(const QString &program)
@@ -96,10 +118,14 @@ void BackgroundCompanion::Reload()
     if (now == settings_ && (Watching() || settings_.paused || settings_.folders.empty()))
         return;
     settings_ = now;
-    StopEngine();
     quickEnds_ = 0;
+    // A watch still running is stopped first, and the next one started once
+    // it has ended (EngineEnded): never two on one folder, and never a wait
+    // here on the event loop's thread.
+    StopEngine();
     RebuildMenu();
-    StartEngine();
+    if (!engine_)
+        StartEngine();
 }
 
 void BackgroundCompanion::AddFolders(const std::vector<std::u16string> &folders)
@@ -173,27 +199,33 @@ void BackgroundCompanion::StartEngine()
     RebuildMenu();
 }
 
+// Asks the watch to stop: it finishes the entry in hand and closes its
+// journal, and is killed only if it has not ended after a while.
 void BackgroundCompanion::StopEngine()
 {
     restart_->stop();
-    if (!engine_)
+    if (!engine_ || stopping_)
         return;
     stopping_ = true;
-    if (engine_->state() != QProcess::NotRunning) {
-        // The watch finishes the entry in hand and closes its journal.
-        engine_->terminate();
-        if (!engine_->waitForFinished(5000)) {
-            engine_->kill();
-            engine_->waitForFinished(1000);
-        }
+    if (engine_->state() == QProcess::NotRunning) {
+        FinishStop();
+        return;
     }
-    // Its last lines are told, and counted in the batch.
+    engine_->terminate();
+    kill_->start(kStopMs);
+}
+
+// The watch asked to stop has ended: its last lines told, and counted.
+void BackgroundCompanion::FinishStop()
+{
+    kill_->stop();
     ReadEngineOutput();
     ReadEngineErrors();
     if (QProcess *engine = std::exchange(engine_, nullptr)) {
         engine->disconnect(this);
         engine->deleteLater();
     }
+    stopping_ = false;
     BatchSettled();
 }
 
@@ -231,6 +263,12 @@ void BackgroundCompanion::ReadEngineErrors()
 
 void BackgroundCompanion::EngineEnded(int status)
 {
+    if (stopping_) {
+        FinishStop();
+        RebuildMenu();
+        StartEngine();
+        return;
+    }
     ReadEngineOutput();
     ReadEngineErrors();
     if (engine_) {
@@ -239,8 +277,6 @@ void BackgroundCompanion::EngineEnded(int status)
     }
     BatchSettled();
     RebuildMenu();
-    if (stopping_)
-        return;
     quickEnds_ = QDateTime::currentMSecsSinceEpoch() - startedAt_ < kQuickEndMs ? quickEnds_ + 1 : 0;
     if (quickEnds_ >= kQuickEnds) {
         Log(platform::Said(MessageId::WatchEngineGaveUp));

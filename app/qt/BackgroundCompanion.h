@@ -63,6 +63,7 @@ signals:
 private:
     void StartEngine();
     void StopEngine();
+    void FinishStop();
     void ReadEngineOutput();
     void ReadEngineErrors();
     void EngineEnded(int status);
@@ -87,6 +88,7 @@ private:
     int quickEnds_ = 0;  // the engine's ends soon after its start, in a row
     qint64 startedAt_ = 0;
     QTimer *restart_;
+    QTimer *kill_;  // a watch asked to stop that has not ended
     QTimer *batch_;
     int renamed_ = 0;
     int failed_ = 0;

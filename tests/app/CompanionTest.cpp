@@ -38,6 +38,26 @@ private:
         return path;
     }
 
+    // An engine that takes its time to stop: once asked (SIGTERM) it says
+    // so and ends only when the test lets it, by itself, leaving a mark.
+    QString StubbornEngine()
+    {
+        const QString path = dir_.filePath(QStringLiteral("stubborn.sh"));
+        QFile script(path);
+        if (!script.open(QIODevice::WriteOnly)
+            || script.write("#!/bin/sh\n"
+                            "trap 'touch \"$0.seen\"; while [ ! -e \"$0.release\" ]; do sleep 0.05; done; "
+                            "touch \"$0.ended\"; exit 0' TERM\n"
+                            "cat >/dev/null\n"
+                            "touch \"$0.ready\"\n"
+                            "while :; do sleep 1 & wait $!; done\n")
+                   < 0)
+            return {};
+        script.close();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    }
+
     void Watch(bool paused)
     {
         QtSettingsStore store;
@@ -84,6 +104,30 @@ private slots:
             WriteWatchSettings(store, settings);
         }
         QCOMPARE(ReadWatchSettings(QtSettingsStore()), settings);
+    }
+
+    // A pause asks the watch to stop and returns: the event loop goes on
+    // while the watch finishes, and the watch, given its time, ends by
+    // itself (never killed); only then is the companion not watching.
+    void aPauseDoesNotWaitForTheWatchOnTheEventLoop()
+    {
+        QVERIFY(dir_.isValid());
+        Watch(false);
+        const QString engine = StubbornEngine();
+        BackgroundCompanion companion(engine, QString());
+        companion.Start();
+        QVERIFY(companion.Watching());
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(engine + QStringLiteral(".ready")); }, 20000));
+        Watch(true);
+        companion.Reload();
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(engine + QStringLiteral(".seen")); }, 20000));
+        QVERIFY(companion.Watching());
+        QCOMPARE(companion.StateAnswer(), QByteArray("paused"));
+        QFile release(engine + QStringLiteral(".release"));
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.close();
+        QVERIFY(QTest::qWaitFor([&] { return !companion.Watching(); }, 20000));
+        QVERIFY(QFile::exists(engine + QStringLiteral(".ended")));
     }
 
     // The menu is brought up to date in place: the pause item chosen is the
