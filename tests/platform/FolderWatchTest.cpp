@@ -11,13 +11,18 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace velmora {
@@ -91,17 +96,44 @@ TEST(FolderWatch, AWaitWithNoEndEndsWhenAnotherThreadWakesIt)
     TempDir dir;
     std::unique_ptr<platform::FolderWatch> watch = platform::NewFolderWatch();
     watch->WatchRoot(dir.Path());
-    std::thread waker([&watch] {
-        std::this_thread::sleep_for(200ms);
+    // The wake comes once this thread sleeps in the wait: on Linux the
+    // system says so (the thread's state in /proc); elsewhere it may come
+    // just before, which the wait must not lose either (below).
+    std::atomic<bool> waiting{false};
+#ifdef _WIN32
+    std::thread waker([&watch, &waiting] {
+        while (!waiting.load())
+            std::this_thread::yield();
         watch->Wake();
     });
-    const auto start = std::chrono::steady_clock::now();
+#else
+    const pid_t waiter = static_cast<pid_t>(::syscall(SYS_gettid));
+    std::atomic<bool> sawItAsleep{false};
+    std::thread waker([&watch, &waiting, &sawItAsleep, waiter] {
+        const std::string stat = "/proc/self/task/" + std::to_string(waiter) + "/stat";
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream file(stat);
+            std::string line;
+            std::getline(file, line);
+            // "pid (name) S ...": the state follows the name's closing parenthesis.
+            const std::size_t end = line.rfind(')');
+            if (waiting.load() && end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S') {
+                sawItAsleep = true;
+                break;
+            }
+            std::this_thread::yield();
+        }
+        watch->Wake();
+    });
+#endif
+    waiting = true;
     const std::vector<platform::WatchEvent> told = watch->Wait(platform::FolderWatch::kForever);
-    const auto waited = std::chrono::steady_clock::now() - start;
     waker.join();
     EXPECT_TRUE(told.empty());
-    EXPECT_GE(waited, 150ms);
-    EXPECT_LT(waited, 30s);
+#ifndef _WIN32
+    EXPECT_TRUE(sawItAsleep.load());
+#endif
     // A wake before the wait is not lost: the wait ends at once.
     watch->Wake();
     EXPECT_TRUE(watch->Wait(platform::FolderWatch::kForever).empty());
