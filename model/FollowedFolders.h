@@ -3,6 +3,8 @@
 #include "RunReport.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,5 +24,36 @@ std::vector<Relocation> RelocationsAfter(const TRenameFileList &list, const std:
 
 // Gives each relocated entry its path now.
 void Relocate(TRenameFileList &list, const std::vector<Relocation> &relocations);
+
+// Where each entry of a run is once the run has been through every listed
+// folder above it: a run takes the contents before their folder, so an
+// entry's new path names it only until the folder holding it takes its new
+// name too. A report that tells an entry's path waits until Settled() says
+// the folders above it are done, then tells PathNow(). Fed what became of
+// each entry as the run takes it; made before the run begins, while the list
+// still says which entries are to be renamed. The list must outlive it.
+class FollowedPaths {
+public:
+    explicit FollowedPaths(const TRenameFileList &list);
+
+    // The entry at `position` was taken and is now at `now`: the path the
+    // run gave it, or its listed path where it stayed.
+    void Taken(int position, std::u16string_view now);
+    // Whether every listed folder above the entry that was to be renamed
+    // has been taken (renamed, failed or left).
+    bool Settled(int position) const;
+    // `path` (below the folders as they were listed) with each folder above
+    // it that was taken and renamed under its new name, nested ones included.
+    std::u16string PathNow(std::u16string_view path) const;
+
+private:
+    struct Folder {
+        bool taken = false;
+        std::u16string now;  // where it went; empty while it is where it was listed
+    };
+    const TRenameFileList &list_;
+    // The folders to be renamed that have listed entries below them, by their listed path.
+    std::unordered_map<std::u16string_view, Folder> folders_;
+};
 
 } // namespace velmora

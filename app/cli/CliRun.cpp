@@ -4,6 +4,7 @@
 #include "CliZip.h"
 #include "JsonText.h"
 #include "PathList.h"
+#include "model/FollowedFolders.h"
 #include "model/MainThreadCaller.h"
 #include "model/NameExclusions.h"
 #include "model/RenameFileList.h"
@@ -485,6 +486,33 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
     std::optional<RunSummary> completed;
     int taken = 0;
     std::vector<bool> told(static_cast<std::size_t>(list.Count()), false);
+    const auto tell = [&](const EntryOutcome &outcome, const FollowedPaths &paths) {
+        const TRenameFile &entry = list.Items(outcome.position);
+        switch (outcome.status) {
+        case EntryOutcome::Status::Renamed:
+            reporter.Renamed(entry.SourceName(),
+                             paths.PathNow(outcome.keptAs.empty() ? entry.DestName() : outcome.keptAs), false,
+                             outcome.message, &entry);
+            break;
+        case EntryOutcome::Status::Unchanged: reporter.Unchanged(entry.SourceName()); break;
+        case EntryOutcome::Status::Failed: {
+            const std::u16string dest = entry.DestName();
+            reporter.Failed(entry.SourceName(), outcome.message, false, SaysTwin(outcome.message) ? &dest : nullptr);
+            break;
+        }
+        }
+    };
+    // An entry is told with the path it has at the run's end: one inside a
+    // folder the run renames later waits for that folder (and those after
+    // it, in the run's order, wait with it).
+    FollowedPaths paths(list);
+    std::deque<EntryOutcome> waiting;
+    const auto tellSettled = [&](bool all) {
+        while (!waiting.empty() && (all || paths.Settled(waiting.front().position))) {
+            tell(waiting.front(), paths);
+            waiting.pop_front();
+        }
+    };
     RenameRun run(list, queue,
                   RenameRun::Procedures{[](RunProgress &) {},
                                         // An entry's failure comes with its outcome; the rest is the run's own.
@@ -496,23 +524,12 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
                                         [&](const EntryOutcome &outcome) {
                                             const TRenameFile &entry = list.Items(outcome.position);
                                             told[static_cast<std::size_t>(outcome.position)] = true;
-                                            switch (outcome.status) {
-                                            case EntryOutcome::Status::Renamed:
-                                                reporter.Renamed(entry.SourceName(),
-                                                                 outcome.keptAs.empty() ? entry.DestName()
-                                                                                        : outcome.keptAs,
-                                                                 false, outcome.message, &entry);
-                                                break;
-                                            case EntryOutcome::Status::Unchanged:
-                                                reporter.Unchanged(entry.SourceName());
-                                                break;
-                                            case EntryOutcome::Status::Failed: {
-                                                const std::u16string dest = entry.DestName();
-                                                reporter.Failed(entry.SourceName(), outcome.message, false,
-                                                                SaysTwin(outcome.message) ? &dest : nullptr);
-                                                break;
-                                            }
-                                            }
+                                            const bool moved = outcome.status == EntryOutcome::Status::Renamed;
+                                            paths.Taken(outcome.position, !moved ? entry.SourceName()
+                                                                          : outcome.keptAs.empty() ? entry.DestName()
+                                                                                                   : outcome.keptAs);
+                                            waiting.push_back(outcome);
+                                            tellSettled(false);
                                             progress.Taken(++taken);
                                         }},
                   onConflict, journal);
@@ -525,6 +542,8 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
             stopAsked = true;
         }
     }
+    // A folder the run did not reach keeps its name: what waited for it is where it was put.
+    tellSettled(true);
     for (int position = 0; position < list.Count(); ++position) {
         if (!told[static_cast<std::size_t>(position)])
             reporter.NotReached(list.Items(position).SourceName());
