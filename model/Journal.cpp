@@ -4,6 +4,7 @@
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/PathRules.h"
+#include "platform/SystemErrorText.h"
 
 #include <algorithm>
 #include <array>
@@ -414,7 +415,8 @@ RunJournal::RunJournal(std::u16string path, std::unique_ptr<platform::AppendOnly
 {
 }
 
-std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int entries, std::string_view by)
+std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int entries, std::string_view by,
+                                              platform::Message *why)
 {
     // Held until the first line is in the file, where the next run reads it.
     const std::unique_ptr<platform::FolderLock> numbering = platform::FolderLock::Take(folder);
@@ -440,12 +442,16 @@ std::unique_ptr<RunJournal> RunJournal::Begin(std::u16string_view folder, int en
             }
             if (!written) {
                 const std::u16string made = journal->path_;
+                if (why)
+                    *why = journal->Failure();
                 journal.reset();
                 platform::RemoveFile(made);
                 return nullptr;
             }
             return journal;
         }
+        if (why)
+            *why = platform::LastSystemErrorText();
     }
     return nullptr;
 }
@@ -514,9 +520,17 @@ void RunJournal::Write(std::string_view body, bool sync)
 bool RunJournal::Append(std::string_view bytes, bool sync)
 {
     const std::lock_guard lock(fileMutex_);
-    if (!file_ || !file_->Append(bytes) || (sync && !file_->Sync()))
+    if (file_ && (!file_->Append(bytes) || (sync && !file_->Sync()))) {
+        failure_ = platform::LastSystemErrorText();
         file_.reset();
+    }
     return file_ != nullptr;
+}
+
+platform::Message RunJournal::Failure()
+{
+    const std::lock_guard lock(fileMutex_);
+    return failure_;
 }
 
 void RunJournal::Flush(bool sync)

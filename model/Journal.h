@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/JournalFiles.h"
+#include "platform/Message.h"
 #include "platform/ObjectIdentity.h"
 #include "platform/Replaceable.h"
 
@@ -61,9 +62,9 @@ class RunJournal {
 public:
     // A new journal in `folder`, written by the program `by` (a short name
     // without blanks: "velmora", "velmora-cli", kWatchWriter); nothing when
-    // it cannot be made.
+    // it cannot be made, and then `why`, when given, has the system's words.
     static std::unique_ptr<RunJournal> Begin(std::u16string_view folder, int entries,
-                                             std::string_view by = "velmora");
+                                             std::string_view by = "velmora", platform::Message *why = nullptr);
     // An existing journal, to record an undo or a finish in it; nothing
     // when it cannot be opened or another process holds it.
     static std::unique_ptr<RunJournal> Continue(std::u16string path);
@@ -74,6 +75,8 @@ public:
     RunJournal &operator=(const RunJournal &) = delete;
 
     const std::u16string &Path() const noexcept { return path_; }
+    // Why the file could not be written, in the system's words, once it could not.
+    platform::Message Failure();
 
     // The intent of one entry, written at once (not synced).
     void Intend(int sequence, std::u16string_view oldPath, std::u16string_view newPath,
@@ -150,6 +153,7 @@ private:
     bool ended_ = false;            // guarded by recordsMutex_
     std::mutex fileMutex_;
     std::unique_ptr<platform::AppendOnlyFile> file_;  // guarded by fileMutex_
+    platform::Message failure_;                       // guarded by fileMutex_
     // The records of the renames, gathered for the file; the lock is taken
     // before fileMutex_ when both are.
     std::mutex recordsMutex_;

@@ -11,6 +11,8 @@
 #include "SideThread.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/PathRules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -48,6 +50,37 @@ constexpr int kAnyLane = -1;
 // at the stretch's end: two threads would otherwise take turns at the same
 // locks for every entry. A thread on its own hands over every entry.
 constexpr int kSharedHandOver = 64;
+
+// The objects of the folder that holds the journal and of every folder above
+// it, by the path as given and as the system reaches it: a run never renames
+// one of them, or the journal and every later start would lose their folder.
+std::vector<platform::ObjectIdentity> JournalFolders(std::u16string_view journalPath)
+{
+    std::vector<platform::ObjectIdentity> folders;
+    const auto above = [](std::u16string_view path) {
+        std::size_t end = path.size();
+        while (end > 0 && !platform::IsHostSeparator(path[end - 1]))
+            --end;
+        while (end > 1 && platform::IsHostSeparator(path[end - 1]))
+            --end;
+        return path.substr(0, end);
+    };
+    const std::u16string_view folder = above(journalPath);
+    std::vector<std::u16string> ways{std::u16string(folder)};
+    if (std::optional<std::u16string> resolved = platform::ResolvedFolderPath(folder))
+        ways.push_back(std::move(*resolved));
+    for (const std::u16string &way : ways) {
+        for (std::u16string_view path = way; !path.empty();) {
+            if (const std::optional<platform::ListedIdentity> identity = platform::IdentityOf(path))
+                folders.push_back(identity->object);
+            const std::u16string_view next = above(path);
+            if (next.size() >= path.size())
+                break;
+            path = next;
+        }
+    }
+    return folders;
+}
 
 bool AnyNameRead(const TRenameFileList &list)
 {
@@ -99,6 +132,8 @@ struct RenameRun::Pass {
     std::atomic<bool> broken{false};
     // The journal could not take a record: no entry is taken after it.
     std::atomic<bool> unjournaled{false};
+    // The folder of the journal and those above it, left as they are.
+    std::vector<platform::ObjectIdentity> journalFolders;
     Lane own;    // the run's thread
     Lane other;  // the other thread, when there is one
 };
@@ -161,14 +196,20 @@ void RenameRun::Work() noexcept
             }
             if (journaled) {
                 pass.plan = plan ? &*plan : nullptr;
+                if (journal_)
+                    pass.journalFolders = JournalFolders(journal_->Path());
                 MoveAll(pass, side ? &*side : nullptr);
                 // What is gathered of the last batch must reach the file too.
                 if (journal_ && !pass.unjournaled && !journal_->WriteOut())
                     pass.unjournaled = true;
             }
             if (!journaled || pass.unjournaled) {
-                mainThread_.Post([error = procedures_.error, path = journal_->Path()] {
-                    error(ErrorLine(platform::Said(platform::MessageId::JournalUnwritable), path));
+                // The system's words for it, after ours.
+                platform::Message why = platform::Said(platform::MessageId::JournalUnwritable);
+                if (const platform::Message failure = journal_->Failure(); !failure.Empty())
+                    why = platform::FollowedBy(std::move(why), failure);
+                mainThread_.Post([error = procedures_.error, why, path = journal_->Path()] {
+                    error(ErrorLine(why, path));
                 });
             }
         } catch (...) {
@@ -297,6 +338,15 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
         const bool pending = item.IsDifferent();
         intended = HasIntent(item);
         const auto path = static_cast<std::size_t>(pass.ordered.samePathAs[static_cast<std::size_t>(position)]);
+        if (pending && item.Listed()
+            && std::find(pass.journalFolders.begin(), pass.journalFolders.end(), item.Listed()->object)
+                   != pass.journalFolders.end()) {
+            const std::u16string_view journalPath = journal_->Path();
+            const std::size_t name = platform::HostPathRules().NamePart(journalPath).size();
+            const std::u16string_view folder = journalPath.substr(0, journalPath.size() - std::min(journalPath.size(), name + 1));
+            throw platform::EInOutError(platform::Said(platform::MessageId::HoldsJournalFolder,
+                                                       {platform::Verbatim(platform::ForDisplay(folder))}));
+        }
         if (pending && pass.renamed[path] != 0)
             item.SettleAsTwinOfRenamed();
         else

@@ -15,7 +15,12 @@ namespace velmora::platform {
 // when it is not the user's alone (another user's folder, a link, a folder
 // others may write to whose mode cannot be put right): journals there could
 // have been written by someone else.
-std::optional<std::u16string> JournalFolder();
+// When it cannot be used, the last error of this thread says why. Only
+// looked for, never made, when `make` is false: what reads the journals
+// makes no folder.
+std::optional<std::u16string> JournalFolder(bool make = true);
+// Where that folder is, or would be made: nothing is made or checked.
+std::optional<std::u16string> JournalFolderPlace();
 
 // A file that only grows: made new (never over another), written at its end,
 // and made durable on request. Its writer holds it for as long as the object

@@ -48,6 +48,10 @@ enum class MessageId : std::uint16_t {
     JournalInUse = 1115,
     RunStillGoing = 1116,  // %1 date, %2 the program
     NotConfirmed = 1117,  // an undo or a finish cannot tell the object under a name is its run's
+    JournalCannotBegin = 1160,  // %1 the journal folder, %2 why
+    WatchJournalWaits = 1161,  // %1 the journal folder, %2 why
+    HoldsJournalFolder = 1162,  // %1 the journal folder
+    JournalFolderInTree = 1163,  // %1 the folder being worked on
 
     // Moves by steps through names of ours; %1 is a path.
     StepLinkAside = 1201,
@@ -264,6 +268,10 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::CellRead,
     MessageId::JournalUnwritable,
     MessageId::JournalMissing,
+    MessageId::JournalCannotBegin,
+    MessageId::WatchJournalWaits,
+    MessageId::HoldsJournalFolder,
+    MessageId::JournalFolderInTree,
     MessageId::UndoSummary,
     MessageId::FinishSummary,
     MessageId::UnfinishedRun,

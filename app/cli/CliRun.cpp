@@ -21,6 +21,7 @@
 #include "model/RunHistory.h"
 #include "model/TreeScan.h"
 #include "model/WatchedRoots.h"
+#include "platform/AbsolutePath.h"
 #include "model/Twins.h"
 #include "platform/AbsolutePath.h"
 #include "platform/EntryFacts.h"
@@ -31,6 +32,7 @@
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
 #include "platform/ServiceNotify.h"
+#include "platform/SystemErrorText.h"
 #include "platform/Utf16.h"
 
 #include <algorithm>
@@ -281,6 +283,9 @@ public:
         options_.json ? output_.ErrorLine(text) : Say(text);
     }
 
+    // Why the run does not begin at all: on standard error, quiet or not.
+    void Refused(const Message &why) { output_.ErrorLine(Utf8(Rendered(ErrorLine(why, {}), texts_))); }
+
     std::string Text(const Message &message) const { return Utf8(platform::Rendered(message, texts_)); }
 
     // The summary line, on standard output (standard error with JSON, which
@@ -476,10 +481,57 @@ void DryRun(const TRenameFileList &list, Reporter &reporter, const std::atomic<b
     notReached = order.empty() ? list.Count() : static_cast<int>(order.size() - done);
 }
 
+// Whether `path` is `folder` or below it, by the host's separators.
+bool IsAtOrBelow(std::u16string_view path, std::u16string_view folder)
+{
+    while (folder.size() > 1 && platform::IsHostSeparator(folder.back()))
+        folder.remove_suffix(1);
+    return path.starts_with(folder)
+           && (path.size() == folder.size() || platform::IsHostSeparator(path[folder.size()])
+               || (!folder.empty() && platform::IsHostSeparator(folder.back())));
+}
+
+// The journal of a run over `roots` written by `by`, or, when there can be
+// none, the reason in `why`: a run without its journal could not be undone,
+// and does not begin. The journal folder is never made inside a tree the
+// run works on (a later run would rename it, or the user would find it among
+// their files).
+std::unique_ptr<RunJournal> JournalFor(const std::vector<std::u16string> &roots, int entries, std::string_view by,
+                                       Message &why)
+{
+    const std::optional<std::u16string> place = platform::JournalFolderPlace();
+    const auto refused = [&](Message reason) {
+        why = Said(MessageId::JournalCannotBegin,
+                   {Verbatim(platform::ForDisplay(place.value_or(u"?"))), std::move(reason)});
+        return nullptr;
+    };
+    if (!place)
+        return refused(platform::LastSystemErrorText());
+    if (!platform::FactsOf(*place)) {
+        for (const std::u16string &root : roots) {
+            const std::u16string absolute = platform::MadeAbsolute(root);
+            if (IsAtOrBelow(*place, absolute))
+                return refused(Said(MessageId::JournalFolderInTree, {Verbatim(platform::ForDisplay(absolute))}));
+        }
+    }
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder)
+        return refused(platform::LastSystemErrorText());
+    Message failure;
+    std::unique_ptr<RunJournal> journal = RunJournal::Begin(*folder, entries, by, &failure);
+    if (!journal)
+        return refused(failure.Empty() ? platform::LastSystemErrorText() : failure);
+    return journal;
+}
+
 // The run itself, on its own thread as in the window; this thread tells of
 // each entry as the run posts it.
+// `journalTrouble`, when given, takes the failure of the journal instead of
+// the report (a watch tells it once), and `notReached` the paths of the
+// entries the run did not come to.
 RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &output,
-               const std::atomic<bool> &interrupted, TwinChoice onConflict, RunJournal *journal)
+               const std::atomic<bool> &interrupted, TwinChoice onConflict, RunJournal *journal,
+               std::optional<LogLine> *journalTrouble = nullptr, std::vector<std::u16string> *notReached = nullptr)
 {
     CliQueue queue;
     ProgressLine progress(output, reporter, list.Count());
@@ -516,8 +568,15 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
     RenameRun run(list, queue,
                   RenameRun::Procedures{[](RunProgress &) {},
                                         // An entry's failure comes with its outcome; the rest is the run's own.
-                                        [&reporter](const LogLine &line) {
-                                            if (line.message.id == MessageId::JournalUnwritable)
+                                        [&reporter, journalTrouble](const LogLine &line) {
+                                            const Message &said = line.message;
+                                            if (said.id != MessageId::JournalUnwritable
+                                                && (said.id != MessageId::FollowedBy || said.args.empty()
+                                                    || said.args.front().id != MessageId::JournalUnwritable))
+                                                return;
+                                            if (journalTrouble)
+                                                *journalTrouble = line;
+                                            else
                                                 reporter.RunFailed(line);
                                         },
                                         [&completed](const RunSummary &summary) { completed = summary; },
@@ -545,7 +604,11 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
     // A folder the run did not reach keeps its name: what waited for it is where it was put.
     tellSettled(true);
     for (int position = 0; position < list.Count(); ++position) {
-        if (!told[static_cast<std::size_t>(position)])
+        if (told[static_cast<std::size_t>(position)])
+            continue;
+        if (notReached)
+            notReached->push_back(list.Items(position).SourceName());
+        else
             reporter.NotReached(list.Items(position).SourceName());
     }
     return *completed;
@@ -556,7 +619,7 @@ RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &outpu
 std::vector<JournalRecord> UnsettledRuns()
 {
     std::vector<JournalRecord> runs;
-    const std::optional<std::u16string> folder = platform::JournalFolder();
+    const std::optional<std::u16string> folder = platform::JournalFolder(false);
     if (!folder)
         return runs;
     for (const std::u16string &path : JournalsNewestFirst(*folder)) {
@@ -591,7 +654,7 @@ void TellOfUnsettledRuns(CliOutput &output, const platform::Catalogue &texts)
 std::optional<JournalRecord> RunToRecover(bool undo, std::optional<std::uint64_t> id, CliOutput &output,
                                           const Reporter &reporter)
 {
-    const std::optional<std::u16string> folder = platform::JournalFolder();
+    const std::optional<std::u16string> folder = platform::JournalFolder(false);
     if (!folder)
         return std::nullopt;
     if (undo && !id) {
@@ -660,7 +723,7 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
 // ended.
 int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
 {
-    const std::optional<std::u16string> folder = platform::JournalFolder();
+    const std::optional<std::u16string> folder = platform::JournalFolder(false);
     if (!folder)
         return kExitDone;
     // The columns' names, for a person at a terminal only.
@@ -754,9 +817,6 @@ public:
         LearnUndone();
         if (interrupted_.load())
             return kExitDone;
-        Rename({}, roots_.Paths());
-        if (!interrupted_.load())
-            reporter_.Watching(roots_.Paths());
         // What is settling, and when it will have: a file until it is
         // closed or quiet, a folder that arrived until nothing has happened
         // inside it for the settle time (a copy or an unzip still filling
@@ -765,6 +825,18 @@ public:
         Settling arriving;
         Clock::time_point again = Clock::now() + retry_;
         Clock::time_point rootsAgain = Clock::now() + RootInterval();
+        // What a batch could not rename yet is tried again: held open, kept
+        // for an undo to end, or waiting for its journal.
+        const auto defer = [&](Deferred deferred) {
+            const Clock::time_point later = Clock::now() + std::max<Clock::duration>(Settle(), kUndoPoll);
+            for (std::u16string &held : deferred.files)
+                settling[std::move(held)] = deferred.undoing ? later : Clock::now() + Settle();
+            for (std::u16string &folder : deferred.folders)
+                arriving[std::move(folder)] = later;
+        };
+        defer(Rename({}, roots_.Paths()));
+        if (!interrupted_.load())
+            reporter_.Watching(roots_.Paths());
         bool overflowTold = false;
         while (!interrupted_.load()) {
             std::vector<std::u16string> folders;
@@ -839,14 +911,8 @@ public:
                     folders.push_back(folder);
                 again = now + retry_;
             }
-            if (!due.empty() || !folders.empty()) {
-                Deferred deferred = Rename(std::move(due), std::move(folders));
-                const Clock::time_point later = Clock::now() + std::max<Clock::duration>(Settle(), kUndoPoll);
-                for (std::u16string &held : deferred.files)
-                    settling[std::move(held)] = deferred.undoing ? later : Clock::now() + Settle();
-                for (std::u16string &folder : deferred.folders)
-                    arriving[std::move(folder)] = later;
-            }
+            if (!due.empty() || !folders.empty())
+                defer(Rename(std::move(due), std::move(folders)));
         }
         return kExitDone;
     }
@@ -1077,19 +1143,46 @@ private:
         objects.Remember(added);
     }
 
-    // One run of a batch, journaled; what it renamed is remembered.
-    void RunOne(const TRenameFileList &list)
+    // A run of the batch could not keep its journal: its names wait to be
+    // tried again, and the watch says so once until a journal can be
+    // written again.
+    void JournalTrouble(const Message &why, std::vector<std::u16string> &waiting,
+                        std::vector<std::u16string> paths)
     {
-        const std::optional<std::u16string> folder = platform::JournalFolder();
+        if (!std::exchange(journalTroubleTold_, true)) {
+            // Said for the watch: the names are not lost, they wait.
+            Message said = why;
+            if (said.id == MessageId::JournalCannotBegin)
+                said.id = MessageId::WatchJournalWaits;
+            reporter_.RunFailed(ErrorLine(said, {}));
+        }
+        waiting.insert(waiting.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+    }
+
+    // One run of a batch, journaled; what it renamed is remembered. What it
+    // could not journal goes to `waiting`.
+    void RunOne(const TRenameFileList &list, std::vector<std::u16string> &waiting)
+    {
         // Told apart from a run by its writer: the window lists the
         // watch's runs as its recent changes.
-        std::unique_ptr<RunJournal> journal =
-            folder ? RunJournal::Begin(*folder, list.Count(), kWatchWriter) : nullptr;
-        if (!journal)
-            reporter_.RunFailed(ErrorLine(Said(MessageId::JournalMissing), {}));
-        Run(list, reporter_, output_, interrupted_, options_.onConflict, journal.get());
+        Message why;
+        std::unique_ptr<RunJournal> journal = JournalFor(roots_.Paths(), list.Count(), kWatchWriter, why);
+        if (!journal) {
+            std::vector<std::u16string> paths;
+            for (int position = 0; position < list.Count(); ++position)
+                paths.push_back(list.Items(position).SourceName());
+            JournalTrouble(why, waiting, std::move(paths));
+            return;
+        }
+        std::optional<LogLine> trouble;
+        std::vector<std::u16string> notReached;
+        Run(list, reporter_, output_, interrupted_, options_.onConflict, journal.get(), &trouble, &notReached);
+        if (trouble)
+            JournalTrouble(trouble->message, waiting, std::move(notReached));
+        else
+            journalTroubleTold_ = false;
         journal.reset();
-        if (folder)
+        if (const std::optional<std::u16string> folder = platform::JournalFolder())
             PruneJournals(*folder);
         const Clock::time_point now = Clock::now();
         if (renamedFolders_.size() > kRemembered)
@@ -1242,7 +1335,7 @@ private:
         for (const std::unique_ptr<TRenameFileList> &list : runs) {
             if (interrupted_.load())
                 break;
-            RunOne(*list);
+            RunOne(*list, deferred.files);
         }
         return deferred;
     }
@@ -1272,6 +1365,8 @@ private:
     std::map<std::u16string, platform::ObjectFingerprint> journalsSeen_;
     std::map<std::u16string, platform::ObjectIdentity> undone_;
     std::set<std::u16string> toldUndone_;
+    // The journal could not be written, and the watch has said so.
+    bool journalTroubleTold_ = false;
 };
 
 void WakeTheWatch() noexcept
@@ -1388,15 +1483,17 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
                               {Count(reporter.renamed), Count(reporter.failed), Count(reporter.unchanged)}),
                          reporter.failed > 0);
     } else if (!walkStopped && list.Count() > 0) {
-        // Every rename is journaled first, so that the run can be undone.
-        const std::optional<std::u16string> folder = platform::JournalFolder();
-        std::unique_ptr<RunJournal> journal =
-            folder ? RunJournal::Begin(*folder, list.Count(), "velmora-cli") : nullptr;
-        if (!journal)
-            output.ErrorLine(text(Said(MessageId::JournalMissing)));
+        // Every rename is journaled first, so that the run can be undone:
+        // without its journal, it does not begin.
+        Message why;
+        std::unique_ptr<RunJournal> journal = JournalFor(options.paths, list.Count(), "velmora-cli", why);
+        if (!journal) {
+            reporter.Refused(why);
+            return kExitFailed;
+        }
         stopped = Run(list, reporter, output, interrupted, options.onConflict, journal.get()).stopped;
         journal.reset();
-        if (folder)
+        if (const std::optional<std::u16string> folder = platform::JournalFolder())
             PruneJournals(*folder);
         if (output.ShowsProgress())
             output.EndProgress();

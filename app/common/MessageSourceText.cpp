@@ -272,6 +272,14 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "実行記録 (元に戻すための記録) を書けないため、ここで中止しました");
     case MessageId::JournalMissing:
         return QT_TRANSLATE_NOOP("Message", "実行記録のフォルダーを作れないため、この実行は元に戻せません");
+    case MessageId::JournalCannotBegin:
+        return QT_TRANSLATE_NOOP("Message", "実行記録 (元に戻すための記録) を %1 に書けないため、何もリネームしていません: %2");
+    case MessageId::WatchJournalWaits:
+        return QT_TRANSLATE_NOOP("Message", "実行記録 (元に戻すための記録) を %1 に書けないため、書けるようになるまで見つけた名前をリネームせずに待ちます: %2");
+    case MessageId::HoldsJournalFolder:
+        return QT_TRANSLATE_NOOP("Message", "Velmora の実行記録のフォルダー (%1) があるため、そのままにしました");
+    case MessageId::JournalFolderInTree:
+        return QT_TRANSLATE_NOOP("Message", "作ると、この実行が扱うフォルダー %1 の中にできてしまいます");
     case MessageId::UndoSummary:
         return QT_TRANSLATE_NOOP("Message", "元に戻しました: %1 件、%2 件は戻せませんでした");
     case MessageId::FinishSummary:

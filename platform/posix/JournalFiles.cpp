@@ -129,26 +129,38 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
     return std::make_unique<PosixFolderLock>(fd);
 }
 
-std::optional<std::u16string> JournalFolder()
+
+std::optional<std::u16string> JournalFolderPlace()
 {
-    std::string base;
     if (const char *state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-        base = state;
-    else if (const char *home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/state";
-    else
+        return FromFileSystemPath(std::string(state) + "/velmora");
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return FromFileSystemPath(std::string(home) + "/.local/state/velmora");
+    return std::nullopt;
+}
+
+std::optional<std::u16string> JournalFolder(bool make)
+{
+    const std::optional<std::u16string> place = JournalFolderPlace();
+    if (!place) {
+        errno = ENOENT;
         return std::nullopt;
-    const std::string folder = base + "/velmora";
-    if (!MakeFolder(folder))
+    }
+    const std::string folder = ToFileSystemPath(*place);
+    if (make && !MakeFolder(folder))
         return std::nullopt;
     // The user's alone: ours, a folder and no link, and nobody else may
     // write into it or read it.
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+    if (::lstat(folder.c_str(), &info) != 0)
         return std::nullopt;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        errno = S_ISDIR(info.st_mode) ? EACCES : ENOTDIR;
+        return std::nullopt;
+    }
     if ((info.st_mode & 0077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
         return std::nullopt;
-    return FromFileSystemPath(folder);
+    return *place;
 }
 
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Create(std::u16string_view path)

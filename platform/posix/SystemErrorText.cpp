@@ -2,6 +2,7 @@
 
 #include "platform/Utf16.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace velmora::platform {
@@ -17,6 +18,11 @@ Message SystemErrorText(int errorNumber)
     if (message.empty())
         return Said(MessageId::SystemErrorCode, {Verbatim(Digits(errorNumber))});
     return Verbatim(std::move(message));
+}
+
+Message LastSystemErrorText()
+{
+    return SystemErrorText(errno);
 }
 
 } // namespace velmora::platform

@@ -135,21 +135,34 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
     return std::make_unique<WindowsFolderLock>(handle);
 }
 
-std::optional<std::u16string> JournalFolder()
+std::optional<std::u16string> JournalFolderPlace()
 {
     wchar_t base[MAX_PATH] = {};
     const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return std::nullopt;
-    const std::wstring folder = std::wstring(base) + L"\\Velmora";
+    return FromWide(std::wstring(base) + L"\\Velmora");
+}
+
+std::optional<std::u16string> JournalFolder(bool make)
+{
+    const std::optional<std::u16string> place = JournalFolderPlace();
+    if (!place) {
+        ::SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return std::nullopt;
+    }
+    const std::wstring folder = WidePath(*place);
     // The profile's folder is the user's alone already; ours inherits that.
-    if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    if (make && !::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
         return std::nullopt;
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0
-        || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
-    return FromWide(folder);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        ::SetLastError(ERROR_DIRECTORY);
+        return std::nullopt;
+    }
+    return *place;
 }
 
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Create(std::u16string_view path)

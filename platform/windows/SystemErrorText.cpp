@@ -23,4 +23,9 @@ Message SystemErrorText(int errorNumber)
     return Verbatim(std::move(message));
 }
 
+Message LastSystemErrorText()
+{
+    return SystemErrorText(static_cast<int>(::GetLastError()));
+}
+
 } // namespace velmora::platform

@@ -723,8 +723,8 @@ TEST_F(CliJournal, AJournalPlantedByAnotherUserIsNeverActedOn)
 }
 
 // A journal folder that is not the user's alone (another user's, writable
-// by all) is not used: nothing planted in it is acted on, and a run says
-// it cannot be undone but still renames safely.
+// by all) is not used: nothing planted in it is acted on, and a run, which
+// could not be undone, does not begin and says why.
 TEST_F(CliJournal, AJournalFolderOfAnotherUserIsNotUsed)
 {
     if (::geteuid() != 0)
@@ -742,9 +742,9 @@ TEST_F(CliJournal, AJournalFolderOfAnotherUserIsNotUsed)
     EXPECT_EQ(ReadFile(renamed), "x");
     const std::u16string other = dir.MakeFile(u"o" + kDecomposed, "o");
     const test::ProgramRun run = Run({other});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_FALSE(run.err.empty()) << "the run says it cannot be undone";
-    EXPECT_EQ(ReadFile(dir / (u"o" + kComposed)), "o");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(folder), std::string::npos) << "the run says where it cannot journal: " << run.err;
+    EXPECT_EQ(ReadFile(other), "o");
 }
 
 // A journal that moves a file from one folder into another is no run's:

@@ -12,6 +12,7 @@
 #include "platform/FileOperations.h"
 #include "platform/AbsolutePath.h"
 #include "platform/JournalFiles.h"
+#include "platform/SystemErrorText.h"
 #include "support/Entries.h"
 #include "support/Messages.h"
 #include "support/TempDir.h"
@@ -271,8 +272,10 @@ TEST_F(JournalTest, ARunWhoseJournalCannotTakeItsPlanRenamesNothing)
 
     EXPECT_EQ(summary.renamed, 0);
     EXPECT_EQ(summary.notReached, kEntries);
-    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + test::NameOf(platform::MessageId::JournalUnwritable)
-                                               + u": " + journal->Path()});
+    // Ours, then the system's words for it.
+    EXPECT_EQ(log, std::vector<std::u16string>{u"ERROR:" + test::NameOf(platform::MessageId::FollowedBy) + u"("
+                                               + test::NameOf(platform::MessageId::JournalUnwritable) + u", "
+                                               + platform::SystemErrorText(ENOSPC).text + u"): " + journal->Path()});
     for (const std::u16string &source : sources)
         EXPECT_TRUE(test::Exists(source)) << test::Escaped(source);
     EXPECT_FALSE(ReadJournal(journal->Path()).Unfinished());

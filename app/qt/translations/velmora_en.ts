@@ -426,6 +426,22 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>The journal folder cannot be made: this run cannot be undone</translation>
     </message>
     <message>
+        <source>実行記録 (元に戻すための記録) を %1 に書けないため、何もリネームしていません: %2</source>
+        <translation>The journal (the record for undo) cannot be written in %1, so nothing was renamed: %2</translation>
+    </message>
+    <message>
+        <source>実行記録 (元に戻すための記録) を %1 に書けないため、書けるようになるまで見つけた名前をリネームせずに待ちます: %2</source>
+        <translation>The journal (the record for undo) cannot be written in %1: the names found wait, not renamed, until it can be: %2</translation>
+    </message>
+    <message>
+        <source>Velmora の実行記録のフォルダー (%1) があるため、そのままにしました</source>
+        <translation>Velmora&apos;s journal folder (%1) is here: left as it is</translation>
+    </message>
+    <message>
+        <source>作ると、この実行が扱うフォルダー %1 の中にできてしまいます</source>
+        <translation>it would be made inside %1, which this run works on</translation>
+    </message>
+    <message>
         <source>元に戻しました: %1 件、%2 件は戻せませんでした</source>
         <translation>Undone: %1, %2 could not go back</translation>
     </message>

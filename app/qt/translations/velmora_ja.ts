@@ -426,6 +426,22 @@
         <translation>実行記録のフォルダーを作れないため、この実行は元に戻せません</translation>
     </message>
     <message>
+        <source>実行記録 (元に戻すための記録) を %1 に書けないため、何もリネームしていません: %2</source>
+        <translation>実行記録 (元に戻すための記録) を %1 に書けないため、何もリネームしていません: %2</translation>
+    </message>
+    <message>
+        <source>実行記録 (元に戻すための記録) を %1 に書けないため、書けるようになるまで見つけた名前をリネームせずに待ちます: %2</source>
+        <translation>実行記録 (元に戻すための記録) を %1 に書けないため、書けるようになるまで見つけた名前をリネームせずに待ちます: %2</translation>
+    </message>
+    <message>
+        <source>Velmora の実行記録のフォルダー (%1) があるため、そのままにしました</source>
+        <translation>Velmora の実行記録のフォルダー (%1) があるため、そのままにしました</translation>
+    </message>
+    <message>
+        <source>作ると、この実行が扱うフォルダー %1 の中にできてしまいます</source>
+        <translation>作ると、この実行が扱うフォルダー %1 の中にできてしまいます</translation>
+    </message>
+    <message>
         <source>元に戻しました: %1 件、%2 件は戻せませんでした</source>
         <translation>元に戻しました: %1 件、%2 件は戻せませんでした</translation>
     </message>

@@ -426,6 +426,22 @@
         <translation>실행 기록 폴더를 만들 수 없어서 이 실행은 되돌릴 수 없습니다</translation>
     </message>
     <message>
+        <source>実行記録 (元に戻すための記録) を %1 に書けないため、何もリネームしていません: %2</source>
+        <translation>실행 기록(되돌리기 위한 기록)을 %1에 쓸 수 없어서 아무것도 바꾸지 않았습니다: %2</translation>
+    </message>
+    <message>
+        <source>実行記録 (元に戻すための記録) を %1 に書けないため、書けるようになるまで見つけた名前をリネームせずに待ちます: %2</source>
+        <translation>실행 기록(되돌리기 위한 기록)을 %1에 쓸 수 없어서, 쓸 수 있을 때까지 찾은 이름을 바꾸지 않고 기다립니다: %2</translation>
+    </message>
+    <message>
+        <source>Velmora の実行記録のフォルダー (%1) があるため、そのままにしました</source>
+        <translation>Velmora의 실행 기록 폴더(%1)가 있어서 그대로 두었습니다</translation>
+    </message>
+    <message>
+        <source>作ると、この実行が扱うフォルダー %1 の中にできてしまいます</source>
+        <translation>만들면 이 실행이 다루는 폴더 %1 안에 생깁니다</translation>
+    </message>
+    <message>
         <source>元に戻しました: %1 件、%2 件は戻せませんでした</source>
         <translation>되돌렸습니다: %1개, %2개는 되돌리지 못했습니다</translation>
     </message>
