@@ -194,7 +194,7 @@ TEST_F(CliReports, KeepBothOnExFatTellsTheNumberedFolder)
 TEST_F(CliReports, TheFoldersHoldingTheJournalAreNeverRenamed)
 {
     const std::u16string holder = dir / (u"tree" + kSep + kDecomposed + u"-holder");
-    const std::u16string stateFolder = holder + kSep + u"state";
+    const std::u16string stateFolder = dir.MakeDir(u"tree" + kSep + kDecomposed + u"-holder" + kSep + u"state");
     UseState(test::ToUtf8(stateFolder));
     ASSERT_TRUE(platform::JournalFolder()) << "the journal folder is there before the run";
     dir.MakeFile(u"tree" + kSep + kDecomposed + u"-holder" + kSep + kDecomposed + u"-mine", "mine");
@@ -237,7 +237,13 @@ TEST_F(CliReports, NoStateFolderIsMadeInsideTheTreeBeingRenamed)
 
     const test::ProgramRun run = Run({u"-r", dir / u"tree"});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("inside"), std::string::npos) << run.err;
+    // Why: the tree it would be made in is named, not only as the start of
+    // the state folder's path.
+    const std::string tree = test::ToUtf8(dir / u"tree");
+    bool treeNamed = false;
+    for (std::size_t at = run.err.find(tree); at != std::string::npos; at = run.err.find(tree, at + 1))
+        treeNamed = treeNamed || run.err.compare(at + tree.size(), kSep.size(), test::ToUtf8(kSep)) != 0;
+    EXPECT_TRUE(treeNamed) << run.err;
     EXPECT_FALSE(test::Exists(stateFolder)) << run.err;
     EXPECT_EQ(ReadFile(file), "x");
     EXPECT_TRUE(test::Exists(dir / (u"tree" + kSep + kDecomposed + u"-holder")));

@@ -1,6 +1,7 @@
 #include "support/Program.h"
 
 #include "platform/FileSystemEncoding.h"
+#include "platform/Utf16.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -194,7 +195,8 @@ std::optional<std::string> Variable(const char *name)
         return std::nullopt;
     std::wstring value(size, L'\0');
     value.resize(::GetEnvironmentVariableW(wide.c_str(), value.data(), size));
-    return std::string(value.begin(), value.end());  // the variables set here are ASCII
+    // Given and handed back as UTF-8: a state folder may have a name in any script.
+    return platform::Utf16ToUtf8Lossy(std::u16string(value.begin(), value.end()));
 #else
     const char *value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
@@ -206,7 +208,8 @@ void SetVariable(const std::string &name, const std::optional<std::string> &valu
 #ifdef _WIN32
     const std::wstring wide(name.begin(), name.end());
     if (value) {
-        const std::wstring text(value->begin(), value->end());
+        const std::u16string utf16 = platform::Utf8ToUtf16Lossy(*value);
+        const std::wstring text(utf16.begin(), utf16.end());
         ::SetEnvironmentVariableW(wide.c_str(), text.c_str());
     } else {
         ::SetEnvironmentVariableW(wide.c_str(), nullptr);

@@ -21,7 +21,7 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16string> &arguments,
                       const std::u16string &folder = {});
 
-// Variables of the environment the programs a test starts inherit, set (or,
+// Variables of the environment the programs a test starts inherit (UTF-8), set (or,
 // with nullptr, removed) for the object's life, then put back.
 class ScopedEnvironment {
 public:
