@@ -82,6 +82,13 @@ std::vector<platform::ObjectIdentity> JournalFolders(std::u16string_view journal
     return folders;
 }
 
+// Whether the entry's path names one of `journalFolders` now.
+bool HoldsJournal(const TRenameFile &entry, const std::vector<platform::ObjectIdentity> &journalFolders)
+{
+    const std::optional<platform::ListedIdentity> now = platform::IdentityOf(entry.SourceName());
+    return now && std::find(journalFolders.begin(), journalFolders.end(), now->object) != journalFolders.end();
+}
+
 bool AnyNameRead(const TRenameFileList &list)
 {
     for (int i = 0; i < list.Count(); ++i) {
@@ -338,9 +345,12 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
         const bool pending = item.IsDifferent();
         intended = HasIntent(item);
         const auto path = static_cast<std::size_t>(pass.ordered.samePathAs[static_cast<std::size_t>(position)]);
+        // Its path must name that folder still: the number of an object
+        // gone since it was listed may have been given to one of them.
         if (pending && item.Listed()
             && std::find(pass.journalFolders.begin(), pass.journalFolders.end(), item.Listed()->object)
-                   != pass.journalFolders.end()) {
+                   != pass.journalFolders.end()
+            && HoldsJournal(item, pass.journalFolders)) {
             const std::u16string_view journalPath = journal_->Path();
             const std::size_t name = platform::HostPathRules().NamePart(journalPath).size();
             const std::u16string_view folder = journalPath.substr(0, journalPath.size() - std::min(journalPath.size(), name + 1));
