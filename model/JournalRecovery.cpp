@@ -444,14 +444,16 @@ void NameLeftovers(const JournalRecord &record, const Reach &reach, Outcomes &ou
 // stands under its names cannot be confirmed as its object (a file written
 // to since, a volume mounted again), or nothing does. Named, so that the
 // run stays open to be tried again; nothing is moved for it.
+// Named by the first of its names something stands under, else `at`.
 void NotFound(const JournalRecord::Entry &entry, const std::u16string &at, Outcomes &outcomes)
 {
-    bool somethingThere = false;
-    for (const std::u16string *name : {&entry.donePath, &entry.newPath, &entry.oldPath})
-        somethingThere = somethingThere || (!name->empty() && At(*name).has_value());
-    outcomes.push_back(Failure(at, entry.oldPath,
-                               platform::Said(somethingThere ? platform::MessageId::NotConfirmed
-                                                             : platform::MessageId::FileNotFound)));
+    for (const std::u16string *name : {&entry.donePath, &entry.newPath, &entry.oldPath}) {
+        if (!name->empty() && At(*name)) {
+            outcomes.push_back(Failure(*name, entry.oldPath, platform::Said(platform::MessageId::NotConfirmed)));
+            return;
+        }
+    }
+    outcomes.push_back(Failure(at, entry.oldPath, platform::Said(platform::MessageId::FileNotFound)));
 }
 
 // Claims a move made for an entry and could not take back, the program

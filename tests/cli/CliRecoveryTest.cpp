@@ -10,6 +10,7 @@
 #include "platform/JournalFiles.h"
 #include "support/Entries.h"
 #include "support/FuseMount.h"
+#include "support/JournalLines.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -225,6 +226,63 @@ TEST_F(Recovery, ARunKilledAfterTheNewNameThenWrittenToIsUndoneOrFinishedOnBindf
             EXPECT_EQ(test::RunProgram(test::U16(VELMORA_CLI), {u"--undo"}).status, 1);
         }
     }
+}
+
+// The same, where the journal cannot say which mount its object numbers
+// were read on (a system that does not tell one mount from the next): the
+// file written to since cannot be confirmed as the run's. --undo and
+// --finish name it and leave it, and the run stays open to be tried again;
+// the second link of ours beside it goes, for the file keeps its own name.
+TEST_F(Recovery, AnEntryThatCannotBeConfirmedIsNamedAndTheRunStaysOpenOnBindfs)
+{
+    dir.MakeDir(u"backing");
+    dir.MakeDir(u"mnt");
+    test::FuseMount mount(dir / u"backing", dir / u"mnt");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "no FUSE mount here: " << mount.Why();
+    const std::u16string folder = dir.MakeDir(u"mnt/run");
+    const std::u16string old = dir.MakeFile(u"mnt/run/" + kDecomposed, "before ");
+    const std::u16string renamed = folder + u"/" + kComposed;
+    const std::u16string own = folder + u"/.velmora-0123456789abcdef.tmp";
+    const std::string ownBytes = platform::ToFileSystemPath(own);
+    std::u16string journalPath;
+    {
+        const std::optional<std::u16string> journals = platform::JournalFolder();
+        ASSERT_TRUE(journals);
+        auto journal = RunJournal::Begin(*journals, 1, "velmora-cli");
+        ASSERT_TRUE(journal);
+        journal->Intend(0, old, renamed, platform::IdentityOf(old));
+        ASSERT_TRUE(journal->CommitPlan(1));
+        ASSERT_TRUE(journal->Claimed(0, own, platform::ObjectIdentity{}));
+        ::close(::open(ownBytes.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600));
+        ASSERT_TRUE(journal->Claimed(0, own, platform::IdentityOf(own)->object));
+        ASSERT_EQ(::rename(platform::ToFileSystemPath(old).c_str(), ownBytes.c_str()), 0);
+        ASSERT_EQ(::link(ownBytes.c_str(), platform::ToFileSystemPath(renamed).c_str()), 0);
+        journalPath = journal->Path();
+    }
+    bool hadMount = false;
+    test::RewriteJournal(journalPath, [&](std::string body) {
+        if (body.rfind("I ", 0) == 0) {
+            const std::size_t at = body.find('@');
+            if (at != std::string::npos) {
+                hadMount = true;
+                body.erase(at, body.find(' ', at) - at);
+            }
+        }
+        return body;
+    });
+    ASSERT_TRUE(hadMount) << "the run recorded no mount to leave out";
+    std::ofstream(test::Fs(renamed), std::ios::app) << "and after";
+
+    for (const char16_t *command : {u"--undo", u"--finish", u"--undo"}) {
+        const test::ProgramRun told = test::RunProgram(test::U16(VELMORA_CLI), {command});
+        EXPECT_EQ(told.status, 1) << told.out << told.err;
+        EXPECT_NE((told.out + told.err).find(test::ToUtf8(renamed)), std::string::npos) << told.out << told.err;
+        EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{kComposed}) << told.out << told.err;
+        EXPECT_EQ(test::ReadFile(renamed), "before and after");
+    }
+    const test::ProgramRun listed = test::RunProgram(test::U16(VELMORA_CLI), {u"--list-runs", u"--json"});
+    EXPECT_NE(listed.out.find("\"state\":\"cut_off\""), std::string::npos) << listed.out;
 }
 
 } // namespace

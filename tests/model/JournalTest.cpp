@@ -14,6 +14,7 @@
 #include "platform/JournalFiles.h"
 #include "platform/SystemErrorText.h"
 #include "support/Entries.h"
+#include "support/JournalLines.h"
 #include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -28,7 +29,7 @@
 #endif
 
 #include <atomic>
-#include <cstdio>
+#include <utility>
 #include <set>
 #include <cerrno>
 #include <cstring>
@@ -523,20 +524,6 @@ TEST_F(JournalTest, OnlyTheNewestJournalsAreKeptButNeverAnUnfinishedOne)
     EXPECT_EQ(left.back(), made.front());
 }
 
-// A journal's line as its writer makes it: the CRC-32 of the body, in hex, before it.
-std::string CheckedLine(const std::string &body)
-{
-    std::uint32_t crc = 0xFFFFFFFFU;
-    for (const char c : body) {
-        crc ^= static_cast<unsigned char>(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 1U) ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
-    }
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%08x", crc ^ 0xFFFFFFFFU);
-    return std::string(hex) + " " + body;
-}
-
 // A settled journal of one rename, begun by `by`, `ago` seconds before now
 // as its first line says.
 std::u16string SettledJournal(const std::u16string &folder, std::string_view by, std::int64_t ago = 0)
@@ -552,21 +539,16 @@ std::u16string SettledJournal(const std::u16string &folder, std::string_view by,
     const std::u16string path = journal->Path();
     journal.reset();
     if (ago > 0) {
-        // The same journal, begun earlier: its first line written again.
-        std::string bytes = test::ReadFile(path);
-        const std::size_t end = bytes.find('\n');
-        std::vector<std::string> fields;
-        for (std::size_t at = 9; at <= end;) {
-            const std::size_t space = std::min(bytes.find(' ', at), end);
-            fields.push_back(bytes.substr(at, space - at));
-            at = space + 1;
-        }
-        fields[2] = std::to_string(std::stoll(fields[2]) - ago);
-        std::string header;
-        for (const std::string &field : fields)
-            header += (header.empty() ? "" : " ") + field;
-        bytes.replace(0, end, CheckedLine(header));
-        std::ofstream(test::Fs(path), std::ios::binary | std::ios::trunc) << bytes;
+        // The same journal, begun earlier: its first line says so.
+        bool first = true;
+        test::RewriteJournal(path, [&](std::string body) {
+            if (std::exchange(first, false)) {
+                const std::size_t from = body.find(' ', body.find(' ') + 1) + 1;
+                const std::size_t to = body.find(' ', from);
+                body.replace(from, to - from, std::to_string(std::stoll(body.substr(from, to - from)) - ago));
+            }
+            return body;
+        });
     }
     return path;
 }
