@@ -14,16 +14,18 @@ namespace {
 // Writes to the new file, and takes the digest of what it writes.
 class WriterSink final : public ByteSink {
 public:
-    explicit WriterSink(platform::FileWriter &writer) : writer_(writer) {}
+    WriterSink(platform::FileWriter &writer, bool digesting) : writer_(writer), digesting_(digesting) {}
     bool Write(std::string_view bytes) override
     {
-        digest.Add(bytes);
+        if (digesting_)
+            digest.Add(bytes);
         return writer_.Write(bytes);
     }
     platform::Sha256 digest;
 
 private:
     platform::FileWriter &writer_;
+    const bool digesting_;
 };
 
 std::optional<std::string> DigestOf(ByteSource &source)
@@ -122,7 +124,7 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
     platform::FileWriter writer(folder.empty() ? u"." : folder, name);
     if (!writer.Created())
         return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), writer.Failure());
-    WriterSink sink(writer);
+    WriterSink sink(writer, static_cast<bool>(beforeReplacing));
     if (Message failure = WriteRepaired(*archive.source, archive.directory, archive.names, choices, sink);
         !failure.Empty())
         return writer.Failure().Empty() ? failure : platform::FollowedBy(std::move(failure), writer.Failure());

@@ -411,9 +411,10 @@ EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *
         return {false, platform::Said(MessageId::ZipEntryEncrypted, {Shown(entry)})};
     if (!CanUncompress(entry))
         return {false, platform::Said(MessageId::ZipEntryMethod, {Shown(entry), platform::Verbatim(platform::Digits(entry.method))})};
-    constexpr std::size_t kChunk = 1 << 18;
+    // Small entries are the most: their buffers are no larger than they are.
+    const std::size_t kChunk = static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(entry.compressedSize, 1), 1 << 18));
     std::string in(kChunk, '\0');
-    std::string out(entry.method == kDeflated ? kChunk : 0, '\0');
+    std::string out(entry.method == kDeflated ? std::size_t{1} << 16 : 0, '\0');
     z_stream stream{};
     if (entry.method == kDeflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return {false, platform::Said(MessageId::ZipEntryDamaged, {Shown(entry)})};
