@@ -23,10 +23,12 @@ struct WatchEvent {
         LimitReached,   // `path` and what is below it could not be watched: the system's limit
         Unwatched,      // `path` could not be watched for another reason, `why` (no permission, say)
         RootGone,       // a watched root was removed, moved away or unmounted
+        FolderMoved,    // a watched folder moved inside the trees, from `from` to `path`
     };
     Kind kind = Kind::Arrived;
     std::u16string path;
     Message why;
+    std::u16string from;
 
     bool operator==(const WatchEvent &) const = default;
 };

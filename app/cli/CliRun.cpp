@@ -875,6 +875,12 @@ public:
                 case platform::WatchEvent::Kind::Arrived: settling[event.path] = now + Settle(); break;
                 case platform::WatchEvent::Kind::Ready: settling[event.path] = now; break;
                 case platform::WatchEvent::Kind::FolderArrived: arriving[event.path] = now + Settle(); break;
+                case platform::WatchEvent::Kind::FolderMoved:
+                    // What was told inside it settles where it is now; the
+                    // folder itself is looked at under its new name.
+                    renamedFolders_[event.from] = event.path;
+                    settling[event.path] = now;
+                    break;
                 case platform::WatchEvent::Kind::Overflow:
                     if (!std::exchange(overflowTold, true))
                         reporter_.Noted({}, Said(MessageId::WatchOverflow));
@@ -1356,7 +1362,8 @@ private:
     std::unordered_set<std::u16string> toldUnwatched_;
     std::map<std::u16string, std::deque<Clock::time_point>> renamedAt_;
     std::set<std::u16string> toldLoop_;
-    // Folders the watch renamed lately: their old path, their new one.
+    // Folders the watch renamed, or saw moved inside its trees, lately:
+    // their old path, their new one.
     std::map<std::u16string, std::u16string> renamedFolders_;
     // Names the watch gave lately: their arrival is its own doing.
     std::unordered_set<std::u16string> ownNames_;

@@ -227,9 +227,9 @@ private:
         if (error == ENOENT || error == ENOTDIR || error == ELOOP)
             return;
         if (error == ENOSPC)
-            pending_.push_back({WatchEvent::Kind::LimitReached, FromFileSystemPath(folder), {}});
+            pending_.push_back({WatchEvent::Kind::LimitReached, FromFileSystemPath(folder), {}, {}});
         else
-            pending_.push_back({WatchEvent::Kind::Unwatched, FromFileSystemPath(folder), SystemErrorText(error)});
+            pending_.push_back({WatchEvent::Kind::Unwatched, FromFileSystemPath(folder), SystemErrorText(error), {}});
     }
 
     void Remember(int wd, const std::string &path)
@@ -358,7 +358,7 @@ private:
     void Take(const inotify_event &event, const std::string &name, std::vector<WatchEvent> &told)
     {
         if (event.mask & IN_Q_OVERFLOW) {
-            told.push_back({WatchEvent::Kind::Overflow, {}, {}});
+            told.push_back({WatchEvent::Kind::Overflow, {}, {}, {}});
             return;
         }
         const auto found = folders_.find(event.wd);
@@ -368,14 +368,14 @@ private:
         const bool root = roots_.contains(event.wd);
         if (event.mask & (IN_DELETE_SELF | IN_UNMOUNT | IN_IGNORED)) {
             if (root)
-                told.push_back({WatchEvent::Kind::RootGone, FromFileSystemPath(folder), {}});
+                told.push_back({WatchEvent::Kind::RootGone, FromFileSystemPath(folder), {}, {}});
             Forget(folder);
             return;
         }
         if (event.mask & IN_MOVE_SELF) {
             // Moved inside the trees, it was followed; moved out, it is not ours.
             if (root)
-                told.push_back({WatchEvent::Kind::RootGone, FromFileSystemPath(folder), {}});
+                told.push_back({WatchEvent::Kind::RootGone, FromFileSystemPath(folder), {}, {}});
             if (root || !movedHere_.contains(event.wd))
                 Forget(folder);
             return;
@@ -392,8 +392,9 @@ private:
         if (isFolder && (event.mask & IN_MOVED_TO)) {
             if (const auto from = movedFrom_.find(event.cookie); from != movedFrom_.end()) {
                 Moved(from->second, path);
+                told.push_back(
+                    {WatchEvent::Kind::FolderMoved, FromFileSystemPath(path), {}, FromFileSystemPath(from->second)});
                 movedFrom_.erase(from);
-                told.push_back({WatchEvent::Kind::Ready, FromFileSystemPath(path), {}});
                 return;
             }
         }
@@ -410,15 +411,15 @@ private:
                     Unwatched(errno, path);
                 }
             }
-            told.push_back({WatchEvent::Kind::FolderArrived, FromFileSystemPath(path), {}});
+            told.push_back({WatchEvent::Kind::FolderArrived, FromFileSystemPath(path), {}, {}});
             return;
         }
         // Made, written to, or closed after writing (a writer may open it
         // again by name to append): it settles from now. Moved in, it is whole.
         if (event.mask & (IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE))
-            told.push_back({WatchEvent::Kind::Arrived, FromFileSystemPath(path), {}});
+            told.push_back({WatchEvent::Kind::Arrived, FromFileSystemPath(path), {}, {}});
         else if (event.mask & IN_MOVED_TO)
-            told.push_back({WatchEvent::Kind::Ready, FromFileSystemPath(path), {}});
+            told.push_back({WatchEvent::Kind::Ready, FromFileSystemPath(path), {}, {}});
     }
 
     int fd_;

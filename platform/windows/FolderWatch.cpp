@@ -114,18 +114,18 @@ public:
             const bool ok = ::GetOverlappedResult(root.folder, &root.overlapped, &bytes, FALSE);
             root.armed = false;
             if (!ok && ::GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
-                told.push_back({WatchEvent::Kind::RootGone, root.path, {}});
+                told.push_back({WatchEvent::Kind::RootGone, root.path, {}, {}});
                 Close(root);
                 delete roots_[at];
                 roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(at));
                 continue;
             }
             if (!ok || bytes == 0)
-                told.push_back({WatchEvent::Kind::Overflow, {}, {}});
+                told.push_back({WatchEvent::Kind::Overflow, {}, {}, {}});
             else
                 Read(root, bytes, told);
             if (!Arm(root) || !IsFolder(root.path)) {
-                told.push_back({WatchEvent::Kind::RootGone, root.path, {}});
+                told.push_back({WatchEvent::Kind::RootGone, root.path, {}, {}});
                 Close(root);
                 delete roots_[at];
                 roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -184,13 +184,13 @@ private:
             const std::u16string path = root.path + (root.path.ends_with(u'\\') ? u"" : u"\\") + name;
             switch (info.Action) {
             case FILE_ACTION_ADDED:
-                told.push_back({IsFolder(path) ? WatchEvent::Kind::FolderArrived : WatchEvent::Kind::Arrived, path, {}});
+                told.push_back({IsFolder(path) ? WatchEvent::Kind::FolderArrived : WatchEvent::Kind::Arrived, path, {}, {}});
                 break;
             case FILE_ACTION_MODIFIED:
                 if (!IsFolder(path))
-                    told.push_back({WatchEvent::Kind::Arrived, path, {}});
+                    told.push_back({WatchEvent::Kind::Arrived, path, {}, {}});
                 break;
-            case FILE_ACTION_RENAMED_NEW_NAME: told.push_back({WatchEvent::Kind::Ready, path, {}}); break;
+            case FILE_ACTION_RENAMED_NEW_NAME: told.push_back({WatchEvent::Kind::Ready, path, {}, {}}); break;
             default: break;
             }
             if (info.NextEntryOffset == 0)

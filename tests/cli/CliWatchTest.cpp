@@ -442,6 +442,8 @@ TEST_F(CliWatch, AFolderSwappedForALinkBeforeItsNameSettlesLeadsNowhereOutside)
     fs::create_directory(root + "/a");
     Watcher watch({"--watch", "--settle=2", root});
     ASSERT_TRUE(watch.Watching()) << watch.Said();
+    // Written whole, and settling, when its folder is moved away.
+    std::ofstream(root + "/a/whole-" + kD) << "whole";
     {
         // Still being written while its folder is swapped.
         std::ofstream writing(root + "/a/in-" + kD);
@@ -458,6 +460,9 @@ TEST_F(CliWatch, AFolderSwappedForALinkBeforeItsNameSettlesLeadsNowhereOutside)
     // Nor named through the link: the name in the folder moved away may be
     // renamed, under the folder's new path.
     EXPECT_EQ(watch.Said().find(root + "/a/"), std::string::npos) << watch.Said();
+    // The names told inside the folder are taken where it went.
+    EXPECT_TRUE(Exists(root + "/a.moved/whole-" + kC)) << watch.Said();
+    EXPECT_TRUE(Exists(root + "/a.moved/in-" + kC)) << watch.Said();
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
 }
 

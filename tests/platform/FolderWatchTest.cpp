@@ -224,6 +224,22 @@ TEST(FolderWatch, TheLimitIsToldForAFolderAndARootPastIt)
 }
 #endif
 
+// A handler may wake the watch just as the watch is destroyed: what it wakes
+// outlives every watch, and the next watch's first wait just ends early.
+TEST(FolderWatch, AWakeAfterItsWatchIsGoneReachesNothingFreed)
+{
+    TempDir dir;
+    std::unique_ptr<platform::FolderWatch> watch = platform::NewFolderWatch();
+    watch->WatchRoot(dir.Path());
+    watch.reset();
+    platform::WakeWatches();
+    std::unique_ptr<platform::FolderWatch> next = platform::NewFolderWatch();
+    next->WatchRoot(dir.Path());
+    EXPECT_TRUE(next->Wait(platform::FolderWatch::kForever).empty());
+    const std::u16string file = dir.MakeFile(u"after");
+    EXPECT_TRUE(Tells(*next, file, 5s));
+}
+
 TEST(FolderWatch, ARootThatIsNoFolderIsRefused)
 {
     TempDir dir;
