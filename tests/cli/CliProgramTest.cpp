@@ -766,6 +766,10 @@ TEST_F(CliProgram, WatchLeavesItsRootExcludedFoldersAndWhatAnUndoPutBackOnWindow
     EXPECT_TRUE(ExistsNow(root + kSep + u"new" + kSep + u"@eaDir" + kSep + u"deep" + kSep + u"t-" + kDecomposed))
         << watch.Said();
 
+    // A name is renamed on the disk before its batch's journal is closed.
+    EXPECT_TRUE(watch.Eventually([] {
+        return RunProgram(Program(), {u"--list-runs", u"--json"}).out.find("\"state\":\"running\"") == std::string::npos;
+    }));
     const test::ProgramRun undo = RunProgram(Program(), {u"--undo"});
     EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
     ASSERT_TRUE(ExistsNow(root + kSep + u"new" + kSep + u"x-" + kDecomposed)) << undo.out << undo.err;

@@ -30,6 +30,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +251,21 @@ void Settled(Watcher &watch, const std::string &folder)
     const std::string mark = "/settled-" + std::to_string(++marks) + "-";
     fs::create_directory(folder + mark + kD);
     ASSERT_TRUE(Eventually([&] { return Exists(folder + mark + kC); }, std::chrono::seconds(20))) << watch.Said();
+}
+
+// The watch's newest batch that renamed something, once its journal is
+// closed (a name is renamed on the disk before its batch ends).
+std::optional<JournalRecord> EndedBatch()
+{
+    const std::optional<std::u16string> journals = platform::JournalFolder();
+    if (!journals)
+        return std::nullopt;
+    for (const std::u16string &path : JournalsNewestFirst(*journals)) {
+        JournalRecord run = ReadJournal(path);
+        if (run.by == kWatchWriter && run.DoneCount() > 0)
+            return run.ended && !run.inUse ? std::optional<JournalRecord>(std::move(run)) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 class CliWatch : public ::testing::Test {
@@ -537,6 +553,7 @@ TEST_F(CliWatch, AnUndoWhileTheWatchRunsIsLeftAsItIs)
     ASSERT_TRUE(watch.Watching()) << watch.Said();
     std::ofstream(root + "/a-" + kD) << "a";
     ASSERT_TRUE(Eventually([&] { return Exists(root + "/a-" + kC); })) << watch.Said();
+    ASSERT_TRUE(Eventually([] { return EndedBatch().has_value(); })) << watch.Said();
     const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
     ASSERT_EQ(undo.status, 0) << undo.out << undo.err;
     ASSERT_TRUE(Exists(root + "/a-" + kD)) << undo.out << undo.err;
@@ -560,17 +577,8 @@ TEST_F(CliWatch, AnUndoFromTheWindowWhileTheWatchRunsIsLeftAsItIs)
     ASSERT_TRUE(watch.Watching()) << watch.Said();
     std::ofstream(root + "/w-" + kD) << "w";
     ASSERT_TRUE(Eventually([&] { return Exists(root + "/w-" + kC); })) << watch.Said();
-    const std::optional<std::u16string> journals = platform::JournalFolder();
-    ASSERT_TRUE(journals);
     std::optional<JournalRecord> batch;
-    for (const std::u16string &path : JournalsNewestFirst(*journals)) {
-        JournalRecord run = ReadJournal(path);
-        if (run.by == kWatchWriter && run.DoneCount() > 0) {
-            batch = std::move(run);
-            break;
-        }
-    }
-    ASSERT_TRUE(batch) << watch.Said();
+    ASSERT_TRUE(Eventually([&] { return (batch = EndedBatch()).has_value(); })) << watch.Said();
     const std::atomic<bool> stop{false};
     const std::vector<RecoveryOutcome> outcomes = UndoRun(*batch, stop);
     ASSERT_EQ(outcomes.size(), 1U);
