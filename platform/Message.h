@@ -119,6 +119,12 @@ enum class MessageId : std::uint16_t {
     FilterRenamed = 1433,
     FilterChoice = 1434,  // %1 the filter, %2 its rows
     FilterCjkCompat = 1435,
+    ChoiceKeepCjkCompat = 1578,
+    ChoiceRepair = 1577,
+    ChoiceEncodingAuto = 1576,
+    ChoiceEncoding = 1575,  // %1: the encoding names are read in
+    ChoiceKeepBoth = 1574,
+    ChoicesRemembered = 1573,  // %1: the choices that are on, listed
     StatusFolderAlone = 1572,  // %1: the folder's name
     StateFolderAlone = 1571,  // a folder listed by itself whose name needs no change
     CliRunsHeader = 1570,  // --list-runs' columns, tab separated
@@ -326,6 +332,12 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::FilterTwins,
     MessageId::FilterNotUtf8,
     MessageId::FilterCjkCompat,
+    MessageId::ChoiceKeepCjkCompat,
+    MessageId::ChoiceRepair,
+    MessageId::ChoiceEncodingAuto,
+    MessageId::ChoiceEncoding,
+    MessageId::ChoiceKeepBoth,
+    MessageId::ChoicesRemembered,
     MessageId::StatusFolderAlone,
     MessageId::StateFolderAlone,
     MessageId::CliRunsHeader,

@@ -116,6 +116,18 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "UTF-8 以外 ?");
     case MessageId::FilterCjkCompat:
         return QT_TRANSLATE_NOOP("Message", "互換漢字 漢");
+    case MessageId::ChoiceKeepCjkCompat:
+        return QT_TRANSLATE_NOOP("Message", "互換漢字はそのまま");
+    case MessageId::ChoiceRepair:
+        return QT_TRANSLATE_NOOP("Message", "文字化けの修復");
+    case MessageId::ChoiceEncodingAuto:
+        return QT_TRANSLATE_NOOP("Message", "文字コード 自動");
+    case MessageId::ChoiceEncoding:
+        return QT_TRANSLATE_NOOP("Message", "文字コード %1");
+    case MessageId::ChoiceKeepBoth:
+        return QT_TRANSLATE_NOOP("Message", "両方残す");
+    case MessageId::ChoicesRemembered:
+        return QT_TRANSLATE_NOOP("Message", "記憶している設定: %1");
     case MessageId::StatusFolderAlone:
         return QT_TRANSLATE_NOOP("Message", "「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください");
     case MessageId::StateFolderAlone:

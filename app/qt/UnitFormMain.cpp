@@ -1,4 +1,6 @@
 #include "UnitFormMain.h"
+#include "ElidedLabel.h"
+#include "app/common/RememberedChoices.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
 #include "app/common/RecoveryText.h"
@@ -267,6 +269,12 @@ void TFormMain::ActionEncodingExecute(QObject *)
         return;
     }
     FSession->SetNameDecoding(ChosenDecoding());
+    ShowRememberedChoices();
+}
+
+void TFormMain::ShowRememberedChoices()
+{
+    LabelChoices->SetWholeText(ToQString(RememberedChoicesText(FSession->KeepBoth(), FSession->Decoding(), FTexts)));
 }
 
 void TFormMain::FormCreate(QObject *)
@@ -287,6 +295,7 @@ void TFormMain::ApplySettings()
     FSession->SetKeepBoth(settings.keepBoth);
     ShowDecoding(settings.decoding);
     FSession->SetNameDecoding(settings.decoding);
+    ShowRememberedChoices();
     if (!settings.geometry.empty())
         restoreGeometry(QByteArray::fromBase64(ToQString(settings.geometry).toLatin1()));
     const QList<int> sizes = Splitter1->sizes();
@@ -341,6 +350,7 @@ void TFormMain::resizeEvent(QResizeEvent *event)
 void TFormMain::ActionKeepBothExecute(QObject *)
 {
     FSession->SetKeepBoth(ActionKeepBoth->isChecked());
+    ShowRememberedChoices();
 }
 
 void TFormMain::FormDestroy(QObject *)

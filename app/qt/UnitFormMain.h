@@ -117,6 +117,8 @@ private:
     // The decoding the menu's choices stand for, and the choices set from one.
     NameDecoding ChosenDecoding() const;
     void ShowDecoding(const NameDecoding &decoding);
+    // The remembered choices that act on a run, beside the tool bar.
+    void ShowRememberedChoices();
     void DragOver(const QMimeData *Data, const QPoint &Point, Qt::DropAction &Operation);
     void DragDrop(const QMimeData *Data, const QPoint &Point);
 
@@ -165,6 +167,7 @@ private:
     QToolButton *SpeedButton4 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     ElidedLabel *LabelSummary = nullptr;
+    ElidedLabel *LabelChoices = nullptr;
     QAction *ActionRenameStop = nullptr;
     QAction *ActionIncludeSubfolders = nullptr;
     QAction *ActionShowPendingOnly = nullptr;

@@ -237,7 +237,12 @@ void TFormMain::BuildLayout()
 
         }
     }
-    toolRow->addStretch(1);
+    // Beside the buttons, the remembered choices that act on a run.
+    LabelChoices = Make<ElidedLabel>("LabelChoices", ToolBar1);
+    LabelChoices->setContentsMargins(8, 0, 8, 0);
+    LabelChoices->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelChoices->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    toolRow->addWidget(LabelChoices, 1);
     mainColumn->addWidget(ToolBar1);
 
     Splitter1 = Make<QSplitter>("Splitter1", Qt::Vertical, LayoutMain);

@@ -160,6 +160,7 @@ void TFormMain::ApplySettings()
     FSession->SetFilter(settings.filter);
     FSession->SetKeepBoth(settings.keepBoth);
     FSession->SetNameDecoding(settings.decoding);
+    ShowRememberedChoices();
     FLogHeight = settings.logHeight;
     FLastChosenFile = settings.fileDialog;
     FLastChosenFolder = settings.folderDialog;
@@ -273,6 +274,8 @@ void TFormMain::CreateControls()
     // A text too long for the window's width ends in "…", and the whole
     // text is its tooltip (SS_NOTIFY lets the tooltip see the pointer).
     LabelSummary = MakeChild(FHandle, WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX | SS_NOTIFY);
+    // Beside the buttons, the remembered choices that act on a run.
+    LabelChoices = MakeChild(FHandle, WC_STATICW, L"", WS_VISIBLE | SS_RIGHT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
     CreateToolTips();
 }
 
@@ -318,7 +321,7 @@ void TFormMain::ApplyDpi(UINT dpi)
     ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     const HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
     for (HWND control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6,
-                         SpeedButton7, SpeedButton8, GridFile, MemoLog, LabelSummary})
+                         SpeedButton7, SpeedButton8, GridFile, MemoLog, LabelSummary, LabelChoices})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (FFont)
         ::DeleteObject(FFont);
@@ -365,6 +368,8 @@ void TFormMain::LayoutControls()
             left += Scaled(kArrowButtonWidth);
         }
     }
+
+    ::MoveWindow(LabelChoices, left, 0, std::max(0, width - left - Scaled(8)), Scaled(kToolBarHeight), TRUE);
 
     // Only the grid changes height with the window; the log panel keeps its
     // own until the grid is down to its least, then gives way down to its own.

@@ -76,6 +76,7 @@ public:
     HWND MemoLog = nullptr;
     HWND ProgressBar1 = nullptr;
     HWND LabelSummary = nullptr;
+    HWND LabelChoices = nullptr;  // the remembered choices that act on a run
     HWND SpeedButton1 = nullptr;  // リネーム開始
     HWND SpeedButton2 = nullptr;  // ファイル一覧クリア
     HWND SpeedButton3 = nullptr;  // ファイル選択
@@ -178,6 +179,8 @@ private:
     void ToolTipGetText(NMTTDISPINFOW &info);
     void ActionShowChangeExecute();
     void ActionKeepBothExecute();
+    // The remembered choices that act on a run, beside the tool bar.
+    void ShowRememberedChoices();
     void ActionEncodingExecute(int command);
     void GridFileContextMenu(POINT screen);
     void HideSelectedRowTip();

@@ -9,6 +9,7 @@
 #include "StringTable.h"
 #include "TFormHistory.h"
 #include "TFormWatch.h"
+#include "app/common/RememberedChoices.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
 #include "app/common/GridOrder.h"
@@ -117,6 +118,12 @@ void TFormMain::ActionEncodingExecute(int command)
     else
         decoding = WithChoice(decoding, static_cast<std::size_t>(command - ActionEncodingFirst));
     FSession->SetNameDecoding(decoding);
+    ShowRememberedChoices();
+}
+
+void TFormMain::ShowRememberedChoices()
+{
+    ::SetWindowTextW(LabelChoices, Wide(RememberedChoicesText(FSession->KeepBoth(), FSession->Decoding(), FTexts)).c_str());
 }
 
 void TFormMain::ActionSelectFileExecute()
@@ -332,6 +339,7 @@ void TFormMain::HideSelectedRowTip()
 void TFormMain::ActionKeepBothExecute()
 {
     FSession->SetKeepBoth(!FSession->KeepBoth());
+    ShowRememberedChoices();
 }
 
 // The grid's menu (a right click, or the menu key): the selected row's

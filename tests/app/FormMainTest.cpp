@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -520,6 +522,17 @@ void FormMainTest::settingsAreKeptBetweenStarts()
         Child<QToolButton>(form, "SpeedButton7")->click();
         QTest::keyClick(&form, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(Child<QAction>(form, "ActionKeepBoth")->isChecked());
+        // The remembered choices that act on a run are shown beside the tool bar.
+        auto *choices = Child<QLabel>(form, "LabelChoices");
+        QCOMPARE(choices->text(), QStringLiteral("記憶している設定: 両方残す"));
+        QVERIFY(choices->isVisible());
+        for (QAction *choice : Child<QMenu>(form, "MenuEncoding")->actions()) {
+            if (choice->data().toUInt() == 2)
+                choice->trigger();
+        }
+        Child<QAction>(form, "ActionKeepCjkCompat")->trigger();
+        QCOMPARE(choices->text(),
+                 QStringLiteral("記憶している設定: 両方残す、文字コード Shift_JIS (cp932)、互換漢字はそのまま"));
         form.resize(800, 500);
         QTRY_COMPARE(form.size(), QSize(800, 500));
         auto *splitter = Child<QSplitter>(form, "Splitter1");
@@ -533,6 +546,9 @@ void FormMainTest::settingsAreKeptBetweenStarts()
     QVERIFY(Child<QAction>(again, "ActionIncludeSubfolders")->isChecked());
     QVERIFY(Child<QAction>(again, "ActionShowPendingOnly")->isChecked());
     QVERIFY(Child<QAction>(again, "ActionKeepBoth")->isChecked());
+    // What was remembered is seen at once, before any run acts on it.
+    QCOMPARE(Child<QLabel>(again, "LabelChoices")->text(),
+             QStringLiteral("記憶している設定: 両方残す、文字コード Shift_JIS (cp932)、互換漢字はそのまま"));
     QCOMPARE(again.size(), QSize(800, 500));
     QCOMPARE(Child<QWidget>(again, "LayoutLog")->height(), 150);
     // The next test starts as a new user's window does.

@@ -1057,6 +1057,28 @@ TEST_F(WindowsForm, ARightFolderListedAlonePointsToSubfolders)
     EXPECT_EQ(ListView_GetItemCount(form->GridFile), 2);
 }
 
+// The remembered choices that act on a run are shown beside the tool bar,
+// at the next start too: nothing remembered acts unseen.
+TEST_F(WindowsForm, RememberedChoicesAreShownBesideTheToolBar)
+{
+    EXPECT_EQ(TextOf(form->LabelChoices), u"");
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionKeepBoth, 0), 0);
+    EXPECT_EQ(TextOf(form->LabelChoices), u"記憶している設定: 両方残す");
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionEncodingFirst + 2, 0), 0);
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionKeepCjkCompat, 0), 0);
+    const std::u16string shown = u"記憶している設定: 両方残す、文字コード Shift_JIS (cp932)、互換漢字はそのまま";
+    EXPECT_EQ(TextOf(form->LabelChoices), shown);
+    EXPECT_TRUE(::IsWindowVisible(form->LabelChoices));
+    RECT label{};
+    ::GetWindowRect(form->LabelChoices, &label);
+    EXPECT_GT(label.right - label.left, 0);
+    ::SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_FALSE(form->IsOpen());
+    const auto again = TFormMain::Create(::GetModuleHandleW(nullptr));
+    again->QuitOnDestroy = false;
+    EXPECT_EQ(TextOf(again->LabelChoices), shown);
+}
+
 TEST_F(WindowsForm, EscStopsARunAfterTheEntryInHand)
 {
     std::vector<std::u16string> paths;

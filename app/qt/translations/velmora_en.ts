@@ -522,6 +522,30 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Compatibility ideographs</translation>
     </message>
     <message>
+        <source>互換漢字はそのまま</source>
+        <translation>Keep compatibility ideographs</translation>
+    </message>
+    <message>
+        <source>文字化けの修復</source>
+        <translation>Repair garbled names</translation>
+    </message>
+    <message>
+        <source>文字コード 自動</source>
+        <translation>Encoding detected</translation>
+    </message>
+    <message>
+        <source>文字コード %1</source>
+        <translation>Encoding %1</translation>
+    </message>
+    <message>
+        <source>両方残す</source>
+        <translation>Keep both</translation>
+    </message>
+    <message>
+        <source>記憶している設定: %1</source>
+        <translation>Remembered: %1</translation>
+    </message>
+    <message>
         <source>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</source>
         <translation>The name "%1" needs no change. Subfolders is off, so what is inside was not looked at: turn Subfolders on to put the names inside in NFC too</translation>
     </message>

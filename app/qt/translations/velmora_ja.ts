@@ -522,6 +522,30 @@
         <translation>互換漢字 漢</translation>
     </message>
     <message>
+        <source>互換漢字はそのまま</source>
+        <translation>互換漢字はそのまま</translation>
+    </message>
+    <message>
+        <source>文字化けの修復</source>
+        <translation>文字化けの修復</translation>
+    </message>
+    <message>
+        <source>文字コード 自動</source>
+        <translation>文字コード 自動</translation>
+    </message>
+    <message>
+        <source>文字コード %1</source>
+        <translation>文字コード %1</translation>
+    </message>
+    <message>
+        <source>両方残す</source>
+        <translation>両方残す</translation>
+    </message>
+    <message>
+        <source>記憶している設定: %1</source>
+        <translation>記憶している設定: %1</translation>
+    </message>
+    <message>
         <source>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</source>
         <translation>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</translation>
     </message>

@@ -522,6 +522,30 @@
         <translation>호환 한자</translation>
     </message>
     <message>
+        <source>互換漢字はそのまま</source>
+        <translation>호환 한자는 그대로</translation>
+    </message>
+    <message>
+        <source>文字化けの修復</source>
+        <translation>깨진 이름 고치기</translation>
+    </message>
+    <message>
+        <source>文字コード 自動</source>
+        <translation>문자 코드 자동 감지</translation>
+    </message>
+    <message>
+        <source>文字コード %1</source>
+        <translation>문자 코드 %1</translation>
+    </message>
+    <message>
+        <source>両方残す</source>
+        <translation>둘 다 남기기</translation>
+    </message>
+    <message>
+        <source>記憶している設定: %1</source>
+        <translation>기억한 설정: %1</translation>
+    </message>
+    <message>
         <source>「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください</source>
         <translation>"%1"의 이름은 바꿀 필요가 없습니다. 하위 폴더가 꺼져 있어 안은 살펴보지 않았습니다. 안의 이름도 맞추려면 "하위 폴더"를 켜세요</translation>
     </message>

@@ -8,6 +8,7 @@
 #include "app/common/WindowSettings.h"
 #include "app/common/GridRules.h"
 #include "app/common/NameChange.h"
+#include "app/common/RememberedChoices.h"
 #include "app/common/ToolBarRules.h"
 #include "platform/Exceptions.h"
 #include "platform/PathRules.h"
@@ -191,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
                    u"\\x88\\xEA\\x97\\x97 \u2192 \u4E00 U+4E00 + \u89A7 U+89A7"},
         ChangeCase{"AlreadyNfc", u"\u304C.txt", u"\u304C.txt", {}, u""}),
     test::CaseName);
+
+// The remembered choices that act on a run, one line; nothing when each
+// is as a new user's.
+TEST(RememberedChoices, EachChoiceOnIsListedAndNoneIsNothing)
+{
+    const test::SpellingCatalogue texts;
+    EXPECT_EQ(RememberedChoicesText(false, NameDecoding{}, texts), u"");
+    EXPECT_EQ(RememberedChoicesText(true, NameDecoding{}, texts), u"ChoicesRemembered(ChoiceKeepBoth)");
+    NameDecoding decoding;
+    decoding.mode = NameDecoding::Mode::One;
+    decoding.encoding = platform::LegacyEncoding::Cp932;
+    decoding.keepCjkCompat = true;
+    EXPECT_EQ(RememberedChoicesText(true, decoding, texts),
+              u"ChoicesRemembered(FactThen(FactThen(ChoiceKeepBoth, ChoiceEncoding(Shift_JIS (cp932))), "
+              u"ChoiceKeepCjkCompat))");
+    decoding = NameDecoding{};
+    decoding.mode = NameDecoding::Mode::Auto;
+    decoding.fixMojibake = true;
+    EXPECT_EQ(RememberedChoicesText(false, decoding, texts),
+              u"ChoicesRemembered(FactThen(ChoiceEncodingAuto, ChoiceRepair))");
+}
 
 TEST(NameChanges, UndecodedNameSaysWhyAndShowsItsBytes)
 {
