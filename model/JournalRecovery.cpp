@@ -663,16 +663,44 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::a
 int RenamedOnDisk(const JournalRecord &record)
 {
     const Confirmation confirm(record);
+    // The run took a folder's contents before the folder: an entry whose
+    // folder was renamed after it is under the folder's new name. Taken
+    // from the last entry back, each folder's place is known before what
+    // it holds is looked for.
+    std::unordered_map<std::u16string_view, std::u16string> movedFolders;
+    const auto placeNow = [&movedFolders](std::u16string_view path) {
+        for (std::size_t end = path.size(); end > 1;) {
+            while (end > 0 && !platform::IsHostSeparator(path[end - 1]))
+                --end;
+            if (end <= 1)
+                break;
+            const auto found = movedFolders.find(path.substr(0, end - 1));
+            if (found != movedFolders.end())
+                return found->second + std::u16string(path.substr(end - 1));
+            --end;
+        }
+        return std::u16string(path);
+    };
     int renamed = 0;
-    for (const JournalRecord::Entry &entry : record.entries) {
-        if (entry.state == State::Done) {
+    for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
+        const JournalRecord::Entry &entry = *it;
+        const std::u16string_view newPath = entry.donePath.empty() ? entry.newPath : entry.donePath;
+        bool moved = entry.state == State::Done;
+        // Its new name is enough here: a count, not a move.
+        std::u16string now = placeNow(newPath);
+        if (!moved && entry.state == State::Intended && entry.listed)
+            moved = confirm.Names(now, entry);
+        if (moved) {
             ++renamed;
-        } else if (entry.state == State::Intended && entry.listed) {
-            // Its new name is enough here: a count, not a move.
-            renamed += confirm.Names(entry.newPath, entry) ? 1 : 0;
+            movedFolders.emplace(entry.oldPath, std::move(now));
         }
     }
     return renamed;
+}
+
+int RenamedCount(const JournalRecord &record)
+{
+    return record.Unfinished() ? RenamedOnDisk(record) : record.DoneCount();
 }
 
 } // namespace velmora

@@ -50,4 +50,8 @@ void FinishRun(const JournalRecord &record, const std::atomic<bool> &stop, const
 // disk tells it: the records of the last batches may have been lost.
 int RenamedOnDisk(const JournalRecord &record);
 
+// How many entries a run renamed, as every list of runs tells it: for a run
+// cut off, what the disk tells (RenamedOnDisk), else what its journal says.
+int RenamedCount(const JournalRecord &record);
+
 } // namespace velmora

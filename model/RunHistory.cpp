@@ -1,5 +1,6 @@
 #include "RunHistory.h"
 
+#include "JournalRecovery.h"
 #include "platform/PathRules.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ KeptRun Summarized(const JournalRecord &run)
     kept.by = run.by;
     kept.roots = RunRoots(run);
     kept.entries = run.entryCount;
-    kept.renamed = run.DoneCount();
+    kept.renamed = RenamedCount(run);
     kept.failed = static_cast<int>(std::count_if(run.entries.begin(), run.entries.end(),
                                                  [](const JournalRecord::Entry &entry) { return entry.state == State::Failed; }));
     kept.state = StateOf(run);

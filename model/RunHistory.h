@@ -22,7 +22,7 @@ struct KeptRun {
     std::string by;            // "velmora", "velmora-cli", kWatchWriter
     std::vector<std::u16string> roots;  // the folders it ran in, none inside another
     int entries = 0;  // what it meant to rename
-    int renamed = 0;  // recorded done
+    int renamed = 0;  // as RenamedCount tells it: the disk's word for a run cut off
     int failed = 0;
     State state = State::Finished;
     bool undoable = false;  // an undo may still take something of it back

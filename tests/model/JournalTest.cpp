@@ -8,6 +8,7 @@
 #include "model/RenameFileList.h"
 #include "model/RenameRun.h"
 #include "model/RunHistory.h"
+#include "model/RunHistory.h"
 #include "model/ThreadStart.h"
 #include "platform/FileOperations.h"
 #include "platform/AbsolutePath.h"
@@ -70,6 +71,46 @@ protected:
     TRenameFileList list;
     std::atomic<bool> noStop{false};
 };
+
+// A run killed with the records of its last renames unwritten, after it had
+// renamed a folder's contents and then the folder: every list of runs counts
+// what the disk holds, each entry looked for below the new names of the
+// folders above it, the same in the start-up message and the history.
+TEST_F(JournalTest, ARunCutOffIsCountedFromTheDiskBelowTheFoldersItRenamed)
+{
+    const std::u16string top = dir.MakeDir(kDecomposed + u"-top");
+    const std::u16string sub = dir.MakeDir(kDecomposed + u"-top/" + kDecomposed + u"-sub");
+    const std::u16string inner = dir.MakeFile(kDecomposed + u"-top/" + kDecomposed + u"-sub/" + kDecomposed, "inner");
+    const std::u16string beside = dir.MakeFile(kDecomposed + u"-top/" + kDecomposed + u"-beside", "beside");
+    // In the run's order: contents before their folder.
+    const std::vector<std::pair<std::u16string, std::u16string>> moves{
+        {inner, sub + u"/" + kComposed},
+        {sub, top + u"/" + kComposed + u"-sub"},
+        {beside, top + u"/" + kComposed + u"-beside"},
+        {top, dir / (kComposed + u"-top")}};
+    std::u16string path;
+    {
+        auto journal = RunJournal::Begin(journals, static_cast<int>(moves.size()));
+        ASSERT_TRUE(journal);
+        path = journal->Path();
+        for (std::size_t i = 0; i < moves.size(); ++i)
+            journal->Intend(static_cast<int>(i), moves[i].first, moves[i].second, platform::IdentityOf(moves[i].first));
+        ASSERT_TRUE(journal->CommitPlan(static_cast<int>(moves.size())));
+        for (const auto &[from, to] : moves)
+            std::filesystem::rename(test::Fs(from), test::Fs(to));
+        journal->Done(0);  // the records of the other three died with the run
+        ASSERT_TRUE(journal->WriteOut());
+    }
+    const JournalRecord record = ReadJournal(path);
+    ASSERT_TRUE(record.Unfinished());
+    EXPECT_EQ(record.DoneCount(), 1);
+    EXPECT_EQ(RenamedOnDisk(record), 4);
+    EXPECT_EQ(RenamedCount(record), 4);
+    const std::vector<KeptRun> kept = KeptRuns(journals);
+    ASSERT_EQ(kept.size(), 1U);
+    EXPECT_EQ(kept.front().renamed, 4);
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"-top/" + kComposed + u"-sub/" + kComposed)), "inner");
+}
 
 TEST_F(JournalTest, AnUndoAfterARunWithATwinAndAFailurePutsBackWhatWasRenamed)
 {
