@@ -152,6 +152,7 @@ class Disk:
         self.strangers = []   # files nobody made
         self.doubled = []
         self.held = {}        # tag -> temporary names of ours holding that file
+        self.claims = []      # empty files: a name a killed move claimed, or nobody's
         for top, dirs, names in os.walk(tree):
             for d in dirs:
                 path = os.path.join(top, d)
@@ -170,7 +171,7 @@ class Disk:
                         self.held.setdefault(self.tag_of(data), []).append(path)
                     continue
                 if not data.startswith(TAG):
-                    self.strangers.append(path)
+                    (self.claims if not data else self.strangers).append(path)
                     continue
                 tag = self.tag_of(data)
                 if tag in self.files:
@@ -215,8 +216,9 @@ class Sequence:
         self.next_tag = 1
         self.renamed_by = {}      # object -> (run id, old name, new name) of its last rename by a run
         self.touched_after = {}   # object -> step number of the other program's last touch
+        self.placed = {}          # object -> where the run that last renamed it left it
         self.runs = []            # run ids this sequence made, oldest first
-        self.unsettled = False    # a killed run may have left a temporary name of ours
+        self.killed = set()       # killed runs not yet undone or finished: they may have left names of ours
 
     # -- the tree -----------------------------------------------------------
     def make_tree(self):
@@ -230,6 +232,8 @@ class Sequence:
         for _ in range(self.random.randint(20, 90)):
             parent = self.random.choice(folders)
             self.new_file(os.path.join(parent, self.fresh_name(parent)))
+        self.folders = len(folders) - 1
+        self.folder_ids = set(self.look().folders)
 
     def fresh_name(self, parent, folder=False, decomposed=False):
         for _ in range(1000):
@@ -299,11 +303,15 @@ class Sequence:
             self.fail(f"one file under two names: {after.doubled}")
         if after.strangers:
             self.fail(f"files nobody made: {after.strangers}")
-        if after.folder_count != before.folder_count:
-            self.fail(f"{before.folder_count} folders before, {after.folder_count} after")
-        if self.volume.keeps_object_numbers and set(after.folders) != set(before.folders):
+        # A killed move may have left a claim of ours, an empty file or folder
+        # at the new name, for its finish or undo to take away.
+        if after.claims and not self.killed:
+            self.fail(f"empty files nobody made: {after.claims}")
+        if after.folder_count < self.folders or (after.folder_count > self.folders and not self.killed):
+            self.fail(f"{self.folders} folders made, {after.folder_count} there")
+        if self.volume.keeps_object_numbers and not set(self.folder_ids) <= set(after.folders):
             self.fail("a folder was lost or replaced")
-        if after.ours and not self.unsettled:
+        if after.ours and not self.killed:
             self.fail(f"temporary names of ours left with no run to finish: {after.ours}")
 
     def where(self, disk, tag):
@@ -356,6 +364,7 @@ class Sequence:
             if b != nfc(a) and not (keep_both and b in numbered_forms(a)):
                 self.fail(f"a run renamed {old!r} to {new!r}, not its NFC name")
             self.renamed_by[key] = (run_id if isinstance(run_id, frozenset) else frozenset([run_id]), a, b)
+            self.placed[key] = new
         for report in reports:
             if report.get("status") != "renamed":
                 continue
@@ -369,8 +378,10 @@ class Sequence:
                 self.fail(f"the report's new_path {new_path!r} names nothing")
             if was is not None and now is not None and was != now:
                 self.fail(f"the report says {path!r} became {new_path!r}, which is another object")
+        # (Where folders are known by place only, the renames counted are the
+        # files': only theirs end in .txt.)
         said = sum(1 for r in reports if r.get("status") == "renamed"
-                   and (self.volume.keeps_object_numbers or self.absolute(r["path"]) in before.files.values()))
+                   and (self.volume.keeps_object_numbers or r["path"].endswith(".txt")))
         if ended and said != renamed:
             self.fail(f"the run reported {said} renames; the disk shows {renamed}")
 
@@ -393,6 +404,10 @@ class Sequence:
         if code == 0:
             for key, (rids, a, b) in self.renamed_by.items():
                 if rids != {run_id} or key in self.touched_after:
+                    continue
+                # Where a later run renamed a folder above it, the undo may
+                # find it gone from where its run left it.
+                if before.objects().get(key) != self.placed.get(key):
                     continue
                 path = after.objects().get(key)
                 if path is not None and os.path.basename(path) == b and path not in output:
@@ -419,9 +434,8 @@ class Sequence:
             run_id = self.newest_run()
             if run_id is not None and run_id != newest:
                 self.runs.append(run_id)
-            if name == "kill":
-                self.unsettled = True
-                self.killed = run_id
+            if name == "kill" and run_id is not None:
+                self.killed.add(run_id)
             after = self.look()
             self.check_objects(before, after)
             self.check_run(before, after, reports, run_id, ended=(name != "kill"), keep_both=keep_both)
@@ -437,7 +451,7 @@ class Sequence:
             output = self.last_output
             after = self.look()
             if code == 0:
-                self.unsettled = self.unsettled and bool(after.ours)
+                self.killed.discard(run_id)
             self.check_objects(before, after)
             if run_id is not None:
                 self.check_undo(before, after, run_id, code, output)
@@ -449,10 +463,11 @@ class Sequence:
         elif name == "finish":
             code, reports, _ = self.velmora(["--finish", "--json"])
             after = self.look()
+            finished = max(self.killed) if self.killed else None
             if code == 0:
-                self.unsettled = self.unsettled and bool(after.ours)
+                self.killed.discard(finished)
             self.check_objects(before, after)
-            self.check_run(before, after, [], getattr(self, "killed", None), ended=False, keep_both=True)
+            self.check_run(before, after, [], finished, ended=False, keep_both=True)
         elif name.startswith("other-"):
             self.other_program(name, before)
         elif name == "remount":
@@ -477,7 +492,7 @@ class Sequence:
         env = dict(os.environ, XDG_STATE_HOME=self.state, LANGUAGE="en", LC_ALL="C.UTF-8", NO_COLOR="1")
         process = subprocess.Popen([self.cli, "--watch", "--json", self.tree.decode()], stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, env=env, cwd=self.volume.work)
-        reports, arrival, tag = [], None, None
+        reports, arrival, tag, first_look, told_before = [], None, None, frozenset(), 0
         # Not a wait for the watch to begin (its word is that): a bound on a
         # watch that never tells, so that the failure is said.
         overdue = threading.Timer(120, process.kill)
@@ -490,6 +505,10 @@ class Sequence:
                     continue
                 reports.append(report)
                 if report.get("status") == "watching" and arrival is None:
+                    # The runs of the first look at the tree are journaled
+                    # by now; what comes after is the arrival's.
+                    first_look = frozenset(self.run_ids() - known)
+                    told_before = len(reports)
                     # Where the folders are now: the watch has renamed them.
                     folders = [self.tree] + [os.path.join(top, d) for top, dirs, _ in os.walk(self.tree)
                                              for d in dirs]
@@ -501,13 +520,23 @@ class Sequence:
         finally:
             overdue.cancel()
             process.send_signal(signal.SIGTERM)
-            process.communicate()
+            # What it told until it ended counts too.
+            rest, _ = process.communicate()
+            for line in rest.splitlines():
+                try:
+                    reports.append(json.loads(line))
+                except ValueError:
+                    pass
         after = self.look()
         self.check_objects(before, after)
         runs = frozenset(self.run_ids() - known)
         self.runs.extend(sorted(runs))
-        self.check_run(before, after, [r for r in reports if self.absolute(r.get("path", "")) != arrival], runs,
-                       ended=True, keep_both=False)
+        arrivals = runs - first_look
+        # What it told of the tree, but of the arrival (which may have come
+        # under a name the first look gave up, as its twin).
+        told = reports[:told_before] + [r for r in reports[told_before:] if self.absolute(r.get("path", "")) != arrival] \
+            if arrival else reports
+        self.check_run(before, after, told, runs, ended=True, keep_both=False)
         if arrival is None:
             self.fail("the watch never said it was watching")
         if os.path.basename(after.files[tag]) == os.path.basename(arrival) and not os.path.lexists(
@@ -517,7 +546,8 @@ class Sequence:
         if os.path.basename(now) not in (os.path.basename(arrival), nfc(os.path.basename(arrival))):
             self.fail(f"the watch gave the arrival {arrival!r} the name {now!r}")
         if os.path.basename(now) != os.path.basename(arrival):
-            self.renamed_by[("f", tag)] = (runs, os.path.basename(arrival), os.path.basename(now))
+            self.renamed_by[("f", tag)] = (arrivals or runs, os.path.basename(arrival), os.path.basename(now))
+            self.placed[("f", tag)] = now
 
     def undoable_newest(self):
         """The run a bare --undo should take: the newest of ours that renamed something still renamed."""
