@@ -232,6 +232,9 @@ For the command line, see velmora-cli.</translation>
                    互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --zip        パスは ZIP ファイルです。中の項目の名前を直し (UTF-8、NFC、ビット 11)、検証してから元のファイルと置き換えます (--undo で元に戻せます)
+      --drop-mac-metadata
+                   --zip で、macOS の __MACOSX/ と ._ の項目を除きます
       --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
       --settle=SECONDS
                    --watch で、ファイルへの書き込みや閉じる操作のあと SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
@@ -265,6 +268,9 @@ Renames files and folders to Unicode Normalization Form C (NFC).
                    keep CJK compatibility ideographs (such as U+FA19) as written instead of their NFC unified twins
       --on-conflict=skip|keep-both
                    when the NFC name is taken: skip (the default) reports it without renaming; keep-both keeps both, numbering the entry like &quot;name (2).ext&quot;
+      --zip        the paths are zip archives: the names of their entries are repaired (UTF-8, NFC, bit 11), and the archive, once its repair is verified, is replaced by it (--undo takes it back)
+      --drop-mac-metadata
+                   with --zip, leaves out the __MACOSX/ and ._ entries macOS adds
       --watch      rename the folders as -r does, then keep watching them: each name that appears decomposed is renamed once it has settled (Linux)
       --settle=SECONDS
                    with --watch, wait until a file has been quiet SECONDS seconds (default 2) after it was last written or closed

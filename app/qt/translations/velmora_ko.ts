@@ -232,6 +232,9 @@
                    互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
+      --zip        パスは ZIP ファイルです。中の項目の名前を直し (UTF-8、NFC、ビット 11)、検証してから元のファイルと置き換えます (--undo で元に戻せます)
+      --drop-mac-metadata
+                   --zip で、macOS の __MACOSX/ と ._ の項目を除きます
       --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
       --settle=SECONDS
                    --watch で、ファイルへの書き込みや閉じる操作のあと SECONDS 秒 (既定 2) 変化がなくなるまで待ちます
@@ -265,6 +268,9 @@
                    호환 한자(U+FA19 등)를 NFC의 통합 한자로 바꾸지 않고 그대로 둡니다
       --on-conflict=skip|keep-both
                    같은 이름(NFC)이 이미 있을 때 skip(기본값)은 바꾸지 않고 알리고, keep-both는 &quot;이름 (2).확장자&quot;처럼 번호를 붙여 둘 다 남깁니다
+      --zip        경로는 ZIP 파일입니다. 안의 항목 이름을 고치고(UTF-8, NFC, 비트 11) 확인한 뒤 원래 파일을 고친 파일로 바꿉니다(--undo로 되돌릴 수 있습니다)
+      --drop-mac-metadata
+                   --zip에서 macOS가 더하는 __MACOSX/와 ._ 항목을 뺍니다
       --watch      -r처럼 폴더를 리네임한 뒤 계속 감시하며, 분해형으로 나타난 이름을 안정되면 리네임합니다 (Linux)
       --settle=SECONDS
                    --watch에서 파일에 쓰거나 닫은 뒤 SECONDS초 (기본 2) 동안 변화가 없을 때까지 기다립니다
