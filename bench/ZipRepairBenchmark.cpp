@@ -59,7 +59,7 @@ void MakeArchive(const std::string &path)
             const std::uint64_t word = random();
             std::memcpy(data.data() + at, &word, 8);
         }
-        char number[8];
+        char number[16];  // room for any int, which the compiler cannot bound here
         std::snprintf(number, sizeof number, "%05d", i);
         const std::string name = std::string("\xE8\xB3\x87\xE6\x96\x99/") + number + "/\xE3\x81\x8B\xE3\x82\x99.bin";
         const std::uint32_t crc = archive::Crc32(data);
