@@ -14,6 +14,7 @@
 #include "platform/FileOperations.h"
 #include "platform/FileUriList.h"
 #include "platform/JournalFiles.h"
+#include "platform/SystemErrorText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -462,12 +463,25 @@ void RenameSession::Start()
         run_.reset();
         scan_.reset();
         recovery_.reset();
-        // Journaled, so that it can be undone; a run without its journal
-        // still renames safely, and says it cannot be undone.
+        // Journaled, so that it can be undone: a run whose journal cannot be
+        // written would rename what no undo could take back, so it does not
+        // begin, and says why in the system's words.
         const std::optional<std::u16string> folder = platform::JournalFolder();
-        journal_ = folder ? RunJournal::Begin(*folder, list_.Count()) : nullptr;
-        if (!journal_)
-            ShowLogLine(WarningLine(platform::Said(platform::MessageId::JournalMissing), u""));
+        platform::Message why = folder ? platform::Message{} : platform::LastSystemErrorText();
+        journal_ = folder ? RunJournal::Begin(*folder, list_.Count(), "velmora", &why) : nullptr;
+        if (!journal_) {
+            if (why.Empty())
+                why = platform::LastSystemErrorText();
+            const std::u16string place = folder ? *folder : platform::JournalFolderPlace().value_or(u"?");
+            const platform::Message refused = platform::Said(
+                platform::MessageId::JournalCannotBegin, {platform::Verbatim(platform::ForDisplay(place)), why});
+            ShowLogLine(ErrorLine(refused, u""));
+            view_.ShowRunEnded();
+            SetRunning(false);
+            ShowStatus(refused);
+            view_.Completed(SessionView::Work::Run);
+            return;
+        }
         // Two movers: a long run takes less time, with the same outcome
         // for every entry.
         runTwins_ = keepBoth_ ? TwinChoice::KeepBoth : TwinChoice::Skip;

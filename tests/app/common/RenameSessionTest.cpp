@@ -143,6 +143,29 @@ TEST_F(RenameSessionTest, ARunRenamesTellsAndEndsWithTheSummary)
     EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
 }
 
+// A run whose journal cannot be written would rename what no undo could
+// take back: it does not begin, and the log and the strip say why.
+TEST_F(RenameSessionTest, ARunWhoseJournalCannotBeWrittenRenamesNothing)
+{
+    const std::string notAFolder = test::ToUtf8(dir.MakeFile(u"state", "a file where the state folder goes"));
+#ifdef _WIN32
+    const test::ScopedEnvironment noJournals{{"LOCALAPPDATA", notAFolder.c_str()}};
+#else
+    const test::ScopedEnvironment noJournals{{"XDG_STATE_HOME", notAFolder.c_str()}};
+#endif
+    const std::u16string file = dir.MakeFile(kDecomposed + u"1", "one");
+    session.AddChosen({file}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_FALSE(session.Running());
+    EXPECT_FALSE(view.barShown);
+    EXPECT_EQ(ReadFile(file), "one");
+    EXPECT_FALSE(test::Exists(dir / (kComposed + u"1")));
+    ASSERT_EQ(view.log.size(), 1U);
+    EXPECT_TRUE(view.log[0].starts_with(u"ERROR:JournalCannotBegin(")) << test::ToUtf8(view.log[0]);
+    EXPECT_TRUE(view.status.starts_with(u"JournalCannotBegin(")) << test::ToUtf8(view.status);
+}
+
 // A run, its undo and a re-run in the window, then a new start (a new
 // session): nothing is offered as cut off, and an undo takes back the
 // re-run only. A run that renamed nothing leaves the last run to undo.
