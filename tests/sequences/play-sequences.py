@@ -21,9 +21,11 @@ bytes, and every folder by its object number where the file system keeps one):
   - every report is the disk: each renamed entry's new_path names, right after
     the run, the object its path named before, and a run that ended says as
     many renames as the disk shows.
-A failure prints the seed and the steps so far; --seed replays it.
+A failure prints the seed and the steps so far; --seed replays it (a stop or
+a kill lands where the program has got to, so a replay may take another turn).
+Seeds 1, 2, 3 ... are played unless --random is given.
 
-  play-sequences.py --cli PATH --fs tmpfs|bindfs|exfat|plain [--seconds N] [--seed S]
+  play-sequences.py --cli PATH --fs tmpfs|bindfs|exfat|plain [--seconds N] [--seed S | --random]
 Exit status 77 when the machine cannot make the file system asked for.
 """
 
@@ -217,6 +219,7 @@ class Sequence:
         self.renamed_by = {}      # object -> (run id, old name, new name) of its last rename by a run
         self.touched_after = {}   # object -> step number of the other program's last touch
         self.placed = {}          # object -> where the run that last renamed it left it
+        self.named_leftovers = set()  # names of ours an undo or a finish left and said so
         self.runs = []            # run ids this sequence made, oldest first
         self.killed = set()       # killed runs not yet undone or finished: they may have left names of ours
 
@@ -311,8 +314,9 @@ class Sequence:
             self.fail(f"{self.folders} folders made, {after.folder_count} there")
         if self.volume.keeps_object_numbers and not set(self.folder_ids) <= set(after.folders):
             self.fail("a folder was lost or replaced")
-        if after.ours and not self.killed:
-            self.fail(f"temporary names of ours left with no run to finish: {after.ours}")
+        left = [p for p in after.ours if p not in self.named_leftovers]
+        if left and not self.killed:
+            self.fail(f"temporary names of ours left with no run to finish, and not named: {left}")
 
     def where(self, disk, tag):
         return disk.files.get(tag, f"tag {tag}")
@@ -385,6 +389,13 @@ class Sequence:
         if ended and said != renamed:
             self.fail(f"the run reported {said} renames; the disk shows {renamed}")
 
+    def note_leftovers(self, after):
+        """A name of ours an undo or a finish could not take away is allowed
+        to stay once it said so (by its path, or by the name itself)."""
+        for path in after.ours:
+            if path in self.last_output or os.path.basename(path) in self.last_output:
+                self.named_leftovers.add(path)
+
     def absolute(self, path):
         path = path.encode()
         return os.path.normpath(path if os.path.isabs(path) else os.path.join(self.volume.work, path))
@@ -452,6 +463,7 @@ class Sequence:
             after = self.look()
             if code == 0:
                 self.killed.discard(run_id)
+                self.note_leftovers(after)
             self.check_objects(before, after)
             if run_id is not None:
                 self.check_undo(before, after, run_id, code, output)
@@ -466,6 +478,7 @@ class Sequence:
             finished = max(self.killed) if self.killed else None
             if code == 0:
                 self.killed.discard(finished)
+                self.note_leftovers(after)
             self.check_objects(before, after)
             self.check_run(before, after, [], finished, ended=False, keep_both=True)
         elif name.startswith("other-"):
@@ -599,10 +612,13 @@ def main():
     parser.add_argument("--seconds", type=float, default=float(os.environ.get("VELMORA_SEQUENCE_SECONDS", 60)))
     parser.add_argument("--seed", type=int)
     parser.add_argument("--steps", type=int, default=12)
+    parser.add_argument("--random", action="store_true",
+                        help="draw the sequences from a random seed (by default they are seeds 1, 2, 3 ..., so that"
+                             " the test command plays the same ones on every machine)")
     options = parser.parse_args()
 
     seeds = [options.seed] if options.seed is not None else None
-    first = random.SystemRandom().randrange(1 << 30)
+    first = random.SystemRandom().randrange(1 << 30) if options.random else 1
     played = 0
     deadline = time.monotonic() + options.seconds
     while True:
