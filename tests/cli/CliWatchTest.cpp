@@ -86,7 +86,9 @@ Census CensusOf(const std::string &folder)
 }
 
 // Waits until `done` holds, up to a few seconds.
-bool Eventually(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+// (The limit is only where a watch that never does it is given up on: under
+// ThreadSanitizer on a loaded machine a watch is many times slower.)
+bool Eventually(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     const auto deadline = Clock::now() + limit;
     while (!done()) {
@@ -187,7 +189,7 @@ public:
     }
     // Sends `signal`; the exit status once it has ended, -1 when it did not
     // end of itself within `limit`.
-    int Stop(int signal, std::chrono::milliseconds limit = std::chrono::seconds(1))
+    int Stop(int signal, std::chrono::milliseconds limit = std::chrono::seconds(60))
     {
         ::kill(child_, signal);
         return Ended(limit);
@@ -404,7 +406,7 @@ TEST_F(CliWatch, ANameRenamedBackAgainAndAgainIsLeftAloneAndSaidOnce)
 TEST_F(CliWatch, ARootThatIsNoFolderEndsItAndOneThatGoesIsWaitedFor)
 {
     Watcher missing({"--watch", root + "/not-there"});
-    EXPECT_EQ(missing.Ended(std::chrono::seconds(5)), 1) << missing.Said();
+    EXPECT_EQ(missing.Ended(std::chrono::seconds(60)), 1) << missing.Said();
 
     const test::ScopedEnvironment retry({{"VELMORA_WATCH_RETRY_SECONDS", "0.2"}});
     const std::string first = test::ToUtf8(dir.MakeDir(u"first"));
@@ -733,7 +735,7 @@ TEST_F(CliWatch, ABurstPastTheKernelsQueueEndsAllRenamed)
     };
     ASSERT_TRUE(Eventually(renamed, std::chrono::seconds(60))) << watch.Said();
     EXPECT_EQ(Read(root + "/burst/7-" + kC), "7");
-    EXPECT_EQ(watch.Stop(SIGTERM, std::chrono::seconds(5)), 0) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM, std::chrono::seconds(60)), 0) << watch.Said();
     // Told once that news was lost, however often it was.
     const std::string said = watch.Said();
     EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 2) << said;
@@ -752,7 +754,7 @@ TEST_F(CliWatch, AKillMidBatchLeavesNothingOfOursAndIsUndone)
         ASSERT_TRUE(watch.Started());
         // Part of the way through the first pass.
         ASSERT_TRUE(Eventually([&] { return Exists(root + "/0-" + kC) || Exists(root + "/19999-" + kC); }));
-        EXPECT_EQ(watch.Stop(SIGKILL, std::chrono::seconds(5)), -1);
+        EXPECT_EQ(watch.Stop(SIGKILL, std::chrono::seconds(60)), -1);
     }
     int files = 0;
     for (const auto &entry : fs::directory_iterator(root)) {
