@@ -956,7 +956,10 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
         // its writer holds it.)
         if (!settled && size > 0) {
             const JournalRecord record = ReadJournal(journal);
-            if (!record.planned && (!record.damaged || record.cutOff)) {
+            // Asked again: a run that began after the first asking holds its
+            // journal from before its first line, so a journal with a line
+            // and no plan that nobody holds now is one whose run is over.
+            if (!record.planned && (!record.damaged || record.cutOff) && !platform::FileInUse(journal)) {
                 platform::RemoveFile(journal);
                 continue;
             }
