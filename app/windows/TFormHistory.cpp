@@ -1,6 +1,7 @@
 #include "TFormHistory.h"
 
 #include "ErrorBox.h"
+#include "Windowing.h"
 
 #include <commctrl.h>
 
@@ -123,21 +124,7 @@ int TFormHistory::ChosenRow() const
 
 void TFormHistory::ShowModal()
 {
-    ::ShowWindow(FHandle, SW_SHOW);
-    if (FOwner)
-        ::EnableWindow(FOwner, FALSE);
-    MSG message{};
-    while (!FClosed && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (::IsDialogMessageW(FHandle, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    if (FOwner)
-        ::EnableWindow(FOwner, TRUE);
-    ::ShowWindow(FHandle, SW_HIDE);
-    if (message.message == WM_QUIT)
-        ::PostQuitMessage(static_cast<int>(message.wParam));
+    RunModal(FHandle, FOwner, FClosed);
 }
 
 LRESULT CALLBACK TFormHistory::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept

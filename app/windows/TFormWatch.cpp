@@ -6,6 +6,7 @@
 #include "SecondStart.h"
 #include "StartAtLogon.h"
 #include "StringIds.h"
+#include "Windowing.h"
 #include "app/common/LocalTime.h"
 
 #include <commctrl.h>
@@ -152,21 +153,7 @@ void TFormWatch::Build()
 
 void TFormWatch::ShowModal()
 {
-    ::ShowWindow(FHandle, SW_SHOW);
-    if (FOwner)
-        ::EnableWindow(FOwner, FALSE);
-    MSG message{};
-    while (!FClosed && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (::IsDialogMessageW(FHandle, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    if (FOwner)
-        ::EnableWindow(FOwner, TRUE);
-    ::ShowWindow(FHandle, SW_HIDE);
-    if (message.message == WM_QUIT)
-        ::PostQuitMessage(static_cast<int>(message.wParam));
+    RunModal(FHandle, FOwner, FClosed);
 }
 
 void TFormWatch::AddFolders(const std::vector<std::u16string> &folders)
