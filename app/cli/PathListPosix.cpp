@@ -1,8 +1,8 @@
-// Reading a --files-from list on Linux: the list is waited for with ppoll,
-// the stop signals let through only while it waits, so that a signal that
-// comes at any moment ends the wait (none is lost between the check and the
-// wait), whether the list is a file, a pipe, a FIFO whose writer stays open,
-// a terminal or a device that never ends.
+// Reading a --files-from list on Linux: the list is waited for with poll,
+// beside an eventfd that a stop writes to after it has set the flag, so that
+// a stop that comes at any moment ends the wait (none is lost between the
+// check and the wait), whether the list is a file, a pipe, a FIFO whose
+// writer stays open, a terminal or a device that never ends.
 
 #include "PathList.h"
 
@@ -12,57 +12,26 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 namespace velmora::cli {
 
 namespace {
 
-// The stop signals held back while this thread is not waiting.
-class StopSignalsHeld {
-public:
-    StopSignalsHeld()
-    {
-        sigset_t stops;
-        sigemptyset(&stops);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&stops, signal);
-        pthread_sigmask(SIG_BLOCK, &stops, &before_);
-        pthread_sigmask(SIG_BLOCK, nullptr, &held_);
-    }
-    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    StopSignalsHeld(const StopSignalsHeld &) = delete;
-    StopSignalsHeld &operator=(const StopSignalsHeld &) = delete;
-
-    // The mask to wait with: as it was before, the stop signals let through.
-    const sigset_t &WhileWaiting() const noexcept { return before_; }
-
-    // A list that is always ready (a file, /dev/zero) never waits, and a
-    // wait that ends at once lets no held signal through: one that is
-    // pending is let through here.
-    void LetPendingThrough() const noexcept
-    {
-        sigset_t pending;
-        if (sigpending(&pending) != 0)
-            return;
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            if (sigismember(&pending, signal) == 1) {
-                pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-                pthread_sigmask(SIG_SETMASK, &held_, nullptr);
-                return;
-            }
-        }
-    }
-
-private:
-    sigset_t before_{};
-    sigset_t held_{};
-};
+// What a stop writes to once it has set the flag, so that a wait for the
+// list's next bytes ends: made once, never closed (the stop may come at any
+// moment, also as the reading ends).
+int Waker()
+{
+    static const int waker = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return waker;
+}
 
 class OpenList {
 public:
@@ -120,20 +89,24 @@ ListedPaths ReadPathList(std::u16string_view name, bool nullSeparated, const std
 
     PathListSplitter splitter(nullSeparated);
     ListedPaths listed;
-    const StopSignalsHeld held;
+    const int waker = Waker();
+    if (waker < 0)
+        return Unreadable(errno);
     std::array<char, 64 * 1024> buffer{};
     for (;;) {
-        held.LetPendingThrough();
         if (interrupted.load()) {
             listed.outcome = ListedPaths::Outcome::Stopped;
             return listed;
         }
-        pollfd wait{fd, POLLIN, 0};
-        if (::ppoll(&wait, 1, nullptr, &held.WhileWaiting()) < 0) {
+        std::array<pollfd, 2> wait{pollfd{fd, POLLIN, 0}, pollfd{waker, POLLIN, 0}};
+        if (::poll(wait.data(), wait.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
             return Unreadable(errno);
         }
+        // A stop: the flag is set, and seen above.
+        if (wait[1].revents & POLLIN)
+            continue;
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
@@ -155,7 +128,8 @@ ListedPaths ReadPathList(std::u16string_view name, bool nullSeparated, const std
 
 void WakeTheListReader() noexcept
 {
-    // The signal itself ends the wait.
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(Waker(), &one, sizeof one);
 }
 
 } // namespace velmora::cli

@@ -1,8 +1,14 @@
 // velmora-cli on Linux: arguments as the bytes they are, the texts from
-// its built-in catalogues (the window's translations, without Qt), Ctrl+C as a stop after the entry in hand. So are SIGTERM,
-// SIGHUP (the terminal or the ssh session gone) and a reader of standard
-// output that went away (`| head -1`): the run never dies half way of a
-// signal, and its journal is closed.
+// its built-in catalogues (the window's translations, without Qt), Ctrl+C
+// as a stop after the entry in hand. So are SIGTERM, SIGHUP (the terminal or
+// the ssh session gone) and a reader of standard output that went away
+// (`| head -1`): the run never dies half way of a signal, and its journal is
+// closed.
+//
+// The stop signals are held back in every thread and taken by one thread of
+// their own (sigwait), as the console's handler runs on Windows: no handler
+// interrupts the run at an unknown point, and a stop is never lost however
+// the run is instrumented.
 
 #include "BuiltInCatalogues.h"
 #include "CliRun.h"
@@ -22,16 +28,34 @@
 #include <cstdlib>
 #include <exception>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 std::atomic<bool> gInterrupted{false};
 
-extern "C" void OnInterrupt(int)
+// Holds the stop signals back in this thread and in every thread started
+// from it, and takes them on a thread of their own for the rest of the
+// process. Called first, before any other thread begins.
+void TakeStopSignals()
 {
-    gInterrupted.store(true);
-    velmora::cli::WakeTheWatch();
-    velmora::cli::WakeTheListReader();
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, signal);
+    if (const int error = pthread_sigmask(SIG_BLOCK, &stops, nullptr); error != 0)
+        throw std::system_error(error, std::generic_category());
+    std::thread([stops] {
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&stops, &signal) != 0)
+                continue;
+            gInterrupted.store(true);
+            velmora::cli::WakeTheWatch();
+            velmora::cli::WakeTheListReader();
+        }
+    }).detach();
 }
 
 class StandardStreams final : public velmora::cli::CliOutput {
@@ -111,6 +135,7 @@ private:
 int main(int argc, char *argv[])
 {
     try {
+        TakeStopSignals();
         // The paths exactly as given, byte for byte, before anything reads them.
         std::vector<std::u16string> arguments;
         for (int i = 1; i < argc; ++i)
@@ -120,12 +145,6 @@ int main(int argc, char *argv[])
         std::setlocale(LC_ALL, "");
         std::setlocale(LC_NUMERIC, "C");
 
-        struct sigaction interrupt {};
-        interrupt.sa_handler = OnInterrupt;
-        sigemptyset(&interrupt.sa_mask);
-        sigaction(SIGINT, &interrupt, nullptr);
-        sigaction(SIGTERM, &interrupt, nullptr);
-        sigaction(SIGHUP, &interrupt, nullptr);
         // A write to a pipe nobody reads fails with EPIPE instead.
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
