@@ -901,25 +901,37 @@ JournalRecord ReadJournal(std::u16string_view path)
     return record;
 }
 
-std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder)
+namespace {
+
+// A journal as the listing found it: its first line, when it had one then.
+struct ListedJournal {
+    std::optional<Header> header;
+    std::u16string path;
+};
+
+std::vector<ListedJournal> ListedNewestFirst(std::u16string_view folder)
 {
-    struct Found {
-        std::uint64_t sequence;
-        std::int64_t started;
-        std::u16string path;
-    };
-    std::vector<Found> found;
+    std::vector<ListedJournal> found;
     for (std::u16string &path : platform::FilesIn(folder, kSuffix)) {
-        const Header header = HeaderOf(path).value_or(Header{});
-        found.push_back({header.sequence, header.started, std::move(path)});
+        std::optional<Header> header = HeaderOf(path);
+        found.push_back({std::move(header), std::move(path)});
     }
     // Journals older than the numbering come first, by the time they say.
-    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        return std::tie(a.sequence, a.started, a.path) > std::tie(b.sequence, b.started, b.path);
+    std::sort(found.begin(), found.end(), [](const ListedJournal &a, const ListedJournal &b) {
+        static const Header none{};
+        const Header &left = a.header ? *a.header : none;
+        const Header &right = b.header ? *b.header : none;
+        return std::tie(left.sequence, left.started, a.path) > std::tie(right.sequence, right.started, b.path);
     });
+    return found;
+}
+
+} // namespace
+
+std::vector<std::u16string> JournalsNewestFirst(std::u16string_view folder)
+{
     std::vector<std::u16string> journals;
-    journals.reserve(found.size());
-    for (Found &journal : found)
+    for (ListedJournal &journal : ListedNewestFirst(folder))
         journals.push_back(std::move(journal.path));
     return journals;
 }
@@ -945,7 +957,8 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     bool removedAny = false;
-    for (const std::u16string &journal : JournalsNewestFirst(folder)) {
+    for (const ListedJournal &listed : ListedNewestFirst(folder)) {
+        const std::u16string &journal = listed.path;
         if (platform::FileInUse(journal))
             continue;
         const std::uint64_t size = platform::FileSize(journal).value_or(0);
@@ -968,7 +981,12 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
         // for as long as it may be taken back whole, and counts for nothing.
         if (!settled || *last == "E stopped")
             continue;
-        const Header header = HeaderOf(journal).value_or(Header{});
+        // A journal without its first line when the journals were put in
+        // order is a run that began since: it is the newest, not the
+        // oldest, whatever it holds by now.
+        if (!listed.header)
+            continue;
+        const Header &header = *listed.header;
         const bool watch = header.by == kWatchWriter;
         Kept &kind = watch ? byWatch : byHand;
         const bool young = !watch || now - header.started <= kWatchRunAge.count();
