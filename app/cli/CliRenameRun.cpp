@@ -1,0 +1,236 @@
+#include "CliRenameRun.h"
+
+#include "model/FollowedFolders.h"
+#include "model/MainThreadCaller.h"
+#include "model/RenameFileList.h"
+#include "platform/AbsolutePath.h"
+#include "platform/EntryFacts.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/JournalFiles.h"
+#include "platform/PathRules.h"
+#include "platform/SystemErrorText.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace velmora::cli {
+
+using platform::Count;
+using platform::Message;
+using platform::MessageId;
+using platform::Said;
+using platform::Verbatim;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The command line's "main thread": what the run posts waits here until the
+// program's own thread takes it.
+class CliQueue final : public MainThreadCaller {
+public:
+    void Post(std::function<void()> procedure) override
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(procedure));
+        }
+        ready_.notify_one();
+    }
+    Clock::duration ShowingInterval() const noexcept override { return std::chrono::milliseconds(100); }
+
+    // Runs what has been posted, waiting up to `wait` for something.
+    void RunPosted(Clock::duration wait)
+    {
+        std::deque<std::function<void()>> taken;
+        {
+            std::unique_lock lock(mutex_);
+            ready_.wait_for(lock, wait, [this] { return !queue_.empty(); });
+            taken.swap(queue_);
+        }
+        for (auto &procedure : taken)
+            procedure();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> queue_;
+};
+
+// "mm:ss", or "h:mm:ss" for an hour and more.
+std::u16string Duration(double seconds)
+{
+    const auto total = static_cast<std::int64_t>(seconds + 0.5);
+    const std::int64_t hours = total / 3600;
+    const std::int64_t minutes = total / 60 % 60;
+    const std::int64_t rest = total % 60;
+    std::string text;
+    const auto two = [](std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    if (hours > 0)
+        text = std::to_string(hours) + ":";
+    text += two(minutes) + ":" + two(rest);
+    return std::u16string(text.begin(), text.end());
+}
+
+// How far the run has got, on standard error, a few times a second.
+class ProgressLine {
+public:
+    ProgressLine(CliOutput &output, const Reporter &reporter, int total)
+        : output_(output), reporter_(reporter), total_(total), start_(Clock::now())
+    {
+    }
+
+    void Taken(int taken)
+    {
+        if (!output_.ShowsProgress())
+            return;
+        const Clock::time_point now = Clock::now();
+        if (taken < total_ && now - shown_ < std::chrono::milliseconds(200))
+            return;
+        shown_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        const double rate = seconds > 0 ? taken / seconds : 0;
+        const double left = rate > 0 ? (total_ - taken) / rate : 0;
+        output_.Progress(reporter_.Text(Said(MessageId::CliProgress, {Count(taken), Count(total_),
+                                                                      Count(static_cast<std::int64_t>(rate)),
+                                                                      Verbatim(Duration(left))})));
+    }
+
+private:
+    CliOutput &output_;
+    const Reporter &reporter_;
+    int total_;
+    Clock::time_point start_;
+    Clock::time_point shown_{};
+};
+
+// Whether `path` is `folder` or below it, by the host's separators.
+bool IsAtOrBelow(std::u16string_view path, std::u16string_view folder)
+{
+    while (folder.size() > 1 && platform::IsHostSeparator(folder.back()))
+        folder.remove_suffix(1);
+    return path.starts_with(folder)
+           && (path.size() == folder.size() || platform::IsHostSeparator(path[folder.size()])
+               || (!folder.empty() && platform::IsHostSeparator(folder.back())));
+}
+
+} // namespace
+
+std::unique_ptr<RunJournal> JournalFor(const std::vector<std::u16string> &roots, int entries, std::string_view by,
+                                       Message &why)
+{
+    const std::optional<std::u16string> place = platform::JournalFolderPlace();
+    const auto refused = [&](Message reason) {
+        why = Said(MessageId::JournalCannotBegin,
+                   {Verbatim(platform::ForDisplay(place.value_or(u"?"))), std::move(reason)});
+        return nullptr;
+    };
+    if (!place)
+        return refused(platform::LastSystemErrorText());
+    if (!platform::FactsOf(*place)) {
+        for (const std::u16string &root : roots) {
+            const std::u16string absolute = platform::MadeAbsolute(root);
+            if (IsAtOrBelow(*place, absolute))
+                return refused(Said(MessageId::JournalFolderInTree, {Verbatim(platform::ForDisplay(absolute))}));
+        }
+    }
+    const std::optional<std::u16string> folder = platform::JournalFolder();
+    if (!folder)
+        return refused(platform::LastSystemErrorText());
+    Message failure;
+    std::unique_ptr<RunJournal> journal = RunJournal::Begin(*folder, entries, by, &failure);
+    if (!journal)
+        return refused(failure.Empty() ? platform::LastSystemErrorText() : failure);
+    return journal;
+}
+
+RunSummary Run(const TRenameFileList &list, Reporter &reporter, CliOutput &output,
+               const std::atomic<bool> &interrupted, TwinChoice onConflict, RunJournal *journal,
+               std::optional<LogLine> *journalTrouble, std::vector<std::u16string> *notReached)
+{
+    CliQueue queue;
+    ProgressLine progress(output, reporter, list.Count());
+    std::optional<RunSummary> completed;
+    int taken = 0;
+    std::vector<bool> told(static_cast<std::size_t>(list.Count()), false);
+    const auto tell = [&](const EntryOutcome &outcome, const FollowedPaths &paths) {
+        const TRenameFile &entry = list.Items(outcome.position);
+        switch (outcome.status) {
+        case EntryOutcome::Status::Renamed:
+            reporter.Renamed(entry.SourceName(),
+                             paths.PathNow(outcome.keptAs.empty() ? entry.DestName() : outcome.keptAs), false,
+                             outcome.message, &entry);
+            break;
+        case EntryOutcome::Status::Unchanged: reporter.Unchanged(entry.SourceName()); break;
+        case EntryOutcome::Status::Failed: {
+            const std::u16string dest = entry.DestName();
+            reporter.Failed(entry.SourceName(), outcome.message, false, SaysTwin(outcome.message) ? &dest : nullptr);
+            break;
+        }
+        }
+    };
+    // An entry is told with the path it has at the run's end: one inside a
+    // folder the run renames later waits for that folder (and those after
+    // it, in the run's order, wait with it).
+    FollowedPaths paths(list);
+    std::deque<EntryOutcome> waiting;
+    const auto tellSettled = [&](bool all) {
+        while (!waiting.empty() && (all || paths.Settled(waiting.front().position))) {
+            tell(waiting.front(), paths);
+            waiting.pop_front();
+        }
+    };
+    RenameRun run(list, queue,
+                  RenameRun::Procedures{[](RunProgress &) {},
+                                        // An entry's failure comes with its outcome; the rest is the run's own.
+                                        [&reporter, journalTrouble](const LogLine &line) {
+                                            const Message &said = line.message;
+                                            if (said.id != MessageId::JournalUnwritable
+                                                && (said.id != MessageId::FollowedBy || said.args.empty()
+                                                    || said.args.front().id != MessageId::JournalUnwritable))
+                                                return;
+                                            if (journalTrouble)
+                                                *journalTrouble = line;
+                                            else
+                                                reporter.RunFailed(line);
+                                        },
+                                        [&completed](const RunSummary &summary) { completed = summary; },
+                                        [&](const EntryOutcome &outcome) {
+                                            const TRenameFile &entry = list.Items(outcome.position);
+                                            told[static_cast<std::size_t>(outcome.position)] = true;
+                                            const bool moved = outcome.status == EntryOutcome::Status::Renamed;
+                                            paths.Taken(outcome.position, !moved ? entry.SourceName()
+                                                                          : outcome.keptAs.empty() ? entry.DestName()
+                                                                                                   : outcome.keptAs);
+                                            waiting.push_back(outcome);
+                                            tellSettled(false);
+                                            progress.Taken(++taken);
+                                        }},
+                  onConflict, journal);
+    run.Start();
+    bool stopAsked = false;
+    while (!completed) {
+        queue.RunPosted(std::chrono::milliseconds(100));
+        if (interrupted.load() && !stopAsked) {
+            run.RequestStop();
+            stopAsked = true;
+        }
+    }
+    // A folder the run did not reach keeps its name: what waited for it is where it was put.
+    tellSettled(true);
+    for (int position = 0; position < list.Count(); ++position) {
+        if (told[static_cast<std::size_t>(position)])
+            continue;
+        if (notReached)
+            notReached->push_back(list.Items(position).SourceName());
+        else
+            reporter.NotReached(list.Items(position).SourceName());
+    }
+    return *completed;
+}
+
+} // namespace velmora::cli
