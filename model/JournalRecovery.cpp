@@ -660,7 +660,7 @@ std::vector<RecoveryOutcome> FinishRun(const JournalRecord &record, const std::a
     return outcomes;
 }
 
-int RenamedOnDisk(const JournalRecord &record)
+void ForEachRenamedOnDisk(const JournalRecord &record, const RenamedEntrySink &each)
 {
     const Confirmation confirm(record);
     // The run took a folder's contents before the folder: an entry whose
@@ -681,7 +681,6 @@ int RenamedOnDisk(const JournalRecord &record)
         }
         return std::u16string(path);
     };
-    int renamed = 0;
     for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
         const JournalRecord::Entry &entry = *it;
         const std::u16string_view newPath = entry.donePath.empty() ? entry.newPath : entry.donePath;
@@ -691,10 +690,16 @@ int RenamedOnDisk(const JournalRecord &record)
         if (!moved && entry.state == State::Intended && entry.listed)
             moved = confirm.Names(now, entry);
         if (moved) {
-            ++renamed;
+            each(entry, now);
             movedFolders.emplace(entry.oldPath, std::move(now));
         }
     }
+}
+
+int RenamedOnDisk(const JournalRecord &record)
+{
+    int renamed = 0;
+    ForEachRenamedOnDisk(record, [&renamed](const JournalRecord::Entry &, std::u16string_view) { ++renamed; });
     return renamed;
 }
 

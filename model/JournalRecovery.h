@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -49,6 +50,10 @@ void FinishRun(const JournalRecord &record, const std::atomic<bool> &stop, const
 // How many entries of a run cut off are under their new name now, as the
 // disk tells it: the records of the last batches may have been lost.
 int RenamedOnDisk(const JournalRecord &record);
+// The same entries, each with where it is now (below the new names of the
+// folders the run renamed after it), the run's last entry first.
+using RenamedEntrySink = std::function<void(const JournalRecord::Entry &entry, std::u16string_view now)>;
+void ForEachRenamedOnDisk(const JournalRecord &record, const RenamedEntrySink &each);
 
 // How many entries a run renamed, as every list of runs tells it: for a run
 // cut off, what the disk tells (RenamedOnDisk), else what its journal says.

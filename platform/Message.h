@@ -183,6 +183,7 @@ enum class MessageId : std::uint16_t {
     WatchRootBack = 1543,
     WatchFolderUnwatched = 1544,  // %1: why
     WatchLeftAsUndone = 1545,
+    WatchRecentUndone = 1546,  // %1: the change, "old → new"
     // velmora-cli.
     CliUsage = 1501,
     CliUnknownOption = 1502,       // %1: the option
@@ -299,6 +300,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::WatchRootBack,
     MessageId::WatchFolderUnwatched,
     MessageId::WatchLeftAsUndone,
+    MessageId::WatchRecentUndone,
     MessageId::WatchEngineMissing,
     MessageId::WatchWatching,
     MessageId::WatchEngineGaveUp,

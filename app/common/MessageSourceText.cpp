@@ -228,6 +228,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "このフォルダーは監視できません (%1)。ここから下は数分ごとに調べ直します");
     case MessageId::WatchLeftAsUndone:
         return QT_TRANSLATE_NOOP("Message", "元に戻された名前なので、もう一度変わるまでこのままにします");
+    case MessageId::WatchRecentUndone:
+        return QT_TRANSLATE_NOOP("Message", "%1 (元に戻しました)");
     case MessageId::WatchRootGone:
         return QT_TRANSLATE_NOOP("Message", "監視していたフォルダーがなくなりました");
     case MessageId::WatchLoop:

@@ -3,7 +3,6 @@
 #include "platform/AbsolutePath.h"
 #include "platform/Exceptions.h"
 #include "platform/FolderWatch.h"
-#include "platform/JournalFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -111,22 +110,6 @@ std::vector<std::u16string> WatchableFolders(const std::vector<std::u16string> &
         }
     }
     return watchable;
-}
-
-std::vector<JournalRecord> RecentWatchRuns(std::size_t count)
-{
-    std::vector<JournalRecord> runs;
-    const std::optional<std::u16string> folder = platform::JournalFolder();
-    if (!folder)
-        return runs;
-    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
-        if (runs.size() >= count)
-            break;
-        JournalRecord run = ReadJournal(path);
-        if (run.sequence != 0 && run.by == kWatchWriter && run.DoneCount() > 0)
-            runs.push_back(std::move(run));
-    }
-    return runs;
 }
 
 } // namespace velmora

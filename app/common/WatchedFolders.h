@@ -1,9 +1,8 @@
 #pragma once
 
 #include "WindowSettings.h"
-#include "model/Journal.h"
+#include "platform/Message.h"
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,10 +53,5 @@ inline bool AsksForWatchedFolders(const std::vector<std::u16string> &handedOver)
 {
     return handedOver.size() == 1 && handedOver.front().empty();
 }
-
-// The watch's latest runs, newest first, at most `count`, read from the
-// user's journals (the watch writes a journal for each of its runs, as a
-// run does): what the window lists as the watch's recent changes.
-std::vector<JournalRecord> RecentWatchRuns(std::size_t count);
 
 } // namespace velmora

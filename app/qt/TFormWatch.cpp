@@ -5,7 +5,6 @@
 #include "QtSettings.h"
 #include "QtText.h"
 #include "SingleInstance.h"
-#include "app/common/LocalTime.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <QCheckBox>
@@ -131,7 +130,7 @@ TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
         while (item && item->parent())
             item = item->parent();
         const int index = item ? RecentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
-        UndoButton_->setEnabled(index >= 0 && runs_.at(static_cast<std::size_t>(index)).Undoable());
+        UndoButton_->setEnabled(index >= 0 && runs_.at(static_cast<std::size_t>(index)).undoable);
     });
     Refresh();
 }
@@ -175,9 +174,9 @@ void TFormWatch::UndoSelected()
     if (!item || !procedures_.undo)
         return;
     const int index = RecentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
-    if (index < 0 || !runs_.at(static_cast<std::size_t>(index)).Undoable())
+    if (index < 0 || !runs_.at(static_cast<std::size_t>(index)).undoable)
         return;
-    procedures_.undo(runs_.at(static_cast<std::size_t>(index)));
+    procedures_.undo(runs_.at(static_cast<std::size_t>(index)).journal);
     // What the undo did is told in the window's log.
     accept();
 }
@@ -208,23 +207,12 @@ void TFormWatch::ShowFolders()
 
 void TFormWatch::ShowRecentRuns()
 {
-    runs_ = RecentWatchRuns(kRecentRuns);
+    runs_ = RecentWatchRunRows(kRecentRuns, texts_);
     RecentList_->clear();
-    for (const JournalRecord &run : runs_) {
-        auto *top = new QTreeWidgetItem(
-            RecentList_, {ToQString(LocalTimeText(run.started)), ToQString(platform::Rendered(
-                                 platform::Said(platform::MessageId::WatchBatchDone, {platform::Count(run.DoneCount())}),
-                                 texts_))});
-        for (const JournalRecord::Entry &entry : run.entries) {
-            if (entry.state != JournalRecord::Entry::State::Done && entry.state != JournalRecord::Entry::State::Undone)
-                continue;
-            const std::u16string &now = entry.donePath.empty() ? entry.newPath : entry.donePath;
-            QString text = ToQString(platform::ForDisplay(entry.oldPath)) + QStringLiteral(" \u2192 ")
-                           + ToQString(platform::ForDisplay(now));
-            if (entry.state == JournalRecord::Entry::State::Undone)
-                text = tr("%1 (元に戻しました)").arg(text);
-            new QTreeWidgetItem(top, {QString(), text});
-        }
+    for (const WatchRunRow &run : runs_) {
+        auto *top = new QTreeWidgetItem(RecentList_, {ToQString(run.when), ToQString(run.summary)});
+        for (const std::u16string &change : run.changes)
+            new QTreeWidgetItem(top, {QString(), ToQString(change)});
     }
     RecentList_->resizeColumnToContents(0);
     UndoButton_->setEnabled(false);

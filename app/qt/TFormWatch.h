@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/WatchRunRows.h"
 #include "app/common/WatchedFolders.h"
 #include "QtCatalogue.h"
 
@@ -31,8 +32,9 @@ public:
     struct Procedures {
         // The folders selected in the grid, for "選択中のフォルダーを追加".
         std::function<std::vector<std::u16string>()> selectedFolders;
-        // Undoes one of the watch's runs, as the window undoes a run.
-        std::function<void(const JournalRecord &run)> undo;
+        // Undoes one of the watch's runs (its journal), as the window
+        // undoes a run of its history.
+        std::function<void(const std::u16string &journal)> undo;
         // The window's program, started with --background when none runs.
         QString program;
     };
@@ -57,7 +59,7 @@ private:
 
     Procedures procedures_;
     const QtCatalogue texts_;
-    std::vector<JournalRecord> runs_;
+    std::vector<WatchRunRow> runs_;
     QTreeWidget *FolderList_;
     QTreeWidget *RecentList_;
     QCheckBox *StartAtLogin_;

@@ -204,7 +204,7 @@ void TFormMain::ActionWatchedFoldersExecute(QObject *)
             rows.push_back(index.row());
         return FSession->FoldersAtRows(rows);
     };
-    procedures.undo = [this](const JournalRecord &run) { FSession->Recover(run, true); };
+    procedures.undo = [this](const std::u16string &journal) { FSession->UndoRun(journal); };
     TFormWatch dialog(std::move(procedures), this);
     dialog.exec();
 }

@@ -7,7 +7,7 @@
 #include "StartAtLogon.h"
 #include "StringIds.h"
 #include "Windowing.h"
-#include "app/common/LocalTime.h"
+#include "platform/FileSystemEncoding.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -189,27 +189,20 @@ void TFormWatch::ShowFolders()
     for (std::size_t i = 0; i < settings.folders.size(); ++i) {
         const std::u16string &folder = settings.folders[i];
         const std::u16string said = WatchStateText(StateOfWatchedFolder(folder, running, settings.paused), FTexts);
-        AddRow(list, Wide(folder), Wide(said), static_cast<LPARAM>(i));
+        AddRow(list, Wide(platform::ForDisplay(folder)), Wide(said), static_cast<LPARAM>(i));
     }
     ::EnableWindow(Item(RemoveFolder), !settings.folders.empty());
 }
 
 void TFormWatch::ShowRecentRuns()
 {
-    FRuns = RecentWatchRuns(kRecentRuns);
+    FRuns = RecentWatchRunRows(kRecentRuns, FTexts);
     const HWND list = Item(RecentList);
     ListView_DeleteAllItems(list);
     for (std::size_t run = 0; run < FRuns.size(); ++run) {
-        const JournalRecord &record = FRuns[run];
-        const std::u16string said = platform::Rendered(
-            platform::Said(platform::MessageId::WatchBatchDone, {platform::Count(record.DoneCount())}), FTexts);
-        AddRow(list, Wide(LocalTimeText(record.started)), Wide(said), static_cast<LPARAM>(run));
-        for (const JournalRecord::Entry &entry : record.entries) {
-            if (entry.state != JournalRecord::Entry::State::Done)
-                continue;
-            const std::u16string &now = entry.donePath.empty() ? entry.newPath : entry.donePath;
-            AddRow(list, {}, L"    " + Wide(entry.oldPath) + L" \u2192 " + Wide(now), static_cast<LPARAM>(run));
-        }
+        AddRow(list, Wide(FRuns[run].when), Wide(FRuns[run].summary), static_cast<LPARAM>(run));
+        for (const std::u16string &change : FRuns[run].changes)
+            AddRow(list, {}, L"    " + Wide(change), static_cast<LPARAM>(run));
     }
     // The latest run chosen: what the watch did last is what the user came
     // to see, and to undo.
@@ -229,7 +222,7 @@ int TFormWatch::ChosenRun() const
     item.iItem = row;
     ListView_GetItem(list, &item);
     const auto run = static_cast<std::size_t>(item.lParam);
-    return run < FRuns.size() && FRuns[run].Undoable() ? static_cast<int>(run) : -1;
+    return run < FRuns.size() && FRuns[run].undoable ? static_cast<int>(run) : -1;
 }
 
 void TFormWatch::Command(int control)
@@ -264,7 +257,7 @@ void TFormWatch::Command(int control)
     }
     case UndoRun:
         if (const int run = ChosenRun(); run >= 0 && FProcedures.undo) {
-            FProcedures.undo(FRuns[static_cast<std::size_t>(run)]);
+            FProcedures.undo(FRuns[static_cast<std::size_t>(run)].journal);
             // What the undo did is told in the window's log.
             FClosed = true;
         }

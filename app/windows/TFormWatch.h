@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StringTable.h"
+#include "app/common/WatchRunRows.h"
 #include "app/common/WatchedFolders.h"
 
 #include <windows.h>
@@ -26,7 +27,7 @@ class TFormWatch {
 public:
     struct Procedures {
         std::function<std::vector<std::u16string>()> selectedFolders;
-        std::function<void(const JournalRecord &run)> undo;
+        std::function<void(const std::u16string &journal)> undo;  // the run of that journal
         std::wstring program;  // Velmora.exe, started with --background
     };
     enum Control : int {
@@ -62,7 +63,7 @@ private:
     HFONT FFont = nullptr;
     Procedures FProcedures;
     const StringTableCatalogue FTexts;
-    std::vector<JournalRecord> FRuns;
+    std::vector<WatchRunRow> FRuns;
     bool FClosed = false;
 };
 

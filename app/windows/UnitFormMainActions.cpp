@@ -564,7 +564,7 @@ void TFormMain::ShowWatchedFolders()
             rows.push_back(row);
         return FSession->FoldersAtRows(rows);
     };
-    procedures.undo = [this](const JournalRecord &run) { FSession->Recover(run, true); };
+    procedures.undo = [this](const std::u16string &journal) { FSession->UndoRun(journal); };
     const std::unique_ptr<TFormWatch> dialog =
         TFormWatch::Create(reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(FHandle, GWLP_HINSTANCE)), FHandle,
                            std::move(procedures));

@@ -120,6 +120,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::WatchRootBack, u"WatchRootBack", 0},
     {MessageId::WatchFolderUnwatched, u"WatchFolderUnwatched", 1},
     {MessageId::WatchLeftAsUndone, u"WatchLeftAsUndone", 0},
+    {MessageId::WatchRecentUndone, u"WatchRecentUndone", 1},
     {MessageId::WatchEngineMissing, u"WatchEngineMissing", 1},
     {MessageId::WatchWatching, u"WatchWatching", 0},
     {MessageId::WatchEngineGaveUp, u"WatchEngineGaveUp", 0},

@@ -656,6 +656,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>This folder cannot be watched (%1): what is below here is looked at again every few minutes</translation>
     </message>
     <message>
+        <source>%1 (元に戻しました)</source>
+        <translation>%1 (undone)</translation>
+    </message>
+    <message>
         <source>元に戻された名前なので、もう一度変わるまでこのままにします</source>
         <translation>An undo put this name back: it is left as it is until it changes again</translation>
     </message>
@@ -1179,10 +1183,6 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>失敗: %1</source>
         <translation>Failed: %1</translation>
-    </message>
-    <message>
-        <source>%1 (元に戻しました)</source>
-        <translation>%1 (undone)</translation>
     </message>
 </context>
 </TS>

@@ -656,6 +656,10 @@
         <translation>このフォルダーは監視できません (%1)。ここから下は数分ごとに調べ直します</translation>
     </message>
     <message>
+        <source>%1 (元に戻しました)</source>
+        <translation>%1 (元に戻しました)</translation>
+    </message>
+    <message>
         <source>元に戻された名前なので、もう一度変わるまでこのままにします</source>
         <translation>元に戻された名前なので、もう一度変わるまでこのままにします</translation>
     </message>
@@ -1179,10 +1183,6 @@
     <message>
         <source>失敗: %1</source>
         <translation>失敗: %1</translation>
-    </message>
-    <message>
-        <source>%1 (元に戻しました)</source>
-        <translation>%1 (元に戻しました)</translation>
     </message>
 </context>
 </TS>

@@ -656,6 +656,10 @@
         <translation>이 폴더는 감시할 수 없습니다 (%1). 이 아래는 몇 분마다 다시 확인합니다</translation>
     </message>
     <message>
+        <source>%1 (元に戻しました)</source>
+        <translation>%1 (되돌림)</translation>
+    </message>
+    <message>
         <source>元に戻された名前なので、もう一度変わるまでこのままにします</source>
         <translation>실행 취소로 되돌린 이름이므로 다시 바뀔 때까지 그대로 둡니다</translation>
     </message>
@@ -1179,10 +1183,6 @@
     <message>
         <source>失敗: %1</source>
         <translation>실패: %1</translation>
-    </message>
-    <message>
-        <source>%1 (元に戻しました)</source>
-        <translation>%1 (되돌림)</translation>
     </message>
 </context>
 </TS>

@@ -5,14 +5,20 @@
 
 #include "MapStore.h"
 #include "app/common/WatchReport.h"
+#include "app/common/WatchRunRows.h"
 #include "app/common/WatchedFolders.h"
 #include "model/Journal.h"
+#include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
 #include "platform/JournalFiles.h"
+#include "support/Messages.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace velmora {
 namespace {
@@ -112,36 +118,72 @@ TEST(WatchReport, WhatIsNoLineOfTheWatchIsNothing)
     EXPECT_EQ(other->kind, WatchReportLine::Kind::Other);
 }
 
-TEST(WatchedFolders, TheWatchsRunsAreTheRecentChangesNewestFirst)
+// The dialogs' list of the watch's runs: its runs alone, newest first, at
+// most as many as asked; the names each changed shown as a log shows paths;
+// a run undone listed with its names said undone and not offered again; a
+// run cut off counted and listed from what the disk holds, its lost
+// records notwithstanding.
+TEST(WatchedFolders, TheWatchsRunsAreTheRecentChangesNewestFirstAsTheDiskHoldsThem)
 {
     TempDir state;
     const std::string stateText = test::ToUtf8(state.Path());
 #ifdef _WIN32
     const test::ScopedEnvironment ownJournals{{"LOCALAPPDATA", stateText.c_str()}};
+    // A name shown as it is on Windows (no name there holds a control).
+    const std::u16string odd = u"odd";
 #else
     const test::ScopedEnvironment ownJournals{{"XDG_STATE_HOME", stateText.c_str()}};
+    const std::u16string odd = u"odd\nline";
 #endif
     const std::optional<std::u16string> folder = platform::JournalFolder();
     ASSERT_TRUE(folder);
     TempDir files;
-    const auto runOf = [&](std::string_view by, const std::u16string &name) {
+    const test::SpellingCatalogue texts;
+    enum class End { Ended, Undone, CutOff };
+    const auto runOf = [&](std::string_view by, const std::u16string &name, End end) {
+        const std::u16string from = files.MakeFile(name + u"\u304b\u3099", "x");
+        const std::u16string to = files / (name + u"\u304c");
         std::unique_ptr<RunJournal> journal = RunJournal::Begin(*folder, 1, by);
         ASSERT_TRUE(journal);
-        const std::u16string path = files.MakeFile(name + u"\u304b\u3099");
-        journal->Intend(0, path, path + u"-new", std::nullopt);
+        journal->Intend(0, from, to, platform::IdentityOf(from));
         ASSERT_TRUE(journal->CommitPlan(1));
+        std::filesystem::rename(test::Fs(from), test::Fs(to));
+        if (end == End::CutOff)
+            return;  // killed before its record of the rename was written
         journal->Done(0);
         ASSERT_TRUE(journal->WriteOut());
         journal->End(false);
+        if (end == End::Undone) {
+            std::filesystem::rename(test::Fs(to), test::Fs(from));
+            journal->Undone(0);
+            journal->Resolved();
+        }
     };
-    runOf(kWatchWriter, u"first");
-    runOf("velmora-cli", u"by-hand");
-    runOf(kWatchWriter, u"second");
-    const std::vector<JournalRecord> runs = RecentWatchRuns(10);
-    ASSERT_EQ(runs.size(), 2U);
-    EXPECT_EQ(runs[0].entries.at(0).oldPath, files / u"second\u304b\u3099");
-    EXPECT_EQ(runs[1].entries.at(0).oldPath, files / u"first\u304b\u3099");
-    EXPECT_EQ(RecentWatchRuns(1).size(), 1U);
+    runOf(kWatchWriter, u"first", End::Ended);
+    runOf("velmora-cli", u"by-hand", End::Ended);
+    runOf(kWatchWriter, u"undone", End::Undone);
+    runOf(kWatchWriter, odd, End::CutOff);
+    runOf(kWatchWriter, u"second", End::Ended);
+    const auto change = [&](const std::u16string &name) {
+        return platform::ForDisplay(files / (name + u"\u304b\u3099")) + u" \u2192 "
+               + platform::ForDisplay(files / (name + u"\u304c"));
+    };
+    const std::vector<WatchRunRow> rows = RecentWatchRunRows(10, texts);
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[0].changes, std::vector<std::u16string>{change(u"second")});
+    EXPECT_EQ(rows[0].summary, u"WatchBatchDone(1)");
+    EXPECT_TRUE(rows[0].undoable);
+    EXPECT_EQ(rows[1].changes, std::vector<std::u16string>{change(odd)});
+    EXPECT_EQ(rows[1].summary, u"WatchBatchDone(1)");
+    EXPECT_TRUE(rows[1].undoable);
+    EXPECT_EQ(rows[2].changes, std::vector<std::u16string>{u"WatchRecentUndone(" + change(u"undone") + u")"});
+    EXPECT_FALSE(rows[2].undoable);
+    EXPECT_EQ(rows[3].changes, std::vector<std::u16string>{change(u"first")});
+    for (const WatchRunRow &row : rows) {
+        EXPECT_FALSE(row.when.empty());
+        EXPECT_TRUE(ReadJournal(row.journal).by == kWatchWriter) << test::ToUtf8(row.journal);
+    }
+    EXPECT_EQ(RecentWatchRunRows(1, texts).size(), 1U);
 }
 
 } // namespace
