@@ -227,6 +227,26 @@ enum class MessageId : std::uint16_t {
     ZipNameUnread = 1621,
     ZipMacDropped = 1622,  // %1: the count
     ZipReadIn = 1623,  // %1: the encoding
+    ArchiveColumnName = 1630,
+    ArchiveColumnNewName = 1631,
+    ArchiveColumnWhere = 1632,
+    ArchiveSummary = 1633,  // %1 archives, %2 to repair, %3 twins, %4 unread, %5 left out
+    ArchiveReadIn = 1634,  // %1: the archive, %2: the encoding
+    ArchiveMarkDropped = 1635,
+    ArchiveHintChanges = 1636,  // %1: the right name
+    ArchiveHintUnread = 1637,
+    ArchiveHintDropped = 1638,
+    ArchiveNotListed = 1639,  // %1: the archive, %2: why
+    ArchiveUndone = 1640,  // %1: the archive
+    ArchiveTitle = 1641,
+    ArchiveMenu = 1642,
+    ArchiveOpen = 1643,
+    ArchiveRepair = 1644,
+    ArchiveUndo = 1645,
+    ArchiveStop = 1646,
+    ArchiveDropMac = 1647,
+    ArchiveFilter = 1648,
+    ArchiveEncoding = 1649,
 };
 
 // Every id that has a text, for the checks that each catalogue holds them all.
@@ -378,6 +398,26 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::ZipNameUnread,
     MessageId::ZipMacDropped,
     MessageId::ZipReadIn,
+    MessageId::ArchiveColumnName,
+    MessageId::ArchiveColumnNewName,
+    MessageId::ArchiveColumnWhere,
+    MessageId::ArchiveSummary,
+    MessageId::ArchiveReadIn,
+    MessageId::ArchiveMarkDropped,
+    MessageId::ArchiveHintChanges,
+    MessageId::ArchiveHintUnread,
+    MessageId::ArchiveHintDropped,
+    MessageId::ArchiveNotListed,
+    MessageId::ArchiveUndone,
+    MessageId::ArchiveTitle,
+    MessageId::ArchiveMenu,
+    MessageId::ArchiveOpen,
+    MessageId::ArchiveRepair,
+    MessageId::ArchiveUndo,
+    MessageId::ArchiveStop,
+    MessageId::ArchiveDropMac,
+    MessageId::ArchiveFilter,
+    MessageId::ArchiveEncoding,
     MessageId::HistoryTitle,
     MessageId::HistoryMenu,
     MessageId::HistoryUndo,

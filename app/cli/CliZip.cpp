@@ -2,6 +2,7 @@
 
 #include "CliRun.h"
 #include "JsonText.h"
+#include "app/common/ArchiveRun.h"
 #include "archive/ArchiveRepair.h"
 #include "model/Journal.h"
 #include "platform/JournalFiles.h"
@@ -104,18 +105,14 @@ bool RepairArchive(const std::u16string &path, const CliOptions &options, Archiv
     }
     archive::RepairChoices choices;
     choices.dropMacMetadata = options.dropMacMetadata;
-    std::int64_t renamed = 0;
-    std::int64_t dropped = 0;
+    const RepairCounts counts = CountRepair(listed, choices);
     for (std::size_t i = 0; i < listed.directory.entries.size(); ++i) {
         const archive::ZipEntry &entry = listed.directory.entries[i];
         const archive::EntryName &named = listed.names.entries[i];
         const std::u16string old = platform::FromFileSystemPath(entry.name);
-        if (!archive::Kept(entry, choices)) {
-            ++dropped;
+        if (!archive::Kept(entry, choices))
             continue;
-        }
         if (named.changes) {
-            ++renamed;
             reporter.Entry(path, old, &named.name, nullptr, nullptr);
         } else if (named.twinOf >= 0) {
             const Message why = Said(MessageId::ZipTwinEntry, {Verbatim(platform::ForDisplay(platform::FromFileSystemPath(
@@ -131,36 +128,19 @@ bool RepairArchive(const std::u16string &path, const CliOptions &options, Archiv
         return true;
     }
     if (options.dryRun) {
-        reporter.Archive(path, "would_repair", Said(MessageId::ZipWouldRepair, {Verbatim(path), platform::Count(renamed)}),
+        reporter.Archive(path, "would_repair", Said(MessageId::ZipWouldRepair, {Verbatim(path), platform::Count(counts.renamed)}),
                          false);
         return true;
     }
-    // The repair is a run of its own in the journal, so that it can be undone:
-    // its plan names the original kept beside the archive, with what each holds.
+    // The repair is a run of its own in the journal, so that it can be undone.
     const std::optional<std::u16string> journals = platform::JournalFolder();
-    std::unique_ptr<RunJournal> journal;
-    const auto plan = [&](const archive::KeptOriginal &kept) {
-        journal = journals ? RunJournal::Begin(*journals, 1, "velmora-cli") : nullptr;
-        if (!journal)
-            return false;
-        journal->Intend(0, kept.path, listed.path, kept.identity);
-        std::string note;
-        journal->AppendArchiveNote(note, 0, kept.originalSha256, kept.repairedSha256);
-        return journal->AppendPlan(note) && journal->CommitPlan(1);
-    };
-    if (const Message failure = archive::RepairInPlace(listed, choices, plan); !failure.Empty()) {
-        journal.reset();
-        reporter.Archive(path, "failed", Said(MessageId::ZipNotRepaired, {Verbatim(path), failure}), true);
+    if (const RepairOutcome outcome = RepairJournaled(listed, choices, journals, "velmora-cli");
+        !outcome.failure.Empty()) {
+        reporter.Archive(path, "failed", Said(MessageId::ZipNotRepaired, {Verbatim(path), outcome.failure}), true);
         return false;
     }
-    journal->Done(0);
-    journal->End(false);
-    journal.reset();
     PruneJournals(*journals);
-    Message said = Said(MessageId::ZipRepaired, {Verbatim(path), platform::Count(renamed)});
-    if (dropped > 0)
-        said = platform::FollowedBy(std::move(said), Said(MessageId::ZipMacDropped, {platform::Count(dropped)}));
-    reporter.Archive(path, "repaired", said, false);
+    reporter.Archive(path, "repaired", RepairedMessage(path, counts), false);
     return true;
 }
 

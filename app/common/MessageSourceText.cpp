@@ -378,6 +378,46 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "%1 件の macOS の付属ファイル (__MACOSX/、._) を除きました");
     case MessageId::ZipReadIn:
         return QT_TRANSLATE_NOOP("Message", "名前を %1 として読みました");
+    case MessageId::ArchiveColumnName:
+        return QT_TRANSLATE_NOOP("Message", "ZIP の中の名前");
+    case MessageId::ArchiveColumnNewName:
+        return QT_TRANSLATE_NOOP("Message", "新しい名前");
+    case MessageId::ArchiveColumnWhere:
+        return QT_TRANSLATE_NOOP("Message", "場所");
+    case MessageId::ArchiveSummary:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイル %1 個: 直す名前 %2 件、同じ名前 (NFC) の項目 %3 件、文字コードを決められない名前 %4 件、除く付属ファイル %5 件");
+    case MessageId::ArchiveReadIn:
+        return QT_TRANSLATE_NOOP("Message", "%1 の名前は %2 として読みました");
+    case MessageId::ArchiveMarkDropped:
+        return QT_TRANSLATE_NOOP("Message", "除");
+    case MessageId::ArchiveHintChanges:
+        return QT_TRANSLATE_NOOP("Message", "%1 に直します");
+    case MessageId::ArchiveHintUnread:
+        return QT_TRANSLATE_NOOP("Message", "名前の文字コードを決められないため、そのままにします (「文字コード」で指定できます)");
+    case MessageId::ArchiveHintDropped:
+        return QT_TRANSLATE_NOOP("Message", "macOS の付属ファイルのため、修正した ZIP ファイルには入れません");
+    case MessageId::ArchiveNotListed:
+        return QT_TRANSLATE_NOOP("Message", "%1 は ZIP ファイルとして読めませんでした: %2");
+    case MessageId::ArchiveUndone:
+        return QT_TRANSLATE_NOOP("Message", "%1 を修正する前の ZIP ファイルに戻しました");
+    case MessageId::ArchiveTitle:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの中の名前");
+    case MessageId::ArchiveMenu:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの中の名前…");
+    case MessageId::ArchiveOpen:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルを開く…");
+    case MessageId::ArchiveRepair:
+        return QT_TRANSLATE_NOOP("Message", "実行");
+    case MessageId::ArchiveUndo:
+        return QT_TRANSLATE_NOOP("Message", "元に戻す");
+    case MessageId::ArchiveStop:
+        return QT_TRANSLATE_NOOP("Message", "停止");
+    case MessageId::ArchiveDropMac:
+        return QT_TRANSLATE_NOOP("Message", "macOS の付属ファイル (__MACOSX/、._) を除く");
+    case MessageId::ArchiveFilter:
+        return QT_TRANSLATE_NOOP("Message", "ZIP ファイル (*.zip)");
+    case MessageId::ArchiveEncoding:
+        return QT_TRANSLATE_NOOP("Message", "文字コード:");
     }
     return "%1";
 }

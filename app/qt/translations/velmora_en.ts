@@ -836,6 +836,86 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Names read as %1</translation>
     </message>
     <message>
+        <source>ZIP の中の名前</source>
+        <translation>Name in the ZIP</translation>
+    </message>
+    <message>
+        <source>新しい名前</source>
+        <translation>New name</translation>
+    </message>
+    <message>
+        <source>場所</source>
+        <translation>Where</translation>
+    </message>
+    <message>
+        <source>ZIP ファイル %1 個: 直す名前 %2 件、同じ名前 (NFC) の項目 %3 件、文字コードを決められない名前 %4 件、除く付属ファイル %5 件</source>
+        <translation>%1 ZIP files: %2 names to repair, %3 entries with the same name (NFC), %4 names in no known encoding, %5 macOS extras left out</translation>
+    </message>
+    <message>
+        <source>%1 の名前は %2 として読みました</source>
+        <translation>Names of %1 read as %2</translation>
+    </message>
+    <message>
+        <source>除</source>
+        <translation>Out</translation>
+    </message>
+    <message>
+        <source>%1 に直します</source>
+        <translation>Repaired to %1</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、そのままにします (「文字コード」で指定できます)</source>
+        <translation>The name's encoding cannot be told, so it is left as it is (choose one under "Encoding")</translation>
+    </message>
+    <message>
+        <source>macOS の付属ファイルのため、修正した ZIP ファイルには入れません</source>
+        <translation>A macOS extra: left out of the repaired ZIP file</translation>
+    </message>
+    <message>
+        <source>%1 は ZIP ファイルとして読めませんでした: %2</source>
+        <translation>%1 could not be read as a ZIP file: %2</translation>
+    </message>
+    <message>
+        <source>%1 を修正する前の ZIP ファイルに戻しました</source>
+        <translation>%1 is the ZIP file it was before the repair again</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中の名前</source>
+        <translation>Names inside ZIP files</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中の名前…</source>
+        <translation>Names inside ZIP files…</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルを開く…</source>
+        <translation>Open ZIP files…</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>Repair</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>macOS の付属ファイル (__MACOSX/、._) を除く</source>
+        <translation>Leave out macOS extras (__MACOSX/, ._)</translation>
+    </message>
+    <message>
+        <source>ZIP ファイル (*.zip)</source>
+        <translation>ZIP files (*.zip)</translation>
+    </message>
+    <message>
+        <source>文字コード:</source>
+        <translation>Encoding:</translation>
+    </message>
+    <message>
         <source>実行の履歴</source>
         <translation>Run history</translation>
     </message>

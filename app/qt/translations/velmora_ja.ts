@@ -836,6 +836,86 @@
         <translation>名前を %1 として読みました</translation>
     </message>
     <message>
+        <source>ZIP の中の名前</source>
+        <translation>ZIP の中の名前</translation>
+    </message>
+    <message>
+        <source>新しい名前</source>
+        <translation>新しい名前</translation>
+    </message>
+    <message>
+        <source>場所</source>
+        <translation>場所</translation>
+    </message>
+    <message>
+        <source>ZIP ファイル %1 個: 直す名前 %2 件、同じ名前 (NFC) の項目 %3 件、文字コードを決められない名前 %4 件、除く付属ファイル %5 件</source>
+        <translation>ZIP ファイル %1 個: 直す名前 %2 件、同じ名前 (NFC) の項目 %3 件、文字コードを決められない名前 %4 件、除く付属ファイル %5 件</translation>
+    </message>
+    <message>
+        <source>%1 の名前は %2 として読みました</source>
+        <translation>%1 の名前は %2 として読みました</translation>
+    </message>
+    <message>
+        <source>除</source>
+        <translation>除</translation>
+    </message>
+    <message>
+        <source>%1 に直します</source>
+        <translation>%1 に直します</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、そのままにします (「文字コード」で指定できます)</source>
+        <translation>名前の文字コードを決められないため、そのままにします (「文字コード」で指定できます)</translation>
+    </message>
+    <message>
+        <source>macOS の付属ファイルのため、修正した ZIP ファイルには入れません</source>
+        <translation>macOS の付属ファイルのため、修正した ZIP ファイルには入れません</translation>
+    </message>
+    <message>
+        <source>%1 は ZIP ファイルとして読めませんでした: %2</source>
+        <translation>%1 は ZIP ファイルとして読めませんでした: %2</translation>
+    </message>
+    <message>
+        <source>%1 を修正する前の ZIP ファイルに戻しました</source>
+        <translation>%1 を修正する前の ZIP ファイルに戻しました</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中の名前</source>
+        <translation>ZIP ファイルの中の名前</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中の名前…</source>
+        <translation>ZIP ファイルの中の名前…</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルを開く…</source>
+        <translation>ZIP ファイルを開く…</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>macOS の付属ファイル (__MACOSX/、._) を除く</source>
+        <translation>macOS の付属ファイル (__MACOSX/、._) を除く</translation>
+    </message>
+    <message>
+        <source>ZIP ファイル (*.zip)</source>
+        <translation>ZIP ファイル (*.zip)</translation>
+    </message>
+    <message>
+        <source>文字コード:</source>
+        <translation>文字コード:</translation>
+    </message>
+    <message>
         <source>実行の履歴</source>
         <translation>実行の履歴</translation>
     </message>

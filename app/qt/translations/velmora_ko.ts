@@ -836,6 +836,86 @@
         <translation>이름을 %1(으)로 읽었습니다</translation>
     </message>
     <message>
+        <source>ZIP の中の名前</source>
+        <translation>ZIP 안의 이름</translation>
+    </message>
+    <message>
+        <source>新しい名前</source>
+        <translation>새 이름</translation>
+    </message>
+    <message>
+        <source>場所</source>
+        <translation>위치</translation>
+    </message>
+    <message>
+        <source>ZIP ファイル %1 個: 直す名前 %2 件、同じ名前 (NFC) の項目 %3 件、文字コードを決められない名前 %4 件、除く付属ファイル %5 件</source>
+        <translation>ZIP 파일 %1개: 고칠 이름 %2개, 같은 이름(NFC)의 항목 %3개, 문자 코드를 정할 수 없는 이름 %4개, 뺄 macOS 부속 파일 %5개</translation>
+    </message>
+    <message>
+        <source>%1 の名前は %2 として読みました</source>
+        <translation>%1의 이름을 %2(으)로 읽었습니다</translation>
+    </message>
+    <message>
+        <source>除</source>
+        <translation>뺌</translation>
+    </message>
+    <message>
+        <source>%1 に直します</source>
+        <translation>%1(으)로 고칩니다</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、そのままにします (「文字コード」で指定できます)</source>
+        <translation>이름의 문자 코드를 정할 수 없어 그대로 둡니다 ("문자 코드"에서 지정할 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>macOS の付属ファイルのため、修正した ZIP ファイルには入れません</source>
+        <translation>macOS 부속 파일이므로 고친 ZIP 파일에 넣지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 は ZIP ファイルとして読めませんでした: %2</source>
+        <translation>%1을(를) ZIP 파일로 읽을 수 없었습니다: %2</translation>
+    </message>
+    <message>
+        <source>%1 を修正する前の ZIP ファイルに戻しました</source>
+        <translation>%1을(를) 고치기 전의 ZIP 파일로 되돌렸습니다</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中の名前</source>
+        <translation>ZIP 파일 안의 이름</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルの中の名前…</source>
+        <translation>ZIP 파일 안의 이름…</translation>
+    </message>
+    <message>
+        <source>ZIP ファイルを開く…</source>
+        <translation>ZIP 파일 열기…</translation>
+    </message>
+    <message>
+        <source>実行</source>
+        <translation>실행</translation>
+    </message>
+    <message>
+        <source>元に戻す</source>
+        <translation>되돌리기</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>정지</translation>
+    </message>
+    <message>
+        <source>macOS の付属ファイル (__MACOSX/、._) を除く</source>
+        <translation>macOS 부속 파일 (__MACOSX/, ._) 빼기</translation>
+    </message>
+    <message>
+        <source>ZIP ファイル (*.zip)</source>
+        <translation>ZIP 파일 (*.zip)</translation>
+    </message>
+    <message>
+        <source>文字コード:</source>
+        <translation>문자 코드:</translation>
+    </message>
+    <message>
         <source>実行の履歴</source>
         <translation>실행 기록</translation>
     </message>

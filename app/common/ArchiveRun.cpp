@@ -1,0 +1,53 @@
+#include "ArchiveRun.h"
+
+#include "model/Journal.h"
+
+namespace velmora {
+
+using platform::Message;
+using platform::MessageId;
+
+RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::RepairChoices &choices,
+                              const std::optional<std::u16string> &journalFolder, std::string_view by)
+{
+    std::unique_ptr<RunJournal> journal;
+    const auto plan = [&](const archive::KeptOriginal &kept) {
+        journal = journalFolder ? RunJournal::Begin(*journalFolder, 1, by) : nullptr;
+        if (!journal)
+            return false;
+        journal->Intend(0, kept.path, archive.path, kept.identity);
+        std::string note;
+        journal->AppendArchiveNote(note, 0, kept.originalSha256, kept.repairedSha256);
+        return journal->AppendPlan(note) && journal->CommitPlan(1);
+    };
+    RepairOutcome outcome;
+    outcome.failure = archive::RepairInPlace(archive, choices, plan);
+    if (!outcome.failure.Empty())
+        return outcome;
+    journal->Done(0);
+    journal->End(false);
+    outcome.journal = journal->Path();
+    return outcome;
+}
+
+RepairCounts CountRepair(const archive::ListedArchive &archive, const archive::RepairChoices &choices) noexcept
+{
+    RepairCounts counts;
+    for (std::size_t i = 0; i < archive.directory.entries.size() && i < archive.names.entries.size(); ++i) {
+        if (!archive::Kept(archive.directory.entries[i], choices))
+            ++counts.dropped;
+        else if (archive.names.entries[i].changes)
+            ++counts.renamed;
+    }
+    return counts;
+}
+
+Message RepairedMessage(std::u16string_view path, const RepairCounts &counts)
+{
+    Message said = platform::Said(MessageId::ZipRepaired, {platform::Verbatim(std::u16string(path)), platform::Count(counts.renamed)});
+    if (counts.dropped > 0)
+        said = platform::FollowedBy(std::move(said), platform::Said(MessageId::ZipMacDropped, {platform::Count(counts.dropped)}));
+    return said;
+}
+
+} // namespace velmora
