@@ -10,6 +10,7 @@
 #include "model/RecoveryRun.h"
 #include "model/RunReport.h"
 #include "platform/FileSystemEncoding.h"
+#include "platform/FileUriList.h"
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
 
@@ -48,12 +49,26 @@ std::u16string RawName(const archive::ZipEntry &entry)
 
 } // namespace
 
+// The listed archive's file opened again for its repair: only while its
+// path names the object listed.
+bool ArchiveSession::Reopen(archive::ListedArchive &listed)
+{
+    auto source = std::make_unique<archive::FileSource>(listed.path);
+    if (!source->Opened() || source->Identity() != listed.identity)
+        return false;
+    listed.source = std::move(source);
+    return true;
+}
+
 // Each path read as an archive, on the worker's thread; or why not.
 void ArchiveSession::ListAll(const std::vector<std::u16string> &paths, const NameDecoding &decoding, TwinChoice twins,
                              Listing &listed, std::vector<Message> &refused)
 {
     for (const std::u16string &path : paths) {
         auto archive = std::make_unique<archive::ListedArchive>(archive::ListArchive(path, decoding, twins));
+        // Not held open while it is only shown: Windows would let no other
+        // program (nor an undo) replace or remove it meanwhile.
+        archive->source.reset();
         if (archive->failure.Empty())
             listed.push_back(std::move(archive));
         else
@@ -81,6 +96,18 @@ bool LooksLikeZip(std::u16string_view path) noexcept
     return std::equal(ending.begin(), ending.end(), kEnding.begin(), [](char16_t a, char16_t b) {
         return (a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a - u'A' + u'a') : a) == b;
     });
+}
+
+std::vector<std::u16string> ArchivesDropped(std::string_view uriList, std::string_view localHost)
+{
+    std::vector<std::u16string> archives;
+    if (static_cast<std::size_t>(std::count(uriList.begin(), uriList.end(), '\n')) > kArchivesDroppedAtMost)
+        return archives;
+    platform::ForEachDroppedUri(uriList, localHost, [&](platform::DroppedUri &item) {
+        if (item.refusal == platform::MessageId::Verbatim && LooksLikeZip(item.path))
+            archives.push_back(std::move(item.path));
+    });
+    return archives;
 }
 
 ArchiveSession::ArchiveSession(MainThreadCaller &mainThread, ArchiveView &view, const platform::Catalogue &texts)
@@ -363,7 +390,11 @@ void ArchiveSession::Repair()
                 if (self.StopRequested())
                     break;
                 const RepairCounts counts = CountRepair(*listed, choices);
-                RepairOutcome outcome = RepairJournaled(*listed, choices, journals, kWriter);
+                RepairOutcome outcome;
+                if (!Reopen(*listed))
+                    outcome.failure = platform::Said(MessageId::ReplacedSinceListed);
+                else
+                    outcome = RepairJournaled(*listed, choices, journals, kWriter);
                 const Message said = outcome.failure.Empty()
                                          ? RepairedMessage(listed->path, counts)
                                          : platform::Said(MessageId::ZipNotRepaired,

@@ -53,6 +53,13 @@ enum class ArchiveRowState : std::uint8_t { Changes, Unchanged, Twin, Unread, Dr
 // what a drop or a second start hands the archives' dialog.
 bool LooksLikeZip(std::u16string_view path) noexcept;
 
+// The local paths of a drop's "text/uri-list" that look like zip archives,
+// in order. Only a drop of a few items is looked at (a drop of zip files
+// is a handful): a long list is left to the walk's thread, never read
+// through on the window's.
+inline constexpr std::size_t kArchivesDroppedAtMost = 256;
+std::vector<std::u16string> ArchivesDropped(std::string_view uriList, std::string_view localHost);
+
 // The archives a window lists and repairs: each entry beside its right
 // name, read in one encoding for the whole archive (detected, or the
 // user's "文字コード"), twins marked. A repair is the one velmora-cli
@@ -118,6 +125,7 @@ private:
     const archive::ListedArchive &ArchiveOf(const Row &row) const noexcept { return *archives_[row.archive]; }
     // Lists `paths` off the window's thread; what was listed joins the
     // list, or (`replace`) becomes it.
+    static bool Reopen(archive::ListedArchive &listed);
     static void ListAll(const std::vector<std::u16string> &paths, const NameDecoding &decoding, TwinChoice twins,
                         Listing &listed, std::vector<platform::Message> &refused);
     void StartListing(std::vector<std::u16string> paths, bool replace);

@@ -48,14 +48,15 @@ inline constexpr ButtonPlan kToolBar[] = {
 // the switch that repairs mojibake names.
 // Then the newest run taken back (Ctrl+Z, again for the one before), the
 // runs of the journals to choose one from, and the folder of the journals.
-// Last, the folders the background instance keeps right.
+// Then the folders the background instance keeps right; last, the names
+// inside zip archives, listed and repaired in a window of their own.
 enum class GridMenuItem {
     ShowChange, KeepBoth, TrashSameTwins, Encoding, FixMojibake, KeepCjkCompat, Undo, History, OpenJournals,
-    WatchedFolders
+    WatchedFolders, Archives
 };
 inline constexpr GridMenuItem kGridMenu[] = {GridMenuItem::ShowChange,    GridMenuItem::KeepBoth,    GridMenuItem::TrashSameTwins,
                                              GridMenuItem::Encoding,      GridMenuItem::FixMojibake, GridMenuItem::KeepCjkCompat,
                                              GridMenuItem::Undo,          GridMenuItem::History,     GridMenuItem::OpenJournals,
-                                             GridMenuItem::WatchedFolders};
+                                             GridMenuItem::WatchedFolders, GridMenuItem::Archives};
 
 } // namespace velmora::plan

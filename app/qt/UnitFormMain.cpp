@@ -1,5 +1,6 @@
 #include "UnitFormMain.h"
 #include "ElidedLabel.h"
+#include "app/common/ArchiveSession.h"
 #include "app/common/RememberedChoices.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
@@ -10,6 +11,7 @@
 #include "MainThreadHandOver.h"
 #include "QtSettings.h"
 #include "QtText.h"
+#include "TFormArchive.h"
 #include "TFormHistory.h"
 #include "TFormWatch.h"
 #include "app/common/WatchedFolders.h"
@@ -127,6 +129,7 @@ void TFormMain::BindHandlers()
     bind(ActionHistory, &TFormMain::ActionHistoryExecute);
     bind(ActionTrashSameTwins, &TFormMain::ActionTrashSameTwinsExecute);
     bind(ActionWatchedFolders, &TFormMain::ActionWatchedFoldersExecute);
+    bind(ActionArchives, &TFormMain::ActionArchivesExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this, [this](QAction *choice) {
         CallHandler(this, [&] {
             ActionEncodingExecute(choice);
@@ -207,6 +210,24 @@ void TFormMain::ActionWatchedFoldersExecute(QObject *)
     procedures.undo = [this](const std::u16string &journal) { FSession->UndoRun(journal); };
     TFormWatch dialog(std::move(procedures), this);
     dialog.exec();
+}
+
+void TFormMain::ActionArchivesExecute(QObject *)
+{
+    OpenArchives({});
+}
+
+void TFormMain::OpenArchives(std::vector<std::u16string> paths)
+{
+    if (!FArchives) {
+        FArchives = new TFormArchive(FTexts, this);
+        FArchives->setWindowFlag(Qt::Window);
+        // Its repairs are runs of the journals: 元に戻す here takes them back too.
+        connect(FArchives, &TFormArchive::WorkDone, this, [this] { CallHandler(this, [this] { FSession->ReadHistory(); }); });
+    }
+    std::erase_if(paths, [](const std::u16string &path) { return !LooksLikeZip(path); });
+    FArchives->TakeChoices(FSession->Decoding(), FSession->KeepBoth());
+    FArchives->OpenArchives(std::move(paths));
 }
 
 void TFormMain::TakeHandOver(const std::vector<std::u16string> &handedOver) noexcept
@@ -371,7 +392,9 @@ void TFormMain::ActionSelectFileExecute(QObject *)
     std::vector<std::u16string> paths;
     for (const QString &path : chosen)
         paths.push_back(platform::ExactPathOf(ToU16(path)));
-    AddChosenPaths(std::move(paths));
+    AddChosenPaths(paths);
+    if (std::any_of(paths.begin(), paths.end(), [](const std::u16string &path) { return LooksLikeZip(path); }))
+        OpenArchives(std::move(paths));
 }
 
 // Qt's own dialog, in its detail view, gives the date column the width of
@@ -416,6 +439,8 @@ void TFormMain::OpenPaths(const std::vector<std::u16string> &paths) noexcept
         for (const std::u16string &path : paths)
             items.push_back({path});
         std::u16string refused = FSession->AddDropped(items, ActionIncludeSubfolders->isChecked());
+        if (std::any_of(paths.begin(), paths.end(), [](const std::u16string &path) { return LooksLikeZip(path); }))
+            OpenArchives(paths);
         if (!refused.empty())
             throw platform::Exception(platform::Verbatim(std::move(refused)));
     });
@@ -448,6 +473,8 @@ void TFormMain::DragDrop(const QMimeData *Data, const QPoint &)
                                                                                : FDraggedUris);
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     refused = FSession->AddDroppedUris(AsView(*list), list, host.toStdString(), ActionIncludeSubfolders->isChecked());
+    if (std::vector<std::u16string> archives = ArchivesDropped(AsView(*list), AsView(host)); !archives.empty())
+        OpenArchives(std::move(archives));
     if (!refused.empty())
         throw platform::Exception(platform::Verbatim(std::move(refused)));
 }

@@ -114,6 +114,10 @@ private:
     void ActionOpenJournalsExecute(QObject *Sender);
     void ActionTrashSameTwinsExecute(QObject *Sender);
     void ActionWatchedFoldersExecute(QObject *Sender);
+    // 「ZIP ファイルの中の名前…」: the archives' window, beside this one; the
+    // zip files among `paths` (a drop, a choice, a hand-over) listed in it.
+    void ActionArchivesExecute(QObject *Sender);
+    void OpenArchives(std::vector<std::u16string> paths);
     // The decoding the menu's choices stand for, and the choices set from one.
     NameDecoding ChosenDecoding() const;
     void ShowDecoding(const NameDecoding &decoding);
@@ -186,6 +190,7 @@ private:
     QAction *ActionOpenJournals = nullptr;
     QAction *ActionTrashSameTwins = nullptr;
     QAction *ActionWatchedFolders = nullptr;
+    QAction *ActionArchives = nullptr;
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     // "未処理のみ", pressed while any choice but all rows is on; its arrow's
@@ -208,6 +213,8 @@ private:
     SettingsKeeper FSettings;
     // The history dialog while it is open, given the runs as they are read.
     class TFormHistory *FHistory = nullptr;
+    // The archives' window, once opened: kept, with what it listed.
+    class TFormArchive *FArchives = nullptr;
     QTimer *FSettingsQuiet = nullptr;
 };
 

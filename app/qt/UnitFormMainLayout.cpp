@@ -168,6 +168,8 @@ void TFormMain::BuildLayout()
     NameShortcut(ActionUndo, QKeySequence::Undo);
     ActionHistory = Make<QAction>("ActionHistory", ToQString(FTexts.Template(platform::MessageId::HistoryMenu)),
                                   ActionList1);
+    ActionArchives = Make<QAction>("ActionArchives", ToQString(FTexts.Template(platform::MessageId::ArchiveMenu)),
+                                   ActionList1);
     ActionOpenJournals = Make<QAction>("ActionOpenJournals", tr("実行記録のフォルダーを開く"), ActionList1);
     ActionFixMojibake = Make<QAction>("ActionFixMojibake", tr("文字化けを直す"), ActionList1);
     ActionFixMojibake->setCheckable(true);
@@ -300,6 +302,7 @@ void TFormMain::BuildLayout()
         case GridMenuItem::History: GridFile->addAction(ActionHistory); break;
         case GridMenuItem::OpenJournals: GridFile->addAction(ActionOpenJournals); break;
         case GridMenuItem::WatchedFolders: GridFile->addAction(ActionWatchedFolders); break;
+        case GridMenuItem::Archives: GridFile->addAction(ActionArchives); break;
         }
     }
 

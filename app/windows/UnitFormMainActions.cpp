@@ -406,6 +406,9 @@ void TFormMain::GridFileContextMenu(POINT screen)
         case plan::GridMenuItem::WatchedFolders:
             ::AppendMenuW(menu, MF_STRING, ActionWatchedFolders, LoadWideText(IDS_WATCHED_FOLDERS).c_str());
             break;
+        case plan::GridMenuItem::Archives:
+            // The archives' window of this host is not built yet: no item.
+            break;
         }
     }
     const int command = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, FHandle, nullptr);

@@ -1,0 +1,215 @@
+// Zip archives dropped on the real window: listed in the archives' window
+// beside their right names, repaired in place, and taken back, on real
+// files in a temp folder, waited for by what the windows signal.
+
+#include "app/qt/FormDriver.h"
+#include "app/qt/TFormArchive.h"
+#include "archive/ZipArchive.h"
+#include "support/FreshSettings.h"
+#include "support/Program.h"
+#include "support/QtFiles.h"
+#include "support/ZipBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace velmora::test::qt;
+
+namespace {
+
+// "が" decomposed and "資料", as the Finder writes them: UTF-8 without the flag.
+const std::string kDecomposedGa = "\xE3\x81\x8B\xE3\x82\x99";
+const std::string kShiryo = "\xE8\xB3\x87\xE6\x96\x99";
+// "見積" and "資料" in CP932, as Japanese Windows writes them.
+const std::string kMitsumoriCp932 = "\x8C\xA9\x90\xCF";
+const std::string kShiryoCp932 = "\x8E\x91\x97\xBF";
+
+QByteArray FinderZip()
+{
+    const std::string bytes = BuildZip({
+                                           {.name = kShiryo + "/", .data = {}, .externalAttributes = 040755U << 16},
+                                           {.name = kShiryo + "/" + kDecomposedGa + ".txt", .data = "contents"},
+                                           {.name = "__MACOSX/", .data = {}},
+                                           {.name = "__MACOSX/._" + kDecomposedGa + ".txt", .data = "fork"},
+                                       })
+                                  .bytes;
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString ArchiveCell(const QWidget &form, int row, ArchiveColumn column)
+{
+    const QAbstractItemModel *model = Child<QTableView>(form, "GridArchive")->model();
+    return model->data(model->index(row, static_cast<int>(column)), Qt::DisplayRole).toString();
+}
+
+// The archives' window the main window opened, once its work is done.
+TFormArchive *ArchivesListed(TFormMain &form)
+{
+    auto *archives = form.findChild<TFormArchive *>(QStringLiteral("FormArchive"));
+    if (!archives)
+        return nullptr;
+    QSignalSpy done(archives, &TFormArchive::WorkDone);
+    if (archives->Session().Working() && !done.wait(30000))
+        return nullptr;
+    return archives;
+}
+
+bool Click(TFormArchive &archives, const char *button)
+{
+    QSignalSpy done(&archives, &TFormArchive::WorkDone);
+    auto *pushed = Child<QPushButton>(archives, button);
+    if (!pushed || !pushed->isEnabled())
+        return false;
+    pushed->click();
+    return done.count() == 1 || done.wait(30000);
+}
+
+// The names of the archive on the disk, read by another program.
+QStringList FlaggedNames(const QString &path)
+{
+    const ProgramRun check = RunProgram(
+        u"/usr/bin/python3",
+        {u"-c", u"import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                u"print('\\n'.join(('F ' if i.flag_bits & 0x800 else '- ') + i.filename for i in z.infolist()))",
+         path.toStdU16String()});
+    if (check.status != 0)
+        return {QString::fromStdString(check.err)};
+    return QString::fromStdString(check.out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class FormArchiveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { velmora::test::UseOwnStateFolder(); }
+
+    void aDroppedZipIsListedRepairedAndTakenBackByTheWindowsUndo();
+    void theArchivesOwnUndoAndTheFinderExtrasLeftOut();
+    void theEncodingChosenReadsTheNamesAgain();
+};
+
+void FormArchiveTest::aDroppedZipIsListedRepairedAndTakenBackByTheWindowsUndo()
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        QSKIP("python3 is not installed: the archive cannot be checked by another program");
+    RawTemporaryDir dir;
+    const QByteArray original = FinderZip();
+    const QString path = MakeFile(dir, QStringLiteral("見積.zip"), original);
+    TFormMain form;
+    form.show();
+    std::unique_ptr<QMimeData> data(FileUrls({path}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    // The archive's own name on the window's list, its entries in the archives' window.
+    QCOMPARE(Rows(form), 1);
+    TFormArchive *archives = ArchivesListed(form);
+    QVERIFY(archives);
+    QVERIFY(archives->isVisible());
+    QCOMPARE(Child<QTableView>(*archives, "GridArchive")->model()->rowCount(), 4);
+    QCOMPARE(ArchiveCell(*archives, 1, ArchiveColumn::Name), QString::fromUtf8(kDecomposedGa + ".txt"));
+    QCOMPARE(ArchiveCell(*archives, 1, ArchiveColumn::NewName), QStringLiteral("が.txt"));
+    QCOMPARE(ArchiveCell(*archives, 1, ArchiveColumn::Folder), QStringLiteral("見積.zip › 資料/"));
+    QCOMPARE(ArchiveCell(*archives, 1, ArchiveColumn::Mark), QStringLiteral("✔"));
+    QVERIFY2(Child<QLabel>(*archives, "LabelArchiveStatus")->text().startsWith(QStringLiteral("ZIP ファイル 1 個: 直す名前 3 件")),
+             qPrintable(Child<QLabel>(*archives, "LabelArchiveStatus")->text()));
+    QCOMPARE(Child<QPushButton>(*archives, "ButtonRepairArchive")->text(), QStringLiteral("実行"));
+
+    QSignalSpy historyRead(&form, &TFormMain::HistoryRead);
+    QVERIFY(Click(*archives, "ButtonRepairArchive"));
+    QVERIFY2(Child<QPlainTextEdit>(*archives, "MemoArchiveLog")->toPlainText().contains(QStringLiteral("3 件の名前を直しました")),
+             qPrintable(Child<QPlainTextEdit>(*archives, "MemoArchiveLog")->toPlainText()));
+    const QStringList names = FlaggedNames(path);
+    QVERIFY2(names.contains(QStringLiteral("F 資料/が.txt")), qPrintable(names.join(u'|')));
+    QVERIFY2(names.contains(QStringLiteral("F 資料/")), qPrintable(names.join(u'|')));
+    QVERIFY2(names.contains(QStringLiteral("- __MACOSX/")), qPrintable(names.join(u'|')));
+    QVERIFY(!Child<QPushButton>(*archives, "ButtonRepairArchive")->isEnabled());
+
+    // The window's 元に戻す takes back the newest run: this repair.
+    // Once the journals are read after it (a read begun before may end first).
+    QAction *undo = Child<QAction>(form, "ActionUndo");
+    for (int reads = 0; !undo->isEnabled() && reads < 5; ++reads)
+        QVERIFY(historyRead.wait(30000));
+    QVERIFY(undo->isEnabled());
+    QSignalSpy undone(&form, &TFormMain::RenameRunCompleted);
+    undo->trigger();
+    QVERIFY(undone.count() == 1 || undone.wait(30000));
+    QCOMPARE(Content(dir, QStringLiteral("見積.zip")), original);
+    QCOMPARE(Names(dir), QStringList{QStringLiteral("見積.zip")});
+}
+
+void FormArchiveTest::theArchivesOwnUndoAndTheFinderExtrasLeftOut()
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        QSKIP("python3 is not installed: the archive cannot be checked by another program");
+    RawTemporaryDir dir;
+    const QByteArray original = FinderZip();
+    const QString path = MakeFile(dir, QStringLiteral("finder.zip"), original);
+    TFormMain form;
+    form.show();
+    Child<QAction>(form, "ActionArchives")->trigger();
+    TFormArchive *archives = ArchivesListed(form);
+    QVERIFY(archives);
+    QVERIFY(archives->isVisible());
+    // Opened there (what its 開く… hands over), as a drop on it would.
+    std::unique_ptr<QMimeData> data(FileUrls({path}));
+    QSignalSpy listed(archives, &TFormArchive::WorkDone);
+    QVERIFY(Drop(*archives, *data).dropAccepted);
+    QVERIFY(listed.count() == 1 || listed.wait(30000));
+    QCOMPARE(Child<QTableView>(*archives, "GridArchive")->model()->rowCount(), 4);
+
+    Child<QCheckBox>(*archives, "CheckDropMacMetadata")->setChecked(true);
+    QCOMPARE(ArchiveCell(*archives, 3, ArchiveColumn::Mark), QStringLiteral("除"));
+    QVERIFY(Click(*archives, "ButtonRepairArchive"));
+    QCOMPARE(FlaggedNames(path), (QStringList{QStringLiteral("F 資料/"), QStringLiteral("F 資料/が.txt")}));
+    QCOMPARE(Child<QTableView>(*archives, "GridArchive")->model()->rowCount(), 2);
+
+    QVERIFY(Click(*archives, "ButtonUndoArchive"));
+    QCOMPARE(Content(dir, QStringLiteral("finder.zip")), original);
+    QCOMPARE(Child<QTableView>(*archives, "GridArchive")->model()->rowCount(), 4);
+    QVERIFY(!Child<QPushButton>(*archives, "ButtonUndoArchive")->isEnabled());
+}
+
+void FormArchiveTest::theEncodingChosenReadsTheNamesAgain()
+{
+    RawTemporaryDir dir;
+    const std::string bytes = BuildZip({
+                                           {.name = kMitsumoriCp932 + "/" + kShiryoCp932 + ".txt", .data = "estimate",
+                                            .madeBy = 0x0014, .externalAttributes = 0x20},
+                                       })
+                                  .bytes;
+    const QString path = MakeFile(dir, QStringLiteral("windows.zip"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    TFormMain form;
+    form.show();
+    std::unique_ptr<QMimeData> data(FileUrls({path}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    TFormArchive *archives = ArchivesListed(form);
+    QVERIFY(archives);
+    QCOMPARE(ArchiveCell(*archives, 0, ArchiveColumn::Name), QStringLiteral("\\x8E\\x91\\x97\\xBF.txt"));
+    QCOMPARE(ArchiveCell(*archives, 0, ArchiveColumn::NewName), QStringLiteral("資料.txt"));
+    QCOMPARE(ArchiveCell(*archives, 0, ArchiveColumn::Folder), QStringLiteral("windows.zip › 見積/"));
+    QVERIFY2(Child<QLabel>(*archives, "LabelArchiveStatus")->text().contains(QStringLiteral("windows.zip の名前は Shift_JIS")),
+             qPrintable(Child<QLabel>(*archives, "LabelArchiveStatus")->text()));
+
+    auto *encoding = Child<QComboBox>(*archives, "ComboArchiveEncoding");
+    QCOMPARE(encoding->currentIndex(), 0);
+    const int eucJp = encoding->findText(QStringLiteral("EUC-JP"), Qt::MatchStartsWith);
+    QVERIFY(eucJp > 0);
+    encoding->setCurrentIndex(eucJp);
+    emit encoding->activated(eucJp);
+    QVERIFY(ArchiveCell(*archives, 0, ArchiveColumn::NewName) != QStringLiteral("資料.txt"));
+    encoding->setCurrentIndex(0);
+    emit encoding->activated(0);
+    QCOMPARE(ArchiveCell(*archives, 0, ArchiveColumn::NewName), QStringLiteral("資料.txt"));
+}
+
+QTEST_MAIN(FormArchiveTest)
+#include "FormArchiveTest.moc"
