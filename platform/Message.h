@@ -82,6 +82,7 @@ enum class MessageId : std::uint16_t {
     UnfinishedRun = 1312,  // %1 date, %2 intended, %3 done
     RecoveryQuestion = 1313,
     LeftAsTheyAre = 1314,  // %1 left alone by choice: %2 twins, %3 names not UTF-8
+    LogFailures = 1315,    // %1 ERROR lines in the log, %2 the key that goes to the first
 
     // The grid.
     ColumnSource = 1401,
@@ -313,6 +314,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::CliSkipped,
     MessageId::CliRunsRemoved,
     MessageId::LeftAsTheyAre,
+    MessageId::LogFailures,
     MessageId::TwinExisting,
     MessageId::TwinOwn,
     MessageId::WatchRootNotNfc,

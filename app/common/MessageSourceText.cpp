@@ -330,6 +330,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)");
     case MessageId::LeftAsTheyAre:
         return QT_TRANSLATE_NOOP("Message", "%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件");
+    case MessageId::LogFailures:
+        return QT_TRANSLATE_NOOP("Message", "ログのエラー %1 件: クリックか %2 で最初のエラーへ");
     case MessageId::RecoveryQuestion:
         return QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?");
     case MessageId::ZipNotArchive:

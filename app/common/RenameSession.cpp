@@ -1,6 +1,7 @@
 #include "RenameSession.h"
 
 #include "LeftAlone.h"
+#include "WindowPlan.h"
 
 #include "model/FollowedFolders.h"
 #include "model/MainThreadCaller.h"
@@ -338,7 +339,7 @@ void RenameSession::Clear()
     if (running_)
         return;
     ForgetEntries();
-    view_.HideStatus();
+    HideStatus();
     ShowRows();
 }
 
@@ -372,7 +373,7 @@ void RenameSession::StartWalk(std::vector<std::u16string> roots, TreeScan::Depth
         scan_->Start();
     } catch (...) {
         scan_.reset();
-        view_.HideStatus();
+        HideStatus();
         SetRunning(false);
         throw;
     }
@@ -456,7 +457,7 @@ void RenameSession::Start()
     // then nothing may add to the list or free what it holds.
     SetRunning(true);
     JournalsMayChange();
-    view_.HideStatus();
+    HideStatus();
     view_.ShowRunStarted(list_.Count());
     try {
         // The previous run and walk have ended; their threads are joined here.
@@ -588,7 +589,9 @@ void RenameSession::RunCompleted(const RunSummary &summary)
 
 void RenameSession::ShowLogLine(const LogLine &line)
 {
-    view_.AppendLogLine(Rendered(line, texts_));
+    const std::u16string text = Rendered(line, texts_);
+    logFailures_.Appended(text, line.kind == LogLine::Kind::Error, line.path);
+    view_.AppendLogLine(text);
 }
 
 // A run's line for an entry it did not rename: a warning, not an error,
@@ -623,6 +626,36 @@ void RenameSession::ShowStatus(const platform::Message &status)
     std::u16string text;
     AppendStatusParts(text, status, texts_);
     view_.ShowStatus(text);
+    view_.ShowFailures(logFailures_.Count() == 0
+                           ? std::u16string()
+                           : platform::Rendered(platform::Said(platform::MessageId::LogFailures,
+                                                               {platform::Count(logFailures_.Count()),
+                                                                platform::Verbatim(std::u16string(plan::kFirstFailureKey))}),
+                                                texts_));
+}
+
+void RenameSession::HideStatus()
+{
+    logFailures_.Restart();
+    view_.HideStatus();
+    view_.ShowFailures({});
+}
+
+std::optional<RenameSession::FailureAt> RenameSession::FirstFailure() const
+{
+    const std::optional<LogFailures::Place> &first = logFailures_.First();
+    if (!first)
+        return std::nullopt;
+    FailureAt at{*first, std::nullopt};
+    if (!first->path.empty()) {
+        for (int row = 0; row < RowCount(); ++row) {
+            if (const TRenameFile *entry = EntryAt(row); entry && entry->SourceName() == first->path) {
+                at.row = row;
+                break;
+            }
+        }
+    }
+    return at;
 }
 
 void RenameSession::Stop() noexcept
@@ -837,7 +870,7 @@ void RenameSession::StartRecovery(std::variant<JournalRecord, std::u16string> ru
 {
     SetRunning(true);
     JournalsMayChange();
-    view_.HideStatus();
+    HideStatus();
     try {
         recovery_.reset();
         auto completion = [this, kind, relist](const std::vector<RecoveryOutcome> &outcomes) {
@@ -1116,7 +1149,7 @@ void RenameSession::MoveSameTwinsToTrash()
         sources->push_back(list_.Items(position).SourceName());
     SetRunning(true);
     JournalsMayChange();
-    view_.HideStatus();
+    HideStatus();
     try {
         run_.reset();
         scan_.reset();

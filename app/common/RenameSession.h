@@ -2,6 +2,7 @@
 
 #include "GridCells.h"
 #include "GridOrder.h"
+#include "LogFailures.h"
 #include "SessionRows.h"
 #include "SessionView.h"
 #include "model/Journal.h"
@@ -143,6 +144,17 @@ public:
     void LookForUnfinishedRun(std::function<void(const JournalRecord &)> found);
     bool LookingForUnfinishedRun() const noexcept { return lookout_ != nullptr; }
     void Recover(const JournalRecord &record, bool undo);
+    // The first ERROR line of the log since the last run, walk, undo or
+    // trash move began, and the row of the entry it names while that row
+    // is shown: where a click on the strip's count of them, or its key,
+    // takes the window.
+    struct FailureAt {
+        LogFailures::Place log;
+        std::optional<int> row;
+    };
+    std::optional<FailureAt> FirstFailure() const;
+    int FailureCount() const noexcept { return logFailures_.Count(); }
+
     // Where the journals are, for the window to open; empty when nowhere.
     std::u16string JournalFolderPath() const;
 
@@ -211,6 +223,9 @@ private:
     void ShowLogLine(const LogLine &line);
     void ShowRunLogLine(LogLine line);
     void ShowStatus(const platform::Message &status);
+    // A run, a walk, an undo or a trash move begins: the strip is hidden,
+    // and its count of the log's failures starts again.
+    void HideStatus();
     // What the list becomes after an undo: as it is, as it was before the
     // run undone (relistSources_), or its paths looked at again on the disk.
     enum class Relist { None, FromSources, Again };
@@ -229,6 +244,7 @@ private:
     MainThreadCaller &mainThread_;
     SessionView &view_;
     const platform::Catalogue &texts_;
+    LogFailures logFailures_;
     TRenameFileList list_;
     // The paths on the list, so that none is added twice.
     ListedPaths listed_{list_};

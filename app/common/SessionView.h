@@ -25,6 +25,11 @@ public:
     // The strip beside the tool bar: a walk's counts, how a run ended.
     virtual void ShowStatus(const std::u16string &text) = 0;
     virtual void HideStatus() = 0;
+    // The strip's part that tells how many ERROR lines the log has had since
+    // the last run, walk, undo or trash move began; a click on it, or the
+    // key it names, takes the log to the first (RenameSession::FirstFailure).
+    // Empty: there are none, and the part is hidden.
+    virtual void ShowFailures(const std::u16string &text) = 0;
     // A run or a walk has ended and everything it told has been shown.
     virtual void Completed(Work work) = 0;
     // The runs of the journals have been read again (RenameSession::History):

@@ -2,6 +2,8 @@
 
 // The main window's plan, the same for every window: sizes in pixels at
 // 96 DPI, which a window scales to its monitor.
+#include <string_view>
+
 namespace velmora::plan {
 
 inline constexpr int kClientWidth = 648;
@@ -39,6 +41,10 @@ inline constexpr ButtonPlan kToolBar[] = {
     {ToolButton::SelectFile, 80},   {ToolButton::SelectFolder, 80},       {ToolButton::RenameStart, 105},
     {ToolButton::RenameClear, 104}, {ToolButton::IncludeSubfolders, 100}, {ToolButton::PendingOnly, 80},
 };
+
+// The key that takes the log to its first ERROR line since the last run
+// began, as a click on the strip's count of them does; named in that count.
+inline constexpr std::u16string_view kFirstFailureKey = u"F8";
 
 // The grid's context menu, top to bottom: the selected row's change spelled
 // out, and the switch that keeps both of a twin and its entry (only where

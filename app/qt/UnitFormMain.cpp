@@ -130,6 +130,7 @@ void TFormMain::BindHandlers()
     bind(ActionTrashSameTwins, &TFormMain::ActionTrashSameTwinsExecute);
     bind(ActionWatchedFolders, &TFormMain::ActionWatchedFoldersExecute);
     bind(ActionArchives, &TFormMain::ActionArchivesExecute);
+    bind(ActionFirstFailure, &TFormMain::ActionFirstFailureExecute);
     connect(EncodingChoices, &QActionGroup::triggered, this, [this](QAction *choice) {
         CallHandler(this, [&] {
             ActionEncodingExecute(choice);

@@ -118,6 +118,9 @@ private:
     // zip files among `paths` (a drop, a choice, a hand-over) listed in it.
     void ActionArchivesExecute(QObject *Sender);
     void OpenArchives(std::vector<std::u16string> paths);
+    // The strip's count of the log's errors, clicked, or its key: the log
+    // shows its first ERROR line selected, the grid that entry's row.
+    void ActionFirstFailureExecute(QObject *Sender);
     // The decoding the menu's choices stand for, and the choices set from one.
     NameDecoding ChosenDecoding() const;
     void ShowDecoding(const NameDecoding &decoding);
@@ -149,6 +152,7 @@ private:
     void AppendLogLine(const std::u16string &line) override;
     void ShowStatus(const std::u16string &text) override;
     void HideStatus() override;
+    void ShowFailures(const std::u16string &text) override;
     void Completed(Work work) override;
     void HistoryChanged() override;
 
@@ -172,6 +176,9 @@ private:
     QFileDialog *OpenDialog1 = nullptr;
     ElidedLabel *LabelSummary = nullptr;
     ElidedLabel *LabelChoices = nullptr;
+    // Beside the strip, after a run with errors: how many the log has.
+    QToolButton *ButtonFailures = nullptr;
+    QAction *ActionFirstFailure = nullptr;
     QAction *ActionRenameStop = nullptr;
     QAction *ActionIncludeSubfolders = nullptr;
     QAction *ActionShowPendingOnly = nullptr;

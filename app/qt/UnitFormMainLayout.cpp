@@ -184,9 +184,14 @@ void TFormMain::BuildLayout()
     ActionTrashSameTwins->setToolTip(tr("名前 (NFC) の同じファイルと内容がまったく同じなら、分解形 (NFD) の名前のほうをごみ箱へ移します。元に戻すで戻せます"));
     ActionWatchedFolders = Make<QAction>("ActionWatchedFolders", tr("監視するフォルダー…"), ActionList1);
     ActionWatchedFolders->setToolTip(tr("ログインしている間、選んだフォルダーに入ってくる名前も NFC に保ちます"));
+    // Its text is the session's count of the log's errors, which names the key.
+    ActionFirstFailure = Make<QAction>("ActionFirstFailure", QString(), ActionList1);
+    ActionFirstFailure->setShortcut(QKeySequence(ToQString(kFirstFailureKey)));
+    ActionFirstFailure->setEnabled(false);
     // Shortcuts work anywhere in the window.
     addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
-                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth, ActionUndo});
+                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth, ActionUndo,
+                ActionFirstFailure});
 
     ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
     ToolBar1->setFixedHeight(kToolBarHeight);
@@ -335,7 +340,21 @@ void TFormMain::BuildLayout()
     // A long text never widens the window.
     LabelSummary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     LabelSummary->hide();
-    logColumn->addWidget(LabelSummary);
+    // At the strip's end, after a run with errors: how many the log has, a
+    // click away from the first.
+    ButtonFailures = Make<QToolButton>("ButtonFailures", LayoutLog);
+    ButtonFailures->setDefaultAction(ActionFirstFailure);
+    ButtonFailures->setAutoRaise(true);
+    ButtonFailures->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ButtonFailures->setFixedHeight(kProgressHeight);
+    ButtonFailures->setFocusPolicy(Qt::NoFocus);
+    ButtonFailures->hide();
+    auto *stripRow = new QHBoxLayout;
+    stripRow->setContentsMargins(0, 0, 0, 0);
+    stripRow->setSpacing(0);
+    stripRow->addWidget(LabelSummary, 1);
+    stripRow->addWidget(ButtonFailures);
+    logColumn->addLayout(stripRow);
 
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);

@@ -4,11 +4,17 @@
 #include "ElidedLabel.h"
 #include "QtText.h"
 #include "UnitFormMain.h"
+#include "app/common/LogFailures.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QTableView>
 
 namespace velmora {
@@ -47,7 +53,13 @@ void TFormMain::ShowRunEnded()
 
 void TFormMain::AppendLogLine(const std::u16string &line)
 {
+    // Scrolled up by the user, the log stays where they are; else it
+    // follows the line, hidden or shown.
+    QScrollBar *scroll = MemoLog->verticalScrollBar();
+    const bool follows = LogFollowsNewLines(scroll->value(), scroll->maximum());
+    const int kept = scroll->value();
     MemoLog->appendPlainText(ToQString(line));
+    scroll->setValue(follows ? scroll->maximum() : kept);
 }
 
 void TFormMain::ShowStatus(const std::u16string &text)
@@ -59,6 +71,35 @@ void TFormMain::ShowStatus(const std::u16string &text)
 void TFormMain::HideStatus()
 {
     LabelSummary->hide();
+}
+
+void TFormMain::ShowFailures(const std::u16string &text)
+{
+    ActionFirstFailure->setText(ToQString(text));
+    ActionFirstFailure->setEnabled(!text.empty());
+    ButtonFailures->setVisible(!text.empty());
+}
+
+void TFormMain::ActionFirstFailureExecute(QObject *)
+{
+    const std::optional<RenameSession::FailureAt> failure = FSession->FirstFailure();
+    if (!failure)
+        return;
+    const QTextBlock block = MemoLog->document()->findBlockByNumber(static_cast<int>(failure->log.line));
+    if (block.isValid()) {
+        // The line selected, its start in sight (a long line wraps).
+        QTextCursor cursor(MemoLog->document());
+        cursor.setPosition(block.position() + block.length() - 1);
+        cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+        MemoLog->setTextCursor(cursor);
+        MemoLog->ensureCursorVisible();
+        MemoLog->setFocus(Qt::ShortcutFocusReason);
+    }
+    if (failure->row) {
+        const QModelIndex name = GridFile->model()->index(*failure->row, 1);
+        GridFile->setCurrentIndex(name);
+        GridFile->scrollTo(name);
+    }
 }
 
 void TFormMain::Completed(Work work)

@@ -71,6 +71,8 @@ HACCEL MakeShortcuts()
         {FCONTROL | FVIRTKEY, 'I', TFormMain::ActionShowChange},
         {FCONTROL | FVIRTKEY, 'K', TFormMain::ActionKeepBoth},
         {FCONTROL | FVIRTKEY, 'Z', TFormMain::ActionUndo},
+        // plan::kFirstFailureKey, which the strip names.
+        {FVIRTKEY, VK_F8, TFormMain::ActionFirstFailure},
     };
     return ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 }
@@ -276,6 +278,9 @@ void TFormMain::CreateControls()
     LabelSummary = MakeChild(FHandle, WC_STATICW, L"", SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX | SS_NOTIFY);
     // Beside the buttons, the remembered choices that act on a run.
     LabelChoices = MakeChild(FHandle, WC_STATICW, L"", WS_VISIBLE | SS_RIGHT | SS_CENTERIMAGE | SS_ENDELLIPSIS | SS_NOPREFIX);
+    // Its click (STN_CLICKED, as SS_NOTIFY sends it) is its command's.
+    LabelFailures = MakeChild(FHandle, WC_STATICW, L"", SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX | SS_NOTIFY,
+                              ActionFirstFailure);
     CreateToolTips();
 }
 
@@ -321,7 +326,7 @@ void TFormMain::ApplyDpi(UINT dpi)
     ::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
     const HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
     for (HWND control : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6,
-                         SpeedButton7, SpeedButton8, GridFile, MemoLog, LabelSummary, LabelChoices})
+                         SpeedButton7, SpeedButton8, GridFile, MemoLog, LabelSummary, LabelChoices, LabelFailures})
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (FFont)
         ::DeleteObject(FFont);
@@ -391,9 +396,17 @@ void TFormMain::LayoutControls()
 
     const bool barShown = ::IsWindowVisible(ProgressBar1) || FSummaryShown;
     const int stripHeight = barShown ? Scaled(kProgressHeight) : 0;
+    const bool logAtEnd = LogShowsItsEnd();
     ::MoveWindow(MemoLog, 0, logTop, width, logHeight - stripHeight, TRUE);
+    if (logAtEnd)
+        ::SendMessageW(MemoLog, WM_VSCROLL, SB_BOTTOM, 0);
     ::MoveWindow(ProgressBar1, 0, height - Scaled(kProgressHeight), width, Scaled(kProgressHeight), TRUE);
-    ::MoveWindow(LabelSummary, 0, height - Scaled(kProgressHeight), width, Scaled(kProgressHeight), TRUE);
+    // The count of the log's errors at the strip's end, as wide as its text.
+    const int failuresWidth = FFailuresShown ? std::min(width, TextWidth(LabelFailures, FFont) + Scaled(8)) : 0;
+    ::MoveWindow(LabelSummary, 0, height - Scaled(kProgressHeight), width - failuresWidth, Scaled(kProgressHeight),
+                 TRUE);
+    ::MoveWindow(LabelFailures, width - failuresWidth, height - Scaled(kProgressHeight), failuresWidth,
+                 Scaled(kProgressHeight), TRUE);
     ::InvalidateRect(FHandle, nullptr, TRUE);
 }
 

@@ -47,6 +47,8 @@ public:
         ActionTrashSameTwins = 115,
         ActionWatchedFolders = 116,
         ActionHistory = 117,
+        // The strip's count of the log's errors, clicked, or F8: the first.
+        ActionFirstFailure = 118,
         // The "文字コード" choices, numbered from here in the order both
         // windows share: not read, detected, then each encoding.
         ActionEncodingFirst = 120,
@@ -65,7 +67,7 @@ public:
 
     HWND Handle() const noexcept { return FHandle; }
     // The window's keyboard shortcuts (Ctrl+O, Ctrl+Shift+O, Ctrl+R, Esc,
-    // Ctrl+Shift+Del, Ctrl+Shift+S, Ctrl+P, Ctrl+I, Ctrl+K), for the message
+    // Ctrl+Shift+Del, Ctrl+Shift+S, Ctrl+P, Ctrl+I, Ctrl+K, F8), for the message
     // loop's TranslateAcceleratorW.
     HACCEL Shortcuts() const noexcept { return FShortcuts; }
     // False once the window has been destroyed (closed by the user).
@@ -77,6 +79,9 @@ public:
     HWND ProgressBar1 = nullptr;
     HWND LabelSummary = nullptr;
     HWND LabelChoices = nullptr;  // the remembered choices that act on a run
+    // At the strip's end after a run with errors: how many the log has; a
+    // click on it takes the log to the first.
+    HWND LabelFailures = nullptr;
     HWND SpeedButton1 = nullptr;  // リネーム開始
     HWND SpeedButton2 = nullptr;  // ファイル一覧クリア
     HWND SpeedButton3 = nullptr;  // ファイル選択
@@ -182,6 +187,12 @@ private:
     // The remembered choices that act on a run, beside the tool bar.
     void ShowRememberedChoices();
     void ActionEncodingExecute(int command);
+    // The log's first ERROR line since the run began, selected and in
+    // sight, and its entry's row.
+    void ActionFirstFailureExecute();
+    // Whether the log's last line is in sight: it then follows new lines,
+    // and stays at its end when the strip or the splitter resizes it.
+    bool LogShowsItsEnd() const;
     void GridFileContextMenu(POINT screen);
     void HideSelectedRowTip();
     static LRESULT CALLBACK GridFileProcedure(HWND grid, UINT message, WPARAM wParam, LPARAM lParam,
@@ -198,6 +209,7 @@ private:
     void AppendLogLine(const std::u16string &line) override;
     void ShowStatus(const std::u16string &text) override;
     void HideStatus() override;
+    void ShowFailures(const std::u16string &text) override;
     void Completed(Work work) override;
     void HistoryChanged() override;
 
@@ -210,6 +222,7 @@ private:
     static constexpr UINT_PTR kSettingsTimer = 1;
     bool FSplitterDragged = false;
     bool FSummaryShown = false;
+    bool FFailuresShown = false;
     ULONGLONG FLastGridRepaint = 0;
     std::u16string FLastChosenFile;
     std::u16string FLastChosenFolder;

@@ -71,6 +71,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionHistory: return ShowHistory();
     case ActionTrashSameTwins: return FSession->MoveSameTwinsToTrash();
     case ActionWatchedFolders: return ShowWatchedFolders();
+    case ActionFirstFailure: return ActionFirstFailureExecute();
     case ActionOpenJournals: {
         const std::u16string folder = FSession->JournalFolderPath();
         if (!folder.empty())
@@ -480,11 +481,63 @@ void TFormMain::ShowRunEnded()
 
 void TFormMain::AppendLogLine(const std::u16string &line)
 {
-    // Appended at the end; what is there already stays as it is.
+    // Appended at the end; what is there already stays as it is. The log
+    // follows the line while it shows its end; scrolled up by the user, it
+    // stays where they are, their selection too.
+    const bool follows = LogShowsItsEnd();
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    ::SendMessageW(MemoLog, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+    const LRESULT firstVisible = ::SendMessageW(MemoLog, EM_GETFIRSTVISIBLELINE, 0, 0);
+    if (!follows)
+        ::SendMessageW(MemoLog, WM_SETREDRAW, FALSE, 0);
     const std::wstring text = Wide(line) + L"\r\n";
     const LRESULT end = ::SendMessageW(MemoLog, WM_GETTEXTLENGTH, 0, 0);
     ::SendMessageW(MemoLog, EM_SETSEL, static_cast<WPARAM>(end), end);
     ::SendMessageW(MemoLog, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    if (follows)
+        return;
+    ::SendMessageW(MemoLog, EM_SETSEL, selectionStart, static_cast<LPARAM>(selectionEnd));
+    const LRESULT nowVisible = ::SendMessageW(MemoLog, EM_GETFIRSTVISIBLELINE, 0, 0);
+    ::SendMessageW(MemoLog, EM_LINESCROLL, 0, firstVisible - nowVisible);
+    ::SendMessageW(MemoLog, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(MemoLog, nullptr, TRUE);
+}
+
+bool TFormMain::LogShowsItsEnd() const
+{
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof scroll;
+    scroll.fMask = SIF_ALL;
+    return !::GetScrollInfo(MemoLog, SB_VERT, &scroll)
+           || LogFollowsNewLines(scroll.nPos, scroll.nMax - std::max(0, static_cast<int>(scroll.nPage) - 1));
+}
+
+void TFormMain::ShowFailures(const std::u16string &text)
+{
+    ::SetWindowTextW(LabelFailures, Wide(text).c_str());
+    FFailuresShown = !text.empty();
+    ::ShowWindow(LabelFailures, FFailuresShown ? SW_SHOW : SW_HIDE);
+    LayoutControls();
+}
+
+void TFormMain::ActionFirstFailureExecute()
+{
+    const std::optional<RenameSession::FailureAt> failure = FSession->FirstFailure();
+    if (!failure)
+        return;
+    // The log ends each line with CR LF: two characters a line before it.
+    const auto start = static_cast<WPARAM>(failure->log.charsBefore + 2 * failure->log.line);
+    // Selected from its end back to its start, so that the caret, which
+    // EM_SCROLLCARET brings into sight, is at its start.
+    ::SendMessageW(MemoLog, EM_SETSEL, start + failure->log.length, static_cast<LPARAM>(start));
+    ::SendMessageW(MemoLog, EM_SCROLLCARET, 0, 0);
+    ::SetFocus(MemoLog);
+    if (failure->row) {
+        ListView_SetItemState(GridFile, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(GridFile, *failure->row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(GridFile, *failure->row, FALSE);
+    }
 }
 
 void TFormMain::ShowStatus(const std::u16string &text)

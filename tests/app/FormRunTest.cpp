@@ -18,6 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextBlock>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <QLabel>
@@ -102,6 +107,7 @@ private slots:
     void aStatusTooLongForTheWindowIsNeverCutUnsaid();
     void windowIsFrozenDuringARunAndThawsAfter();
     void secondRunRetriesOnlyWhatFailedAndTheLogGrows();
+    void theLogFollowsUnlessScrolledUpAndTheStripGoesToTheFirstError();
     void closeDuringARunStopsItThenCloses();
     void threadThatCannotStartLeavesTheWindowAsBefore();
     void destroyingTheWindowDuringARunNeitherHangsNorReadsFreedMemory();
@@ -352,6 +358,84 @@ void FormRunTest::secondRunRetriesOnlyWhatFailedAndTheLogGrows()
     QCOMPARE(Cell(form, 0, 0), QStringLiteral("\u6E08"));
     QCOMPARE(Cell(form, 1, 0), QStringLiteral("!"));  // still beside its twin
     QCOMPARE(Content(dir, QStringLiteral("sub/") + kComposed), QByteArray("stays"));
+}
+
+// The log follows each new line while it shows its end; scrolled up, it
+// stays there. After a run with errors the strip says how many, and a click
+// on that part of it, or F8, shows the first of this run's ERROR lines
+// selected and its entry's row; a twin left alone is not counted.
+void FormRunTest::theLogFollowsUnlessScrolledUpAndTheStripGoesToTheFirstError()
+{
+    QTemporaryDir dir;
+    MakeFile(dir, kComposed, "twin");
+    TFormMain form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QStringList paths{MakeFile(dir, kDecomposed, "mine")};
+    for (int i = 0; i < 30; ++i)
+        paths.append(MakeFile(dir, kDecomposed + QString::number(100 + i)));
+    Add(form, paths);
+    // Gone since they were listed: each an ERROR line of every run.
+    for (int i = 1; i < paths.size(); ++i)
+        QVERIFY(QFile::remove(paths[i]));
+    auto *log = Child<QPlainTextEdit>(form, "MemoLog");
+    QScrollBar *scroll = log->verticalScrollBar();
+    auto *failures = Child<QToolButton>(form, "ButtonFailures");
+    QVERIFY(failures->isHidden());
+
+    QVERIFY(Run(form));
+    QCOMPARE(LogLines(form).size(), 31);
+    // Once the strip has taken its place below the log, the last line is
+    // still in sight.
+    QApplication::processEvents();
+    QVERIFY(scroll->maximum() > 0);
+    QCOMPARE(scroll->value(), scroll->maximum());
+    const QTextBlock last = log->document()->lastBlock();
+    QVERIFY(log->viewport()->rect().contains(
+        log->cursorRect(QTextCursor(last)).bottomLeft()));
+    QVERIFY(failures->isVisible());
+    QCOMPARE(failures->text(), QStringLiteral("ログのエラー 30 件: クリックか F8 で最初のエラーへ"));
+
+    // Scrolled up: the next run's lines come without moving the log.
+    scroll->setValue(0);
+    QVERIFY(Run(form));
+    const QStringList lines = LogLines(form);
+    QCOMPARE(lines.size(), 62);
+    QCOMPARE(scroll->value(), 0);
+    QCOMPARE(failures->text(), QStringLiteral("ログのエラー 30 件: クリックか F8 で最初のエラーへ"));
+
+    // The first ERROR line of the second run: shown, selected, its row too.
+    int firstOfSecondRun = 31;
+    while (firstOfSecondRun < lines.size() && !lines[firstOfSecondRun].startsWith(QStringLiteral("ERROR:")))
+        ++firstOfSecondRun;
+    QVERIFY(firstOfSecondRun < lines.size());
+    const QString expected = lines[firstOfSecondRun];
+    const auto expectShown = [&] {
+        QCOMPARE(log->textCursor().selectedText(), expected);
+        QCOMPARE(log->textCursor().block().blockNumber(), firstOfSecondRun);
+        QVERIFY(log->viewport()->rect().intersects(log->cursorRect()));
+        const QModelIndex current = Child<QTableView>(form, "GridFile")->currentIndex();
+        QVERIFY(current.isValid());
+        QVERIFY(Child<QTableView>(form, "GridFile")->selectionModel()->isSelected(current));
+        const QString row = Cell(form, current.row(), 1);
+        QVERIFY2(expected.endsWith(u'/' + row), qPrintable(expected + QStringLiteral(" / ") + row));
+    };
+    QTest::mouseClick(failures, Qt::LeftButton);
+    expectShown();
+
+    // The key does the same from anywhere in the window.
+    log->moveCursor(QTextCursor::End);
+    scroll->setValue(scroll->maximum());
+    Child<QTableView>(form, "GridFile")->setCurrentIndex({});
+    Child<QTableView>(form, "GridFile")->setFocus();
+    QTest::keyClick(&form, Qt::Key_F8);
+    expectShown();
+
+    // The next run that fails nothing hides the count.
+    Child<QAction>(form, "ActionRenameClear")->trigger();
+    Add(form, {MakeFile(dir, kDecomposed + QStringLiteral("ok"))});
+    QVERIFY(Run(form));
+    QVERIFY(failures->isHidden());
 }
 
 void FormRunTest::closeDuringARunStopsItThenCloses()

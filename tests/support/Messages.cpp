@@ -113,6 +113,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::CliSkipped, u"CliSkipped", 3},
     {MessageId::CliRunsRemoved, u"CliRunsRemoved", 1},
     {MessageId::LeftAsTheyAre, u"LeftAsTheyAre", 3},
+    {MessageId::LogFailures, u"LogFailures", 2},
     {MessageId::TwinExisting, u"TwinExisting", 1},
     {MessageId::TwinOwn, u"TwinOwn", 1},
     {MessageId::WatchRootNotNfc, u"WatchRootNotNfc", 1},

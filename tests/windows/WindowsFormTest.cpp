@@ -28,6 +28,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <filesystem>
 #include <iostream>
 #include <cstring>
 #include <system_error>
@@ -483,6 +484,99 @@ TEST_F(WindowsForm, ARunCutOffEarlierIsOfferedAndUndone)
     EXPECT_TRUE(asked);
     EXPECT_EQ(ReadFile(from), "cut");
     EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{kDecomposed});
+}
+
+// The log follows each new line while it shows its end; scrolled up, it
+// stays there. After a run with errors the strip says how many, and a click
+// on that part of it, or F8, shows the first of this run's ERROR lines
+// selected and in sight, and its entry's row; a twin left alone is not
+// counted.
+TEST_F(WindowsForm, TheLogFollowsUnlessScrolledUpAndTheStripGoesToTheFirstError)
+{
+    dir.MakeFile(kComposed, "twin");
+    std::vector<std::u16string> paths{dir.MakeFile(kDecomposed, "mine")};
+    for (int i = 0; i < 30; ++i)
+        paths.push_back(dir.MakeFile(kDecomposed + test::U16(std::to_string(100 + i)), "gone"));
+    DragAndDrop(DraggedData::Files(paths));
+    ASSERT_EQ(ListView_GetItemCount(form->GridFile), 31);
+    // Gone since they were listed: each an ERROR line of every run.
+    for (std::size_t i = 1; i < paths.size(); ++i)
+        ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(paths[i])));
+    EXPECT_FALSE(::IsWindowVisible(form->LabelFailures));
+
+    const auto lines = [&] {
+        std::vector<std::u16string> split;
+        const std::u16string text = TextOf(form->MemoLog);
+        for (std::size_t start = 0, end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
+            split.push_back(text.substr(start, end - start));
+        return split;
+    };
+    const auto scroll = [&] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        EXPECT_TRUE(::GetScrollInfo(form->MemoLog, SB_VERT, &info));
+        return info;
+    };
+    RunAndWait();
+    ASSERT_EQ(lines().size(), 31U);
+    SCROLLINFO after = scroll();
+    EXPECT_GT(after.nMax, static_cast<int>(after.nPage));
+    EXPECT_EQ(after.nPos, after.nMax - static_cast<int>(after.nPage) + 1);
+    EXPECT_TRUE(::IsWindowVisible(form->LabelFailures));
+    EXPECT_EQ(TextOf(form->LabelFailures), u"ログのエラー 30 件: クリックか F8 で最初のエラーへ");
+
+    // Scrolled up: the next run's lines come without moving the log.
+    ::SendMessageW(form->MemoLog, WM_VSCROLL, SB_TOP, 0);
+    ASSERT_EQ(scroll().nPos, 0);
+    RunAndWait();
+    const std::vector<std::u16string> all = lines();
+    ASSERT_EQ(all.size(), 62U);
+    EXPECT_EQ(scroll().nPos, 0);
+    EXPECT_EQ(::SendMessageW(form->MemoLog, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_EQ(TextOf(form->LabelFailures), u"ログのエラー 30 件: クリックか F8 で最初のエラーへ");
+
+    // The first ERROR line of the second run: selected, in sight, its row too.
+    std::size_t first = 31;
+    while (first < all.size() && !all[first].starts_with(u"ERROR:"))
+        ++first;
+    ASSERT_LT(first, all.size());
+    const auto expectShown = [&] {
+        DWORD start = 0;
+        DWORD end = 0;
+        ::SendMessageW(form->MemoLog, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const std::u16string text = TextOf(form->MemoLog);
+        EXPECT_EQ(text.substr(start, end - start), all[first]);
+        const auto line = static_cast<int>(::SendMessageW(form->MemoLog, EM_LINEFROMCHAR, start, 0));
+        const SCROLLINFO now = scroll();
+        EXPECT_GE(line, now.nPos);
+        EXPECT_LT(line, now.nPos + static_cast<int>(now.nPage));
+        const int row = ListView_GetNextItem(form->GridFile, -1, LVNI_SELECTED);
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(all[first].ends_with(u"\\" + Cell(row, 1))) << test::ToUtf8(all[first]);
+        EXPECT_EQ(::GetFocus(), form->MemoLog);
+    };
+    // A click on the count, as the static control tells its parent.
+    ::SendMessageW(form->LabelFailures, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::SendMessageW(form->LabelFailures, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    Pump();
+    expectShown();
+
+    // The key does the same.
+    ::SendMessageW(form->MemoLog, EM_SETSEL, 0, 0);
+    ::SendMessageW(form->MemoLog, WM_VSCROLL, SB_BOTTOM, 0);
+    ListView_SetItemState(form->GridFile, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ::SetFocus(form->GridFile);
+    MSG f8{form->GridFile, WM_KEYDOWN, VK_F8, 0, 0, {}};
+    EXPECT_TRUE(::TranslateAcceleratorW(form->Handle(), form->Shortcuts(), &f8));
+    Pump();
+    expectShown();
+
+    // A run that fails nothing hides the count.
+    Click(form->SpeedButton2);
+    DragAndDrop(DraggedData::Files({dir.MakeFile(kDecomposed + u"ok", "ok")}));
+    RunAndWait();
+    EXPECT_FALSE(::IsWindowVisible(form->LabelFailures));
 }
 
 TEST_F(WindowsForm, ClearEmptiesTheList)

@@ -504,6 +504,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>%1 left as they are: %2 whose NFC name is taken, %3 names not UTF-8</translation>
     </message>
     <message>
+        <source>ログのエラー %1 件: クリックか %2 で最初のエラーへ</source>
+        <translation>%1 errors in the log: click or press %2 to go to the first</translation>
+    </message>
+    <message>
         <source>フォルダー</source>
         <translation>Folder</translation>
     </message>

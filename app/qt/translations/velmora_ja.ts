@@ -504,6 +504,10 @@
         <translation>%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件</translation>
     </message>
     <message>
+        <source>ログのエラー %1 件: クリックか %2 で最初のエラーへ</source>
+        <translation>ログのエラー %1 件: クリックか %2 で最初のエラーへ</translation>
+    </message>
+    <message>
         <source>フォルダー</source>
         <translation>フォルダー</translation>
     </message>

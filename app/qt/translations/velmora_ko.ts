@@ -504,6 +504,10 @@
         <translation>%1개는 그대로 두었습니다: 같은 이름(NFC)이 이미 있는 %2개, UTF-8이 아닌 이름 %3개</translation>
     </message>
     <message>
+        <source>ログのエラー %1 件: クリックか %2 で最初のエラーへ</source>
+        <translation>로그의 오류 %1개: 클릭하거나 %2 키를 누르면 첫 오류로 갑니다</translation>
+    </message>
+    <message>
         <source>フォルダー</source>
         <translation>폴더</translation>
     </message>

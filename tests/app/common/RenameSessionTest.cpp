@@ -57,6 +57,7 @@ public:
     void AppendLogLine(const std::u16string &line) override { log.push_back(line); }
     void ShowStatus(const std::u16string &text) override { status = text; }
     void HideStatus() override { status.clear(); }
+    void ShowFailures(const std::u16string &text) override { failures = text; }
     void Completed(Work work) override { completed.push_back(work); }
     void HistoryChanged() override { ++historyReads; }
 
@@ -67,6 +68,7 @@ public:
     int done = 0;
     std::vector<std::u16string> log;
     std::u16string status;
+    std::u16string failures;
     std::vector<Work> completed;
     int historyReads = 0;
 };
@@ -112,6 +114,70 @@ TEST_F(RenameSessionTest, ARunRenamesTellsAndEndsWithTheSummary)
     EXPECT_EQ(view.completed, std::vector<SessionView::Work>{SessionView::Work::Run});
     EXPECT_EQ(ReadFile(dir / (kComposed + u"1")), "one");
     EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+}
+
+// The strip tells how many ERROR lines the log has had since the run began
+// and names the key that goes to the first, which the session finds by its
+// place in the log and by its row. A twin left alone is a warning, not
+// counted; a run that fails nothing clears the count, and the log's earlier
+// lines still count for where a later failure is.
+TEST_F(RenameSessionTest, TheStripCountsTheLogsErrorsAndTheFirstIsFound)
+{
+    dir.MakeFile(kComposed + u"0", "twin");
+    const std::u16string twin = dir.MakeFile(kDecomposed + u"0", "mine");
+    const std::u16string gone1 = dir.MakeFile(kDecomposed + u"1", "one");
+    const std::u16string renamed = dir.MakeFile(kDecomposed + u"2", "two");
+    const std::u16string gone3 = dir.MakeFile(kDecomposed + u"3", "three");
+    session.AddChosen({twin, gone1, renamed, gone3}, false);
+    std::filesystem::remove(std::filesystem::path(gone1));
+    std::filesystem::remove(std::filesystem::path(gone3));
+    EXPECT_FALSE(session.FirstFailure().has_value());
+    session.Start();
+    EXPECT_EQ(view.failures, u"");
+    ASSERT_TRUE(WaitForCompletion(1));
+    EXPECT_EQ(view.failures, u"LogFailures(2, F8)");
+    EXPECT_EQ(session.FailureCount(), 2);
+
+    // Where the first ERROR line is, whichever of the two the run met first.
+    const auto isError = [](const std::u16string &line) { return line.starts_with(u"ERROR:"); };
+    const auto expectFirstFailureAt = [&](std::size_t index) {
+        const std::optional<RenameSession::FailureAt> first = session.FirstFailure();
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->log.line, index);
+        std::size_t before = 0;
+        for (std::size_t line = 0; line < index; ++line)
+            before += view.log[line].size();
+        EXPECT_EQ(first->log.charsBefore, before);
+        EXPECT_EQ(first->log.length, view.log[index].size());
+        ASSERT_TRUE(first->row.has_value());
+        const std::u16string source = session.EntryAt(*first->row)->SourceName();
+        EXPECT_TRUE(view.log[index].ends_with(u": " + source)) << test::ToUtf8(view.log[index]);
+    };
+    ASSERT_EQ(view.log.size(), 3U);
+    EXPECT_EQ(std::count_if(view.log.begin(), view.log.end(), isError), 2);
+    const std::size_t firstError =
+        static_cast<std::size_t>(std::find_if(view.log.begin(), view.log.end(), isError) - view.log.begin());
+    expectFirstFailureAt(firstError);
+    EXPECT_EQ(ReadFile(dir / (kComposed + u"2")), "two");
+
+    // A run that fails nothing: no count, nothing to go to.
+    session.Clear();
+    session.AddChosen({dir.MakeFile(kDecomposed + u"4", "four")}, false);
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(2));
+    EXPECT_EQ(view.failures, u"");
+    EXPECT_FALSE(session.FirstFailure().has_value());
+
+    // A later run's failure is found after every line the log holds.
+    const std::u16string gone5 = dir.MakeFile(kDecomposed + u"5", "five");
+    session.Clear();
+    session.AddChosen({gone5}, false);
+    std::filesystem::remove(std::filesystem::path(gone5));
+    session.Start();
+    ASSERT_TRUE(WaitForCompletion(3));
+    EXPECT_EQ(view.failures, u"LogFailures(1, F8)");
+    ASSERT_EQ(view.log.size(), 4U);
+    expectFirstFailureAt(3);
 }
 
 // A run whose journal cannot be written would rename what no undo could
@@ -1073,6 +1139,7 @@ TEST_F(RenameSessionTest, AWalksEntriesJoinTheListInSlices)
         void AppendLogLine(const std::u16string &line) override { inner_.AppendLogLine(line); }
         void ShowStatus(const std::u16string &text) override { inner_.ShowStatus(text); }
         void HideStatus() override { inner_.HideStatus(); }
+        void ShowFailures(const std::u16string &text) override { inner_.ShowFailures(text); }
         void Completed(Work work) override { inner_.Completed(work); }
         void HistoryChanged() override { inner_.HistoryChanged(); }
         std::vector<int> shown;
