@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/common/WatchedFolders.h"
+#include "app/common/WatchCompanion.h"
 #include "QtCatalogue.h"
 
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,9 +26,10 @@ class DesktopNotifications;
 // the desktop has one, and the watched folders kept right. The watch itself
 // is velmora-cli --watch in a process of its own, read line by line: the
 // same engine as on a server, and a fault in it never takes the icon down.
-// After each batch of renames, one notification says how many; its lines
-// and what the desktop lacks go to this program's log (standard error).
-class BackgroundCompanion final : public QObject {
+// When it starts, stops and tells is WatchCompanion's, as on Windows; this
+// is its host: the process, the timers, the icon, its menu and the
+// notifications. The log is this program's standard error.
+class BackgroundCompanion final : public QObject, private CompanionHost {
     Q_OBJECT
 
 public:
@@ -43,12 +45,10 @@ public:
     void Reload();
     void AddFolders(const std::vector<std::u16string> &folders);
 
-    bool Watching() const;
-    // How it is, as it answers the dialog's question: "watching" (its
-    // watch runs), "paused", or "stopped" (no watch runs: no folder, or the
-    // watch could not be started or gave up).
-    QByteArray StateAnswer() const;
-    const WatchSettings &Settings() const noexcept { return settings_; }
+    bool Watching() const noexcept { return policy_.Watching(); }
+    // How it is, as it answers the dialog's question (WatchCompanion::StateAnswer).
+    QByteArray StateAnswer() const { return QByteArray::fromStdString(std::string(policy_.StateAnswer())); }
+    const WatchSettings &Settings() const noexcept { return policy_.Settings(); }
     // The icon's menu, built whether or not there is an icon to hold it.
     QMenu *Menu() const noexcept { return menu_.get(); }
     QSystemTrayIcon *Icon() const noexcept { return icon_; }
@@ -61,37 +61,38 @@ signals:
     void Logged(const QString &line);
 
 private:
-    void StartEngine();
-    void StopEngine();
-    void FinishStop();
+    // What the shared rules ask of this host.
+    std::chrono::steady_clock::time_point Now() const override { return std::chrono::steady_clock::now(); }
+    WatchSettings ReadSettings() const override;
+    void WriteSettings(const WatchSettings &settings) override;
+    void StartEngine(const std::vector<std::u16string> &folders) override;
+    void StopEngine() override;
+    void StartTimer(CompanionTimer timer, std::chrono::milliseconds after) override;
+    void StopTimer(CompanionTimer timer) override;
+    bool Notify(const std::u16string &text) override;
+    void Log(const std::u16string &line) override;
+    void StateChanged() override { RebuildMenu(); }
+
     void ReadEngineOutput();
     void ReadEngineErrors();
-    void EngineEnded(int status);
-    void BatchSettled();
+    void EngineFinished(int status);
     void BuildMenu();
     void RebuildMenu();
-    void SetPaused(bool paused);
     void OpenWindow(const QStringList &arguments);
+    QTimer *TimerOf(CompanionTimer timer) const noexcept;
     // Every slot and timer of the companion runs inside this: an error goes
     // to the error reporter, never into Qt.
     template <typename Handler>
     void Guarded(Handler &&handler) noexcept;
-    void Log(const platform::Message &message);
-    void Log(const QString &line);
 
     const QString engineProgram_;
     const QString windowProgram_;
     const QtCatalogue texts_;
-    WatchSettings settings_;
+    WatchCompanion policy_;
     QProcess *engine_ = nullptr;
-    bool stopping_ = false;
-    int quickEnds_ = 0;  // the engine's ends soon after its start, in a row
-    qint64 startedAt_ = 0;
     QTimer *restart_;
     QTimer *kill_;  // a watch asked to stop that has not ended
     QTimer *batch_;
-    int renamed_ = 0;
-    int failed_ = 0;
     QSystemTrayIcon *icon_ = nullptr;
     std::unique_ptr<QMenu> menu_;
     QMenu *folders_ = nullptr;
@@ -99,7 +100,6 @@ private:
     std::vector<QAction *> folderItems_;
     QAction *pause_ = nullptr;
     DesktopNotifications *notifications_;
-    bool toldNoNotifications_ = false;
     QByteArray outBuffer_;
     QByteArray errBuffer_;
 };

@@ -5,7 +5,7 @@
 #include "SecondStart.h"
 #include "TFormWatch.h"
 #include "StringIds.h"
-#include "app/common/WatchReport.h"
+#include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
 
 #include <algorithm>
@@ -24,13 +24,14 @@ constexpr UINT kStoppedMessage = WM_APP + 4;  // the watch asked to stop has end
 constexpr UINT_PTR kBatchTimer = 1;
 constexpr UINT_PTR kIconTimer = 2;
 constexpr UINT_PTR kRestartTimer = 3;
-constexpr UINT kBatchQuietMs = 1000;
 constexpr UINT kIconRetryMs = 2000;
 constexpr int kIconTries = 60;  // two minutes of a taskbar not up yet
-constexpr UINT kRestartMs = 5000;
-constexpr ULONGLONG kQuickEndMs = 10000;
-constexpr int kQuickEnds = 3;
 constexpr UINT kIconId = 1;
+
+UINT_PTR TimerId(CompanionTimer timer)
+{
+    return timer == CompanionTimer::Batch ? kBatchTimer : kRestartTimer;
+}
 
 std::wstring Wide(std::u16string_view text)
 {
@@ -104,6 +105,7 @@ std::unique_ptr<TBackground> TBackground::Create(HINSTANCE instance, std::wstrin
 
 TBackground::TBackground(HINSTANCE instance, std::wstring engine, std::wstring window)
     : FInstance(instance), FEngine(std::move(engine)), FWindow(std::move(window)),
+      FPolicy(*this, FTexts, std::u16string(FEngine.begin(), FEngine.end())),
       FTaskbarCreated(::RegisterWindowMessageW(L"TaskbarCreated"))
 {
 }
@@ -111,7 +113,8 @@ TBackground::TBackground(HINSTANCE instance, std::wstring engine, std::wstring w
 TBackground::~TBackground()
 {
     // The instance ends: the watch is stopped and waited for here, its
-    // journal closed before the job object goes.
+    // journal closed before the job object goes, its last batch told.
+    FPolicy.Closing();
     StopEngine();
     FinishStop();
     if (FIconShown) {
@@ -135,32 +138,19 @@ std::wstring TBackground::EngineBeside(const std::wstring &program)
 
 void TBackground::Start()
 {
-    FSettings = ReadWatchSettings(RegistrySettingsStore());
     ShowIcon();
-    StartEngine();
+    FPolicy.Start();
 }
 
-void TBackground::Reload()
+WatchSettings TBackground::ReadSettings() const
 {
-    const WatchSettings now = ReadWatchSettings(RegistrySettingsStore());
-    if (now == FSettings && (Watching() || FSettings.paused || FSettings.folders.empty()))
-        return;
-    FSettings = now;
-    FQuickEnds = 0;
-    // A watch still running is stopped first; the next starts once it has
-    // ended (kStoppedMessage), never two on one folder.
-    StopEngine();
-    if (!FProcess)
-        StartEngine();
+    return ReadWatchSettings(RegistrySettingsStore());
 }
 
-void TBackground::AddFolders(const std::vector<std::u16string> &folders)
+void TBackground::WriteSettings(const WatchSettings &settings)
 {
     RegistrySettingsStore store;
-    WatchSettings settings = ReadWatchSettings(store);
-    if (AddWatchedFolders(settings, folders))
-        WriteWatchSettings(store, settings);
-    Reload();
+    WriteWatchSettings(store, settings);
 }
 
 std::vector<std::u16string> TBackground::LogLines() const
@@ -197,16 +187,8 @@ void TBackground::ShowIcon()
     }
 }
 
-void TBackground::StartEngine()
+void TBackground::StartEngine(const std::vector<std::u16string> &folders)
 {
-    if (Watching() || FStopper.joinable() || FSettings.paused || FSettings.folders.empty())
-        return;
-    std::vector<std::pair<std::u16string, platform::Message>> refused;
-    const std::vector<std::u16string> folders = WatchableFolders(FSettings.folders, refused);
-    for (const auto &[folder, why] : refused)
-        Log(LogTextOf({WatchReportLine::Kind::Failed, folder, {}, platform::Rendered(why, FTexts)}, FTexts));
-    if (folders.empty())
-        return;
     std::wstring command = Quoted(FEngine) + L" --watch --json --";
     for (const std::u16string &folder : folders)
         command += L" " + Quoted(Wide(folder));
@@ -244,7 +226,7 @@ void TBackground::StartEngine()
                 ::CloseHandle(end);
         }
         FStop = nullptr;
-        Log(platform::Rendered(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(std::u16string(FEngine.begin(), FEngine.end()))}), FTexts));
+        FPolicy.EngineCouldNotStart();
         return;
     }
     // The watch goes with this program, however this program ends.
@@ -259,7 +241,6 @@ void TBackground::StartEngine()
     ::CloseHandle(started.hThread);
     FProcess = started.hProcess;
     FStopping = false;
-    FStartedAt = ::GetTickCount64();
     ++FGeneration;
     // The readers are given the window they tell, once: its handle is
     // written by the window's thread alone.
@@ -326,13 +307,12 @@ void TBackground::Read(HWND window, HANDLE pipe, HANDLE process, bool errors, WP
 // when it has ended.
 void TBackground::StopEngine()
 {
-    ::KillTimer(FHandle, kRestartTimer);
     if (!FProcess || FStopping)
         return;
     FStopping = true;
     ::SetEvent(FStop);
     FStopper = std::thread([window = FHandle, process = FProcess] {
-        if (::WaitForSingleObject(process, 5000) != WAIT_OBJECT_0)
+        if (::WaitForSingleObject(process, static_cast<DWORD>(companion::kStopGrace.count())) != WAIT_OBJECT_0)
             ::TerminateProcess(process, 1);
         ::WaitForSingleObject(process, 2000);
         ::PostMessageW(window, kStoppedMessage, 0, 0);
@@ -347,24 +327,29 @@ void TBackground::FinishStop()
     if (!FStopper.joinable())
         return;
     FStopper.join();
-    CloseEngine();
-    BatchSettled();
+    const int status = CloseEngine();
     FStopping = false;
+    FPolicy.EngineEnded(status);
 }
 
-// Once the watch has ended: its readers joined, its last lines told.
-void TBackground::CloseEngine()
+// Once the watch has ended: its readers joined, its last lines told; what
+// it ended with.
+int TBackground::CloseEngine()
 {
     if (FOutReader.joinable())
         FOutReader.join();
     if (FErrReader.joinable())
         FErrReader.join();
     TakeLines();
+    DWORD status = 0;
+    if (FProcess)
+        ::GetExitCodeProcess(FProcess, &status);
     for (HANDLE *handle : {&FProcess, &FJob, &FStop}) {
         if (*handle)
             ::CloseHandle(*handle);
         *handle = nullptr;
     }
+    return static_cast<int>(status);
 }
 
 void TBackground::TakeLines()
@@ -374,55 +359,33 @@ void TBackground::TakeLines()
         const std::lock_guard lock(FMutex);
         lines.swap(FLines);
     }
-    for (const auto &[errors, line] : lines) {
-        if (errors) {
-            Log(platform::Utf8ToUtf16Lossy(line));
-            continue;
-        }
-        const std::optional<WatchReportLine> report = ReadWatchReportLine(line);
-        if (!report)
-            continue;
-        FRenamed += report->kind == WatchReportLine::Kind::Renamed ? 1 : 0;
-        FFailed += report->kind == WatchReportLine::Kind::Failed ? 1 : 0;
-        if (const std::u16string told = LogTextOf(*report, FTexts); !told.empty())
-            Log(told);
-        ::SetTimer(FHandle, kBatchTimer, kBatchQuietMs, nullptr);
-    }
+    for (const auto &[errors, line] : lines)
+        errors ? FPolicy.EngineErrorLine(line) : FPolicy.EngineLine(line);
 }
 
+// The watch ended by itself.
 void TBackground::EngineEnded()
 {
     if (!FProcess || FStopping)
         return;
-    ::WaitForSingleObject(FProcess, 5000);
-    DWORD status = 0;
-    ::GetExitCodeProcess(FProcess, &status);
-    CloseEngine();
-    BatchSettled();
-    // A watch that ends each time soon after its start is not started again.
-    FQuickEnds = ::GetTickCount64() - FStartedAt < kQuickEndMs ? FQuickEnds + 1 : 0;
-    if (FQuickEnds >= kQuickEnds) {
-        Log(platform::Rendered(platform::Said(MessageId::WatchEngineGaveUp), FTexts));
-        return;
-    }
-    Log(platform::Rendered(platform::Said(MessageId::WatchEngineEnded, {platform::Count(static_cast<int>(status))}), FTexts));
-    ::SetTimer(FHandle, kRestartTimer, kRestartMs, nullptr);
+    ::WaitForSingleObject(FProcess, static_cast<DWORD>(companion::kStopGrace.count()));
+    FPolicy.EngineEnded(CloseEngine());
 }
 
-void TBackground::BatchSettled()
+void TBackground::StartTimer(CompanionTimer timer, std::chrono::milliseconds after)
 {
-    ::KillTimer(FHandle, kBatchTimer);
-    if (FRenamed == 0 && FFailed == 0)
-        return;
-    const platform::Message said =
-        FFailed == 0 ? platform::Said(MessageId::WatchBatchDone, {platform::Count(FRenamed)})
-                     : platform::Said(MessageId::WatchBatchTrouble, {platform::Count(FRenamed), platform::Count(FFailed)});
-    FRenamed = 0;
-    FFailed = 0;
-    const std::u16string text = platform::Rendered(said, FTexts);
-    Log(text);
+    ::SetTimer(FHandle, TimerId(timer), static_cast<UINT>(after.count()), nullptr);
+}
+
+void TBackground::StopTimer(CompanionTimer timer)
+{
+    ::KillTimer(FHandle, TimerId(timer));
+}
+
+bool TBackground::Notify(const std::u16string &text)
+{
     if (!FIconShown)
-        return;
+        return false;
     NOTIFYICONDATAW icon{};
     icon.cbSize = sizeof icon;
     icon.hWnd = FHandle;
@@ -432,7 +395,7 @@ void TBackground::BatchSettled()
     ::wcsncpy(icon.szInfoTitle, L"Velmora", std::size(icon.szInfoTitle) - 1);
     const std::wstring wide = Wide(text);
     ::wcsncpy(icon.szInfo, wide.c_str(), std::size(icon.szInfo) - 1);
-    ::Shell_NotifyIconW(NIM_MODIFY, &icon);
+    return ::Shell_NotifyIconW(NIM_MODIFY, &icon) != FALSE;
 }
 
 HMENU TBackground::BuildMenu() const
@@ -443,17 +406,18 @@ HMENU TBackground::BuildMenu() const
         return menu;
     ::AppendMenuW(menu, MF_STRING, CommandOpen, LoadWideText(IDS_WATCH_OPEN_VELMORA).c_str());
     UINT id = CommandFolderFirst;
-    for (const std::u16string &folder : FSettings.folders) {
-        const std::u16string item = Filled(LoadText(IDS_WATCH_FOLDER_STATE), folder,
-                                           WatchStateText(StateOfWatchedFolder(folder, Watching(), FSettings.paused), FTexts));
+    const std::vector<std::pair<std::u16string, WatchedFolderState>> states = FPolicy.FolderStates();
+    for (const auto &[folder, state] : states) {
+        const std::u16string item =
+            Filled(LoadText(IDS_WATCH_FOLDER_STATE), platform::ForDisplay(folder), WatchStateText(state, FTexts));
         ::AppendMenuW(folders, MF_STRING | MF_GRAYED, id++, Wide(item).c_str());
     }
-    if (!FSettings.folders.empty())
+    if (!states.empty())
         ::AppendMenuW(folders, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(folders, MF_STRING, CommandFolders, LoadWideText(IDS_WATCHED_FOLDERS).c_str());
     ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(folders), LoadWideText(IDS_WATCH_FOLDERS).c_str());
     ::AppendMenuW(menu, MF_STRING, CommandPause,
-                  LoadWideText(FSettings.paused ? IDS_WATCH_RESUME : IDS_WATCH_PAUSE).c_str());
+                  LoadWideText(FPolicy.Settings().paused ? IDS_WATCH_RESUME : IDS_WATCH_PAUSE).c_str());
     ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(menu, MF_STRING, CommandQuit, LoadWideText(IDS_WATCH_QUIT).c_str());
     return menu;
@@ -509,23 +473,18 @@ LRESULT TBackground::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     // watch is stopped politely as the instance ends.
     case WM_CLOSE: ::PostQuitMessage(0); return 0;
     case kLinesMessage: TakeLines(); return 0;
-    case kStoppedMessage:
-        FinishStop();
-        StartEngine();
-        return 0;
+    case kStoppedMessage: FinishStop(); return 0;
     case kEndedMessage:
         if (wParam == FGeneration)
             EngineEnded();
         return 0;
     case WM_TIMER:
         if (wParam == kBatchTimer)
-            BatchSettled();
+            FPolicy.TimerFired(CompanionTimer::Batch);
+        else if (wParam == kRestartTimer)
+            FPolicy.TimerFired(CompanionTimer::Restart);
         else if (wParam == kIconTimer)
             ShowIcon();
-        else if (wParam == kRestartTimer) {
-            ::KillTimer(FHandle, kRestartTimer);
-            StartEngine();
-        }
         return 0;
     case kIconMessage:
         switch (LOWORD(lParam)) {
@@ -545,14 +504,7 @@ LRESULT TBackground::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             switch (command) {
             case CommandOpen: OpenWindow({}); break;
             case CommandFolders: OpenWindow(L"--watched-folders"); break;
-            case CommandPause: {
-                RegistrySettingsStore store;
-                WatchSettings settings = ReadWatchSettings(store);
-                settings.paused = !FSettings.paused;
-                WriteWatchSettings(store, settings);
-                Reload();
-                break;
-            }
+            case CommandPause: FPolicy.TogglePause(); break;
             case CommandQuit: ::PostQuitMessage(0); break;
             default: break;
             }
