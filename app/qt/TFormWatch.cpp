@@ -5,6 +5,7 @@
 #include "QtSettings.h"
 #include "QtText.h"
 #include "SingleInstance.h"
+#include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <QCheckBox>
@@ -102,13 +103,7 @@ TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
     resize(640, 520);
 
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, [this] {
-        CallHandler(this, [this] {
-            const QString folder = QFileDialog::getExistingDirectory(this, tr("監視するフォルダーを選択"));
-            if (!folder.isEmpty())
-                AddFolders({platform::FromFileSystemPath(QFile::encodeName(folder).toStdString())});
-        });
-    });
+    connect(add, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { ChooseFolder(); }); });
     connect(addSelected, &QPushButton::clicked, this, [this] {
         CallHandler(this, [this] {
             if (procedures_.selectedFolders)
@@ -133,6 +128,21 @@ TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
         UndoButton_->setEnabled(index >= 0 && runs_.at(static_cast<std::size_t>(index)).undoable);
     });
     Refresh();
+}
+
+void TFormWatch::ChooseFolder()
+{
+    QFileDialog dialog(this, tr("監視するフォルダーを選択"));
+    dialog.setObjectName(QStringLiteral("WatchFolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // The dialog hands back the path as it showed it, each byte of a name
+    // that is not UTF-8 as U+FFFD: the folder on the disk it stands for is
+    // found by its bytes, and where names look alike none is taken (the
+    // error says so), never another folder.
+    AddFolders({platform::ExactPathOf(ToU16(dialog.selectedFiles().first()))});
 }
 
 void TFormWatch::AddFolders(const std::vector<std::u16string> &folders)

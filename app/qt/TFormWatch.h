@@ -51,6 +51,7 @@ public:
     void Refresh();
 
 private:
+    void ChooseFolder();
     void RemoveSelected();
     void Keep(const WatchSettings &settings);
     void UndoSelected();

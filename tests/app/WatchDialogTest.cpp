@@ -4,15 +4,20 @@
 // from the window as a run is.
 
 #include "app/qt/Autostart.h"
+#include "app/qt/ErrorBox.h"
 #include "app/qt/FormDriver.h"
 #include "app/qt/TFormWatch.h"
+#include "app/qt/QtSettings.h"
 #include "app/qt/UnitFormMain.h"
+#include "platform/FileSystemEncoding.h"
 #include "support/FreshSettings.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -23,6 +28,9 @@
 #include <QTreeWidget>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 namespace velmora {
 
@@ -187,6 +195,60 @@ private slots:
             QVERIFY(!WriteAutostartEntry(program));
             QVERIFY(!QFile::exists(AutostartEntryPath()));
         }
+    }
+
+    // 追加… hands back the folder as its dialog showed it, a byte of a name
+    // that is not UTF-8 as U+FFFD. Where another folder's name looks the
+    // same (its name holds U+FFFD itself), none is added and the error says
+    // why; where the name on the disk is the one that is not UTF-8, that
+    // folder is added by its own bytes: never the look-alike, nor the one
+    // without the byte.
+    void aFolderNotInUtf8IsAddedByItsBytesOrRefused()
+    {
+        QTemporaryDir home;
+        const QByteArray base = QFile::encodeName(home.path());
+        const QByteArray own = base + "/caf\xE9";
+        const QByteArray lookAlike = base + "/caf\xEF\xBF\xBD";
+        for (const QByteArray &folder : {own, lookAlike, base + "/caf"})
+            QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        {
+            QtSettingsStore store;
+            WriteWatchSettings(store, WatchSettings{});
+        }
+        QStringList errors;
+        const ScopedErrorBoxHandler reporter([&](QWidget *, const QString &message) { errors << message; });
+        TFormWatch dialog({{}, {}, QString()});
+        // The dialog's own check that the folder is there passes on the
+        // look-alike; `then` runs as it hands the folder back.
+        const auto choose = [&](std::function<void()> then) {
+            bool answered = false;
+            test::AnswerNextModal<QFileDialog>([&](QFileDialog &chooser) {
+                answered = true;
+                connect(&chooser, &QFileDialog::filesSelected, &chooser, [then] { then(); });
+                chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFile::decodeName(lookAlike));
+                static_cast<QDialog &>(chooser).accept();
+            });
+            dialog.findChild<QPushButton *>(QStringLiteral("AddFolder"))->click();
+            return answered;
+        };
+        QVERIFY(choose([] {}));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.front().contains(QStringLiteral("同じように表示される名前が複数ある")), qPrintable(errors.front()));
+        QVERIFY(ReadWatchSettings(QtSettingsStore()).folders.empty());
+        QCOMPARE(dialog.FolderList()->topLevelItemCount(), 0);
+
+        // As a desktop's own dialog hands back the folder that is not UTF-8.
+        QVERIFY(choose([&] { ::rmdir(lookAlike.constData()); }));
+        QCOMPARE(errors.size(), 1);
+        const std::vector<std::u16string> folders = ReadWatchSettings(QtSettingsStore()).folders;
+        QCOMPARE(folders.size(), std::size_t{1});
+        QCOMPARE(platform::ToFileSystemPath(folders.front()), own.toStdString());
+        QCOMPARE(dialog.FolderList()->topLevelItem(0)->text(0), QFile::decodeName(base) + QStringLiteral("/caf\\xE9"));
+        QtSettingsStore store;
+        WriteWatchSettings(store, WatchSettings{});
+        // By their bytes: Qt's removal leaves a name that is not UTF-8.
+        for (const QByteArray &folder : {own, base + "/caf"})
+            ::rmdir(folder.constData());
     }
 
     void theWatchsRunsAreListedAndOneIsUndoneFromTheWindow()
