@@ -1,5 +1,6 @@
 #include "JournalRecovery.h"
 
+#include "RelocatedFolders.h"
 #include "Twins.h"
 
 #include "platform/EntryFacts.h"
@@ -266,6 +267,78 @@ LocatedEntry LocateOne(const JournalRecord::Entry &entry, const Confirmation &co
     return found;
 }
 
+// An entry whose folder is no longer where the run saw it: something
+// renamed a folder above it since (a later run, the user). The folder is
+// found by the identity the run recorded for it (RelocatedFolders), and the
+// entry's names are taken into its place now; the entry is looked for
+// there as in its own folder, and goes back (or on) within it. Only where
+// that identity still names the folder: on a file system that numbers its
+// objects anew at each mount, on the mount the run saw. An entry whose
+// folder is found nowhere is named: its run stays open.
+class FolderMoves {
+public:
+    enum class Where { InPlace, Elsewhere, Lost };
+
+    FolderMoves(const JournalRecord &record, const std::atomic<bool> &stop) : record_(record), stop_(stop) {}
+
+    // Where the entry's folder is; when Elsewhere, `moved` is the entry
+    // with its names there.
+    Where Of(const JournalRecord::Entry &entry, JournalRecord::Entry &moved)
+    {
+        if (!entry.listed || entry.trashInfo || entry.archive)
+            return Where::InPlace;
+        const std::u16string was = FolderToList(entry.oldPath);
+        if (const std::optional<platform::ListedIdentity> here = At(was);
+            here && (here->object == entry.listed->folder || !IdentityHolds(was, entry)))
+            return Where::InPlace;
+        if (!folders_) {
+            std::vector<std::u16string> listedIn;
+            listedIn.reserve(record_.entries.size());
+            for (const JournalRecord::Entry &each : record_.entries)
+                listedIn.push_back(FolderToList(each.oldPath));
+            folders_.emplace(std::move(listedIn), stop_);
+        }
+        const std::optional<std::u16string> now = folders_->Find(entry.listed->folder, was);
+        if (!now || !IdentityHolds(*now, entry))
+            return Where::Lost;
+        const platform::PathRules &rules = platform::HostPathRules();
+        moved = entry;
+        try {
+            for (std::u16string *name : {&moved.oldPath, &moved.newPath, &moved.donePath}) {
+                if (!name->empty())
+                    *name = rules.Join(*now, rules.NamePart(*name));
+            }
+        } catch (const std::exception &) {
+            return Where::Lost;
+        }
+        elsewhere_.push_back(moved);
+        return Where::Elsewhere;
+    }
+
+    // The entry was moved to `to` by the undo or the finish: a folder's
+    // place worked out after that is where it is then.
+    void Renamed(const JournalRecord::Entry &entry, std::u16string_view to)
+    {
+        if (folders_ && entry.listed)
+            folders_->Renamed(entry.listed->object, platform::HostPathRules().NamePart(to));
+    }
+
+    // The entries found in a folder's place now, with their names there.
+    const std::vector<JournalRecord::Entry> &Elsewhere() const noexcept { return elsewhere_; }
+
+private:
+    // Whether the identity the run recorded still tells the folder at `path`.
+    static bool IdentityHolds(std::u16string_view path, const JournalRecord::Entry &entry)
+    {
+        return entry.numbersKept || (entry.mountSession && platform::MountSession(path) == entry.mountSession);
+    }
+
+    const JournalRecord &record_;
+    const std::atomic<bool> &stop_;
+    std::optional<RelocatedFolders> folders_;  // walked the first time one is needed
+    std::vector<JournalRecord::Entry> elsewhere_;
+};
+
 // The entry's object moved from where it is to `to`, only while `from`
 // still reaches the folder and the object the run recorded, and only within
 // that folder: a run renames the last part of a path and nothing else.
@@ -408,9 +481,11 @@ void ClearLeftovers(const JournalRecord &record, const Reach &reach, const Confi
 // under its old or new name now (it goes: that object keeps its name), or
 // anything else: then it is named and left, for it may be the only name a
 // user's file has.
-void NameLeftovers(const JournalRecord &record, const Reach &reach, Outcomes &outcomes)
+void NameLeftovers(const JournalRecord &record, const Reach &reach, const FolderMoves &moves, Outcomes &outcomes)
 {
-    const std::set<std::u16string> folders = FoldersOf(record, reach);
+    std::set<std::u16string> folders = FoldersOf(record, reach);
+    for (const JournalRecord::Entry &entry : moves.Elsewhere())
+        folders.insert(FolderToList(entry.oldPath));
     for (const std::u16string &folder : folders) {
         for (const std::u16string &candidate : platform::FilesIn(folder, u".tmp")) {
             if (!IsOwnName(candidate))
@@ -418,8 +493,9 @@ void NameLeftovers(const JournalRecord &record, const Reach &reach, Outcomes &ou
             const std::optional<platform::ListedIdentity> standing = At(candidate);
             if (!standing)
                 continue;
-            const bool secondLink = std::any_of(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
-                if (!reach.MayHaveMoved(entry) || FolderToList(entry.oldPath) != folder)
+            // An entry of the run in this folder whose object has a name of its own beside it.
+            const auto namedBeside = [&](const JournalRecord::Entry &entry) {
+                if (FolderToList(entry.oldPath) != folder)
                     return false;
                 for (const std::u16string *name : {&entry.oldPath, &entry.donePath, &entry.newPath}) {
                     if (name->empty() || *name == candidate)
@@ -428,7 +504,11 @@ void NameLeftovers(const JournalRecord &record, const Reach &reach, Outcomes &ou
                         return true;
                 }
                 return false;
-            });
+            };
+            const bool secondLink =
+                std::any_of(record.entries.begin(), record.entries.end(),
+                            [&](const auto &entry) { return reach.MayHaveMoved(entry) && namedBeside(entry); })
+                || std::any_of(moves.Elsewhere().begin(), moves.Elsewhere().end(), namedBeside);
             if (secondLink && platform::RemoveFile(candidate))
                 continue;
             RecoveryOutcome left{candidate, {}};
@@ -553,6 +633,8 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
     RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
     const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
+    FolderMoves moves(record, stop);
+    JournalRecord::Entry elsewhere;  // an entry with its names where its folder is now
     // Newest first: a folder goes back before what was renamed inside it,
     // and each entry is looked for once what holds it is back.
     for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
@@ -579,11 +661,25 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
         }
         if (!reach.MayHaveMoved(entry))
             continue;
-        const LocatedEntry found = LocateOne(entry, confirm);
+        const JournalRecord::Entry *here = &entry;
+        LocatedEntry found = LocateOne(entry, confirm);
+        if (found.where == LocatedEntry::Where::Unknown) {
+            const FolderMoves::Where folder = moves.Of(entry, elsewhere);
+            if (folder == FolderMoves::Where::Lost) {
+                NotFound(entry, entry.state == State::Done ? entry.donePath : entry.newPath, outcomes);
+                continue;
+            }
+            if (folder == FolderMoves::Where::Elsewhere) {
+                here = &elsewhere;
+                found = LocateOne(elsewhere, confirm);
+            }
+        }
         if (found.where == LocatedEntry::Where::New || found.where == LocatedEntry::Where::OwnName) {
-            RecoveryOutcome outcome = Move(entry, found.path, entry.oldPath, confirm);
-            if (outcome.moved)
+            RecoveryOutcome outcome = Move(*here, found.path, here->oldPath, confirm);
+            if (outcome.moved) {
                 taken->journal->Undone(entry.sequence);
+                moves.Renamed(entry, outcome.to);
+            }
             if (outcome.moved && entry.trashInfo)
                 platform::ReleaseTrashSlot(platform::TrashSlot{found.path, *entry.trashInfo}, entry.oldPath);
             outcomes.push_back(std::move(outcome));
@@ -595,13 +691,13 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
             // under its names that cannot be confirmed as its own. An entry
             // cut off before its move, and gone since, was never the run's.
             if (entry.state == State::Done)
-                NotFound(entry, entry.donePath, outcomes);
-            else if (At(entry.newPath) || At(entry.oldPath))
-                NotFound(entry, entry.newPath, outcomes);
+                NotFound(*here, here->donePath, outcomes);
+            else if (At(here->newPath) || At(here->oldPath))
+                NotFound(*here, here->newPath, outcomes);
         }
     }
     if (!stop.load())
-        NameLeftovers(record, reach, outcomes);
+        NameLeftovers(record, reach, moves, outcomes);
     Close(*taken->journal, outcomes, stop);
 }
 
@@ -618,6 +714,8 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
     RemoveClaims(record);
     const JournalRecord::Entry *current = nullptr;
     const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
+    FolderMoves moves(record, stop);
+    JournalRecord::Entry elsewhere;  // an entry with its names where its folder is now
     // In the run's order: what is inside a folder before the folder. Only
     // entries the run had not come to an end with: a failed one stays failed.
     for (const JournalRecord::Entry &entry : record.entries) {
@@ -628,21 +726,35 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
         // archive went with the run.
         if (entry.state != State::Intended || !reach.MayHaveMoved(entry) || entry.archive)
             continue;
-        const LocatedEntry found = LocateOne(entry, confirm);
+        const JournalRecord::Entry *here = &entry;
+        LocatedEntry found = LocateOne(entry, confirm);
+        if (found.where == LocatedEntry::Where::Unknown) {
+            const FolderMoves::Where folder = moves.Of(entry, elsewhere);
+            if (folder == FolderMoves::Where::Lost) {
+                NotFound(entry, entry.oldPath, outcomes);
+                continue;
+            }
+            if (folder == FolderMoves::Where::Elsewhere) {
+                here = &elsewhere;
+                found = LocateOne(elsewhere, confirm);
+            }
+        }
         if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {
             if (entry.trashInfo)
                 platform::ReleaseTrashSlot(SlotOf(entry), entry.oldPath);
             RecoveryOutcome outcome = entry.trashInfo ? MoveToTrash(entry, found.path, confirm)
-                                                      : Move(entry, found.path, entry.newPath, confirm);
-            if (outcome.moved)
+                                                      : Move(*here, found.path, here->newPath, confirm);
+            if (outcome.moved) {
                 taken->journal->Finished(entry.sequence, outcome.to);
+                moves.Renamed(entry, outcome.to);
+            }
             outcomes.push_back(std::move(outcome));
-        } else if (found.where == LocatedEntry::Where::Unknown && (At(entry.newPath) || At(entry.oldPath))) {
-            NotFound(entry, entry.oldPath, outcomes);
+        } else if (found.where == LocatedEntry::Where::Unknown && (At(here->newPath) || At(here->oldPath))) {
+            NotFound(*here, here->oldPath, outcomes);
         }
     }
     if (!stop.load())
-        NameLeftovers(record, reach, outcomes);
+        NameLeftovers(record, reach, moves, outcomes);
     Close(*taken->journal, outcomes, stop);
 }
 

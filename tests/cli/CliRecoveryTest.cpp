@@ -4,13 +4,16 @@
 // left under a name of ours, and nothing else in the folder is touched. On a
 // tmpfs and on a bindfs mount, where the moves go through names of ours.
 
+#include "app/cli/CliRun.h"
 #include "model/Journal.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/JournalFiles.h"
+#include "platform/posix/SystemCalls.h"
 #include "support/Entries.h"
 #include "support/FuseMount.h"
 #include "support/JournalLines.h"
+#include "support/Messages.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -28,6 +31,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <thread>
 
 namespace velmora {
@@ -283,6 +287,143 @@ TEST_F(Recovery, AnEntryThatCannotBeConfirmedIsNamedAndTheRunStaysOpenOnBindfs)
     }
     const test::ProgramRun listed = test::RunProgram(test::U16(VELMORA_CLI), {u"--list-runs", u"--json"});
     EXPECT_NE(listed.out.find("\"state\":\"cut_off\""), std::string::npos) << listed.out;
+}
+
+// Output nobody reads: the killed run's words are not what is tested.
+class NoOutput final : public cli::CliOutput {
+public:
+    void Line(const std::string &) override {}
+    void Bytes(const std::string &) override {}
+    void ErrorLine(const std::string &) override {}
+    bool ShowsProgress() const override { return false; }
+    void Progress(const std::string &) override {}
+    void EndProgress() override {}
+};
+
+// `velmora-cli -r tree` run in a process of its own that is killed
+// (SIGKILL) once `renames` entries have taken their new names: each rename
+// after that waits, and the process says so on a pipe before it is killed.
+// The run's journal then holds its plan and not all that came of it.
+void KillAfterRenames(const std::u16string &tree, int renames)
+{
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(told[0]);
+        std::atomic<int> done{0};
+        platform::SystemCalls calls = platform::RealSystemCalls();
+        calls.renameat2 = [real = calls.renameat2, &done, renames, fd = told[1]](int fromFolder, const char *from,
+                                                                              int toFolder, const char *to,
+                                                                              unsigned flags) {
+            if (!std::string_view(to).starts_with(".velmora-") && done.load() >= renames) {
+                if (done.fetch_add(1) == renames)
+                    (void)!::write(fd, "k", 1);
+                for (;;)
+                    ::pause();
+            }
+            const int result = real(fromFolder, from, toFolder, to, flags);
+            if (result == 0 && !std::string_view(to).starts_with(".velmora-"))
+                done.fetch_add(1);
+            return result;
+        };
+        const platform::ScopedSystemCalls held(std::move(calls));
+        NoOutput output;
+        const test::SpellingCatalogue texts;
+        const std::atomic<bool> interrupted{false};
+        cli::RunCommandLine({u"-r", tree}, output, texts, interrupted, u"test");
+        ::_exit(3);  // the run came to its end: it was not cut off
+    }
+    ::close(told[1]);
+    char byte = 0;
+    const bool reached = ::read(told[0], &byte, 1) == 1;
+    ::close(told[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(reached) << "the run ended before " << renames << " renames";
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// A run killed, then a later run renames the folder that holds some of the
+// entries the killed run renamed: an undo of the killed run finds each by
+// the identity it recorded, where its folder is now, and takes its name
+// back there (the folder keeps the name the later run gave it). Where the
+// folder went out of the run's reach, each such entry is named and the run
+// stays open.
+TEST_F(Recovery, AnEntryBelowAFolderRenamedSinceIsFoundOrNamedOnTmpfs)
+{
+    const std::string mounted = test::ToUtf8(dir.MakeDir(u"tmpfs"));
+    if (::geteuid() != 0 || ::mount("velmora-test", mounted.c_str(), "tmpfs", 0, "size=64m") != 0)
+        GTEST_SKIP() << "no tmpfs mount here (needs root)";
+    const std::unique_ptr<void, void (*)(void *)> unmount(const_cast<char *>(mounted.c_str()), [](void *path) {
+        ::umount2(static_cast<const char *>(path), MNT_DETACH);
+    });
+    constexpr int kHeld = 200;
+    constexpr int kRenamed = 20;
+    for (const bool outOfReach : {false, true}) {
+        SCOPED_TRACE(outOfReach ? "the folder moved out of reach" : "the folder renamed by a later run");
+        const std::u16string place = test::U16(mounted) + (outOfReach ? u"/away" : u"/above");
+        const std::u16string tree = place + u"/tree";
+        const std::u16string folder = tree + u"/" + kDecomposed;
+        std::filesystem::create_directories(test::Fs(folder));
+        for (int i = 0; i < kHeld; ++i)
+            std::ofstream(test::Fs(folder + u"/" + kDecomposed + test::U16(std::to_string(i)))) << Content(i);
+        std::ofstream(test::Fs(folder + u"/plain.txt")) << "plain";
+
+        KillAfterRenames(tree, kRenamed);
+        if (HasFatalFailure())
+            return;
+        const std::vector<std::u16string> journals = JournalsNewestFirst(*platform::JournalFolder(false));
+        ASSERT_FALSE(journals.empty());
+        const JournalRecord killed = ReadJournal(journals.front());
+        ASSERT_TRUE(killed.Unfinished());
+        const std::u16string killedRun = u"--undo=" + test::U16(std::to_string(killed.sequence));
+        std::u16string now = tree + u"/" + kComposed;
+        if (outOfReach) {
+            now = place + u"/elsewhere";
+            std::filesystem::rename(test::Fs(folder), test::Fs(now));
+        } else {
+            const test::ProgramRun later = test::RunProgram(test::U16(VELMORA_CLI), {folder});
+            ASSERT_EQ(later.status, 0) << later.out << later.err;
+            ASSERT_EQ(test::Names(tree), std::vector<std::u16string>{kComposed});
+        }
+        int renamed = 0;
+        for (const std::u16string &name : test::Names(now))
+            renamed += name.starts_with(kComposed) ? 1 : 0;
+        ASSERT_GE(renamed, kRenamed);
+        ASSERT_LT(renamed, kHeld);
+
+        const test::ProgramRun undo = test::RunProgram(test::U16(VELMORA_CLI), {killedRun});
+        const std::vector<std::u16string> names = test::Names(now);
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(kHeld + 1));
+        if (outOfReach) {
+            // Named, each of them, and left; the run is still there to be tried again.
+            EXPECT_EQ(undo.status, 1) << undo.out << undo.err;
+            int named = 0;
+            for (const std::string &line : test::Lines(undo.out + undo.err))
+                named += line.find(test::ToUtf8(folder + u"/" + kComposed)) != std::string::npos ? 1 : 0;
+            // Those it renamed, and those it had not reached: which are which
+            // cannot be told once their folder is gone.
+            EXPECT_EQ(named, kHeld) << undo.out << undo.err;
+            int stillRenamed = 0;
+            for (const std::u16string &name : names)
+                stillRenamed += name.starts_with(kComposed) ? 1 : 0;
+            EXPECT_EQ(stillRenamed, renamed);
+            EXPECT_TRUE(ReadJournal(journals.front()).Unfinished());
+        } else {
+            EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
+            for (int i = 0; i < kHeld; ++i) {
+                const std::u16string old = now + u"/" + kDecomposed + test::U16(std::to_string(i));
+                ASSERT_EQ(test::ReadFile(old), Content(i)) << test::ToUtf8(old) << '\n' << undo.out << undo.err;
+            }
+            EXPECT_EQ(test::ReadFile(now + u"/plain.txt"), "plain");
+            // The folder keeps the later run's name: that run is not undone.
+            EXPECT_EQ(test::Names(tree), std::vector<std::u16string>{kComposed});
+            EXPECT_FALSE(ReadJournal(journals.front()).Undoable());
+        }
+    }
 }
 
 } // namespace
