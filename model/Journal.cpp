@@ -962,12 +962,22 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
         if (platform::FileInUse(journal))
             continue;
         const std::uint64_t size = platform::FileSize(journal).value_or(0);
+        if (size == 0) {
+            // Made but empty: a run's in its first instant, before its
+            // writer holds it, or left by a run that died in that instant.
+            // A run holds the folder's lock from before it makes its journal
+            // until its first line is written: with the lock ours, an empty
+            // journal nobody holds is no run's. A run beginning now has the
+            // lock: then the empty ones wait for the next prune.
+            if (const auto numbering = platform::FolderLock::Take(folder, false);
+                numbering && platform::FileSize(journal) == 0 && !platform::FileInUse(journal))
+                platform::RemoveFile(journal);
+            continue;
+        }
         const std::optional<std::string> last = LastRecord(journal);
         const bool settled = last && IsSettling(*last);
-        // A plan that never reached the disk: its run renamed nothing. (A
-        // journal made but empty may be a run's in its first instant, before
-        // its writer holds it.)
-        if (!settled && size > 0) {
+        // A plan that never reached the disk: its run renamed nothing.
+        if (!settled) {
             const JournalRecord record = ReadJournal(journal);
             // Asked again: a run that began after the first asking holds its
             // journal from before its first line, so a journal with a line

@@ -246,7 +246,8 @@ inline constexpr std::chrono::seconds kWatchRunAge{14 * 24 * 3600};
 // batches, counted apart, none older than kWatchRunAge. A journal of a run
 // cut off, of a run stopped and not undone or finished since, or one still
 // being written, is never removed and not counted. A journal whose plan
-// never reached the disk (its run renamed nothing) goes whatever its place.
+// never reached the disk (its run renamed nothing) goes whatever its place,
+// and so does an empty one nobody holds or is about to write.
 void PruneJournals(std::u16string_view folder, std::size_t keep = kKeptSettledRuns,
                    std::uint64_t bytes = 64ULL << 20);
 

@@ -51,7 +51,8 @@ class FolderLock {
 public:
     virtual ~FolderLock() = default;
     // Waits until the lock is ours; nothing when it cannot be taken at all.
-    static std::unique_ptr<FolderLock> Take(std::u16string_view folder);
+    // Not `wait`: only when nobody holds it now, else nothing at once.
+    static std::unique_ptr<FolderLock> Take(std::u16string_view folder, bool wait = true);
 };
 
 // Whether a process holds the file for writing now (an AppendOnlyFile).

@@ -1,6 +1,7 @@
 #include "platform/JournalFiles.h"
 
 #include "platform/FileSystemEncoding.h"
+#include "platform/posix/SystemCalls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -112,7 +113,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
+std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder, bool wait)
 {
     // A file of its own: the lock is the open file's, so that each taker
     // (another thread of this process too) waits for the one before.
@@ -120,7 +121,7 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return nullptr;
-    while (::flock(fd, LOCK_EX) != 0) {
+    while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
         if (errno != EINTR) {
             ::close(fd);
             return nullptr;
@@ -165,7 +166,20 @@ std::optional<std::u16string> JournalFolder(bool make)
 
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Create(std::u16string_view path)
 {
-    return Held(::open(ToFileSystemPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+    const std::string name = ToFileSystemPath(path);
+    const int fd = CurrentSystemCalls()->openat(AT_FDCWD, name.c_str(),
+                                                O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (std::unique_ptr<AppendOnlyFile> held = Held(fd))
+        return held;
+    // Another process asked whether the file is held (FileInUse) in the
+    // instant after it was made and before it was ours: the file we made,
+    // empty, goes, and is never left for a journal nobody writes.
+    const int why = errno;
+    ::unlink(name.c_str());
+    errno = why;
+    return nullptr;
 }
 
 std::unique_ptr<AppendOnlyFile> AppendOnlyFile::Reopen(std::u16string_view path)

@@ -119,7 +119,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
+std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder, bool wait)
 {
     const std::u16string path = std::u16string(folder) + u"\\runs.lock";
     const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -128,7 +128,7 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder)
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     OVERLAPPED whole{};
-    if (::GetFileType(handle) != FILE_TYPE_DISK || !::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK || !::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY), 0, 1, 0, &whole)) {
         ::CloseHandle(handle);
         return nullptr;
     }

@@ -26,7 +26,9 @@
 #ifndef _WIN32
 #include "platform/posix/SystemCalls.h"
 
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <fcntl.h>
 #endif
 
 #include <atomic>
@@ -622,6 +624,104 @@ TEST_F(JournalTest, RunsBegunAtOnceTakeNumbersOfTheirOwn)
     EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kRuns));
     EXPECT_EQ(*numbers.begin(), 1U);
     EXPECT_EQ(*numbers.rbegin(), static_cast<std::uint64_t>(kRuns));
+}
+
+#ifndef _WIN32
+// Another process asks whether a new journal is held (as a prune or a list
+// of runs does) in the instant after the run made it and before the run
+// holds it: the run takes another name, and the file it made first is not
+// left behind empty.
+TEST_F(JournalTest, ARunThatLosesTheRaceForItsNewJournalLeavesNoEmptyFile)
+{
+    int asked = -1;
+    platform::SystemCalls calls = platform::RealSystemCalls();
+    calls.openat = [&asked, real = calls.openat](int folder, const char *name, int flags, mode_t mode) {
+        const int made = real(folder, name, flags, mode);
+        if (made >= 0 && (flags & O_CREAT) != 0 && asked < 0) {
+            asked = ::open(name, O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(::flock(asked, LOCK_SH | LOCK_NB), 0);
+        }
+        return made;
+    };
+    std::unique_ptr<RunJournal> journal;
+    {
+        const platform::ScopedSystemCalls seam(calls);
+        journal = RunJournal::Begin(journals, 1, "velmora-cli");
+    }
+    ASSERT_GE(asked, 0) << "no journal was made";
+    ::close(asked);
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(platform::FilesIn(journals, u".vjournal"), std::vector<std::u16string>{journal->Path()});
+    EXPECT_EQ(ReadJournal(journal->Path()).sequence, 1U);
+}
+
+// A prune in the instant a run has made its new journal and does not hold
+// it yet (another program's prune, or a list of runs, at that moment):
+// the empty journal is the run's, and stays.
+TEST_F(JournalTest, APruneInTheInstantARunMakesItsJournalLeavesIt)
+{
+    bool pruned = false;
+    platform::SystemCalls calls = platform::RealSystemCalls();
+    calls.openat = [&, real = calls.openat](int folder, const char *name, int flags, mode_t mode) {
+        const int made = real(folder, name, flags, mode);
+        if (made >= 0 && (flags & O_CREAT) != 0 && !pruned) {
+            pruned = true;
+            PruneJournals(journals);
+        }
+        return made;
+    };
+    std::unique_ptr<RunJournal> journal;
+    {
+        const platform::ScopedSystemCalls seam(calls);
+        journal = RunJournal::Begin(journals, 1, "velmora-cli");
+    }
+    ASSERT_TRUE(pruned);
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(platform::FilesIn(journals, u".vjournal"), std::vector<std::u16string>{journal->Path()});
+    EXPECT_EQ(ReadJournal(journal->Path()).sequence, 1U);
+}
+#endif
+
+// An empty journal nobody holds (its run died before its first line) goes
+// with a prune; one its writer holds stays, as does every journal a run
+// begun meanwhile is writing: forty runs begun at once, each pruning as
+// soon as it has begun, lose none of their journals.
+TEST_F(JournalTest, APruneRemovesAnEmptyJournalNobodyHoldsAndNoneARunIsWriting)
+{
+    const std::u16string left = journals + platform::kHostSeparator + u"run-000000000000001-00000000.vjournal";
+    std::ofstream(test::Fs(left)).close();
+    const std::u16string heldPath = journals + platform::kHostSeparator + u"run-000000000000002-00000000.vjournal";
+    const std::unique_ptr<platform::AppendOnlyFile> held = platform::AppendOnlyFile::Create(heldPath);
+    ASSERT_TRUE(held);
+    PruneJournals(journals);
+    EXPECT_FALSE(platform::FileSize(left).has_value());
+    EXPECT_EQ(platform::FileSize(heldPath), 0U);
+
+    constexpr int kRuns = 40;
+    std::vector<std::unique_ptr<RunJournal>> begun(kRuns);
+    {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kRuns; ++i) {
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready.load() < kRuns)
+                    std::this_thread::yield();
+                begun[static_cast<std::size_t>(i)] = RunJournal::Begin(journals, 1, "velmora-cli");
+                PruneJournals(journals);
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    std::set<std::uint64_t> numbers;
+    for (const auto &journal : begun) {
+        ASSERT_TRUE(journal);
+        ASSERT_TRUE(platform::FileSize(journal->Path()).has_value()) << test::ToUtf8(journal->Path());
+        numbers.insert(ReadJournal(journal->Path()).sequence);
+    }
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kRuns));
+    EXPECT_EQ(platform::FilesIn(journals, u".vjournal").size(), static_cast<std::size_t>(kRuns + 1));
 }
 
 // A watch's batches are kept apart from the runs a person started: however
