@@ -142,6 +142,47 @@ TEST_F(CliReports, NewPathsInJsonNameTheEntriesWhereTheRunLeftThem)
               "inner");
 }
 
+// A dry run tells each entry with the path a run would leave it at, the
+// folders above it renamed too: the same new paths as the run itself, and
+// nothing on the disk changes. With keep-both, what is inside a folder
+// kept beside its twin is told under the folder's numbered name.
+TEST_F(CliReports, ADryRunTellsTheNewPathsTheRunWould)
+{
+    const std::u16string tree = DecomposedTree();
+    const auto newPaths = [](const test::ProgramRun &run, const char *status) {
+        std::set<std::u16string> told;
+        for (const std::string &line : test::Lines(run.out)) {
+            if (line.find(std::string("\"status\":\"") + status + "\"") == std::string::npos)
+                continue;
+            const std::optional<std::string> newPath = JsonField(line, "new_path");
+            EXPECT_TRUE(newPath) << line;
+            if (newPath)
+                told.insert(test::U16(*newPath));
+        }
+        return told;
+    };
+    const test::ProgramRun dry = Run({u"-r", u"-n", u"--json", tree});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(newPaths(dry, "would_rename"), ComposedTree()) << dry.out;
+    EXPECT_EQ(ReadFile(dir / (u"tree" + kSep + kDecomposed + u"-top" + kSep + kDecomposed + u"-sub" + kSep
+                              + kDecomposed + u"-inner")),
+              "inner");
+
+    // A twin of the folder holding the inner file: the run keeps both.
+    dir.MakeFile(u"tree" + kSep + kDecomposed + u"-top" + kSep + kComposed + u"-sub" + kSep + u"theirs", "theirs");
+    const test::ProgramRun keepBoth = Run({u"-r", u"-n", u"--json", u"--on-conflict=keep-both", tree});
+    ASSERT_EQ(keepBoth.status, 0) << keepBoth.err;
+    const std::u16string composedTop = dir / (u"tree" + kSep + kComposed + u"-top");
+    const std::u16string numbered = composedTop + kSep + kComposed + u"-sub (2)";
+    const std::set<std::u16string> expected{composedTop, composedTop + kSep + kComposed + u"-file", numbered,
+                                            numbered + kSep + kComposed + u"-inner"};
+    EXPECT_EQ(newPaths(keepBoth, "would_rename"), expected) << keepBoth.out;
+    const test::ProgramRun run = Run({u"-r", u"--json", u"--on-conflict=keep-both", tree});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(newPaths(run, "renamed"), expected) << run.out;
+    EXPECT_EQ(ReadFile(numbered + kSep + kComposed + u"-inner"), "inner");
+}
+
 #ifndef _WIN32
 // The README's pipe: every path --print0 hands on is there for the next tool.
 TEST_F(CliReports, PrintedPathsBelowARenamedFolderGoOnToTheNextTool)
