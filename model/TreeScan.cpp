@@ -7,6 +7,8 @@
 #include "normalize/Velmorize.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "platform/FileSystemEncoding.h"
+#include "platform/JournalFiles.h"
 #include "platform/OpenFolder.h"
 #include "platform/PathRules.h"
 
@@ -30,6 +32,10 @@ public:
         : stop_(stop), progress_(progress), decoding_(decoding), excluded_(excluded), rules_(platform::HostPathRules()),
           depth_(depth), entering_(entering), lastProgress_(Clock::now())
     {
+        if (const std::optional<std::u16string> journals = platform::JournalFolderPlace()) {
+            if (const std::optional<platform::ListedIdentity> identity = platform::IdentityOf(*journals))
+                journalFolder_ = identity->object;
+        }
     }
 
     void Root(const std::u16string &path)
@@ -46,7 +52,8 @@ public:
                 // The folder opened must be the one the entry names.
                 if (entry->Listed() && entry->Listed()->object != folder.Identity())
                     throw platform::EInOutError(platform::MessageId::ReplacedSinceListed);
-                Folder(folder, path);
+                if (!LeftOut(folder, path))
+                    Folder(folder, path);
             }
             if (!Stopped()) {
                 if (std::optional<std::u16string> twin = TwinOf(*entry))
@@ -62,7 +69,8 @@ public:
     void Inside(const platform::OpenFolder &folder, const std::u16string &path)
     {
         ++result_.examined;
-        Folder(folder, path);
+        if (!LeftOut(folder, path))
+            Folder(folder, path);
     }
 
     ScanResult Take() &&
@@ -118,6 +126,8 @@ private:
                 std::optional<platform::ObjectIdentity> identity;
                 if (isFolder) {
                     const platform::OpenFolder inner = folder.Child(name);
+                    if (LeftOut(inner, path))
+                        continue;
                     identity = inner.Identity();
                     Folder(inner, path);
                 } else {
@@ -137,6 +147,19 @@ private:
             }
             Report();
         }
+    }
+
+    // The folder of Velmora's journals, where a tree holds it: neither it nor
+    // what it holds is listed, walked or watched (the journals are written
+    // there while the run goes), and that is said.
+    bool LeftOut(const platform::OpenFolder &folder, const std::u16string &path)
+    {
+        if (!journalFolder_ || folder.Identity() != *journalFolder_)
+            return false;
+        result_.errorLines.push_back(WarningLine(
+            platform::Said(platform::MessageId::HoldsJournalFolder, {platform::Verbatim(platform::ForDisplay(path))}),
+            path));
+        return true;
     }
 
     // The path of a name in a folder, as text only: for naming a name the
@@ -190,6 +213,7 @@ private:
     TreeScan::Depth depth_;
     const TreeScan::Entering &entering_;
     Clock::time_point lastProgress_;
+    std::optional<platform::ObjectIdentity> journalFolder_;
     ScanResult result_;
 };
 

@@ -103,8 +103,12 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
             options.decoding, excluded);
         if (output.ShowsProgress())
             output.EndProgress();
-        for (const LogLine &line : result.errorLines)
-            reporter.Failed(line.path, line.message, options.dryRun);
+        for (const LogLine &line : result.errorLines) {
+            if (line.kind == LogLine::Kind::Warning)
+                reporter.Noted(line.path, line.message);
+            else
+                reporter.Failed(line.path, line.message, options.dryRun);
+        }
         for (std::unique_ptr<TRenameFile> &entry : result.entries) {
             if (listedObjects.Repeats(*entry))
                 continue;

@@ -497,7 +497,9 @@ private:
         for (const LogLine &line : result.errorLines) {
             // What went while it was walked is no failure of the watch.
             const MessageId why = line.message.id;
-            if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
+            if (line.kind == LogLine::Kind::Warning)
+                reporter_.Noted(line.path, line.message);
+            else if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
                 reporter_.Failed(line.path, line.message, false);
         }
         for (std::unique_ptr<TRenameFile> &entry : result.entries) {

@@ -610,6 +610,46 @@ TEST_F(CliWatch, AnExcludedFolderThatArrivesIsLeftOutAtAnyDepth)
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
 }
 
+// The journal folder lies in the tree (the state folder is kept there): a
+// run and a watch leave it and what it holds out, say so once, and rename
+// the rest. Another program's decomposed name put into it stays as it is,
+// whenever it comes.
+TEST_F(CliWatch, TheJournalFolderInsideATreeIsLeftOutOfTheWalkAndTheWatch)
+{
+    const std::string stateFolder = root + "/state";
+    const std::string journals = stateFolder + "/velmora";
+    fs::create_directories(journals);
+    fs::permissions(journals, fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1);
+    std::ofstream(journals + "/stray-" + kD) << "stray";
+    std::ofstream(root + "/old-" + kD) << "old";
+    const auto toldOfJournals = [&](const std::string &said) {
+        std::size_t lines = 0;
+        for (const std::string &line : test::Lines(said))
+            lines += line.find(journals) != std::string::npos ? 1U : 0U;
+        return lines;
+    };
+
+    const test::ProgramRun run = test::RunProgram(test::U16(VELMORA_CLI), {u"-r", test::U16(root)});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_TRUE(Exists(root + "/old-" + kC)) << run.out << run.err;
+    EXPECT_TRUE(Exists(journals + "/stray-" + kD)) << run.out << run.err;
+    EXPECT_EQ(toldOfJournals(run.out + run.err), 1U) << run.out << run.err;
+
+    Watcher watch({"--watch", "--settle=0.2", root});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    std::ofstream(journals + "/late-" + kD) << "late";
+    std::ofstream(root + "/new-" + kD) << "new";
+    ASSERT_TRUE(Eventually([&] { return Exists(root + "/new-" + kC); })) << watch.Said();
+    Settled(watch, root);
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+    EXPECT_TRUE(Exists(journals + "/stray-" + kD)) << watch.Said();
+    EXPECT_TRUE(Exists(journals + "/late-" + kD)) << watch.Said();
+    EXPECT_EQ(toldOfJournals(watch.Said()), 1U) << watch.Said();
+    // Its batches were journaled there all the same.
+    EXPECT_TRUE(EndedBatch()) << watch.Said();
+}
+
 // A name below a folder deeper than the system's path limit: renamed, or
 // told with why; never passed over in silence.
 TEST_F(CliWatch, ANameBelowAFolderPastThePathLimitIsNotPassedOverInSilence)
