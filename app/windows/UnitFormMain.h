@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StringTable.h"
+#include "TFormArchive.h"
 #include "TFormHistory.h"
 #include "WindowHandOver.h"
 #include "app/common/SettingsKeeper.h"
@@ -49,6 +50,7 @@ public:
         ActionHistory = 117,
         // The strip's count of the log's errors, clicked, or F8: the first.
         ActionFirstFailure = 118,
+        ActionArchives = 119,
         // The "文字コード" choices, numbered from here in the order both
         // windows share: not read, detected, then each encoding.
         ActionEncodingFirst = 120,
@@ -143,6 +145,13 @@ public:
     // not yet shown; Show shows it, modal, and closes it.
     TFormHistory *OpenHistory();
     void ShowHistory();
+    // 「ZIP ファイルの中の名前…」: the archives' window, beside this one; the
+    // zip files among `paths` (a drop, a choice, a hand-over) listed in it.
+    void OpenArchives(std::vector<std::u16string> paths);
+    // The archives' window once opened (kept, hidden when closed); none before.
+    TFormArchive *Archives() const noexcept { return FArchives.get(); }
+    // Called each time the archives' window has ended a listing, a repair or an undo.
+    std::function<void()> ArchiveWorkDone;
 
 private:
     TFormMain() = default;
@@ -237,6 +246,8 @@ private:
     StringTableCatalogue FTexts;
     std::unique_ptr<TFormHistory> FHistory;
     std::unique_ptr<RenameSession> FSession;
+    // Declared after the session: it goes, and joins its threads, first.
+    std::unique_ptr<TFormArchive> FArchives;
 };
 
 } // namespace velmora

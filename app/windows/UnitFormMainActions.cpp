@@ -69,6 +69,7 @@ void TFormMain::Execute(int command, bool fromShortcut)
     case ActionKeepCjkCompat: return ActionEncodingExecute(command);
     case ActionUndo: return FSession->Undo();
     case ActionHistory: return ShowHistory();
+    case ActionArchives: return OpenArchives({});
     case ActionTrashSameTwins: return FSession->MoveSameTwinsToTrash();
     case ActionWatchedFolders: return ShowWatchedFolders();
     case ActionFirstFailure: return ActionFirstFailureExecute();
@@ -137,6 +138,8 @@ void TFormMain::ActionSelectFileExecute()
     // Offered again the next time the dialog opens.
     FLastChosenFile = *chosen;
     AddChosenPaths({*chosen});
+    if (LooksLikeZip(*chosen))
+        OpenArchives({*chosen});
 }
 
 void TFormMain::ActionSelectDirectoryExecute()
@@ -166,6 +169,8 @@ void TFormMain::DragDrop(const std::vector<std::u16string> &paths)
     for (const std::u16string &path : paths)
         items.push_back({path});
     std::u16string refused = FSession->AddDropped(items, IsChecked(SpeedButton5));
+    if (std::any_of(paths.begin(), paths.end(), [](const std::u16string &path) { return LooksLikeZip(path); }))
+        OpenArchives(paths);
     if (!refused.empty())
         throw platform::Exception(platform::Verbatim(std::move(refused)));
 }
@@ -408,7 +413,8 @@ void TFormMain::GridFileContextMenu(POINT screen)
             ::AppendMenuW(menu, MF_STRING, ActionWatchedFolders, LoadWideText(IDS_WATCHED_FOLDERS).c_str());
             break;
         case plan::GridMenuItem::Archives:
-            // The archives' window of this host is not built yet: no item.
+            ::AppendMenuW(menu, MF_STRING, ActionArchives,
+                          Wide(FTexts.Template(platform::MessageId::ArchiveMenu)).c_str());
             break;
         }
     }
@@ -597,6 +603,24 @@ TFormHistory *TFormMain::OpenHistory()
     if (FHistory)
         FHistory->ShowRuns(HistoryRows(FSession->History(), FTexts));
     return FHistory.get();
+}
+
+void TFormMain::OpenArchives(std::vector<std::u16string> paths)
+{
+    if (!FArchives) {
+        FArchives = TFormArchive::Create(reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(FHandle, GWLP_HINSTANCE)),
+                                         FHandle, FTexts, [this] {
+                                             // Its repairs are runs of the journals: 元に戻す here takes them back too.
+                                             FSession->ReadHistory();
+                                             if (ArchiveWorkDone)
+                                                 ArchiveWorkDone();
+                                         });
+        if (!FArchives)
+            return;
+    }
+    std::erase_if(paths, [](const std::u16string &path) { return !LooksLikeZip(path); });
+    FArchives->TakeChoices(FSession->Decoding(), FSession->KeepBoth());
+    FArchives->OpenArchives(std::move(paths));
 }
 
 void TFormMain::ShowHistory()
