@@ -388,7 +388,13 @@ std::optional<std::string> LastRecord(std::u16string_view path)
 // undo or a finish complete.
 bool IsSettling(std::string_view body)
 {
-    return body == "R" || body.starts_with("E ");
+    return body == "R" || body.starts_with("E ") || body.starts_with("N left ");
+}
+
+// Whether it ends a run that was stopped, and not undone or finished since.
+bool IsStoppedEnd(std::string_view body)
+{
+    return body == "E stopped" || (body.starts_with("N left ") && body.ends_with(" stopped"));
 }
 
 } // namespace
@@ -707,11 +713,35 @@ bool RunJournal::Claimed(int sequence, std::u16string_view givenPath, const plat
     return Writable();
 }
 
+void RunJournal::Given(const std::vector<std::u16string> &paths)
+{
+    const std::lock_guard lock(recordsMutex_);
+    given_.assign(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(std::min(paths.size(), kGivenKept)));
+    givenCount_ = paths.size();
+}
+
 void RunJournal::End(bool stopped)
 {
     const std::lock_guard lock(recordsMutex_);
     ended_ = true;
-    Write(stopped ? "E stopped" : "E finished", true);
+    const std::string_view how = stopped ? "stopped" : "finished";
+    const int left = leftAlone_.load(std::memory_order_relaxed);
+    if (given_.empty() && left == 0) {
+        Write(std::string("E ") + std::string(how), true);
+        return;
+    }
+    Write(std::string("E ") + std::string(how), false);
+    if (!given_.empty()) {
+        std::string line = "N given " + std::to_string(givenCount_);
+        for (const std::u16string &path : given_) {
+            line += ' ';
+            AppendEscaped(line, path);
+        }
+        Write(line, false);
+    }
+    // Last, and short: the record read from the journal's end to tell that
+    // the run has ended, and how.
+    Write("N left " + std::to_string(left) + ' ' + std::string(how), true);
 }
 
 // What an undo or a finish did is made durable with its end: until then the
@@ -886,6 +916,23 @@ JournalRecord ReadJournal(std::u16string_view path)
         } else if (fields[0] == "P" && fields.size() == 2) {
             record.planned = Number(fields[1]) == record.entries.size();
             understood = record.planned;
+        } else if (fields[0] == "N" && fields.size() >= 3 && fields[1] == "given" && record.ended) {
+            const auto count = Number(fields[2]);
+            std::vector<std::u16string> given;
+            for (std::size_t i = 3; i < fields.size(); ++i) {
+                if (auto one = Unescaped(fields[i]))
+                    given.push_back(std::move(*one));
+            }
+            if (count && given.size() == fields.size() - 3 && given.size() == std::min<std::uint64_t>(*count, kGivenKept)) {
+                record.given = std::move(given);
+                record.givenCount = static_cast<int>(std::min<std::uint64_t>(*count, 1U << 30));
+                understood = true;
+            }
+        } else if (fields[0] == "N" && fields.size() == 4 && fields[1] == "left" && record.ended) {
+            if (const auto left = Number(fields[2])) {
+                record.leftAlone = static_cast<int>(std::min<std::uint64_t>(*left, record.entries.size()));
+                understood = true;
+            }
         } else if (fields[0] == "R" && fields.size() == 1) {
             record.resolved = true;
             understood = true;
@@ -989,7 +1036,7 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
         }
         // A run cut off, or stopped and not undone or finished since, stays
         // for as long as it may be taken back whole, and counts for nothing.
-        if (!settled || *last == "E stopped")
+        if (!settled || IsStoppedEnd(*last))
             continue;
         // A journal without its first line when the journals were put in
         // order is a run that began since: it is the newest, not the

@@ -121,9 +121,21 @@ public:
     // of its own, `made`: written at once (a program killed next leaves the
     // record with the claim), for an undo or a finish to remove that object.
     bool Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made);
+    // The paths the run was given as the user gave them (a command line's
+    // folders), for the list of runs to show; written with the run's end,
+    // at most kGivenKept of them, and how many there were.
+    void Given(const std::vector<std::u16string> &paths);
+    // An entry left as it is by the user's choice (a twin while twins are
+    // left alone): recorded failed (F) all the same, and counted; the count
+    // is written with the run's end. On any thread.
+    void LeftAlone() noexcept { leftAlone_.fetch_add(1, std::memory_order_relaxed); }
     // The run's end. A run that renamed nothing leaves no journal: there is
     // nothing to undo, and it must not take the place of the last run that
-    // did (the file goes when the object does).
+    // did (the file goes when the object does). The given paths and the
+    // count of entries left alone, when there are any, come after the end
+    // record ("N" lines, the count last): a reader of an earlier version
+    // stops at them, having read the whole run, and an undo of its cuts
+    // them off; a journal without them is read as before.
     void End(bool stopped);
     // An undo or a finish of the run, entry by entry, and its end.
     void Undone(int sequence);
@@ -150,6 +162,9 @@ private:
     // An entry was recorded done: set once, read-mostly, so that two
     // threads recording entries do not pass a counter between them.
     mutable std::atomic<bool> anyDone_{false};
+    std::atomic<int> leftAlone_{0};
+    std::vector<std::u16string> given_;  // the first kGivenKept; guarded by recordsMutex_
+    std::size_t givenCount_ = 0;         // guarded by recordsMutex_
     bool ended_ = false;            // guarded by recordsMutex_
     std::mutex fileMutex_;
     std::unique_ptr<platform::AppendOnlyFile> file_;  // guarded by fileMutex_
@@ -210,6 +225,13 @@ struct JournalRecord {
     bool cutOff = false;         // the damage is a last line cut off (a crash)
     std::uint64_t validBytes = 0;  // up to the end of the last record read
     bool inUse = false;          // its run is still going: held by its writer
+    // Told after the run's end (RunJournal::End), when there was anything
+    // to tell: the paths the run was given, at most kGivenKept of them, and
+    // how many; how many entries were left alone by choice (among those
+    // failed). Without them: nothing given is known, none was left alone.
+    std::vector<std::u16string> given;
+    int givenCount = 0;
+    int leftAlone = 0;
 
 
     // A run that began renaming and ended neither by itself nor by an undo
@@ -219,6 +241,9 @@ struct JournalRecord {
     bool Undoable() const noexcept { return planned && !resolved && !inUse; }
     int DoneCount() const noexcept;
 };
+
+// How many of the paths a run was given its journal keeps.
+inline constexpr std::size_t kGivenKept = 16;
 
 // Nothing is read of a journal larger than this: it is not one of ours.
 inline constexpr std::uint64_t kJournalLimit = 512ULL << 20;

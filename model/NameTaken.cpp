@@ -40,6 +40,12 @@ bool IsAnotherObject(std::u16string_view dest, std::u16string_view source, const
     return !self || standing->object != self->object;
 }
 
+bool SaysTwin(const Message &failure) noexcept
+{
+    const Message &first = failure.id == MessageId::FollowedBy && !failure.args.empty() ? failure.args.front() : failure;
+    return first.id == MessageId::TwinFileExists || first.id == MessageId::TwinFolderExists;
+}
+
 Message TwinRefusal(const Message &failure, std::u16string_view twinPath, const platform::EntryFacts &twin)
 {
     Message said = platform::Said(twin.folder ? MessageId::TwinFolderExists : MessageId::TwinFileExists,

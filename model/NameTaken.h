@@ -37,6 +37,9 @@ std::optional<platform::EntryFacts> TwinInTheWay(std::u16string_view source, std
                                                  const platform::ListedIdentity *listed,
                                                  const platform::Message &failure);
 
+// Whether the failure says a twin holds the name (the first part of it).
+bool SaysTwin(const platform::Message &failure) noexcept;
+
 // The failure said in words that name the twin, whatever else it said
 // (a name of ours left behind, say) kept after it.
 platform::Message TwinRefusal(const platform::Message &failure, std::u16string_view twinPath,

@@ -4,6 +4,7 @@
 #include "Journal.h"
 #include "PlanWriter.h"
 #include "Model.h"
+#include "NameTaken.h"
 #include "RenameFileList.h"
 #include "RenameOrder.h"
 #include "ResolvedFolders.h"
@@ -378,9 +379,14 @@ void RenameRun::Take(Pass &pass, Lane &lane, std::size_t at)
     } catch (const std::exception &) {
         failed = true;
         ++lane.failed;
-        if (journal_ && intended)
+        platform::Message why = platform::MessageOf(std::current_exception());
+        if (journal_ && intended) {
             RunJournal::AppendFailed(lane.records, static_cast<int>(at));
-        line = ErrorLine(platform::MessageOf(std::current_exception()), entry ? entry->SourceName() : u"");
+            // A twin in the way while twins are left alone: the user's choice.
+            if (twins_ == TwinChoice::Skip && SaysTwin(why))
+                journal_->LeftAlone();
+        }
+        line = ErrorLine(std::move(why), entry ? entry->SourceName() : u"");
     }
     ++lane.taken;
     try {

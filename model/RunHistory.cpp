@@ -73,8 +73,13 @@ KeptRun Summarized(const JournalRecord &run)
     kept.roots = RunRoots(run);
     kept.entries = run.entryCount;
     kept.renamed = RenamedCount(run);
-    kept.failed = static_cast<int>(std::count_if(run.entries.begin(), run.entries.end(),
-                                                 [](const JournalRecord::Entry &entry) { return entry.state == State::Failed; }));
+    const int failed = static_cast<int>(std::count_if(run.entries.begin(), run.entries.end(),
+                                                      [](const JournalRecord::Entry &entry) { return entry.state == State::Failed; }));
+    // Those left alone by choice were recorded failed too: counted apart.
+    kept.leftAlone = std::min(run.leftAlone, failed);
+    kept.failed = failed - kept.leftAlone;
+    kept.given = run.given;
+    kept.givenCount = run.givenCount;
     kept.state = StateOf(run);
     kept.undoable = run.Undoable();
     return kept;

@@ -21,9 +21,14 @@ struct KeptRun {
     std::int64_t started = 0;  // seconds since 1970
     std::string by;            // "velmora", "velmora-cli", kWatchWriter
     std::vector<std::u16string> roots;  // the folders it ran in, none inside another
+    // The paths it was given, as the user gave them, when its journal says
+    // (at most kGivenKept of them, of `givenCount`); empty otherwise.
+    std::vector<std::u16string> given;
+    int givenCount = 0;
     int entries = 0;  // what it meant to rename
     int renamed = 0;  // as RenamedCount tells it: the disk's word for a run cut off
-    int failed = 0;
+    int failed = 0;     // not counting those left alone
+    int leftAlone = 0;  // left as they were by the user's choice (twins)
     State state = State::Finished;
     bool undoable = false;  // an undo may still take something of it back
 };

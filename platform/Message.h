@@ -129,6 +129,7 @@ enum class MessageId : std::uint16_t {
     StatusFolderAlone = 1572,  // %1: the folder's name
     StateFolderAlone = 1571,  // a folder listed by itself whose name needs no change
     CliRunsHeader = 1570,  // --list-runs' columns, tab separated
+    CliRunsMoreGiven = 1579,  // after the paths a run was given that are listed: %1 more
     MarkCjkCompat = 1436,  // a name whose NFC changes a CJK compatibility ideograph
     StateCjkCompat = 1437,
     TrashUnavailable = 1438,
@@ -365,6 +366,7 @@ inline constexpr MessageId kCatalogueIds[] = {
     MessageId::StatusFolderAlone,
     MessageId::StateFolderAlone,
     MessageId::CliRunsHeader,
+    MessageId::CliRunsMoreGiven,
     MessageId::FilterFailed,
     MessageId::FilterRenamed,
     MessageId::FilterChoice,

@@ -35,16 +35,24 @@ int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
             for (std::size_t i = 0; i < run.roots.size(); ++i)
                 line += (i > 0 ? "," : "") + JsonString(run.roots[i]);
             line += "],\"entries\":" + std::to_string(run.entries) + ",\"renamed\":" + std::to_string(run.renamed)
-                    + ",\"failed\":" + std::to_string(run.failed) + ",\"state\":\"" + state + "\"}";
+                    + ",\"failed\":" + std::to_string(run.failed) + ",\"left_alone\":" + std::to_string(run.leftAlone)
+                    + ",\"state\":\"" + state + "\",\"given\":[";
+            for (std::size_t i = 0; i < run.given.size(); ++i)
+                line += (i > 0 ? "," : "") + JsonString(run.given[i]);
+            line += "],\"given_count\":" + std::to_string(run.givenCount) + "}";
             output.Line(line);
             continue;
         }
+        // The paths as the user gave them, where the journal says; else the
+        // folders the entries were in, none inside another.
         std::string shownRoots;
-        for (const std::u16string &root : run.roots)
+        for (const std::u16string &root : run.given.empty() ? run.roots : run.given)
             shownRoots += (shownRoots.empty() ? "" : " ") + Utf8(platform::ForDisplay(root));
+        if (const int more = run.givenCount - static_cast<int>(run.given.size()); more > 0)
+            shownRoots += ' ' + Utf8(platform::Rendered(Said(MessageId::CliRunsMoreGiven, {platform::Count(more)}), texts));
         output.Line(std::to_string(run.id) + '\t' + Utf8(LocalTimeText(run.started)) + '\t' + run.by + '\t'
-                    + std::to_string(run.renamed) + '\t' + std::to_string(run.failed) + '\t' + state + '\t'
-                    + shownRoots);
+                    + std::to_string(run.renamed) + '\t' + std::to_string(run.failed) + '\t'
+                    + std::to_string(run.leftAlone) + '\t' + state + '\t' + shownRoots);
     }
     // Said only when the journals of settled runs were removed to keep
     // their number down, not guessed from the ids.

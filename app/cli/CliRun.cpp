@@ -153,6 +153,9 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
             reporter.Refused(why);
             return kExitFailed;
         }
+        // For --list-runs: the paths as given, on the command line or in
+        // the --files-from list.
+        journal->Given(options.paths);
         stopped = Run(list, reporter, output, interrupted, options.onConflict, journal.get()).stopped;
         journal.reset();
         if (const std::optional<std::u16string> folder = platform::JournalFolder())

@@ -13,12 +13,6 @@ const platform::Message &FirstPart(const platform::Message &message) noexcept
 
 } // namespace
 
-bool SaysTwin(const platform::Message &failure) noexcept
-{
-    const MessageId first = FirstPart(failure).id;
-    return first == MessageId::TwinFileExists || first == MessageId::TwinFolderExists;
-}
-
 LeftAlone WhyLeftAlone(const platform::Message &failure, TwinChoice twins, const NameDecoding &decoding) noexcept
 {
     if (twins == TwinChoice::Skip && SaysTwin(failure))

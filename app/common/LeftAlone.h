@@ -15,7 +15,6 @@ enum class LeftAlone { No, Twin, NotUtf8 };
 
 LeftAlone WhyLeftAlone(const platform::Message &failure, TwinChoice twins, const NameDecoding &decoding) noexcept;
 
-// Whether the failure says a twin holds the name (the first part of it).
-bool SaysTwin(const platform::Message &failure) noexcept;
+// Whether a failure says a twin holds the name: SaysTwin, model/NameTaken.h.
 
 } // namespace velmora

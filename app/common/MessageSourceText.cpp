@@ -133,7 +133,9 @@ const char *MessageSourceText(MessageId id) noexcept
     case MessageId::StateFolderAlone:
         return QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)");
     case MessageId::CliRunsHeader:
-        return QT_TRANSLATE_NOOP("Message", "ID\t開始\tプログラム\tリネーム\t失敗\t状態\tフォルダー");
+        return QT_TRANSLATE_NOOP("Message", "ID\t開始\tプログラム\tリネーム\t失敗\tそのまま\t状態\t指定したパス");
+    case MessageId::CliRunsMoreGiven:
+        return QT_TRANSLATE_NOOP("Message", "(ほか %1 件)");
     case MessageId::FilterFailed:
         return QT_TRANSLATE_NOOP("Message", "失敗 ×");
     case MessageId::FilterRenamed:

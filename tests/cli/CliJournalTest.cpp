@@ -340,6 +340,81 @@ TEST_F(CliJournal, AJournalCutMidLineIsSettledOnceUndone)
     ExpectNothingTold();
 }
 
+// --list-runs: a twin left alone is counted in a column of its own, never
+// as failed; the last column shows the paths as they were given (the one
+// folder, not the fifty it holds), in --json as "given". The journal tells
+// them after its end record, the count last, and is still read as settled,
+// undone and listed as any other. A list's paths (--files-from) are paths
+// given too; a journal that tells none (an earlier version's, a window's
+// run) shows the folders its entries were in, as before.
+TEST_F(CliJournal, ListRunsCountsTwinsLeftAloneApartAndShowsThePathsGiven)
+{
+    const std::u16string share = dir.MakeDir(u"share");
+    for (int i = 0; i < 50; ++i) {
+        const std::u16string folder = u"share/d" + test::U16(std::to_string(i));
+        dir.MakeDir(folder);
+        dir.MakeFile(folder + u"/" + kDecomposed, "x");
+    }
+    dir.MakeFile(u"share/d0/t" + kComposed, "twin");
+    const std::u16string twin = dir.MakeFile(u"share/d0/t" + kDecomposed, "mine");
+    const test::ProgramRun run = Run({u"--recursive", share});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(JournalFiles().size(), 1U);
+    const std::vector<std::string> records = test::Lines(test::ReadFile(JournalFiles().front()));
+    ASSERT_GE(records.size(), 3U);
+    // The end record, then the paths given, then the count and the end's word.
+    EXPECT_NE(records[records.size() - 3].find("E finished"), std::string::npos) << records[records.size() - 3];
+    EXPECT_NE(records[records.size() - 2].find("N given 1 "), std::string::npos) << records[records.size() - 2];
+    EXPECT_NE(records.back().find("N left 1 finished"), std::string::npos) << records.back();
+
+    const test::ProgramRun json = Run({u"--list-runs", u"--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(test::Lines(json.out).size(), 1U) << json.out;
+    EXPECT_NE(json.out.find("\"renamed\":50,\"failed\":0,\"left_alone\":1,\"state\":\"finished\""), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"given\":[\"" + test::ToUtf8(share) + "\"],\"given_count\":1"), std::string::npos)
+        << json.out;
+    const test::ProgramRun plain = Run({u"--list-runs"});
+    ASSERT_EQ(test::Lines(plain.out).size(), 1U) << plain.out;
+    const std::string line = test::Lines(plain.out).front();
+    EXPECT_NE(line.find("\t50\t0\t1\tfinished\t" + test::ToUtf8(share)), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with("\tfinished\t" + test::ToUtf8(share))) << line;
+
+    // Undone as any run: the names go back, the twin was never touched.
+    const test::ProgramRun undo = Run({u"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_TRUE(test::Exists(dir / (u"share/d7/" + kDecomposed)));
+    EXPECT_EQ(ReadFile(twin), "mine");
+    EXPECT_NE(Run({u"--list-runs", u"--json"}).out.find("\"state\":\"undone\""), std::string::npos);
+
+    // Twenty paths from a list: the first sixteen kept, the rest counted.
+    std::string paths;
+    for (int i = 10; i < 30; ++i)
+        paths += test::ToUtf8(dir / (u"share/d" + test::U16(std::to_string(i)) + u"/" + kDecomposed)) + "\n";
+    const std::u16string list = dir.MakeFile(u"list.txt", paths);
+    ASSERT_EQ(Run({u"--files-from=" + list}).status, 0);
+    const std::vector<std::string> lines = test::Lines(Run({u"--list-runs"}).out);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines.front().find("\t20\t0\t0\tfinished\t" + test::ToUtf8(dir / (u"share/d10/" + kDecomposed)) + " "),
+              std::string::npos) << lines.front();
+    EXPECT_TRUE(lines.front().ends_with(test::ToUtf8(dir / (u"share/d25/" + kDecomposed)) + " (ほか 4 件)"))
+        << lines.front();
+    EXPECT_NE(Run({u"--list-runs", u"--json"}).out.find("\"given_count\":20"), std::string::npos);
+
+    // A journal that tells no paths given: the folders its entries were in.
+    const std::u16string old = dir.MakeFile(u"share/d40/" + kComposed + u"x", "x");
+    const std::u16string renamed = dir / (u"share/d40/" + kComposed + u"y");
+    {
+        std::unique_ptr<RunJournal> journal = Planned({{old, renamed}});
+        Move(old, renamed);
+        journal->Done(0);
+        journal->End(false);
+    }
+    const std::vector<std::string> three = test::Lines(Run({u"--list-runs"}).out);
+    ASSERT_EQ(three.size(), 3U);
+    EXPECT_TRUE(three.front().ends_with("\t1\t0\t0\tfinished\t" + test::ToUtf8(dir / u"share/d40"))) << three.front();
+}
+
 // --undo, --finish and --list-runs take no path and no dry run: an error
 // that names the option, and nothing is undone.
 TEST_F(CliJournal, UndoAndFinishTakeNoPathAndNoDryRun)

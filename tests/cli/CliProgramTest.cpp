@@ -246,7 +246,7 @@ TEST_F(CliProgram, ListRunsHasAHeaderOnATerminalOnly)
     EXPECT_EQ(terminal.status, 0) << terminal.out;
     const std::vector<std::string> lines = Lines(terminal.out);
     ASSERT_EQ(lines.size(), 2U) << terminal.out;
-    EXPECT_EQ(lines[0], "ID\t開始\tプログラム\tリネーム\t失敗\t状態\tフォルダー") << lines[0];
+    EXPECT_EQ(lines[0], "ID\t開始\tプログラム\tリネーム\t失敗\tそのまま\t状態\t指定したパス") << lines[0];
     EXPECT_EQ(lines[1].rfind("1\t", 0), 0U) << lines[1];
     const test::ProgramRun piped = Run({u"--list-runs"});
     ASSERT_EQ(Lines(piped.out).size(), 1U) << piped.out;

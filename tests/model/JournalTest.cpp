@@ -15,6 +15,7 @@
 #include "platform/JournalFiles.h"
 #include "platform/SystemErrorText.h"
 #include "support/Entries.h"
+#include "support/Program.h"
 #include "support/JournalLines.h"
 #include "support/Messages.h"
 #include "support/TempDir.h"
@@ -565,6 +566,49 @@ TEST_F(JournalTest, OnlyTheNewestJournalsAreKeptButNeverAnUnfinishedOne)
     EXPECT_EQ(left.size(), 21U);
     EXPECT_EQ(left.front(), made.back());
     EXPECT_EQ(left.back(), made.front());
+}
+
+// What a run tells after its end (the paths given, the entries left alone)
+// leaves the journal settled as before: a finished run is pruned among the
+// oldest, a stopped one is kept, and each reads back what it was told; the
+// records after the end come last, so that a reader that knows only the
+// end has read the whole run before them.
+TEST_F(JournalTest, WhatIsToldAfterTheEndKeepsTheRunSettledAndIsReadBack)
+{
+    const auto run = [&](bool stopped) {
+        auto journal = RunJournal::Begin(journals, 2);
+        journal->Intend(0, u"/x", u"/y", std::nullopt);
+        journal->Intend(1, u"/twin", u"/twin2", std::nullopt);
+        journal->CommitPlan(2);
+        journal->Done(0);
+        journal->Failed(1);
+        journal->LeftAlone();
+        journal->Given({u"share", u"other folder"});
+        journal->End(stopped);
+        return journal->Path();
+    };
+    const std::u16string stopped = run(true);
+    std::vector<std::u16string> finished;
+    for (int i = 0; i < 3; ++i)
+        finished.push_back(run(false));
+    for (const std::u16string &path : {stopped, finished.front()}) {
+        EXPECT_TRUE(JournalSettled(path));
+        const JournalRecord record = ReadJournal(path);
+        EXPECT_FALSE(record.damaged);
+        EXPECT_TRUE(record.ended);
+        EXPECT_EQ(record.leftAlone, 1);
+        EXPECT_EQ(record.given, (std::vector<std::u16string>{u"share", u"other folder"}));
+        EXPECT_EQ(record.givenCount, 2);
+        const std::vector<std::string> lines = test::Lines(test::ReadFile(path));
+        ASSERT_GE(lines.size(), 3U);
+        EXPECT_NE(lines[lines.size() - 3].find(path == stopped ? " E stopped" : " E finished"), std::string::npos)
+            << lines[lines.size() - 3];
+    }
+    EXPECT_TRUE(ReadJournal(stopped).stopped);
+    EXPECT_FALSE(ReadJournal(finished.front()).stopped);
+    PruneJournals(journals, 2);
+    const std::vector<std::u16string> left = JournalsNewestFirst(journals);
+    EXPECT_EQ(left, (std::vector<std::u16string>{finished[2], finished[1], stopped}));
 }
 
 // A settled journal of one rename, begun by `by`, `ago` seconds before now

@@ -192,6 +192,7 @@ constexpr Spelling kSpellings[] = {
     {MessageId::StatusFolderAlone, u"StatusFolderAlone", 1},
     {MessageId::StateFolderAlone, u"StateFolderAlone", 0},
     {MessageId::CliRunsHeader, u"CliRunsHeader", 0},
+    {MessageId::CliRunsMoreGiven, u"CliRunsMoreGiven", 1},
     {MessageId::FilterFailed, u"FilterFailed", 0},
     {MessageId::FilterRenamed, u"FilterRenamed", 0},
     {MessageId::FilterChoice, u"FilterChoice", 2},

@@ -564,8 +564,12 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>The name is already NFC. Subfolders is off, so what is inside this folder was not looked at (turn Subfolders on to put the names inside in NFC too)</translation>
     </message>
     <message>
-        <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
-        <translation>ID	Started	By	Renamed	Failed	State	Folders</translation>
+        <source>ID	開始	プログラム	リネーム	失敗	そのまま	状態	指定したパス</source>
+        <translation>ID	Started	By	Renamed	Failed	Left alone	State	Paths given</translation>
+    </message>
+    <message>
+        <source>(ほか %1 件)</source>
+        <translation>(and %1 more)</translation>
     </message>
     <message>
         <source>失敗 ×</source>

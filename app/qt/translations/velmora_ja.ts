@@ -564,8 +564,12 @@
         <translation>名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)</translation>
     </message>
     <message>
-        <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
-        <translation>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</translation>
+        <source>ID	開始	プログラム	リネーム	失敗	そのまま	状態	指定したパス</source>
+        <translation>ID	開始	プログラム	リネーム	失敗	そのまま	状態	指定したパス</translation>
+    </message>
+    <message>
+        <source>(ほか %1 件)</source>
+        <translation>(ほか %1 件)</translation>
     </message>
     <message>
         <source>失敗 ×</source>

@@ -564,8 +564,12 @@
         <translation>이름이 이미 NFC입니다. 하위 폴더가 꺼져 있어 이 폴더 안은 살펴보지 않았습니다(안의 이름도 맞추려면 "하위 폴더"를 켜세요)</translation>
     </message>
     <message>
-        <source>ID	開始	プログラム	リネーム	失敗	状態	フォルダー</source>
-        <translation>ID	시작	프로그램	바꿈	실패	상태	폴더</translation>
+        <source>ID	開始	プログラム	リネーム	失敗	そのまま	状態	指定したパス</source>
+        <translation>ID	시작	프로그램	바꿈	실패	그대로 둠	상태	지정한 경로</translation>
+    </message>
+    <message>
+        <source>(ほか %1 件)</source>
+        <translation>(외 %1개)</translation>
     </message>
     <message>
         <source>失敗 ×</source>
