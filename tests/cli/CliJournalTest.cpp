@@ -372,8 +372,11 @@ TEST_F(CliJournal, ListRunsCountsTwinsLeftAloneApartAndShowsThePathsGiven)
     ASSERT_EQ(test::Lines(json.out).size(), 1U) << json.out;
     EXPECT_NE(json.out.find("\"renamed\":50,\"failed\":0,\"left_alone\":1,\"state\":\"finished\""), std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("\"given\":[\"" + test::ToUtf8(share) + "\"],\"given_count\":1"), std::string::npos)
-        << json.out;
+    // In JSON, a Windows path's backslashes are escaped.
+    std::string shareInJson;
+    for (const char c : test::ToUtf8(share))
+        shareInJson += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_NE(json.out.find("\"given\":[\"" + shareInJson + "\"],\"given_count\":1"), std::string::npos) << json.out;
     const test::ProgramRun plain = Run({u"--list-runs"});
     ASSERT_EQ(test::Lines(plain.out).size(), 1U) << plain.out;
     const std::string line = test::Lines(plain.out).front();
