@@ -1,8 +1,26 @@
 #include "Message.h"
 
+#include <iterator>
 #include <string>
 
 namespace velmora::platform {
+
+namespace {
+
+// Two ids of one number would be one text in every catalogue.
+constexpr bool EachNumberIsOneIds()
+{
+    for (std::size_t i = 0; i < std::size(kCatalogueIds); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kCatalogueIds); ++j) {
+            if (kCatalogueIds[i] == kCatalogueIds[j])
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(EachNumberIsOneIds(), "MessageIds.def gives one number to two ids");
+
+} // namespace
 
 Message Count(std::int64_t value)
 {

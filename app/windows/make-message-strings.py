@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the string tables of the core's messages for the Windows programs,
 one a language, from the texts the other programs read: each message's
-number (platform/Message.h), its source text (app/common/MessageSourceText.cpp)
+number (platform/MessageIds.def), its source text (app/common/MessageSourceText.cpp)
 and its translation (app/qt/translations/velmora_<language>.ts). A message
 without a finished translation stops the build: it would show as "#<id>".
 
@@ -21,10 +21,9 @@ LANGUAGES = {
 
 
 def message_numbers(root):
-    text = open(os.path.join(root, "platform", "Message.h"), encoding="utf-8").read()
-    body = text[text.index("enum class MessageId"):]
-    body = body[:body.index("};")]
-    return {m.group(1): int(m.group(2)) for m in re.finditer(r"^\s*(\w+)\s*=\s*(\d+),", body, re.M)}
+    text = open(os.path.join(root, "platform", "MessageIds.def"), encoding="utf-8").read()
+    lines = re.finditer(r"^VELMORA_MESSAGE\((\w+),\s*(\d+),\s*\d+\)", text, re.M)
+    return {m.group(1): int(m.group(2)) for m in lines}
 
 
 def c_string(literals):
@@ -62,8 +61,15 @@ def rc_string(text):
 def main():
     root, out = sys.argv[1], sys.argv[2]
     numbers = message_numbers(root)
+    if not numbers:
+        sys.exit("no VELMORA_MESSAGE line in platform/MessageIds.def")
+    taken = {}
+    for name, number in numbers.items():
+        if number in taken:
+            sys.exit(f"MessageIds.def gives {number} to both {taken[number]} and {name}")
+        taken[number] = name
     sources = source_texts(root)
-    unsaid = sorted(set(numbers) - set(sources) - {"Verbatim"})
+    unsaid = sorted(set(numbers) - set(sources))
     if unsaid:
         sys.exit(f"no source text in MessageSourceText.cpp for: {', '.join(unsaid)}")
     # A core message written by hand in a window's table would be there twice.
@@ -79,8 +85,6 @@ def main():
         lines = []
         missing = []
         for name, number in sorted(numbers.items(), key=lambda item: item[1]):
-            if name == "Verbatim":
-                continue
             text = texts.get(sources[name])
             if not text:
                 missing.append(name)
