@@ -1,7 +1,8 @@
 ﻿; Velmora's installer: per user, no administrator rights, a Start-menu
-; entry, a Send to entry and an Explorer verb on files and folders, and an
-; uninstaller that removes them all. Built by scripts/package-windows.sh,
-; which passes VERSION, EXE, CLI, LICENSE, README, README_JA and OUTFILE.
+; entry, a Send to entry and an Explorer verb on files and folders, one on
+; zip files for the names inside them, and an uninstaller that removes them
+; all. Built by scripts/package-windows.sh, which passes VERSION, EXE, CLI,
+; LICENSE, README, README_JA and OUTFILE.
 ; A 64-bit installer, as the program is: it starts where 32-bit programs
 ; cannot (a 64-bit Windows without WOW64), and writes the 64-bit registry.
 Target amd64-unicode
@@ -31,12 +32,18 @@ BrandingText "Velmora ${VERSION}"
 LangString VERB_TEXT ${LANG_ENGLISH} "Convert to NFC with Velmora"
 LangString VERB_TEXT ${LANG_JAPANESE} "Velmora で NFC に変換"
 LangString VERB_TEXT ${LANG_KOREAN} "Velmora로 NFC 변환"
+LangString ZIP_VERB_TEXT ${LANG_ENGLISH} "Repair the names inside with Velmora"
+LangString ZIP_VERB_TEXT ${LANG_JAPANESE} "Velmora で ZIP の中の名前を直す"
+LangString ZIP_VERB_TEXT ${LANG_KOREAN} "Velmora로 ZIP 안의 이름 고치기"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora"
 ; The verb, for the current user only; every start hands its path to the
 ; one open window, so several selected items end in one window.
 !define FILE_VERB "Software\Classes\*\shell\Velmora"
 !define FOLDER_VERB "Software\Classes\Directory\shell\Velmora"
+; On zip files whatever program they are opened with: the window lists the
+; names inside them in its archives' window (so does Send to, with a zip).
+!define ZIP_VERB "Software\Classes\SystemFileAssociations\.zip\shell\VelmoraZipNames"
 
 Section "Velmora"
     SetShellVarContext current
@@ -55,6 +62,9 @@ Section "Velmora"
     WriteRegStr HKCU "${FOLDER_VERB}" "MUIVerb" "$(VERB_TEXT)"
     WriteRegStr HKCU "${FOLDER_VERB}" "Icon" "$INSTDIR\Velmora.exe"
     WriteRegStr HKCU "${FOLDER_VERB}\command" "" '"$INSTDIR\Velmora.exe" "%1"'
+    WriteRegStr HKCU "${ZIP_VERB}" "MUIVerb" "$(ZIP_VERB_TEXT)"
+    WriteRegStr HKCU "${ZIP_VERB}" "Icon" "$INSTDIR\Velmora.exe"
+    WriteRegStr HKCU "${ZIP_VERB}\command" "" '"$INSTDIR\Velmora.exe" "%1"'
     WriteRegStr HKCU "Software\Velmora" "InstallDir" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Velmora"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -79,11 +89,15 @@ Section "Uninstall"
     Delete "$SENDTO\Velmora.lnk"
     DeleteRegKey HKCU "${FILE_VERB}"
     DeleteRegKey HKCU "${FOLDER_VERB}"
+    DeleteRegKey HKCU "${ZIP_VERB}"
     ; The class keys the verbs were made in, where nothing else uses them.
     DeleteRegKey /ifempty HKCU "Software\Classes\*\shell"
     DeleteRegKey /ifempty HKCU "Software\Classes\*"
     DeleteRegKey /ifempty HKCU "Software\Classes\Directory\shell"
     DeleteRegKey /ifempty HKCU "Software\Classes\Directory"
+    DeleteRegKey /ifempty HKCU "Software\Classes\SystemFileAssociations\.zip\shell"
+    DeleteRegKey /ifempty HKCU "Software\Classes\SystemFileAssociations\.zip"
+    DeleteRegKey /ifempty HKCU "Software\Classes\SystemFileAssociations"
     ; Only what the installer put there: a file of the user's stays.
     Delete "$INSTDIR\Velmora.exe"
     Delete "$INSTDIR\velmora-cli.exe"

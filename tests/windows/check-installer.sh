@@ -36,7 +36,7 @@ while read -r key value; do
 done < <(sed -n 's/^ *WriteReg[A-Za-z]* HKCU "\([^"]*\)" "\([^"]*\)".*/\1 \2/p' <<<"$install" |
          sed 's/^\(\${[A-Z_]*}\)[^ ]*/\1/' | sort -u)
 
-for verb in FILE_VERB FOLDER_VERB; do
+for verb in FILE_VERB FOLDER_VERB ZIP_VERB; do
     grep -qE "^!define $verb \"Software\\\\Classes\\\\" "$script" || fail "$verb is not a per-user class key"
     grep -qF "WriteRegStr HKCU \"\${$verb}\\command\" \"\" '\"\$INSTDIR\\Velmora.exe\" \"%1\"'" <<<"$install" \
         || fail "$verb does not start Velmora.exe with the item"

@@ -58,7 +58,8 @@ send_to="$roaming/Microsoft/Windows/SendTo/Velmora.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
 settings_key='HKCU\Software\Velmora'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-verbs=('HKCU\Software\Classes\*\shell\Velmora' 'HKCU\Software\Classes\Directory\shell\Velmora')
+verbs=('HKCU\Software\Classes\*\shell\Velmora' 'HKCU\Software\Classes\Directory\shell\Velmora'
+       'HKCU\Software\Classes\SystemFileAssociations\.zip\shell\VelmoraZipNames')
 
 # What a Windows profile holds before any program is installed, and a
 # fresh wine prefix does not.
@@ -102,6 +103,27 @@ else
     "$wine" taskkill /f /im Velmora.exe >/dev/null 2>&1 || true
 fi
 wait "$window_program" || true
+
+# The verb on zip files, as Explorer runs it: the window opens the archive
+# in its archives' window ("ZIP ファイルの中の名前", "Names inside ZIP files").
+zip_verb='HKCU\Software\Classes\SystemFileAssociations\.zip\shell\VelmoraZipNames'
+zip_command=$("$wine" reg query "$zip_verb\command" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')
+if command -v xdotool >/dev/null && command -v python3 >/dev/null; then
+    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w").writestr("a.txt", "a")' "$roaming/Elsewhere/sent.zip"
+    windows_zip=$("$wine" winepath -w "$roaming/Elsewhere/sent.zip" 2>/dev/null | tr -d '\r')
+    # The command is checked above to be the program and the item: run so.
+    "$wine" "$install/Velmora.exe" "$windows_zip" >/dev/null 2>&1 &
+    if timeout 120 xdotool search --sync --onlyvisible --name 'ZIP' >/dev/null; then
+        "$wine" taskkill /im Velmora.exe >/dev/null 2>&1 || true
+    else
+        fail "the zip verb's '$zip_command' showed no archives' window"
+        "$wine" taskkill /f /im Velmora.exe >/dev/null 2>&1 || true
+    fi
+    wait || true
+    rm -f "$roaming/Elsewhere/sent.zip"
+else
+    echo "note: no xdotool or python3; the zip verb's window is not looked at"
+fi
 
 # The user's settings, and the value that starts the background instance at
 # sign-in, as the program writes them; then the same version again over it.
