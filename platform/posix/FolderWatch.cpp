@@ -199,8 +199,11 @@ private:
             errno = ENOSPC;
             return -1;
         }
+        // By the process's own number: /proc/self is a link of its own, and
+        // following it for each of a hundred thousand folders is a tenth of
+        // what placing the watches costs.
         char own[64];
-        std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+        std::snprintf(own, sizeof own, "/proc/%ld/fd/%d", static_cast<long>(::getpid()), fd);
         const int wd = ::inotify_add_watch(fd_, own, kMask);
         if (wd >= 0 || errno != ENOENT)
             return wd;
