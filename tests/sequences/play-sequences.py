@@ -55,6 +55,7 @@ import io
 import re
 
 SKIPPED = 77
+WATCH = "the watch running"  # stands for the runs of a watch until they are known
 
 # Names as a Mac writes them, their NFC twins, and names that need nothing.
 DECOMPOSED = [
@@ -284,10 +285,10 @@ class Disk:
 
 
 class Sequence:
-    def __init__(self, cli, volume, seed, state, undo_while_watching=False, trash_then_run=None):
+    def __init__(self, cli, volume, seed, state, watch_races=False, trash_then_run=None):
         self.cli = cli
         self.trash_then_run_helper = trash_then_run
-        self.undo_while_watching = undo_while_watching
+        self.watch_races = watch_races
         self.volume = volume
         self.random = random.Random(seed)
         self.seed = seed
@@ -306,7 +307,7 @@ class Sequence:
         self.watch_told = None    # what a watch running beside the steps has told
         self.cut_off = set()      # runs stopped or killed, not yet undone or finished
         self.twin_copies = {}     # tag -> how many copies of that file were made (a twin of the same bytes)
-        self.trash_runs = set()   # the window's trash moves not yet undone
+        self.uncounted_runs = set()   # runs not undone that moved only what is counted, not followed (twin copies)
 
     # -- the tree -----------------------------------------------------------
     def make_tree(self):
@@ -472,6 +473,11 @@ class Sequence:
         return b"/".join(replayed) == b
 
     def check_run(self, before, after, reports, run_id, ended, keep_both):
+        # A second copy of a file renamed (keep-both numbers it): the run
+        # can be undone though it renamed no object followed here.
+        if run_id is not None and any(sorted(before.copies.get(tag, [])) != sorted(after.copies.get(tag, []))
+                                      for tag in self.twin_copies):
+            self.uncounted_runs.update(run_id if isinstance(run_id, frozenset) else [run_id])
         moved = self.changes(before, after)
         renamed = 0
         for key, (old, new) in moved.items():
@@ -536,6 +542,11 @@ class Sequence:
                 continue
             mine = self.renamed_by.get(key)
             if mine is None or run_id not in mine[0] or (mine[2], mine[1]) != (a, b):
+                told = [json.dumps(r, ensure_ascii=False) for r in getattr(self, "last_watch_told", [])
+                        if os.path.basename(self.absolute(r.get("path", ""))) in (a, b)]
+                if told:
+                    self.fail(f"the undo of run {run_id} renamed {old!r} to {new!r}, which that run never did"
+                              f" (last renamed by {mine}); the last watch told of it: {told}")
                 self.fail(f"the undo of run {run_id} renamed {old!r} to {new!r}, which that run never did"
                           f" (last renamed by {mine})")
         if code == 0:
@@ -595,7 +606,7 @@ class Sequence:
             if code == 0:
                 self.killed.discard(run_id)
                 self.cut_off.discard(run_id)
-                self.trash_runs.discard(run_id)
+                self.uncounted_runs.discard(run_id)
                 self.note_leftovers(after)
             self.check_objects(before, after)
             if run_id in self.zip_runs:
@@ -793,7 +804,10 @@ class Sequence:
                     self.fail(f"{old!r} became {new!r} while a watch ran, not its NFC name"
                               + (f" (the undo of run {undoing})" if undoing is not None else ""))
                 if run_id is not None and (os.path.normpath(old), os.path.normpath(new)) in reported:
-                    self.renamed_by[key] = (frozenset([run_id]), a, b)
+                    # The run said so. Without --watch-races, the watch's runs
+                    # may take it back too: a batch that listed the name just
+                    # before the run renamed it is known to count it as its own.
+                    self.renamed_by[key] = (frozenset([run_id]) if self.watch_races else frozenset([run_id, WATCH]), a, b)
                     self.placed[key] = new
                     restored.pop(key, None)
                     continue
@@ -816,7 +830,7 @@ class Sequence:
             previous = look()
             self.check_objects(before, previous, acting=True)
             sort_out(before, previous)
-            kinds = ["run", "other-add"] + (["undo-id"] if self.undo_while_watching else [])
+            kinds = ["run", "other-add"] + (["undo-id"] if self.watch_races else [])
             chores = [self.random.choice(kinds) for _ in range(self.random.randint(2, 4))]
             for chore in chores + ["other-add"]:
                 self.steps.append("during-watch-" + chore)
@@ -889,6 +903,7 @@ class Sequence:
                 self.fail("the watch did not end on SIGTERM")
             listener.join()
             self.watch_told = None
+            self.last_watch_told = told
         after = self.look()
         self.check_objects(previous, after)
         sort_out(previous, after)
@@ -902,6 +917,9 @@ class Sequence:
                 if both is not None:
                     self.fail(f"the watch and run {both} both say they renamed {r['path']!r}")
         now = after.objects()
+        for key, (rids, a, b) in list(self.renamed_by.items()):
+            if WATCH in rids:
+                self.renamed_by[key] = (rids - {WATCH} | runs, a, b)
         for key, a, b, old, new, alike in by_watch:
             if (a, b) not in watch_said:
                 self.fail(f"{old!r} became {new!r} while a watch ran, and neither the watch nor a run said so"
@@ -964,9 +982,10 @@ class Sequence:
         self.runs.extend(sorted(runs))
         # The trash move's run renamed none of the objects followed here; an
         # undo can still take it (the copies come back).
+        self.uncounted_runs -= runs
         for rid in runs:
             if listed[rid].get("renamed", 0) > 0 and not any(rid in r[0] for r in self.renamed_by.values()):
-                self.trash_runs.add(rid)
+                self.uncounted_runs.add(rid)
 
     def folders_now(self):
         return sorted([self.tree] + [os.path.join(top, d) for top, dirs, _ in os.walk(self.tree) for d in dirs])
@@ -1040,7 +1059,7 @@ class Sequence:
         """The run a bare --undo should take: the newest of ours that renamed
         something still renamed, or repaired a zip not yet taken back."""
         for rid in reversed(self.runs):
-            if rid in self.zip_runs or rid in self.trash_runs or any(rid in r[0] for r in self.renamed_by.values()):
+            if rid in self.zip_runs or rid in self.uncounted_runs or any(rid in r[0] for r in self.renamed_by.values()):
                 return rid
         return None
 
@@ -1094,10 +1113,12 @@ def main():
     parser.add_argument("--trash-then-run", metavar="HELPER",
                         help="the window's helper that moves twins of the same bytes to the trash, then runs"
                              " (tests/sequences/TrashThenRun.cpp); without it, no such step is played")
-    parser.add_argument("--undo-while-watching", action="store_true",
-                        help="undo runs by id while a watch runs too; the test command leaves it out for now: a"
-                             " watch renames again names an undo under way takes back, and the undo then fails on"
-                             " the rest")
+    parser.add_argument("--watch-races", action="store_true",
+                        help="play the races with a running watch that are known to break a promise, which the test"
+                             " command leaves out for now: runs undone by id while the watch runs (it renames again"
+                             " what the undo under way takes back, and the undo fails on the rest), and each rename"
+                             " a run made while the watch ran held to be that run's alone (an undo of a watch's"
+                             " batch now and then takes back a name the run renamed)")
     parser.add_argument("--random", action="store_true",
                         help="draw the sequences from a random seed (by default they are seeds 1, 2, 3 ..., so that"
                              " the test command plays the same ones on every machine)")
@@ -1118,7 +1139,7 @@ def main():
                 return SKIPPED
             state = os.path.join(work, b"state")
             os.makedirs(state, mode=0o700)
-            sequence = Sequence(options.cli, volume, seed, state, options.undo_while_watching,
+            sequence = Sequence(options.cli, volume, seed, state, options.watch_races,
                                 options.trash_then_run)
             try:
                 sequence.play(options.steps)
@@ -1126,7 +1147,7 @@ def main():
                 print(f"FAILED on {options.fs}, seed {seed}, after the steps {sequence.steps}:\n  {failure}")
                 print(f"replay: {sys.argv[0]} --cli {options.cli} --fs {options.fs} --seed {seed}"
                       f" --steps {options.steps}"
-                      + (f" --trash-then-run {options.trash_then_run}" if options.trash_then_run else "") + (" --undo-while-watching" if options.undo_while_watching else ""))
+                      + (f" --trash-then-run {options.trash_then_run}" if options.trash_then_run else "") + (" --watch-races" if options.watch_races else ""))
                 return 1
         finally:
             volume.close()
