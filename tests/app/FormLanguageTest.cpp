@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,21 +143,39 @@ private slots:
     }
 
     // フォルダー選択 opens Qt's folder dialog: in its detail view a folder's
-    // type is in the user's language, and the date column is as wide as
-    // its dates, a Japanese date too.
+    // type is in the user's language, and the date column is as wide as its
+    // dates (Japanese ones: this test's system locale is Japanese, see main)
+    // whatever width Qt kept for that column from an earlier session's
+    // dialog, as Qt keeps it in its own settings when a dialog goes.
     void theFolderDialogSpeaksTheUsersLanguageWithDatesWhole()
     {
         QFETCH(QString, language);
         QFETCH(QString, folderWord);
         QVERIFY(InstallTranslations(*QCoreApplication::instance(), language));
-        const QLocale before;
-        QLocale::setDefault(QLocale(language));
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        {
+            QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
+            kept.remove(QStringLiteral("FileDialog"));
+        }
+        {
+            // An earlier dialog, its date column left narrow.
+            QFileDialog earlier(nullptr, QString(), dir.path());
+            earlier.setOption(QFileDialog::DontUseNativeDialog);
+            earlier.setViewMode(QFileDialog::Detail);
+            auto *view = earlier.findChild<QTreeView *>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            view->header()->resizeSection(3, 40);
+        }
+        QVERIFY(!QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+                     .value(QStringLiteral("FileDialog/treeViewHeader"))
+                     .toByteArray()
+                     .isEmpty());
         TFormMain form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QString type;
+        QString date;
         int width = 0;
         int needed = -1;
         AnswerNextModal<QFileDialog>([&](QFileDialog &dialog) {
@@ -170,6 +189,7 @@ private slots:
                 QTRY_VERIFY(model->rowCount(view->rootIndex()) == 1);
                 QTRY_VERIFY(!model->index(0, 3, view->rootIndex()).data().toString().isEmpty());
                 type = model->index(0, 2, view->rootIndex()).data().toString();
+                date = model->index(0, 3, view->rootIndex()).data().toString();
                 QApplication::processEvents();
                 width = view->header()->sectionSize(3);
                 needed = view->fontMetrics().horizontalAdvance(model->index(0, 3, view->rootIndex()).data().toString());
@@ -177,11 +197,22 @@ private slots:
             dialog.reject();
         });
         Child<QAction>(form, "ActionSelectDirectory")->trigger();
-        QLocale::setDefault(before);
         QCOMPARE(type, folderWord);
+        // The date as a Japanese user's system writes it: "2027/01/03 19:40".
+        QVERIFY2(date.size() >= 10 && date[4] == u'/' && date[7] == u'/', qPrintable(date));
         QVERIFY2(needed > 0 && width > needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 };
 
-QTEST_MAIN(FormLanguageTest)
+// Qt's file dialog writes dates as the system's locale does (not the
+// language the program speaks): the system's is made Japanese for them, as a
+// Japanese user's is, before the application reads it.
+int main(int argc, char **argv)
+{
+    qputenv("LC_TIME", "ja_JP.UTF-8");
+    QApplication application(argc, argv);
+    FormLanguageTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "FormLanguageTest.moc"
