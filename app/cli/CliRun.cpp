@@ -10,6 +10,7 @@
 #include "CliZip.h"
 #include "PathList.h"
 #include "app/common/RecoveryText.h"
+#include "model/JournalFor.h"
 #include "model/NameExclusions.h"
 #include "model/RenameFileList.h"
 #include "model/SameObjects.h"

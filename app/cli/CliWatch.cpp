@@ -2,40 +2,22 @@
 
 #include "CliRenameRun.h"
 #include "CliRun.h"
-#include "model/Journal.h"
-#include "model/NameExclusions.h"
-#include "model/RenameFileList.h"
-#include "model/SameObjects.h"
-#include "model/TreeScan.h"
-#include "model/WatchedRoots.h"
+#include "model/TreeKeeper.h"
 #include "platform/Exceptions.h"
-#include "platform/FileOperations.h"
-#include "platform/FileSystemEncoding.h"
 #include "platform/FolderWatch.h"
-#include "platform/JournalFiles.h"
-#include "platform/PathRules.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <deque>
-#include <iterator>
-#include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace velmora::cli {
 
-using platform::Message;
-using platform::MessageId;
-using platform::Said;
-using platform::Verbatim;
-using Clock = std::chrono::steady_clock;
-
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // How often a folder the watch could not watch is walked again, and a root
 // that went away looked for: VELMORA_WATCH_RETRY_SECONDS, where a test
@@ -51,617 +33,61 @@ Clock::duration RetryInterval()
     return std::chrono::minutes(5);
 }
 
-// --watch: the trees renamed as -r renames them, then kept right as names
-// appear in them, until a signal. Each batch of names that have settled is
-// a run of its own (the same moves, checks, twin rules and journal), told
-// line by line as it goes. Everything it lists or renames is reached from
-// its roots' own folders (WatchedRoots), never through a link; the roots
-// themselves are never renamed, and a root that goes away is waited for.
-class TreeKeeper {
+// The watch told as a run is told, line by line (or object by object), and
+// each batch run as velmora-cli runs a list.
+class CliWatchHost final : public WatchHost {
 public:
-    TreeKeeper(const CliOptions &options, Reporter &reporter, CliOutput &output, const std::atomic<bool> &interrupted)
-        : options_(options), reporter_(reporter), output_(output), interrupted_(interrupted),
-          excluded_(options.exclude), retry_(RetryInterval())
+    CliWatchHost(const CliOptions &options, Reporter &reporter, CliOutput &output,
+                 const std::atomic<bool> &interrupted)
+        : options_(options), reporter_(reporter), output_(output), interrupted_(interrupted)
     {
     }
 
-    TreeKeeper(const TreeKeeper &) = delete;
-    TreeKeeper &operator=(const TreeKeeper &) = delete;
-
-    int Keep()
+    void Watching(const std::vector<std::u16string> &roots) override { reporter_.Watching(roots); }
+    void Noted(std::u16string_view path, const platform::Message &note) override { reporter_.Noted(path, note); }
+    void Failed(std::u16string_view path, const platform::Message &why) override
     {
-        output_.FlushEachLine();
-        try {
-            watch_ = platform::NewFolderWatch();
-        } catch (const platform::Exception &e) {
-            reporter_.RunFailed(ErrorLine(e.Text(), {}));
-            return kExitFailed;
-        }
-        // Each root is watched before it is walked, and each folder below
-        // as the walk enters it: nothing made in one meanwhile goes untold.
-        // A root the system's limit leaves unwatched is tried again; one
-        // that cannot be watched at all ends the watch before it begins.
-        for (const std::u16string &path : options_.paths) {
-            try {
-                TakeUp(path);
-            } catch (const platform::Exception &e) {
-                if (e.Text().id != MessageId::WatchLimit) {
-                    reporter_.RunFailed(ErrorLine(e.Text(), path));
-                    return kExitFailed;
-                }
-                reporter_.Noted(path, e.Text());
-                missing_.insert(path);
-            }
-        }
-        LearnUndone();
-        if (interrupted_.load())
-            return kExitDone;
-        // What is settling, and when it will have: a file until it is
-        // closed or quiet, a folder that arrived until nothing has happened
-        // inside it for the settle time (a copy or an unzip still filling
-        // it must not see it renamed under its feet).
-        Settling settling;
-        Settling arriving;
-        Clock::time_point again = Clock::now() + retry_;
-        Clock::time_point rootsAgain = Clock::now() + RootInterval();
-        // What a batch could not rename yet is tried again: held open, kept
-        // for an undo to end, or waiting for its journal.
-        const auto defer = [&](Deferred deferred) {
-            const Clock::time_point later = Clock::now() + std::max<Clock::duration>(Settle(), kUndoPoll);
-            for (std::u16string &held : deferred.files)
-                settling[std::move(held)] = deferred.undoing ? later : Clock::now() + Settle();
-            for (std::u16string &folder : deferred.folders)
-                arriving[std::move(folder)] = later;
-        };
-        defer(Rename({}, roots_.Paths()));
-        if (!interrupted_.load())
-            reporter_.Watching(roots_.Paths());
-        bool overflowTold = false;
-        while (!interrupted_.load()) {
-            std::vector<std::u16string> folders;
-            // Asleep in the system until something happens or settles.
-            Clock::time_point wake = Clock::time_point::max();
-            for (const Settling *waiting : {&settling, &arriving}) {
-                for (const auto &[path, due] : *waiting)
-                    wake = std::min(wake, due);
-            }
-            if (!again_.empty())
-                wake = std::min(wake, again);
-            if (!missing_.empty())
-                wake = std::min(wake, rootsAgain);
-            const auto timeout = wake == Clock::time_point::max()
-                                     ? platform::FolderWatch::kForever
-                                     : std::chrono::ceil<std::chrono::milliseconds>(
-                                           std::max(Clock::duration::zero(), wake - Clock::now()));
-            std::vector<platform::WatchEvent> events = watch_->Wait(timeout);
-            const Clock::time_point now = Clock::now();
-            for (platform::WatchEvent &event : events) {
-                // A name the watch gave: nothing arrived.
-                if ((event.kind == platform::WatchEvent::Kind::Ready
-                     || event.kind == platform::WatchEvent::Kind::Arrived)
-                    && ownNames_.erase(event.path) > 0)
-                    continue;
-                // Inside a folder still arriving: it is walked whole once quiet.
-                if (const auto holder = ArrivingAbove(arriving, event.path); holder != arriving.end()) {
-                    holder->second = now + Settle();
-                    continue;
-                }
-                switch (event.kind) {
-                // Made, written to, or closed after writing: it settles from
-                // now, so that a writer that appends again by name (`>>`)
-                // finds it under the name it wrote, and it is renamed once,
-                // whole.
-                case platform::WatchEvent::Kind::Arrived: settling[event.path] = now + Settle(); break;
-                case platform::WatchEvent::Kind::Ready: settling[event.path] = now; break;
-                case platform::WatchEvent::Kind::FolderArrived: arriving[event.path] = now + Settle(); break;
-                case platform::WatchEvent::Kind::FolderMoved:
-                    // What was told inside it settles where it is now; the
-                    // folder itself is looked at under its new name.
-                    renamedFolders_[event.from] = event.path;
-                    settling[event.path] = now;
-                    break;
-                case platform::WatchEvent::Kind::Overflow:
-                    if (!std::exchange(overflowTold, true))
-                        reporter_.Noted({}, Said(MessageId::WatchOverflow));
-                    folders = roots_.Paths();
-                    break;
-                case platform::WatchEvent::Kind::LimitReached:
-                    Unwatched(event.path, Said(MessageId::WatchLimit, {Verbatim(LimitText())}));
-                    break;
-                case platform::WatchEvent::Kind::Unwatched:
-                    Unwatched(event.path, Said(MessageId::WatchFolderUnwatched, {event.why}));
-                    break;
-                case platform::WatchEvent::Kind::RootGone:
-                    if (roots_.IsRoot(event.path)) {
-                        reporter_.RunFailed(ErrorLine(Said(MessageId::WatchRootWaiting), event.path));
-                        roots_.Remove(event.path);
-                        missing_.insert(event.path);
-                        rootsAgain = now + RootInterval();
-                    }
-                    break;
-                }
-            }
-            if (!missing_.empty() && now >= rootsAgain) {
-                for (std::u16string &root : LookForMissingRoots())
-                    folders.push_back(std::move(root));
-                rootsAgain = now + RootInterval();
-            }
-            std::vector<std::u16string> due = Due(settling, now);
-            for (std::u16string &folder : Due(arriving, now))
-                folders.push_back(std::move(folder));
-            if (!again_.empty() && now >= again) {
-                // Walked again from the top of each: what is still refused
-                // is told anew by the walk, and only that stays listed.
-                for (const std::u16string &folder : std::exchange(again_, {}))
-                    folders.push_back(folder);
-                again = now + retry_;
-            }
-            if (!due.empty() || !folders.empty())
-                defer(Rename(std::move(due), std::move(folders)));
-        }
-        return kExitDone;
+        reporter_.Failed(path, why, false);
+    }
+    void Trouble(const LogLine &line) override { reporter_.RunFailed(line); }
+
+    WatchRunEnd Run(const TRenameFileList &list, RunJournal &journal) override
+    {
+        WatchRunEnd end;
+        cli::Run(list, reporter_, output_, interrupted_, options_.onConflict, &journal, &end.journalTrouble,
+                 &end.notReached);
+        return end;
     }
 
 private:
-    static constexpr auto kLoopWindow = std::chrono::minutes(10);
-    static constexpr auto kUndoPoll = std::chrono::milliseconds(100);
-    static constexpr std::size_t kLoopRenames = 3;
-    static constexpr int kRunLimit = 10000;
-    static constexpr std::size_t kRemembered = 100000;
-
-    using Settling = std::map<std::u16string, Clock::time_point>;
-
-#ifdef _WIN32
-    static constexpr std::u16string_view kSeparators = u"\\/";
-#else
-    static constexpr std::u16string_view kSeparators = u"/";
-#endif
-
-    // A root that went away is looked for every few seconds, or as often as
-    // folders are walked again when that is sooner.
-    Clock::duration RootInterval() const { return std::min<Clock::duration>(retry_, std::chrono::seconds(2)); }
-
-    static std::u16string LimitText()
-    {
-        const std::u16string limit = platform::WatchLimit();
-        return limit.empty() ? u"?" : limit;
-    }
-
-    // Watches `path` as a root, and says once when its own name is not
-    // NFC: a watch never renames its roots (the service, its unit, the
-    // companion all know them by that name).
-    void TakeUp(const std::u16string &path)
-    {
-        watch_->WatchRoot(path);
-        roots_.Add(path);
-        const std::u16string_view name = platform::HostPathRules().NamePart(path);
-        if (!name.empty() && toldRootName_.insert(path).second) {
-            const std::unique_ptr<TRenameFile> itself = TRenameFile::Create(path);
-            if (itself->IsDifferent())
-                reporter_.Noted(path, Said(MessageId::WatchRootNotNfc,
-                                           {Verbatim(platform::ForDisplay(
-                                               platform::HostPathRules().NamePart(itself->DestName())))}));
-        }
-    }
-
-    // The roots that went away (or the limit kept unwatched) and are there
-    // again: watched once more, and to be walked whole.
-    std::vector<std::u16string> LookForMissingRoots()
-    {
-        std::vector<std::u16string> back;
-        for (auto it = missing_.begin(); it != missing_.end();) {
-            try {
-                TakeUp(*it);
-                reporter_.Noted(*it, Said(MessageId::WatchRootBack));
-                back.push_back(*it);
-                it = missing_.erase(it);
-            } catch (const platform::Exception &) {
-                ++it;  // not back yet
-            }
-        }
-        return back;
-    }
-
-    // A folder the watch could not watch: named once, with why, and walked
-    // again on the retry schedule, listed once however often it is told.
-    void Unwatched(const std::u16string &folder, const Message &why)
-    {
-        if (roots_.ExcludedOnTheWay(folder, excluded_))
-            return;
-        if (toldUnwatched_.insert(folder).second) {
-            if (toldUnwatched_.size() > kRemembered)
-                toldUnwatched_.clear();
-            reporter_.Noted(folder, why);
-        }
-        again_.insert(folder);
-    }
-
-    // `path` is below `folder`, by the host's separators.
-    static bool IsInside(const std::u16string &path, const std::u16string &folder)
-    {
-        if (path.size() <= folder.size() || !path.starts_with(folder))
-            return false;
-        const char16_t next = path[folder.size()];
-#ifdef _WIN32
-        return next == u'\\' || next == u'/';
-#else
-        return next == u'/';
-#endif
-    }
-
-    // The folder arriving that holds `path`, when one does: each folder
-    // above it looked up in turn, so that a burst of folders stays quick.
-    static Settling::iterator ArrivingAbove(Settling &arriving, const std::u16string &path)
-    {
-        if (arriving.empty())
-            return arriving.end();
-        for (std::size_t end = path.size(); end > 0;) {
-            end = path.find_last_of(kSeparators, end - 1);
-            if (end == std::u16string::npos || end == 0)
-                break;
-            if (const auto found = arriving.find(path.substr(0, end)); found != arriving.end())
-                return found;
-        }
-        return arriving.end();
-    }
-
-    // What has settled by `now`, taken out.
-    static std::vector<std::u16string> Due(Settling &settling, Clock::time_point now)
-    {
-        std::vector<std::u16string> due;
-        for (auto it = settling.begin(); it != settling.end();) {
-            if (it->second <= now) {
-                due.push_back(it->first);
-                it = settling.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        return due;
-    }
-
-    // Where a path told before a folder above it was renamed by the watch
-    // is now; the path itself when it is there, or when no such folder is.
-    std::u16string WhereNow(std::u16string path) const
-    {
-        const auto there = [this](const std::u16string &at) {
-            const std::optional<WatchedRoots::Reached> reached = roots_.Reach(at);
-            return reached && reached->Listed().has_value();
-        };
-        for (int step = 0; step < 64 && !there(path); ++step) {
-            bool moved = false;
-            for (const auto &[from, to] : renamedFolders_) {
-                if (IsInside(path, from)) {
-                    path = to + path.substr(from.size());
-                    moved = true;
-                    break;
-                }
-            }
-            if (!moved)
-                break;
-        }
-        return path;
-    }
-
-    Clock::duration Settle() const
-    {
-        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.settleSeconds));
-    }
-
-    // The names an undo took back, read from the journals (any program's
-    // undo, of the watch's runs or another's): each is left as the undo put
-    // it until it changes again. False while an undo is still under way
-    // (a run that ended, held again): its names are not known yet.
-    bool LearnUndone()
-    {
-        const std::optional<std::u16string> folder = platform::JournalFolder();
-        if (!folder)
-            return true;
-        bool settled = true;
-        for (const std::u16string &path : JournalsNewestFirst(*folder)) {
-            const std::optional<platform::ObjectFingerprint> seen = platform::FingerprintOf(path);
-            if (!seen)
-                continue;
-            if (const auto known = journalsSeen_.find(path); known != journalsSeen_.end() && known->second == *seen)
-                continue;
-            const JournalRecord run = ReadJournal(path);
-            if (run.inUse) {
-                // A run going on now, or an undo or finish of one that ended.
-                settled = settled && !run.ended;
-                continue;
-            }
-            journalsSeen_[path] = *seen;
-            for (const JournalRecord::Entry &entry : run.entries) {
-                if (entry.state == JournalRecord::Entry::State::Undone && entry.listed)
-                    undone_[entry.oldPath] = entry.listed->object;
-            }
-        }
-        if (undone_.size() > kRemembered)
-            undone_.clear();
-        return settled;
-    }
-
-    // An entry an undo put back under its name, still that object: left
-    // alone (said once). Any other object there, and it is ours again.
-    bool LeftAsUndone(const TRenameFile &entry)
-    {
-        const auto undone = undone_.find(entry.SourceName());
-        if (undone == undone_.end())
-            return false;
-        if (!entry.Listed() || entry.Listed()->object != undone->second) {
-            undone_.erase(undone);
-            return false;
-        }
-        if (toldUndone_.insert(entry.SourceName()).second)
-            reporter_.Noted(entry.SourceName(), Said(MessageId::WatchLeftAsUndone));
-        return true;
-    }
-
-    // An entry whose new name it was given again and again lately: another
-    // program renames it back. Said once, then left alone.
-    bool RenamedBackTooOften(const TRenameFile &entry)
-    {
-        std::deque<Clock::time_point> &times = renamedAt_[entry.DestName()];
-        const Clock::time_point now = Clock::now();
-        while (!times.empty() && now - times.front() > kLoopWindow)
-            times.pop_front();
-        if (times.size() < kLoopRenames)
-            return false;
-        if (toldLoop_.insert(entry.DestName()).second)
-            reporter_.Noted(entry.SourceName(), Said(MessageId::WatchLoop));
-        return true;
-    }
-
-    // The runs of a batch, none longer than kRunLimit entries: a watch that
-    // meets a burst keeps each journal as small as a run's.
-    using Runs = std::vector<std::unique_ptr<TRenameFileList>>;
-
-    void Take(std::unique_ptr<TRenameFile> entry, Runs &runs, SameObjects &objects)
-    {
-        if (!entry->IsDifferent() || roots_.IsRoot(entry->SourceName()) || objects.Repeats(*entry)
-            || LeftAsUndone(*entry) || RenamedBackTooOften(*entry))
-            return;
-        if (runs.empty() || runs.back()->Count() >= kRunLimit)
-            runs.push_back(std::make_unique<TRenameFileList>());
-        const TRenameFile &added = *entry;
-        runs.back()->Add(std::move(entry));
-        objects.Remember(added);
-    }
-
-    // A run of the batch could not keep its journal: its names wait to be
-    // tried again, and the watch says so once until a journal can be
-    // written again.
-    void JournalTrouble(const Message &why, std::vector<std::u16string> &waiting,
-                        std::vector<std::u16string> paths)
-    {
-        if (!std::exchange(journalTroubleTold_, true)) {
-            // Said for the watch: the names are not lost, they wait.
-            Message said = why;
-            if (said.id == MessageId::JournalCannotBegin)
-                said.id = MessageId::WatchJournalWaits;
-            reporter_.RunFailed(ErrorLine(said, {}));
-        }
-        waiting.insert(waiting.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
-    }
-
-    // One run of a batch, journaled; what it renamed is remembered. What it
-    // could not journal goes to `waiting`.
-    void RunOne(const TRenameFileList &list, std::vector<std::u16string> &waiting)
-    {
-        // Told apart from a run by its writer: the window lists the
-        // watch's runs as its recent changes.
-        Message why;
-        std::unique_ptr<RunJournal> journal = JournalFor(roots_.Paths(), list.Count(), kWatchWriter, why);
-        if (!journal) {
-            std::vector<std::u16string> paths;
-            for (int position = 0; position < list.Count(); ++position)
-                paths.push_back(list.Items(position).SourceName());
-            JournalTrouble(why, waiting, std::move(paths));
-            return;
-        }
-        std::optional<LogLine> trouble;
-        std::vector<std::u16string> notReached;
-        Run(list, reporter_, output_, interrupted_, options_.onConflict, journal.get(), &trouble, &notReached);
-        if (trouble)
-            JournalTrouble(trouble->message, waiting, std::move(notReached));
-        else
-            journalTroubleTold_ = false;
-        journal.reset();
-        if (const std::optional<std::u16string> folder = platform::JournalFolder())
-            PruneJournals(*folder);
-        const Clock::time_point now = Clock::now();
-        if (renamedFolders_.size() > kRemembered)
-            renamedFolders_.clear();
-        if (ownNames_.size() > kRemembered)
-            ownNames_.clear();
-        if (renamedAt_.size() > kRemembered) {
-            std::erase_if(renamedAt_, [now](const auto &renamed) {
-                return renamed.second.empty() || now - renamed.second.back() > kLoopWindow;
-            });
-        }
-        for (int position = 0; position < list.Count(); ++position) {
-            const TRenameFile &entry = list.Items(position);
-            if (entry.IsDifferent())
-                continue;
-            renamedAt_[entry.DestName()].push_back(now);
-            ownNames_.insert(entry.DestName());
-            if (platform::IsFolderItself(entry.DestName()))
-                renamedFolders_[entry.SourceName()] = entry.DestName();
-        }
-    }
-
-    // What a walk found, taken into the batch; what another program holds
-    // open cannot be renamed yet and is to be tried again, never lost.
-    void TakeWalked(ScanResult &result, Runs &runs, SameObjects &objects, std::vector<std::u16string> &held)
-    {
-        for (const LogLine &line : result.errorLines) {
-            // What went while it was walked is no failure of the watch.
-            const MessageId why = line.message.id;
-            if (line.kind == LogLine::Kind::Warning)
-                reporter_.Noted(line.path, line.message);
-            else if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
-                reporter_.Failed(line.path, line.message, false);
-        }
-        for (std::unique_ptr<TRenameFile> &entry : result.entries) {
-            if (entry->IsDifferent() && platform::HeldOpen(entry->SourceName())) {
-                held.push_back(entry->SourceName());
-                continue;
-            }
-            Take(std::move(entry), runs, objects);
-        }
-    }
-
-    // The walk of a folder, from the folder the walk opened; each folder
-    // below watched as it is entered.
-    ScanResult WalkInside(const platform::OpenFolder &folder, const std::u16string &path)
-    {
-        return TreeScan::WalkInside(folder, path, interrupted_, options_.decoding, excluded_,
-                                    [this](const std::u16string &inner, const platform::OpenFolder &opened) {
-                                        watch_->WatchFolder(inner, opened);
-                                    });
-    }
-
-    // An entry for the name `path`, reached from its root: what it names
-    // there now, in the folder it was reached through.
-    std::unique_ptr<TRenameFile> Reached(const std::u16string &path, const WatchedRoots::Reached &reached)
-    {
-        const std::optional<platform::ListedIdentity> listed = reached.Listed();
-        if (!listed)
-            return nullptr;
-        std::unique_ptr<TRenameFile> entry = TRenameFile::Create(path, platform::HostPathRules(), *listed);
-        if (entry->NeedsReconsidering(options_.decoding))
-            entry->Reconsider(options_.decoding);
-        return entry;
-    }
-
-    struct Deferred {
-        std::vector<std::u16string> files;    // held open, or waiting for an undo
-        std::vector<std::u16string> folders;  // waiting for an undo
-        bool undoing = false;
-    };
-
-    // The files that settled and the folders that arrived (walked whole; a
-    // root, what it holds), renamed as one run. Nothing is reached but
-    // through a root's own folder; a name below an excluded one is left out.
-    Deferred Rename(std::vector<std::u16string> files, std::vector<std::u16string> folders)
-    {
-        Deferred deferred;
-        if (!LearnUndone()) {
-            // An undo is under way: what it puts back is known once it ends.
-            deferred.files = std::move(files);
-            deferred.folders = std::move(folders);
-            deferred.undoing = true;
-            return deferred;
-        }
-        Runs runs;
-        SameObjects objects;
-        for (std::u16string &told : folders) {
-            if (interrupted_.load())
-                break;
-            // A folder that arrived and went again (renamed by an earlier
-            // batch, or by its owner) is looked at where it is now, through
-            // the event that said so.
-            const std::u16string folder = WhereNow(std::move(told));
-            try {
-                if (roots_.IsRoot(folder)) {
-                    if (const std::optional<platform::OpenFolder> root = roots_.OpenRoot(folder)) {
-                        ScanResult result = WalkInside(*root, folder);
-                        TakeWalked(result, runs, objects, deferred.files);
-                    }
-                    continue;
-                }
-                if (roots_.ExcludedOnTheWay(folder, excluded_))
-                    continue;
-                const std::optional<WatchedRoots::Reached> reached = roots_.Reach(folder);
-                if (!reached)
-                    continue;
-                std::unique_ptr<TRenameFile> itself = Reached(folder, *reached);
-                if (!itself)
-                    continue;
-                if (platform::IsFolderItself(folder)) {
-                    const platform::OpenFolder inner = reached->folder.Child(reached->name);
-                    // Swapped for another folder since it was named: that one
-                    // is for its own event.
-                    if (inner.Identity() != itself->Listed()->object)
-                        continue;
-                    ScanResult result = WalkInside(inner, folder);
-                    TakeWalked(result, runs, objects, deferred.files);
-                }
-                // Everything inside before the folder itself.
-                Take(std::move(itself), runs, objects);
-            } catch (const platform::Exception &) {
-                // Gone meanwhile, or a link now stands in its place: that
-                // link is an entry of its own event, never entered.
-            }
-        }
-        for (std::u16string &told : files) {
-            const std::u16string path = WhereNow(std::move(told));
-            try {
-                if (roots_.IsRoot(path) || roots_.ExcludedOnTheWay(path, excluded_))
-                    continue;
-                const std::optional<WatchedRoots::Reached> reached = roots_.Reach(path);
-                if (!reached)
-                    continue;  // gone, or reached only through a link: not ours
-                std::unique_ptr<TRenameFile> entry = Reached(path, *reached);
-                if (!entry)
-                    continue;
-                if (entry->IsDifferent() && platform::HeldOpen(path)) {
-                    deferred.files.push_back(path);
-                    continue;
-                }
-                Take(std::move(entry), runs, objects);
-            } catch (const platform::Exception &e) {
-                // Gone again before it settled (a program's own temporary
-                // file, say) is nothing of the user's to rename; a name that
-                // cannot be taken (a path too long) is told.
-                const MessageId why = e.Text().id;
-                if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
-                    reporter_.Failed(path, e.Text(), false);
-            }
-        }
-        for (const std::unique_ptr<TRenameFileList> &list : runs) {
-            if (interrupted_.load())
-                break;
-            RunOne(*list, deferred.files);
-        }
-        return deferred;
-    }
-
     const CliOptions &options_;
     Reporter &reporter_;
     CliOutput &output_;
     const std::atomic<bool> &interrupted_;
-    const NameExclusions excluded_;
-    const Clock::duration retry_;
-    std::unique_ptr<platform::FolderWatch> watch_;
-    WatchedRoots roots_;
-    // Roots gone away, or left unwatched by the limit: looked for again.
-    std::set<std::u16string> missing_;
-    std::set<std::u16string> toldRootName_;
-    // Folders that could not be watched: to walk again, and told already.
-    std::set<std::u16string> again_;
-    std::unordered_set<std::u16string> toldUnwatched_;
-    std::map<std::u16string, std::deque<Clock::time_point>> renamedAt_;
-    std::set<std::u16string> toldLoop_;
-    // Folders the watch renamed, or saw moved inside its trees, lately:
-    // their old path, their new one.
-    std::map<std::u16string, std::u16string> renamedFolders_;
-    // Names the watch gave lately: their arrival is its own doing.
-    std::unordered_set<std::u16string> ownNames_;
-    // The journals read for what undos took back, as they were then, and
-    // the names taken back: what each names.
-    std::map<std::u16string, platform::ObjectFingerprint> journalsSeen_;
-    std::map<std::u16string, platform::ObjectIdentity> undone_;
-    std::set<std::u16string> toldUndone_;
-    // The journal could not be written, and the watch has said so.
-    bool journalTroubleTold_ = false;
 };
 
 } // namespace
 
 int Watch(const CliOptions &options, Reporter &reporter, CliOutput &output, const std::atomic<bool> &interrupted)
 {
-    return TreeKeeper(options, reporter, output, interrupted).Keep();
+    output.FlushEachLine();
+    std::unique_ptr<platform::FolderWatch> watch;
+    try {
+        watch = platform::NewFolderWatch();
+    } catch (const platform::Exception &e) {
+        reporter.RunFailed(ErrorLine(e.Text(), {}));
+        return kExitFailed;
+    }
+    KeeperSettings settings;
+    settings.roots = options.paths;
+    settings.exclude = options.exclude;
+    settings.decoding = options.decoding;
+    settings.settle =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.settleSeconds));
+    settings.retry = RetryInterval();
+    CliWatchHost host(options, reporter, output, interrupted);
+    return TreeKeeper(std::move(settings), host, *watch, SteadyWatchClock(), interrupted).Keep() ? kExitDone
+                                                                                               : kExitFailed;
 }
 
 void WakeTheWatch() noexcept

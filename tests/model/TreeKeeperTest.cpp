@@ -1,0 +1,408 @@
+// The watch's engine on real folders, its clock and the system's watch
+// played by the test: what the watch is told and when is scripted, what
+// it does to the files is read from the disk. Each Wait of the watch takes
+// the script's next step; when the script ends, the watch is stopped.
+
+#include "model/Journal.h"
+#include "model/JournalRecovery.h"
+#include "model/RenameFileList.h"
+#include "model/RunHistory.h"
+#include "model/TreeKeeper.h"
+#include "platform/JournalFiles.h"
+#include "platform/PathRules.h"
+#include "support/TempDir.h"
+#include "support/Utf.h"
+#include "support/WholeRun.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::MessageId;
+using platform::WatchEvent;
+using test::Exists;
+using test::TempDir;
+
+const std::u16string kSeparator(1, platform::kHostSeparator);
+const std::u16string kGaDecomposed = u"\u304B\u3099";  // か + ゙
+const std::u16string kGa = u"\u304C";                  // が
+
+std::u16string Join(const std::u16string &folder, const std::u16string &name)
+{
+    return folder + kSeparator + name;
+}
+
+WatchEvent Told(WatchEvent::Kind kind, const std::u16string &path, const std::u16string &from = {})
+{
+    WatchEvent event;
+    event.kind = kind;
+    event.path = path;
+    event.from = from;
+    return event;
+}
+
+class ManualClock final : public WatchClock {
+public:
+    Clock::time_point Now() const override { return now_; }
+    void Pass(Clock::duration time) { now_ += time; }
+
+private:
+    Clock::time_point now_ = Clock::time_point() + 1h;
+};
+
+// One step: what the watch asked to wait for, in; what the system tells
+// it, out.
+using Step = std::function<std::vector<WatchEvent>(std::chrono::milliseconds timeout)>;
+
+class ScriptedWatch final : public platform::FolderWatch {
+public:
+    ScriptedWatch(std::atomic<bool> &stop, std::vector<Step> script) : stop_(stop), script_(std::move(script)) {}
+
+    void WatchRoot(std::u16string_view root) override { roots.emplace_back(root); }
+    void WatchFolder(std::u16string_view folder, const platform::OpenFolder &) noexcept override
+    {
+        folders.emplace_back(folder);
+    }
+    std::vector<WatchEvent> Wait(std::chrono::milliseconds timeout) override
+    {
+        if (next_ == script_.size()) {
+            stop_ = true;
+            return {};
+        }
+        return script_[next_++](timeout);
+    }
+    void Wake() noexcept override {}
+    std::size_t Watched() const noexcept override { return roots.size() + folders.size(); }
+
+    // Every step was taken: the watch did not stop before its script ended.
+    bool Played() const { return next_ == script_.size(); }
+
+    std::vector<std::u16string> roots;
+    std::vector<std::u16string> folders;
+
+private:
+    std::atomic<bool> &stop_;
+    std::vector<Step> script_;
+    std::size_t next_ = 0;
+};
+
+// Runs each batch for real, journaled, and keeps what the watch told.
+class RecordingHost final : public WatchHost {
+public:
+    void Watching(const std::vector<std::u16string> &roots) override { watching.push_back(roots); }
+    void Noted(std::u16string_view path, const platform::Message &note) override
+    {
+        notes.emplace_back(std::u16string(path), note.id);
+    }
+    void Failed(std::u16string_view path, const platform::Message &why) override
+    {
+        failures.emplace_back(std::u16string(path), why.id);
+    }
+    void Trouble(const LogLine &line) override { troubles.push_back(line.message.id); }
+    WatchRunEnd Run(const TRenameFileList &list, RunJournal &journal) override
+    {
+        runs.push_back(list.Count());
+        test::RunWholly(list, TwinChoice::Skip, &journal);
+        return {};
+    }
+
+    int NotesOf(MessageId id) const
+    {
+        int count = 0;
+        for (const auto &[path, said] : notes)
+            count += said == id ? 1 : 0;
+        return count;
+    }
+
+    std::vector<std::vector<std::u16string>> watching;
+    std::vector<std::pair<std::u16string, MessageId>> notes;
+    std::vector<std::pair<std::u16string, MessageId>> failures;
+    std::vector<MessageId> troubles;
+    std::vector<int> runs;
+};
+
+struct Keeping {
+    explicit Keeping(const std::u16string &root, std::chrono::seconds settle = 2s)
+    {
+        settings.roots = {root};
+        settings.settle = settle;
+    }
+
+    // Keeps the trees until the script ends; true when the watch began.
+    bool Keep(std::vector<Step> script)
+    {
+        ScriptedWatch watch(stop, std::move(script));
+        const bool began = TreeKeeper(settings, host, watch, clock, stop).Keep();
+        played = watch.Played();
+        watchedRoots = watch.roots;
+        watchedFolders = watch.folders;
+        return began;
+    }
+
+    KeeperSettings settings;
+    ManualClock clock;
+    RecordingHost host;
+    std::atomic<bool> stop = false;
+    bool played = false;
+    std::vector<std::u16string> watchedRoots;
+    std::vector<std::u16string> watchedFolders;
+};
+
+TEST(TreeKeeper, TheTreesAreRenamedBeforeTheWatchSaysItWatchesButNeverTheRootItself)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(kGaDecomposed);
+    dir.MakeFile(kGaDecomposed + kSeparator + u"part" + kSeparator + kGaDecomposed + u".txt", "x");
+    Keeping keeping(root);
+    std::vector<std::u16string> seen;
+    ASSERT_TRUE(keeping.Keep({[&](std::chrono::milliseconds timeout) {
+        // Nothing is settling: the watch sleeps until it is told something.
+        EXPECT_EQ(timeout, platform::FolderWatch::kForever);
+        seen = test::Names(Join(root, u"part"));
+        return std::vector<WatchEvent>{};
+    }}));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_EQ(seen, std::vector<std::u16string>{kGa + u".txt"});
+    ASSERT_EQ(keeping.host.watching.size(), 1U);
+    EXPECT_EQ(keeping.host.watching[0], std::vector<std::u16string>{root});
+    EXPECT_EQ(keeping.host.runs, std::vector<int>{1});
+    // The root keeps its name, said once; the root's own folder and the
+    // one below were watched as the walk entered them.
+    EXPECT_TRUE(Exists(root));
+    EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchRootNotNfc), 1);
+    EXPECT_EQ(keeping.watchedRoots, std::vector<std::u16string>{root});
+    EXPECT_EQ(keeping.watchedFolders, (std::vector<std::u16string>{root, Join(root, u"part")}));
+}
+
+TEST(TreeKeeper, AFileIsTakenOnlyOnceItHasBeenQuietForTheSettleTime)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string file = Join(root, kGaDecomposed);
+    const std::u16string renamed = Join(root, kGa);
+    Keeping keeping(root, 2s);
+    ASSERT_TRUE(keeping.Keep({
+        [&](std::chrono::milliseconds) {
+            dir.MakeFile(u"root" + kSeparator + kGaDecomposed, "first");
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Arrived, file)};
+        },
+        [&](std::chrono::milliseconds timeout) {
+            EXPECT_EQ(timeout, 2000ms);
+            // Written to again a second later: it settles from then on.
+            keeping.clock.Pass(1s);
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Arrived, file)};
+        },
+        [&](std::chrono::milliseconds timeout) {
+            EXPECT_EQ(timeout, 2000ms);
+            keeping.clock.Pass(1999ms);
+            return std::vector<WatchEvent>{};
+        },
+        [&](std::chrono::milliseconds timeout) {
+            // Quiet for all but the last moment: not taken yet.
+            EXPECT_EQ(timeout, 1ms);
+            EXPECT_TRUE(Exists(file));
+            EXPECT_FALSE(Exists(renamed));
+            keeping.clock.Pass(1ms);
+            return std::vector<WatchEvent>{};
+        },
+        [&](std::chrono::milliseconds timeout) {
+            EXPECT_EQ(timeout, platform::FolderWatch::kForever);
+            EXPECT_FALSE(Exists(file));
+            EXPECT_EQ(test::ReadFile(renamed), "first");
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_EQ(keeping.host.runs, std::vector<int>{1});
+}
+
+TEST(TreeKeeper, AFileMovedInWholeIsTakenAtOnce)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string file = Join(root, kGaDecomposed);
+    Keeping keeping(root, 60s);
+    ASSERT_TRUE(keeping.Keep({
+        [&](std::chrono::milliseconds) {
+            dir.MakeFile(u"root" + kSeparator + kGaDecomposed, "whole");
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_EQ(test::ReadFile(Join(root, kGa)), "whole");
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_EQ(keeping.host.runs, std::vector<int>{1});
+}
+
+// Another program that gives the name back each time the watch renames it:
+// three renames within the window, then the name is left alone, said once;
+// once the window has passed, it is the watch's again.
+TEST(TreeKeeper, ANameRenamedBackAgainAndAgainIsLeftAloneAndSaidOnce)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string file = dir.MakeFile(u"root" + kSeparator + kGaDecomposed, "x");
+    const std::u16string renamed = Join(root, kGa);
+    Keeping keeping(root, 0s);
+    const auto renameBack = [&](std::chrono::milliseconds) {
+        EXPECT_TRUE(Exists(renamed));
+        std::filesystem::rename(test::Fs(renamed), test::Fs(file));
+        return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+    };
+    const auto leftAlone = [&](std::chrono::milliseconds) {
+        EXPECT_TRUE(Exists(file));
+        EXPECT_FALSE(Exists(renamed));
+        return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+    };
+    ASSERT_TRUE(keeping.Keep({
+        renameBack,
+        renameBack,
+        renameBack,
+        leftAlone,
+        [&](std::chrono::milliseconds timeout) {
+            EXPECT_TRUE(Exists(file));
+            keeping.clock.Pass(10min + 1s);
+            return leftAlone(timeout);
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(Exists(renamed));
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    // The walk at the start, two renamed back, and the one after the window.
+    EXPECT_EQ(keeping.host.runs, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLoop), 1);
+}
+
+// A name told inside a folder is looked for where the folder is when it
+// has settled: under the name the watch gave the folder meanwhile, or the
+// one another program moved it to.
+TEST(TreeKeeper, ANameToldBeforeItsFolderMovedIsFoundWhereTheFolderWent)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string folder = Join(root, kGaDecomposed);
+    const std::u16string inside = Join(folder, kGaDecomposed + u".txt");
+    const std::u16string away = Join(root, u"away");
+    const std::u16string otherInside = Join(Join(root, u"other"), kGaDecomposed);
+    Keeping keeping(root, 2s);
+    ASSERT_TRUE(keeping.Keep({
+        [&](std::chrono::milliseconds) {
+            dir.MakeFile(u"root" + kSeparator + kGaDecomposed + kSeparator + kGaDecomposed + u".txt", "in");
+            dir.MakeFile(u"root" + kSeparator + u"other" + kSeparator + kGaDecomposed, "other");
+            // The folder came whole, and settles at once; the file in it,
+            // and the other, were written to.
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, folder),
+                                           Told(WatchEvent::Kind::Arrived, inside),
+                                           Told(WatchEvent::Kind::Arrived, otherInside)};
+        },
+        [&](std::chrono::milliseconds) {
+            // The folder is renamed; what is inside it still settles.
+            EXPECT_EQ(test::Names(Join(root, kGa)), std::vector<std::u16string>{kGaDecomposed + u".txt"});
+            std::filesystem::rename(test::Fs(Join(root, u"other")), test::Fs(away));
+            keeping.clock.Pass(2s);
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::FolderMoved, away, Join(root, u"other"))};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_EQ(test::Names(Join(root, kGa)), std::vector<std::u16string>{kGa + u".txt"});
+            EXPECT_EQ(test::Names(away), std::vector<std::u16string>{kGa});
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_TRUE(keeping.host.failures.empty());
+}
+
+// A burst keeps each journal as small as a run's: ten thousand entries a
+// run, the rest in a run of its own.
+TEST(TreeKeeper, ABurstIsRenamedInRunsOfAtMostTenThousand)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    constexpr int kFiles = TreeKeeper::kRunLimit + 3;
+    for (int i = 0; i < kFiles; ++i)
+        dir.MakeFile(u"root" + kSeparator + test::SpreadName(i, kGaDecomposed));
+    Keeping keeping(root);
+    ASSERT_TRUE(keeping.Keep({}));
+    EXPECT_EQ(keeping.host.runs, (std::vector<int>{10000, 3}));
+    int renamed = 0;
+    for (int i = 0; i < kFiles; i += 100) {
+        for (const std::u16string &name : test::Names(Join(root, u"part" + test::U16(std::to_string(i / 100)))))
+            renamed += name.starts_with(kGa) ? 1 : 0;
+    }
+    EXPECT_EQ(renamed, kFiles);
+}
+
+// An undo of the watch's run puts the name back; the watch, told of it
+// again, leaves it as the undo put it (said once) until another object
+// takes that name.
+TEST(TreeKeeper, ANameAnUndoPutBackIsLeftAsItIs)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string file = dir.MakeFile(u"root" + kSeparator + kGaDecomposed, "x");
+    const std::u16string renamed = Join(root, kGa);
+    Keeping keeping(root, 0s);
+    ASSERT_TRUE(keeping.Keep({
+        [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(Exists(renamed));
+            const std::optional<std::u16string> journals = platform::JournalFolder(false);
+            EXPECT_TRUE(journals);
+            UndoChoice choice = NewestUndoableRun(journals.value_or(u""));
+            EXPECT_TRUE(choice.run);
+            if (choice.run) {
+                const std::atomic<bool> stop = false;
+                const std::vector<RecoveryOutcome> undone = UndoRun(*choice.run, stop);
+                EXPECT_EQ(undone.size(), 1U);
+            }
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(Exists(file));
+            EXPECT_FALSE(Exists(renamed));
+            // Told again: still left alone, and not said twice.
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(Exists(file));
+            // Another file under that name now (made before the first goes,
+            // so that it cannot be given the first one's number): it is the
+            // watch's to rename.
+            const std::u16string another = dir.MakeFile(u"another", "another");
+            std::filesystem::remove(test::Fs(file));
+            std::filesystem::rename(test::Fs(another), test::Fs(file));
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_EQ(test::ReadFile(renamed), "another");
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
+    EXPECT_EQ(keeping.host.runs, (std::vector<int>{1, 1}));
+}
+
+TEST(TreeKeeper, ARootThatCannotBeWatchedEndsTheWatchBeforeItBegins)
+{
+    TempDir dir;
+    Keeping keeping(Join(dir.Path(), u"missing"));
+    EXPECT_FALSE(keeping.Keep({}));
+    EXPECT_TRUE(keeping.host.watching.empty());
+    EXPECT_EQ(keeping.host.troubles.size(), 1U);
+}
+
+} // namespace
+} // namespace velmora
