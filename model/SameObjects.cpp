@@ -1,11 +1,13 @@
 #include "SameObjects.h"
 
 #include "Model.h"
+#include "RenameFileList.h"
 #include "platform/PathRules.h"
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace velmora {
 
@@ -97,6 +99,22 @@ void SameObjects::Resize(std::size_t slots)
         slots_[slot] = kept;
         ++used_;
     }
+}
+
+bool AddOnce(TRenameFileList &list, SameObjects &objects, std::unique_ptr<TRenameFile> entry)
+{
+    const std::size_t key = SameObjects::KeyOf(*entry);
+    return AddOnce(list, objects, std::move(entry), key);
+}
+
+bool AddOnce(TRenameFileList &list, SameObjects &objects, std::unique_ptr<TRenameFile> entry, std::size_t key)
+{
+    if (objects.Repeats(*entry, key))
+        return false;
+    const TRenameFile &added = *entry;
+    list.Add(std::move(entry));
+    objects.Remember(added, key);
+    return true;
 }
 
 } // namespace velmora

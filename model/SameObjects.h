@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace velmora {
 
 class TRenameFile;
+class TRenameFileList;
 
 // Which names a list holds already: the same name of the same file or
 // folder, handed over as "a", "./a" and "dir/../a", or found by a walk and
@@ -47,5 +49,11 @@ private:
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
+
+// One entry for each object, however many ways it was named: `entry` joins
+// `list` and is remembered in `objects`, unless an entry remembered there
+// repeats it (see SameObjects::Repeats). True when it joined.
+bool AddOnce(TRenameFileList &list, SameObjects &objects, std::unique_ptr<TRenameFile> entry);
+bool AddOnce(TRenameFileList &list, SameObjects &objects, std::unique_ptr<TRenameFile> entry, std::size_t key);
 
 } // namespace velmora

@@ -392,14 +392,12 @@ bool TreeKeeper::RenamedBackTooOften(const TRenameFile &entry)
 
 void TreeKeeper::Take(std::unique_ptr<TRenameFile> entry, Runs &runs, SameObjects &objects)
 {
-    if (!entry->IsDifferent() || roots_.IsRoot(entry->SourceName()) || objects.Repeats(*entry)
-        || LeftAsUndone(*entry) || RenamedBackTooOften(*entry))
+    if (!entry->IsDifferent() || roots_.IsRoot(entry->SourceName()) || LeftAsUndone(*entry)
+        || RenamedBackTooOften(*entry))
         return;
     if (runs.empty() || runs.back()->Count() >= kRunLimit)
         runs.push_back(std::make_unique<TRenameFileList>());
-    const TRenameFile &added = *entry;
-    runs.back()->Add(std::move(entry));
-    objects.Remember(added);
+    AddOnce(*runs.back(), objects, std::move(entry));
 }
 
 // A run of the batch could not keep its journal: its names wait to be
@@ -588,6 +586,9 @@ TreeKeeper::Deferred TreeKeeper::Rename(std::vector<std::u16string> files, std::
     for (const std::unique_ptr<TRenameFileList> &list : runs) {
         if (stop_.load())
             break;
+        // A last run of the batch that took only names listed already.
+        if (list->Count() == 0)
+            continue;
         RunOne(*list, deferred.files);
     }
     return deferred;

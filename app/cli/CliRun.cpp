@@ -110,26 +110,18 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
             else
                 reporter.Failed(line.path, line.message, options.dryRun);
         }
-        for (std::unique_ptr<TRenameFile> &entry : result.entries) {
-            if (listedObjects.Repeats(*entry))
-                continue;
-            const TRenameFile &added = *entry;
-            list.Add(std::move(entry));
-            listedObjects.Remember(added);
-        }
+        for (std::unique_ptr<TRenameFile> &entry : result.entries)
+            AddOnce(list, listedObjects, std::move(entry));
         walkStopped = result.stopped;
     } else {
         for (const std::u16string &path : options.paths) {
             try {
                 std::unique_ptr<TRenameFile> entry = TRenameFile::Chosen(path);
-                if (listedObjects.Repeats(*entry)
-                    || excluded.Excludes(platform::HostPathRules().NamePart(entry->SourceName())))
+                if (excluded.Excludes(platform::HostPathRules().NamePart(entry->SourceName())))
                     continue;
                 if (entry->NeedsReconsidering(options.decoding))
                     entry->Reconsider(options.decoding);
-                const TRenameFile &added = *entry;
-                list.Add(std::move(entry));
-                listedObjects.Remember(added);
+                AddOnce(list, listedObjects, std::move(entry));
             } catch (const platform::Exception &e) {
                 reporter.Failed(path, e.Text(), options.dryRun);
             }

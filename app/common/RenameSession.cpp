@@ -142,14 +142,13 @@ bool RenameSession::Add(std::unique_ptr<TRenameFile> entry)
 bool RenameSession::Add(std::unique_ptr<TRenameFile> entry, const ListedKeys &keys)
 {
     // One entry for each name of each object, however its path is spelled.
-    if (listed_.Contains(entry->SourceName(), keys.path) || objects_.Repeats(*entry, keys.object))
+    if (listed_.Contains(entry->SourceName(), keys.path))
         return false;
     if (entry->NeedsReconsidering(decoding_))
         entry->Reconsider(decoding_);
-    const TRenameFile &added = *entry;
-    list_.Add(std::move(entry));
+    if (!AddOnce(list_, objects_, std::move(entry), keys.object))
+        return false;
     listed_.Added(list_.Count() - 1, keys.path);
-    objects_.Remember(added, keys.object);
     return true;
 }
 

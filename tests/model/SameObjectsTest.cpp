@@ -5,6 +5,7 @@
 // many growths of the table, and with keys worked out apart from the table.
 
 #include "model/Model.h"
+#include "model/RenameFileList.h"
 #include "model/SameObjects.h"
 #include "platform/PathRules.h"
 #include "support/Utf.h"
@@ -75,6 +76,28 @@ TEST(SameObjects, FindsTheSameNameOfTheSameObjectOnlyThroughManyGrowths)
     EXPECT_FALSE(objects.Repeats(*entries.front()));
     objects.Remember(*entries.front());
     EXPECT_TRUE(objects.Repeats(*entries.front()));
+}
+
+// The one way every list is made of entries: the session's, a walk's taken
+// by velmora-cli, a watch's batch.
+TEST(SameObjects, AnEntryJoinsAListOnlyWhenItNamesNoObjectListedByThatName)
+{
+    TRenameFileList list;
+    SameObjects objects;
+    const std::u16string folder = kRoot + u"f" + kSeparator;
+    EXPECT_TRUE(AddOnce(list, objects, Named(folder + u"a", 7, 3)));
+    // The same name of the same object, spelled another way: left out.
+    EXPECT_FALSE(AddOnce(list, objects, Named(folder + u"." + kSeparator + u"a", 7, 3)));
+    // Another name of that object (a hard link), and another object under
+    // the same name elsewhere: each an entry of its own.
+    EXPECT_TRUE(AddOnce(list, objects, Named(folder + u"b", 7, 3)));
+    const std::unique_ptr<TRenameFile> elsewhere = Named(kRoot + u"g" + kSeparator + u"a", 8, 4);
+    EXPECT_TRUE(AddOnce(list, objects, Named(kRoot + u"g" + kSeparator + u"a", 8, 4),
+                        SameObjects::KeyOf(*elsewhere)));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Items(0).SourceName(), folder + u"a");
+    EXPECT_EQ(list.Items(1).SourceName(), folder + u"b");
+    EXPECT_EQ(list.Items(2).SourceName(), kRoot + u"g" + kSeparator + u"a");
 }
 
 } // namespace
