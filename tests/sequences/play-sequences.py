@@ -443,6 +443,10 @@ class Sequence:
         old, new = before.objects(), after.objects()
         moved = {}
         for key, path in old.items():
+            # A file with a twin of the same bytes is two objects the oracle
+            # tells apart by count only: which copy it names may change.
+            if key[0] == "f" and key[1] in self.twin_copies:
+                continue
             if key in new and new[key] != path:
                 # A file a killed move left under a temporary name of ours is
                 # in the hands of that run's finish or undo.
@@ -506,9 +510,9 @@ class Sequence:
                 self.fail(f"the report says {path!r} became {new_path!r}, which is another object")
         # (Where folders are known by place only, the renames counted are the
         # files': only theirs end in .txt.)
-        # (A second copy of a file, a twin of the same bytes, is counted
-        # with its twin only.)
-        extras = {os.path.normpath(p) for tag, paths in before.copies.items() for p in paths if p != before.files[tag]}
+        # (A file with a twin of the same bytes is followed by count only,
+        # both copies.)
+        extras = {os.path.normpath(p) for tag in self.twin_copies for p in before.copies.get(tag, [])}
         said = sum(1 for r in reports if r.get("status") == "renamed"
                    and (self.volume.keeps_object_numbers or self.names_file(r["path"]))
                    and self.absolute(r["path"]) not in extras)
