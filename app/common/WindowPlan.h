@@ -2,6 +2,7 @@
 
 // The main window's plan, the same for every window: sizes in pixels at
 // 96 DPI, which a window scales to its monitor.
+#include <string>
 #include <string_view>
 
 namespace velmora::plan {
@@ -45,6 +46,61 @@ inline constexpr ButtonPlan kToolBar[] = {
 // The key that takes the log to its first ERROR line since the last run
 // began, as a click on the strip's count of them does; named in that count.
 inline constexpr std::u16string_view kFirstFailureKey = u"F8";
+
+// The window's commands that have a key, and their keys: the same in both
+// windows, each named where its command is shown (a button's tip, a menu
+// item) as ShortcutText spells it.
+enum class Command {
+    SelectFile, SelectFolder, RenameStart, RenameClear, RenameStop, IncludeSubfolders, PendingOnly, ShowChange,
+    KeepBoth, Undo, FirstFailure
+};
+// A key that is not a letter.
+enum class Key : char16_t { Delete = 0x7F, Escape = 0x1B, F8 = 0xF708 };
+struct Shortcut {
+    Command command;
+    bool ctrl;
+    bool shift;
+    char16_t key;  // 'A' to 'Z', or a Key
+};
+inline constexpr Shortcut kShortcuts[] = {
+    {Command::SelectFile, true, false, u'O'},
+    {Command::SelectFolder, true, true, u'O'},
+    {Command::RenameStart, true, false, u'R'},
+    {Command::RenameClear, true, true, static_cast<char16_t>(Key::Delete)},
+    {Command::RenameStop, false, false, static_cast<char16_t>(Key::Escape)},
+    {Command::IncludeSubfolders, true, true, u'S'},
+    {Command::PendingOnly, true, false, u'P'},
+    {Command::ShowChange, true, false, u'I'},
+    {Command::KeepBoth, true, false, u'K'},
+    {Command::Undo, true, false, u'Z'},
+    {Command::FirstFailure, false, false, static_cast<char16_t>(Key::F8)},
+};
+
+constexpr const Shortcut &ShortcutOf(Command command)
+{
+    for (const Shortcut &shortcut : kShortcuts) {
+        if (shortcut.command == command)
+            return shortcut;
+    }
+    return kShortcuts[0];  // every command is in the table (a test says so)
+}
+
+// "Ctrl+Shift+O", "Esc", "F8": as a tip names it, and as Qt reads it.
+inline std::u16string ShortcutText(Command command)
+{
+    const Shortcut &shortcut = ShortcutOf(command);
+    std::u16string text;
+    if (shortcut.ctrl)
+        text += u"Ctrl+";
+    if (shortcut.shift)
+        text += u"Shift+";
+    switch (static_cast<Key>(shortcut.key)) {
+    case Key::Delete: return text + u"Del";
+    case Key::Escape: return text + u"Esc";
+    case Key::F8: return text + u"F8";
+    }
+    return text + shortcut.key;
+}
 
 // The grid's context menu, top to bottom: the selected row's change spelled
 // out, and the switch that keeps both of a twin and its entry (only where

@@ -3,6 +3,7 @@
 #include "app/common/RenameSession.h"
 #include "app/common/SettingsKeeper.h"
 #include "app/common/SessionView.h"
+#include "app/common/WindowPlan.h"
 #include "QtCatalogue.h"
 
 #include <QByteArray>
@@ -87,6 +88,8 @@ protected:
 private:
     void AskAboutRecovery(const JournalRecord &cutOff) noexcept;
     void BuildLayout();
+    // The action of a command that has a key (plan::kShortcuts).
+    QAction *ActionOf(plan::Command command) const noexcept;
     void BindHandlers();
 
     void FormCreate(QObject *Sender);

@@ -107,6 +107,24 @@ void NameShortcut(QAction *action, const QKeySequence &keys)
 
 } // namespace
 
+QAction *TFormMain::ActionOf(plan::Command command) const noexcept
+{
+    switch (command) {
+    case plan::Command::SelectFile: return ActionSelectFile;
+    case plan::Command::SelectFolder: return ActionSelectDirectory;
+    case plan::Command::RenameStart: return ActionRenameStart;
+    case plan::Command::RenameClear: return ActionRenameClear;
+    case plan::Command::RenameStop: return ActionRenameStop;
+    case plan::Command::IncludeSubfolders: return ActionIncludeSubfolders;
+    case plan::Command::PendingOnly: return ActionShowPendingOnly;
+    case plan::Command::ShowChange: return ActionShowChange;
+    case plan::Command::KeepBoth: return ActionKeepBoth;
+    case plan::Command::Undo: return ActionUndo;
+    case plan::Command::FirstFailure: return ActionFirstFailure;
+    }
+    return ActionSelectFile;
+}
+
 void TFormMain::BuildLayout()
 {
     setWindowTitle(QStringLiteral("Velmora"));
@@ -134,15 +152,6 @@ void TFormMain::BuildLayout()
     ActionKeepBoth->setCheckable(true);
     ActionKeepBoth->setToolTip(
         tr("変換後の名前 (NFC) のファイルやフォルダーが既にあるとき、「名前 (2)」のように番号を付けて両方残します"));
-    NameShortcut(ActionSelectFile, QKeySequence::Open);
-    NameShortcut(ActionSelectDirectory, QKeySequence(tr("Ctrl+Shift+O")));
-    NameShortcut(ActionRenameStart, QKeySequence(tr("Ctrl+R")));
-    NameShortcut(ActionRenameClear, QKeySequence(tr("Ctrl+Shift+Del")));
-    NameShortcut(ActionRenameStop, QKeySequence(tr("Esc")));
-    NameShortcut(ActionIncludeSubfolders, QKeySequence(tr("Ctrl+Shift+S")));
-    NameShortcut(ActionShowPendingOnly, QKeySequence(tr("Ctrl+P")));
-    NameShortcut(ActionShowChange, QKeySequence(tr("Ctrl+I")));
-    NameShortcut(ActionKeepBoth, QKeySequence(tr("Ctrl+K")));
 
     auto *encodingMenu = new QMenu(tr("文字コード"), this);
     encodingMenu->setObjectName(QStringLiteral("MenuEncoding"));
@@ -165,7 +174,6 @@ void TFormMain::BuildLayout()
     ActionEncoding->setToolTip(tr("UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます"));
     ActionUndo = Make<QAction>("ActionUndo", tr("元に戻す"), ActionList1);
     ActionUndo->setEnabled(false);
-    NameShortcut(ActionUndo, QKeySequence::Undo);
     ActionHistory = Make<QAction>("ActionHistory", ToQString(FTexts.Template(platform::MessageId::HistoryMenu)),
                                   ActionList1);
     ActionArchives = Make<QAction>("ActionArchives", ToQString(FTexts.Template(platform::MessageId::ArchiveMenu)),
@@ -186,12 +194,15 @@ void TFormMain::BuildLayout()
     ActionWatchedFolders->setToolTip(tr("ログインしている間、選んだフォルダーに入ってくる名前も NFC に保ちます"));
     // Its text is the session's count of the log's errors, which names the key.
     ActionFirstFailure = Make<QAction>("ActionFirstFailure", QString(), ActionList1);
-    ActionFirstFailure->setShortcut(QKeySequence(ToQString(kFirstFailureKey)));
     ActionFirstFailure->setEnabled(false);
-    // Shortcuts work anywhere in the window.
-    addActions({ActionSelectFile, ActionSelectDirectory, ActionRenameStart, ActionRenameClear, ActionRenameStop,
-                ActionIncludeSubfolders, ActionShowPendingOnly, ActionShowChange, ActionKeepBoth, ActionUndo,
-                ActionFirstFailure});
+    // The keys of the plan both windows share; they work anywhere in the window.
+    for (const plan::Shortcut &shortcut : kShortcuts) {
+        QAction *action = ActionOf(shortcut.command);
+        const QKeySequence keys(ToQString(ShortcutText(shortcut.command)), QKeySequence::PortableText);
+        // The strip names its key itself.
+        shortcut.command == plan::Command::FirstFailure ? action->setShortcut(keys) : NameShortcut(action, keys);
+        addAction(action);
+    }
 
     ToolBar1 = Make<QWidget>("ToolBar1", LayoutMain);
     ToolBar1->setFixedHeight(kToolBarHeight);

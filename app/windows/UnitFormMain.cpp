@@ -21,8 +21,11 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -57,24 +60,48 @@ ButtonBinding BindingOf(ToolButton button) noexcept
     return {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, IDS_SELECT_FILE};
 }
 
-// The shortcuts the Linux window has for the same buttons.
+std::wstring Wide(std::u16string_view text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+TFormMain::Command ActionOf(plan::Command command) noexcept
+{
+    switch (command) {
+    case plan::Command::SelectFile: return TFormMain::ActionSelectFile;
+    case plan::Command::SelectFolder: return TFormMain::ActionSelectDirectory;
+    case plan::Command::RenameStart: return TFormMain::ActionRenameStart;
+    case plan::Command::RenameClear: return TFormMain::ActionRenameClear;
+    case plan::Command::RenameStop: return TFormMain::ActionRenameStop;
+    case plan::Command::IncludeSubfolders: return TFormMain::ActionIncludeSubfolders;
+    case plan::Command::PendingOnly: return TFormMain::ActionShowPendingOnly;
+    case plan::Command::ShowChange: return TFormMain::ActionShowChange;
+    case plan::Command::KeepBoth: return TFormMain::ActionKeepBoth;
+    case plan::Command::Undo: return TFormMain::ActionUndo;
+    case plan::Command::FirstFailure: return TFormMain::ActionFirstFailure;
+    }
+    return TFormMain::ActionSelectFile;
+}
+
+WORD VirtualKey(char16_t key) noexcept
+{
+    switch (static_cast<plan::Key>(key)) {
+    case plan::Key::Delete: return VK_DELETE;
+    case plan::Key::Escape: return VK_ESCAPE;
+    case plan::Key::F8: return VK_F8;
+    }
+    return static_cast<WORD>(key);  // a letter's virtual key is its capital
+}
+
+// The keys of the plan both windows share.
 HACCEL MakeShortcuts()
 {
-    ACCEL keys[] = {
-        {FCONTROL | FVIRTKEY, 'O', TFormMain::ActionSelectFile},
-        {FCONTROL | FSHIFT | FVIRTKEY, 'O', TFormMain::ActionSelectDirectory},
-        {FCONTROL | FVIRTKEY, 'R', TFormMain::ActionRenameStart},
-        {FCONTROL | FSHIFT | FVIRTKEY, VK_DELETE, TFormMain::ActionRenameClear},
-        {FVIRTKEY, VK_ESCAPE, TFormMain::ActionRenameStop},
-        {FCONTROL | FSHIFT | FVIRTKEY, 'S', TFormMain::ActionIncludeSubfolders},
-        {FCONTROL | FVIRTKEY, 'P', TFormMain::ActionShowPendingOnly},
-        {FCONTROL | FVIRTKEY, 'I', TFormMain::ActionShowChange},
-        {FCONTROL | FVIRTKEY, 'K', TFormMain::ActionKeepBoth},
-        {FCONTROL | FVIRTKEY, 'Z', TFormMain::ActionUndo},
-        // plan::kFirstFailureKey, which the strip names.
-        {FVIRTKEY, VK_F8, TFormMain::ActionFirstFailure},
-    };
-    return ::CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+    std::vector<ACCEL> keys;
+    for (const plan::Shortcut &shortcut : plan::kShortcuts) {
+        const auto flags = static_cast<BYTE>(FVIRTKEY | (shortcut.ctrl ? FCONTROL : 0) | (shortcut.shift ? FSHIFT : 0));
+        keys.push_back({flags, VirtualKey(shortcut.key), static_cast<WORD>(ActionOf(shortcut.command))});
+    }
+    return ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
 HWND MakeChild(HWND parent, const wchar_t *className, const wchar_t *text, DWORD style, int id = 0,
@@ -300,14 +327,21 @@ void TFormMain::CreateToolTips()
         tool.lpszText = text;
         ::SendMessageW(ToolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     };
-    const std::pair<HWND, UINT> buttons[] = {
-        {SpeedButton3, IDS_TIP_SELECT_FILE},    {SpeedButton4, IDS_TIP_SELECT_FOLDER},
-        {SpeedButton1, IDS_TIP_RENAME_START},   {SpeedButton2, IDS_TIP_RENAME_CLEAR},
-        {SpeedButton5, IDS_TIP_INCLUDE_SUBFOLDERS}, {SpeedButton7, IDS_TIP_PENDING_ONLY},
-        {SpeedButton6, IDS_TIP_RENAME_STOP},        {SpeedButton8, IDS_TIP_FILTER},
+    // Each tip names its button's key, as the plan has it.
+    const std::tuple<HWND, UINT, std::optional<plan::Command>> buttons[] = {
+        {SpeedButton3, IDS_TIP_SELECT_FILE, plan::Command::SelectFile},
+        {SpeedButton4, IDS_TIP_SELECT_FOLDER, plan::Command::SelectFolder},
+        {SpeedButton1, IDS_TIP_RENAME_START, plan::Command::RenameStart},
+        {SpeedButton2, IDS_TIP_RENAME_CLEAR, plan::Command::RenameClear},
+        {SpeedButton5, IDS_TIP_INCLUDE_SUBFOLDERS, plan::Command::IncludeSubfolders},
+        {SpeedButton7, IDS_TIP_PENDING_ONLY, plan::Command::PendingOnly},
+        {SpeedButton6, IDS_TIP_RENAME_STOP, plan::Command::RenameStop},
+        {SpeedButton8, IDS_TIP_FILTER, std::nullopt},
     };
-    for (const auto &[button, text] : buttons) {
+    for (const auto &[button, text, command] : buttons) {
         std::wstring tip = LoadWideText(text);
+        if (command)
+            tip += L" (" + Wide(plan::ShortcutText(*command)) + L")";
         add(reinterpret_cast<UINT_PTR>(button), TTF_IDISHWND | TTF_SUBCLASS, tip.data());
     }
     add(reinterpret_cast<UINT_PTR>(GridFile), TTF_IDISHWND | TTF_SUBCLASS, LPSTR_TEXTCALLBACKW);

@@ -10,6 +10,7 @@
 #include "app/windows/TFormHistory.h"
 #include "app/windows/UnitFormMain.h"
 #include "app/windows/Windowing.h"
+#include "app/common/WindowPlan.h"
 #include "model/Journal.h"
 #include "model/ThreadStart.h"
 #include "platform/EntryFacts.h"
@@ -30,6 +31,8 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -853,6 +856,46 @@ TEST_F(WindowsForm, ButtonTipsNameTheirShortcuts)
         EXPECT_EQ(TipOf(form->ToolTips, form->Handle(), reinterpret_cast<UINT_PTR>(button)), tip) << Escaped(tip);
     EXPECT_TRUE(TipOf(form->ToolTips, form->Handle(), reinterpret_cast<UINT_PTR>(form->SpeedButton5))
                     .ends_with(u" (Ctrl+Shift+S)"));
+}
+
+// The window's keys are the plan's, the same as the Linux window's: each
+// command's key goes to its command, and no other key is taken.
+TEST_F(WindowsForm, TheKeysAreThePlansKeys)
+{
+    const int count = ::CopyAcceleratorTableW(form->Shortcuts(), nullptr, 0);
+    ASSERT_EQ(count, static_cast<int>(std::size(plan::kShortcuts)));
+    std::vector<ACCEL> keys(static_cast<std::size_t>(count));
+    ASSERT_EQ(::CopyAcceleratorTableW(form->Shortcuts(), keys.data(), count), count);
+    std::set<std::u16string> spelt;
+    for (const ACCEL &key : keys) {
+        std::u16string text;
+        if (key.fVirt & FCONTROL)
+            text += u"Ctrl+";
+        if (key.fVirt & FSHIFT)
+            text += u"Shift+";
+        text += key.key == VK_DELETE   ? std::u16string(u"Del")
+                : key.key == VK_ESCAPE ? std::u16string(u"Esc")
+                : key.key == VK_F8     ? std::u16string(u"F8")
+                                       : std::u16string(1, static_cast<char16_t>(key.key));
+        spelt.insert(text + u"=" + test::U16(std::to_string(key.cmd)));
+    }
+    const std::map<plan::Command, int> commands{
+        {plan::Command::SelectFile, TFormMain::ActionSelectFile},
+        {plan::Command::SelectFolder, TFormMain::ActionSelectDirectory},
+        {plan::Command::RenameStart, TFormMain::ActionRenameStart},
+        {plan::Command::RenameClear, TFormMain::ActionRenameClear},
+        {plan::Command::RenameStop, TFormMain::ActionRenameStop},
+        {plan::Command::IncludeSubfolders, TFormMain::ActionIncludeSubfolders},
+        {plan::Command::PendingOnly, TFormMain::ActionShowPendingOnly},
+        {plan::Command::ShowChange, TFormMain::ActionShowChange},
+        {plan::Command::KeepBoth, TFormMain::ActionKeepBoth},
+        {plan::Command::Undo, TFormMain::ActionUndo},
+        {plan::Command::FirstFailure, TFormMain::ActionFirstFailure},
+    };
+    std::set<std::u16string> planned;
+    for (const auto &[command, action] : commands)
+        planned.insert(plan::ShortcutText(command) + u"=" + test::U16(std::to_string(action)));
+    EXPECT_EQ(spelt, planned);
 }
 
 // Ctrl+I shows the selected row's hint under it, without the pointer.

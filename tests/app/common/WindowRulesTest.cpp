@@ -10,6 +10,7 @@
 #include "app/common/NameChange.h"
 #include "app/common/RememberedChoices.h"
 #include "app/common/ToolBarRules.h"
+#include "app/common/WindowPlan.h"
 #include "platform/Exceptions.h"
 #include "platform/PathRules.h"
 #include "support/Messages.h"
@@ -324,6 +325,30 @@ TEST(GridCells, TheFolderColumnShowsWhereTheEntryIs)
     };
     for (const auto &[path, folder] : cases)
         EXPECT_EQ(FolderOf(path), folder) << test::ToUtf8(path);
+}
+
+// Both windows take their keys from one table: each command has one key,
+// no key serves two, and each is spelt as the windows' tips name it.
+TEST(WindowPlan, EachCommandHasOneKeyAndNoKeyServesTwo)
+{
+    std::set<plan::Command> commands;
+    std::set<std::u16string> keys;
+    for (const plan::Shortcut &shortcut : plan::kShortcuts) {
+        EXPECT_TRUE(commands.insert(shortcut.command).second) << static_cast<int>(shortcut.command);
+        EXPECT_TRUE(keys.insert(plan::ShortcutText(shortcut.command)).second)
+            << test::ToUtf8(plan::ShortcutText(shortcut.command));
+        EXPECT_EQ(&plan::ShortcutOf(shortcut.command), &shortcut);
+    }
+    EXPECT_EQ(commands.size(), static_cast<std::size_t>(plan::Command::FirstFailure) + 1);
+    const std::map<plan::Command, std::u16string> spelt{
+        {plan::Command::SelectFile, u"Ctrl+O"},   {plan::Command::SelectFolder, u"Ctrl+Shift+O"},
+        {plan::Command::RenameClear, u"Ctrl+Shift+Del"}, {plan::Command::RenameStop, u"Esc"},
+        {plan::Command::Undo, u"Ctrl+Z"},
+    };
+    for (const auto &[command, text] : spelt)
+        EXPECT_EQ(plan::ShortcutText(command), text);
+    // The strip names the key that goes to the first failure.
+    EXPECT_EQ(plan::ShortcutText(plan::Command::FirstFailure), plan::kFirstFailureKey);
 }
 
 TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
