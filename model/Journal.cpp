@@ -620,6 +620,38 @@ void RunJournal::AppendArchiveNote(std::string &lines, int sequence, std::string
     AppendLine(lines, line);
 }
 
+void RunJournal::AppendExtractNote(std::string &lines, int sequence, MadeKind kind, std::uint64_t size) const
+{
+    std::string line("X ");
+    AppendNumber(line, static_cast<std::uint64_t>(sequence));
+    line += ' ';
+    line += static_cast<char>(kind);
+    line += ' ';
+    AppendNumber(line, size);
+    AppendLine(lines, line);
+}
+
+void RunJournal::AppendMade(std::string &lines, int sequence, std::u16string_view path,
+                            const platform::ObjectIdentity &made, const platform::ObjectFingerprint &print) const
+{
+    if (!anyDone_.load(std::memory_order_relaxed))
+        anyDone_.store(true, std::memory_order_relaxed);
+    std::string line("M ");
+    AppendNumber(line, static_cast<std::uint64_t>(sequence));
+    line += ' ';
+    AppendNumber(line, made.volume);
+    line += ':';
+    AppendNumber(line, made.object);
+    line += ' ';
+    AppendNumber(line, print.size);
+    line += ':';
+    line += std::to_string(print.modified);
+    line += ' ';
+    std::u16string buffer;
+    AppendEscaped(line, Absolute(path, buffer));
+    AppendLine(lines, line);
+}
+
 bool RunJournal::AppendPlan(std::string_view lines)
 {
     return Append(lines, false);
@@ -898,6 +930,29 @@ JournalRecord ReadJournal(std::u16string_view path)
             };
             if (entry && !record.planned && isDigest(fields[2]) && isDigest(fields[3])) {
                 entry->archive = JournalRecord::Entry::ArchiveRepair{std::string(fields[2]), std::string(fields[3])};
+                understood = true;
+            }
+        } else if (fields[0] == "X" && fields.size() == 4) {
+            JournalRecord::Entry *entry = entryOf(fields[1]);
+            const auto size = Number(fields[3]);
+            const std::string_view kind = fields[2];
+            if (entry && !record.planned && size && (kind == "d" || kind == "f" || kind == "l")) {
+                JournalRecord::Entry::Extracted extracted;
+                extracted.kind = static_cast<RunJournal::MadeKind>(kind[0]);
+                extracted.size = *size;
+                entry->extracted = extracted;
+                understood = true;
+            }
+        } else if (fields[0] == "M" && fields.size() == 5) {
+            JournalRecord::Entry *entry = entryOf(fields[1]);
+            const auto made = IdentityPair(fields[2]);
+            const auto print = ParsedFingerprint(fields[3]);
+            const auto madePath = Unescaped(fields[4]);
+            if (entry && entry->extracted && made && print && madePath && !madePath->empty()) {
+                entry->state = JournalRecord::Entry::State::Done;
+                entry->donePath = *madePath;
+                entry->extracted->made = *made;
+                entry->extracted->print = *print;
                 understood = true;
             }
         } else if ((fields[0] == "F" || fields[0] == "U") && fields.size() == 2) {

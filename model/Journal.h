@@ -95,6 +95,15 @@ public:
     // each holds, written with the plan, after the intent.
     void AppendArchiveNote(std::string &lines, int sequence, std::string_view originalSha256,
                            std::string_view repairedSha256) const;
+    // The entry of the intent just written is an object an extraction
+    // makes at its new path (its old path the archive): a folder, a file
+    // of `size` bytes or a link. Written with the plan, after the intent.
+    enum class MadeKind : char { Folder = 'd', File = 'f', Link = 'l' };
+    void AppendExtractNote(std::string &lines, int sequence, MadeKind kind, std::uint64_t size) const;
+    // An extraction made the entry's object at `path`: what it is and its
+    // fingerprint once whole, for an undo to remove it only while unchanged.
+    void AppendMade(std::string &lines, int sequence, std::u16string_view path, const platform::ObjectIdentity &made,
+                    const platform::ObjectFingerprint &print) const;
     // Cuts a journal left by a crash back to its last whole record (what
     // ReadJournal read of it), before anything is appended to it.
     bool CutBack(std::uint64_t validBytes);
@@ -210,6 +219,15 @@ struct JournalRecord {
             std::string repairedSha256;
         };
         std::optional<ArchiveRepair> archive;
+        // An object an extraction makes: what it is, and once made (Done,
+        // at donePath) the object and its fingerprint then.
+        struct Extracted {
+            RunJournal::MadeKind kind = RunJournal::MadeKind::File;
+            std::uint64_t size = 0;
+            std::optional<platform::ObjectIdentity> made;
+            platform::ObjectFingerprint print;
+        };
+        std::optional<Extracted> extracted;
     };
     std::u16string path;
     std::int64_t started = 0;  // seconds since 1970

@@ -1,5 +1,6 @@
 #include "JournalRecovery.h"
 
+#include "MadeRecovery.h"
 #include "RelocatedFolders.h"
 #include "Twins.h"
 
@@ -642,6 +643,14 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
             break;
         const JournalRecord::Entry &entry = *it;
         current = &entry;
+        if (entry.extracted) {
+            RecoveryOutcome outcome = RemoveMade(entry);
+            if (outcome.moved)
+                taken->journal->Undone(entry.sequence);
+            if (outcome.moved || outcome.failed || outcome.noted)
+                outcomes.push_back(std::move(outcome));
+            continue;
+        }
         if (entry.archive) {
             if (entry.state != State::Done && entry.state != State::Intended)
                 continue;
@@ -722,6 +731,10 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
         if (stop.load())
             break;
         current = &entry;
+        if (entry.extracted) {
+            RemoveUnfinishedFiles(entry);
+            continue;
+        }
         // An archive's repair is never finished from its journal: the new
         // archive went with the run.
         if (entry.state != State::Intended || !reach.MayHaveMoved(entry) || entry.archive)

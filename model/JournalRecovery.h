@@ -20,6 +20,8 @@ struct RecoveryOutcome {
     // Neither moved nor failed: a word for the user about `from` (a name of
     // ours that is not this run's, left where it is).
     bool noted = false;
+    // Moved out of existence: an object an extraction made, removed (`from`).
+    bool removed = false;
     platform::Message message = {};
 };
 

@@ -40,12 +40,31 @@ std::string_view StateName(KeptRun::State state) noexcept
     return "finished";
 }
 
+std::string_view KindName(KeptRun::Kind kind) noexcept
+{
+    switch (kind) {
+    case KeptRun::Kind::ZipRepair: return "zip_repair";
+    case KeptRun::Kind::ZipExtract: return "zip_extract";
+    case KeptRun::Kind::Rename: break;
+    }
+    return "rename";
+}
+
 std::vector<std::u16string> RunRoots(const JournalRecord &run)
 {
     const platform::PathRules &rules = platform::HostPathRules();
     std::set<std::u16string> folders;
-    for (const JournalRecord::Entry &entry : run.entries)
-        folders.emplace(rules.DirectoryPart(entry.oldPath));
+    std::set<std::u16string> archives;
+    for (const JournalRecord::Entry &entry : run.entries) {
+        if (entry.archive)
+            archives.insert(entry.newPath);
+        else if (entry.extracted)
+            archives.insert(entry.oldPath);
+        else
+            folders.emplace(rules.DirectoryPart(entry.oldPath));
+    }
+    if (folders.empty())
+        return {archives.begin(), archives.end()};
     std::vector<std::u16string> roots;
     for (const std::u16string &folder : folders) {
         // A folder below another of the run's is no root: look for each folder above it.
@@ -81,6 +100,10 @@ KeptRun Summarized(const JournalRecord &run)
     kept.given = run.given;
     kept.givenCount = run.givenCount;
     kept.state = StateOf(run);
+    if (std::any_of(run.entries.begin(), run.entries.end(), [](const auto &entry) { return entry.archive.has_value(); }))
+        kept.kind = KeptRun::Kind::ZipRepair;
+    else if (std::any_of(run.entries.begin(), run.entries.end(), [](const auto &entry) { return entry.extracted.has_value(); }))
+        kept.kind = KeptRun::Kind::ZipExtract;
     kept.undoable = run.Undoable();
     return kept;
 }

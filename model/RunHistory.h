@@ -15,6 +15,9 @@ namespace velmora {
 // run. Each journal is read whole: call it off the window's thread.
 struct KeptRun {
     enum class State { Running, CutOff, Stopped, Finished, Undone };
+    // What the run did: renamed files and folders, repaired the names
+    // inside an archive, or extracted one.
+    enum class Kind { Rename, ZipRepair, ZipExtract };
 
     std::u16string path;  // its journal, for ReadJournal and then UndoRun
     std::uint64_t id = 0;  // the --undo=ID of it
@@ -30,6 +33,7 @@ struct KeptRun {
     int failed = 0;     // not counting those left alone
     int leftAlone = 0;  // left as they were by the user's choice (twins)
     State state = State::Finished;
+    Kind kind = Kind::Rename;
     bool undoable = false;  // an undo may still take something of it back
 };
 
@@ -37,10 +41,15 @@ struct KeptRun {
 // "running", "cut_off", "stopped", "finished", "undone".
 std::string_view StateName(KeptRun::State state) noexcept;
 
+// The word for a kind, the same in every language: "rename", "zip_repair",
+// "zip_extract".
+std::string_view KindName(KeptRun::Kind kind) noexcept;
+
 // One run as listed.
 KeptRun Summarized(const JournalRecord &run);
 
-// The folders a run's entries were in, none inside another: where it ran.
+// The folders a run's entries were in, none inside another: where it ran;
+// for an archive's repair or extraction, the archive.
 std::vector<std::u16string> RunRoots(const JournalRecord &run);
 
 // Every run of ours whose journal is kept in `folder`, newest first.

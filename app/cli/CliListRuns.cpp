@@ -31,7 +31,8 @@ int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
         const std::string state(StateName(run.state));
         if (json) {
             std::string line = "{\"id\":" + std::to_string(run.id) + ",\"started\":\"" + UtcTimeText(run.started)
-                               + "\",\"by\":" + JsonString(platform::Utf8ToUtf16Lossy(run.by)) + ",\"roots\":[";
+                               + "\",\"by\":" + JsonString(platform::Utf8ToUtf16Lossy(run.by)) + ",\"kind\":\""
+                               + std::string(KindName(run.kind)) + "\",\"roots\":[";
             for (std::size_t i = 0; i < run.roots.size(); ++i)
                 line += (i > 0 ? "," : "") + JsonString(run.roots[i]);
             line += "],\"entries\":" + std::to_string(run.entries) + ",\"renamed\":" + std::to_string(run.renamed)
@@ -50,9 +51,13 @@ int ListRuns(CliOutput &output, bool json, const platform::Catalogue &texts)
             shownRoots += (shownRoots.empty() ? "" : " ") + Utf8(platform::ForDisplay(root));
         if (const int more = run.givenCount - static_cast<int>(run.given.size()); more > 0)
             shownRoots += ' ' + Utf8(platform::Rendered(Said(MessageId::CliRunsMoreGiven, {platform::Count(more)}), texts));
-        output.Line(std::to_string(run.id) + '\t' + Utf8(LocalTimeText(run.started)) + '\t' + run.by + '\t'
-                    + std::to_string(run.renamed) + '\t' + std::to_string(run.failed) + '\t'
-                    + std::to_string(run.leftAlone) + '\t' + state + '\t' + shownRoots);
+        // An archive's run is told by the option that made it.
+        const std::string by = run.by + (run.kind == KeptRun::Kind::ZipRepair    ? " --zip"
+                                         : run.kind == KeptRun::Kind::ZipExtract ? " --extract"
+                                                                                  : "");
+        output.Line(std::to_string(run.id) + '	' + Utf8(LocalTimeText(run.started)) + '	' + by + '	'
+                    + std::to_string(run.renamed) + '	' + std::to_string(run.failed) + '	'
+                    + std::to_string(run.leftAlone) + '	' + state + '	' + shownRoots);
     }
     // Said only when the journals of settled runs were removed to keep
     // their number down, not guessed from the ids.

@@ -134,6 +134,14 @@ Parsed ParseCommandLine(const std::vector<std::u16string> &arguments)
                 return Wrong(UsageError::Kind::BadValue, name, argument.substr(equals + 1));
         } else if (argument == u"--zip") {
             options.zip = true;
+        } else if (argument == u"--extract" || argument.starts_with(u"--extract=")) {
+            options.zip = true;
+            options.extract = true;
+            if (argument.size() > 9) {
+                options.extractTo = argument.substr(10);
+                if (options.extractTo.empty())
+                    return Wrong(UsageError::Kind::BadValue, u"--extract");
+            }
         } else if (argument == u"--drop-mac-metadata") {
             options.dropMacMetadata = true;
         } else if (argument == u"--list-runs") {

@@ -54,6 +54,11 @@ struct CliOptions {
     // entries out of them.
     bool zip = false;
     bool dropMacMetadata = false;
+    // --extract[=DIR] (with or without --zip): each archive extracted with
+    // its entries' right names, into DIR (made when missing) or a new
+    // folder beside it named after it.
+    bool extract = false;
+    std::u16string extractTo;
     std::vector<std::u16string> paths;  // exactly as given, then those of --files-from
 };
 

@@ -104,6 +104,8 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
     const auto tell = [&reporter](const RecoveryOutcome &outcome) {
         if (outcome.failed)
             reporter.Failed(outcome.from, outcome.message, false);
+        else if (outcome.removed)
+            reporter.Removed(outcome.from);
         else if (outcome.noted)
             reporter.Noted(outcome.from, outcome.message);
         else

@@ -149,6 +149,18 @@ void Reporter::Failed(std::u16string_view path, const Message &why, bool dryRun,
     Say(Utf8(Rendered(ErrorLine(why, path), texts_)));
 }
 
+void Reporter::Removed(std::u16string_view path)
+{
+    ++renamed;
+    if (options_.quiet > 0)
+        return;
+    if (options_.json) {
+        Object(path, "removed", nullptr, nullptr);
+        return;
+    }
+    Say(Utf8(Rendered(Said(MessageId::ExtractedRemoved, {platform::Verbatim(platform::ForDisplay(path))}), texts_)));
+}
+
 void Reporter::Noted(std::u16string_view path, const Message &note)
 {
     if (options_.quiet > 0)

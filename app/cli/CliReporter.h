@@ -36,6 +36,8 @@ public:
     // that is why. A twin or an unread name left alone is skipped instead.
     void Failed(std::u16string_view path, const platform::Message &why, bool dryRun,
                 const std::u16string *twin = nullptr);
+    // An object an extraction made, removed by its undo.
+    void Removed(std::u16string_view path);
     // A word about a path that is neither a rename nor a failure.
     void Noted(std::u16string_view path, const platform::Message &note);
     // An entry a stopped run did not reach: counted in the summary as such.

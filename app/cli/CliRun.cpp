@@ -81,6 +81,8 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     if (options.undo || options.finish)
         return Recover(options, reporter, output, interrupted);
     TellOfUnsettledRuns(output, texts);
+    if (options.zip && options.extract)
+        return ExtractArchives(options, output, texts, english ? *english : texts, interrupted);
     if (options.zip)
         return RepairArchives(options, output, texts, english ? *english : texts);
     if (options.watch) {

@@ -382,6 +382,38 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "%1 件の macOS の付属ファイル (__MACOSX/、._) を除きました");
     case MessageId::ZipReadIn:
         return QT_TRANSLATE_NOOP("Message", "名前を %1 として読みました");
+    case MessageId::ZipMacLeftOut:
+        return QT_TRANSLATE_NOOP("Message", "macOS の付属ファイルのため、除きました");
+    case MessageId::ZipUnsafeName:
+        return QT_TRANSLATE_NOOP("Message", "名前が展開先フォルダーの外を指すため、展開しませんでした");
+    case MessageId::ZipBelowLink:
+        return QT_TRANSLATE_NOOP("Message", "アーカイブ内のリンクの下にあるため、展開しませんでした");
+    case MessageId::ZipLinkOut:
+        return QT_TRANSLATE_NOOP("Message", "展開先フォルダーの外を指すリンクのため、展開しませんでした");
+    case MessageId::ZipEncryptedNotExtracted:
+        return QT_TRANSLATE_NOOP("Message", "暗号化されているため、展開しませんでした");
+    case MessageId::ZipMethodNotExtracted:
+        return QT_TRANSLATE_NOOP("Message", "圧縮方式 %1 は読めないため、展開しませんでした");
+    case MessageId::ZipTwinNotExtracted:
+        return QT_TRANSLATE_NOOP("Message", "同じ名前 (NFC) の項目 %1 があるため、展開しませんでした");
+    case MessageId::ZipUnreadNotExtracted:
+        return QT_TRANSLATE_NOOP("Message", "名前の文字コードを決められないため、展開しませんでした (--encoding で指定できます)");
+    case MessageId::ZipFolderNotMade:
+        return QT_TRANSLATE_NOOP("Message", "入れるフォルダー %1 を作れなかったため、展開しませんでした");
+    case MessageId::ZipExtracted:
+        return QT_TRANSLATE_NOOP("Message", "%1 を %2 に展開しました (%3 件)");
+    case MessageId::ZipWouldExtract:
+        return QT_TRANSLATE_NOOP("Message", "%1 を %2 に展開します (%3 件)");
+    case MessageId::ZipNotExtracted:
+        return QT_TRANSLATE_NOOP("Message", "%1 を展開できませんでした: %2");
+    case MessageId::ZipSomeNotExtracted:
+        return QT_TRANSLATE_NOOP("Message", "%1 件は展開しませんでした");
+    case MessageId::ExtractedChanged:
+        return QT_TRANSLATE_NOOP("Message", "展開した後に変わったため、そのままにします");
+    case MessageId::ExtractedFolderKept:
+        return QT_TRANSLATE_NOOP("Message", "展開したもの以外が入っているため、フォルダーを残します");
+    case MessageId::ExtractedRemoved:
+        return QT_TRANSLATE_NOOP("Message", "%1 を削除しました");
     case MessageId::ArchiveColumnName:
         return QT_TRANSLATE_NOOP("Message", "ZIP の中の名前");
     case MessageId::ArchiveColumnNewName:

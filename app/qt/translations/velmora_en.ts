@@ -844,6 +844,70 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Names read as %1</translation>
     </message>
     <message>
+        <source>macOS の付属ファイルのため、除きました</source>
+        <translation>a macOS extra: left out</translation>
+    </message>
+    <message>
+        <source>名前が展開先フォルダーの外を指すため、展開しませんでした</source>
+        <translation>its name leads out of the target folder: not extracted</translation>
+    </message>
+    <message>
+        <source>アーカイブ内のリンクの下にあるため、展開しませんでした</source>
+        <translation>it lies below a link of the archive: not extracted</translation>
+    </message>
+    <message>
+        <source>展開先フォルダーの外を指すリンクのため、展開しませんでした</source>
+        <translation>a link that points out of the target folder: not extracted</translation>
+    </message>
+    <message>
+        <source>暗号化されているため、展開しませんでした</source>
+        <translation>encrypted: not extracted</translation>
+    </message>
+    <message>
+        <source>圧縮方式 %1 は読めないため、展開しませんでした</source>
+        <translation>compression method %1 is not read: not extracted</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の項目 %1 があるため、展開しませんでした</source>
+        <translation>entry %1 has the same name (NFC): not extracted</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、展開しませんでした (--encoding で指定できます)</source>
+        <translation>the names' encoding could not be decided: not extracted (--encoding chooses one)</translation>
+    </message>
+    <message>
+        <source>入れるフォルダー %1 を作れなかったため、展開しませんでした</source>
+        <translation>its folder %1 could not be made: not extracted</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に展開しました (%3 件)</source>
+        <translation>%1 extracted to %2 (%3 entries)</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に展開します (%3 件)</source>
+        <translation>%1 would be extracted to %2 (%3 entries)</translation>
+    </message>
+    <message>
+        <source>%1 を展開できませんでした: %2</source>
+        <translation>%1 was not extracted: %2</translation>
+    </message>
+    <message>
+        <source>%1 件は展開しませんでした</source>
+        <translation>%1 entries not extracted</translation>
+    </message>
+    <message>
+        <source>展開した後に変わったため、そのままにします</source>
+        <translation>changed since it was extracted: left as it is</translation>
+    </message>
+    <message>
+        <source>展開したもの以外が入っているため、フォルダーを残します</source>
+        <translation>it holds what the extraction did not make: the folder stays</translation>
+    </message>
+    <message>
+        <source>%1 を削除しました</source>
+        <translation>%1 removed</translation>
+    </message>
+    <message>
         <source>ZIP の中の名前</source>
         <translation>Name in the ZIP</translation>
     </message>

@@ -844,6 +844,70 @@
         <translation>名前を %1 として読みました</translation>
     </message>
     <message>
+        <source>macOS の付属ファイルのため、除きました</source>
+        <translation>macOS の付属ファイルのため、除きました</translation>
+    </message>
+    <message>
+        <source>名前が展開先フォルダーの外を指すため、展開しませんでした</source>
+        <translation>名前が展開先フォルダーの外を指すため、展開しませんでした</translation>
+    </message>
+    <message>
+        <source>アーカイブ内のリンクの下にあるため、展開しませんでした</source>
+        <translation>アーカイブ内のリンクの下にあるため、展開しませんでした</translation>
+    </message>
+    <message>
+        <source>展開先フォルダーの外を指すリンクのため、展開しませんでした</source>
+        <translation>展開先フォルダーの外を指すリンクのため、展開しませんでした</translation>
+    </message>
+    <message>
+        <source>暗号化されているため、展開しませんでした</source>
+        <translation>暗号化されているため、展開しませんでした</translation>
+    </message>
+    <message>
+        <source>圧縮方式 %1 は読めないため、展開しませんでした</source>
+        <translation>圧縮方式 %1 は読めないため、展開しませんでした</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の項目 %1 があるため、展開しませんでした</source>
+        <translation>同じ名前 (NFC) の項目 %1 があるため、展開しませんでした</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、展開しませんでした (--encoding で指定できます)</source>
+        <translation>名前の文字コードを決められないため、展開しませんでした (--encoding で指定できます)</translation>
+    </message>
+    <message>
+        <source>入れるフォルダー %1 を作れなかったため、展開しませんでした</source>
+        <translation>入れるフォルダー %1 を作れなかったため、展開しませんでした</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に展開しました (%3 件)</source>
+        <translation>%1 を %2 に展開しました (%3 件)</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に展開します (%3 件)</source>
+        <translation>%1 を %2 に展開します (%3 件)</translation>
+    </message>
+    <message>
+        <source>%1 を展開できませんでした: %2</source>
+        <translation>%1 を展開できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>%1 件は展開しませんでした</source>
+        <translation>%1 件は展開しませんでした</translation>
+    </message>
+    <message>
+        <source>展開した後に変わったため、そのままにします</source>
+        <translation>展開した後に変わったため、そのままにします</translation>
+    </message>
+    <message>
+        <source>展開したもの以外が入っているため、フォルダーを残します</source>
+        <translation>展開したもの以外が入っているため、フォルダーを残します</translation>
+    </message>
+    <message>
+        <source>%1 を削除しました</source>
+        <translation>%1 を削除しました</translation>
+    </message>
+    <message>
         <source>ZIP の中の名前</source>
         <translation>ZIP の中の名前</translation>
     </message>

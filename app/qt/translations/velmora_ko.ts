@@ -844,6 +844,70 @@
         <translation>이름을 %1(으)로 읽었습니다</translation>
     </message>
     <message>
+        <source>macOS の付属ファイルのため、除きました</source>
+        <translation>macOS 부속 파일이라 제외했습니다</translation>
+    </message>
+    <message>
+        <source>名前が展開先フォルダーの外を指すため、展開しませんでした</source>
+        <translation>이름이 대상 폴더 밖을 가리켜 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>アーカイブ内のリンクの下にあるため、展開しませんでした</source>
+        <translation>압축 파일 안의 링크 아래에 있어 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>展開先フォルダーの外を指すリンクのため、展開しませんでした</source>
+        <translation>대상 폴더 밖을 가리키는 링크라 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>暗号化されているため、展開しませんでした</source>
+        <translation>암호화되어 있어 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>圧縮方式 %1 は読めないため、展開しませんでした</source>
+        <translation>압축 방식 %1은(는) 읽을 수 없어 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>同じ名前 (NFC) の項目 %1 があるため、展開しませんでした</source>
+        <translation>같은 이름(NFC)의 항목 %1이(가) 있어 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>名前の文字コードを決められないため、展開しませんでした (--encoding で指定できます)</source>
+        <translation>이름의 문자 코드를 정할 수 없어 풀지 않았습니다 (--encoding으로 지정할 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>入れるフォルダー %1 を作れなかったため、展開しませんでした</source>
+        <translation>넣을 폴더 %1을(를) 만들 수 없어 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に展開しました (%3 件)</source>
+        <translation>%1을(를) %2에 풀었습니다 (%3개)</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に展開します (%3 件)</source>
+        <translation>%1을(를) %2에 풉니다 (%3개)</translation>
+    </message>
+    <message>
+        <source>%1 を展開できませんでした: %2</source>
+        <translation>%1을(를) 풀 수 없었습니다: %2</translation>
+    </message>
+    <message>
+        <source>%1 件は展開しませんでした</source>
+        <translation>%1개는 풀지 않았습니다</translation>
+    </message>
+    <message>
+        <source>展開した後に変わったため、そのままにします</source>
+        <translation>푼 뒤에 바뀌어 그대로 둡니다</translation>
+    </message>
+    <message>
+        <source>展開したもの以外が入っているため、フォルダーを残します</source>
+        <translation>푼 것 말고도 들어 있어 폴더를 남깁니다</translation>
+    </message>
+    <message>
+        <source>%1 を削除しました</source>
+        <translation>%1을(를) 삭제했습니다</translation>
+    </message>
+    <message>
         <source>ZIP の中の名前</source>
         <translation>ZIP 안의 이름</translation>
     </message>
