@@ -119,7 +119,9 @@ TEST_F(CliZipExtract, NothingOutsideTheTargetIsWrittenAndEachRefusalIsNamed)
         std::vector<BuiltEntry> entries;
         const char *reason;
     };
+#ifndef _WIN32
     const std::uint32_t link = 0120777U << 16;
+#endif
     const Case cases[] = {
         {"absolute", {{.name = "/tmp/velmora-evil.txt", .data = "evil"}}, "unsafe"},
         {"dot dot", {{.name = "../evil.txt", .data = "evil"}}, "unsafe"},
