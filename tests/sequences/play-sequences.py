@@ -304,6 +304,7 @@ class Sequence:
         self.runs = []            # run ids this sequence made, oldest first
         self.killed = set()       # killed runs not yet undone or finished: they may have left names of ours
         self.zip_runs = {}        # zip repair run -> (tag, the zip's bytes before it): not yet undone
+        self.zip_kept = {}        # zip repair run -> where it kept the original
         self.watch_told = None    # what a watch running beside the steps has told
         self.cut_off = set()      # runs stopped or killed, not yet undone or finished
         self.twin_copies = {}     # tag -> how many copies of that file were made (a twin of the same bytes)
@@ -604,8 +605,18 @@ class Sequence:
                 arguments = [f"--undo={run_id}"]
             else:
                 run_id = self.undoable_newest()
+                listed = self.run_list()
             code, reports, err = self.velmora(arguments + ["--json"])
             output = self.last_output
+            if arguments == ["--undo"]:
+                # The run a bare --undo took, as the journals tell it (the
+                # oracle's guess, the newest run it knows to have renamed
+                # something, can miss one that moved only what it counts).
+                now = self.run_list()
+                taken = [i for i in now if i in listed and (now[i]["state"], now[i]["renamed"])
+                         != (listed[i]["state"], listed[i]["renamed"])]
+                if taken:
+                    run_id = max(taken)
             after = self.look()
             if code == 0:
                 self.killed.discard(run_id)
@@ -1038,6 +1049,7 @@ class Sequence:
             self.fail(f"the zip {path!r} holds the names {names}, not the NFC forms of {[n for n, _ in entries]}")
         if tag not in after.kept:
             self.fail(f"the zip {path!r} was repaired and its original was not kept for an undo")
+        self.zip_kept[run_id] = after.kept[tag]
         for report in reports:
             if report.get("status") == "renamed" and report.get("new_entry") not in names:
                 self.fail(f"the repair reported {report} which the zip does not hold")
@@ -1047,6 +1059,7 @@ class Sequence:
         """An undo of a zip repair gives back the zip as it was, byte for byte,
         and keeps no original any more; one that cannot says what it left."""
         tag, raw = self.zip_runs[run_id]
+        name = os.path.basename(self.zip_kept[run_id])[1:].rsplit(b".velmora-original", 1)[0]
         if self.changes(before, after):
             self.fail(f"the undo of the zip repair {run_id} renamed files: {self.changes(before, after)}")
         if code == 0:
@@ -1056,8 +1069,9 @@ class Sequence:
                 self.fail(f"the undo of the zip repair {run_id} said it was done and {after.files.get(tag)!r}"
                           " is not the zip as it was")
             del self.zip_runs[run_id]
-        elif not output.strip():
-            self.fail(f"the undo of the zip repair {run_id} failed and said nothing")
+        elif name not in output and os.path.basename(self.zip_kept[run_id]) not in output:
+            self.fail(f"the undo of the zip repair {run_id} failed and named neither the zip nor its original:"
+                      f" {output!r}")
 
     def undoable_newest(self):
         """The run a bare --undo should take: the newest of ours that renamed
