@@ -629,7 +629,7 @@ void RenameSession::ShowStatus(const platform::Message &status)
                            ? std::u16string()
                            : platform::Rendered(platform::Said(platform::MessageId::LogFailures,
                                                                {platform::Count(logFailures_.Count()),
-                                                                platform::Verbatim(std::u16string(plan::kFirstFailureKey))}),
+                                                                platform::Verbatim(plan::ShortcutText(plan::Command::FirstFailure))}),
                                                 texts_));
 }
 

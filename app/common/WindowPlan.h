@@ -3,7 +3,6 @@
 // The main window's plan, the same for every window: sizes in pixels at
 // 96 DPI, which a window scales to its monitor.
 #include <string>
-#include <string_view>
 
 namespace velmora::plan {
 
@@ -43,16 +42,15 @@ inline constexpr ButtonPlan kToolBar[] = {
     {ToolButton::RenameClear, 104}, {ToolButton::IncludeSubfolders, 100}, {ToolButton::PendingOnly, 80},
 };
 
-// The key that takes the log to its first ERROR line since the last run
-// began, as a click on the strip's count of them does; named in that count.
-inline constexpr std::u16string_view kFirstFailureKey = u"F8";
-
 // The window's commands that have a key, and their keys: the same in both
 // windows, each named where its command is shown (a button's tip, a menu
 // item) as ShortcutText spells it.
 enum class Command {
     SelectFile, SelectFolder, RenameStart, RenameClear, RenameStop, IncludeSubfolders, PendingOnly, ShowChange,
-    KeepBoth, Undo, FirstFailure
+    KeepBoth, Undo,
+    // The log's first ERROR line since the last run began, as a click on
+    // the strip's count of them, which names its key, shows it.
+    FirstFailure
 };
 // A key that is not a letter.
 enum class Key : char16_t { Delete = 0x7F, Escape = 0x1B, F8 = 0xF708 };

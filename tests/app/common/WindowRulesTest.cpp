@@ -348,7 +348,7 @@ TEST(WindowPlan, EachCommandHasOneKeyAndNoKeyServesTwo)
     for (const auto &[command, text] : spelt)
         EXPECT_EQ(plan::ShortcutText(command), text);
     // The strip names the key that goes to the first failure.
-    EXPECT_EQ(plan::ShortcutText(plan::Command::FirstFailure), plan::kFirstFailureKey);
+    EXPECT_EQ(plan::ShortcutText(plan::Command::FirstFailure), u"F8");
 }
 
 TEST(WindowSettings, WhatIsWrittenIsReadBackAndTheRestIsTheDefault)
