@@ -284,11 +284,7 @@ bool ExtractOne(const std::u16string &path, const CliOptions &options, ArchiveRe
     const archive::ExtractOutcome outcome = archive::ExtractArchive(listed, request, teller, interrupted);
     if (!outcome.failure.Empty())
         return failed(outcome.failure);
-    Message said = Said(MessageId::ZipExtracted, {Verbatim(path), Verbatim(outcome.target), platform::Count(outcome.made)});
-    if (outcome.notMade > 0)
-        said = platform::FollowedBy(std::move(said), Said(MessageId::ZipSomeNotExtracted, {platform::Count(outcome.notMade)}));
-    if (teller.dropped > 0)
-        said = platform::FollowedBy(std::move(said), Said(MessageId::ZipMacDropped, {platform::Count(teller.dropped)}));
+    const Message said = ExtractedMessage(path, outcome, teller.dropped);
     const bool whole = outcome.notMade == 0 && !outcome.stopped;
     reporter.Archive(path, whole ? "extracted" : "partly_extracted", said, !whole);
     return whole;

@@ -50,4 +50,17 @@ Message RepairedMessage(std::u16string_view path, const RepairCounts &counts)
     return said;
 }
 
+Message ExtractedMessage(std::u16string_view path, const archive::ExtractOutcome &outcome, std::int64_t dropped)
+{
+    Message said = platform::Said(MessageId::ZipExtracted, {platform::Verbatim(std::u16string(path)),
+                                                            platform::Verbatim(outcome.target),
+                                                            platform::Count(outcome.made)});
+    if (outcome.notMade > 0)
+        said = platform::FollowedBy(std::move(said),
+                                    platform::Said(MessageId::ZipSomeNotExtracted, {platform::Count(outcome.notMade)}));
+    if (dropped > 0)
+        said = platform::FollowedBy(std::move(said), platform::Said(MessageId::ZipMacDropped, {platform::Count(dropped)}));
+    return said;
+}
+
 } // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/ArchiveExtract.h"
 #include "archive/ArchiveRepair.h"
 #include "platform/Message.h"
 
@@ -32,5 +33,10 @@ RepairCounts CountRepair(const archive::ListedArchive &archive, const archive::R
 // What the log tells of a repair that ended well: the names repaired, and
 // the Finder's entries left out when there were any.
 platform::Message RepairedMessage(std::u16string_view path, const RepairCounts &counts);
+
+// What the log tells of an extraction that ended: where to, how many made,
+// how many not, and the Finder's extras left out when there were any.
+platform::Message ExtractedMessage(std::u16string_view path, const archive::ExtractOutcome &outcome,
+                                   std::int64_t dropped);
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include "ArchiveRun.h"
 #include "EncodingChoices.h"
 #include "GridCells.h"
+#include "archive/ArchiveExtract.h"
 #include "archive/ArchiveRepair.h"
 #include "model/Journal.h"
 #include "model/MainThreadCaller.h"
@@ -116,7 +117,12 @@ ArchiveSession::ArchiveSession(MainThreadCaller &mainThread, ArchiveView &view, 
     decoding_.mode = NameDecoding::Mode::Auto;
 }
 
-ArchiveSession::~ArchiveSession() = default;
+ArchiveSession::~ArchiveSession()
+{
+    // A repair ends after the archive in hand, an extraction between two
+    // objects; then the threads are joined.
+    Stop();
+}
 
 void ArchiveSession::SetWorking(bool working)
 {
@@ -415,6 +421,113 @@ void ArchiveSession::Repair()
             if (journals)
                 PruneJournals(*journals);
             // What the archives are now, as the user will see them.
+            auto listed = std::make_shared<Listing>();
+            auto refused = std::make_shared<std::vector<Message>>();
+            ListAll(paths, decoding, twins, *listed, *refused);
+            PostRetrying(mainThread_, [&] {
+                return [this, listed, refused] { Listed(listed, refused, true); };
+            });
+        });
+    } catch (...) {
+        SetWorking(false);
+        throw;
+    }
+}
+
+namespace {
+
+// Tells the window each object an extraction did not make, and why, named
+// as the archive holds it (the Finder's extras left out as asked only
+// counted).
+class ExtractLog final : public archive::ExtractListener {
+public:
+    ExtractLog(MainThreadCaller &mainThread, const archive::ListedArchive &listed,
+               std::function<void(platform::Message, std::u16string)> tell)
+        : mainThread_(mainThread), listed_(listed), tell_(std::move(tell))
+    {
+    }
+    void Told(const archive::ExtractedObject &object) override
+    {
+        if (object.made)
+            return;
+        if (object.planned->refusal == archive::Refusal::MacMetadata) {
+            ++dropped;
+            return;
+        }
+        const std::u16string named =
+            object.planned->entry >= 0
+                ? listed_.path + u" \u203A "
+                      + RawName(listed_.directory.entries[static_cast<std::size_t>(object.planned->entry)])
+                : object.path;
+        PostRetrying(mainThread_, [&] { return [tell = tell_, why = object.why, named] { tell(why, named); }; });
+    }
+    std::int64_t dropped = 0;
+
+private:
+    MainThreadCaller &mainThread_;
+    const archive::ListedArchive &listed_;
+    std::function<void(platform::Message, std::u16string)> tell_;
+};
+
+} // namespace
+
+void ArchiveSession::Extract()
+{
+    if (!CanExtract())
+        return;
+    std::vector<archive::ListedArchive *> all;
+    for (auto &listed : archives_)
+        all.push_back(listed.get());
+    SetWorking(true);
+    view_.ShowArchiveProgress(0, static_cast<int>(all.size()));
+    archive::ExtractRequest request;
+    request.choices.dropMacMetadata = dropMacMetadata_;
+    request.choices.windowsNames = platform::kHostSeparator == u'\\';
+    request.twins = twins_;
+    request.by = std::string(kWriter);
+    try {
+        worker_ = std::make_unique<OwnedThread>();
+        OwnedThread &self = *worker_;
+        worker_->Start([this, &self, all = std::move(all), request, paths = paths_, decoding = decoding_,
+                        twins = twins_]() mutable {
+            const std::optional<std::u16string> journals = platform::JournalFolder();
+            int done = 0;
+            for (archive::ListedArchive *listed : all) {
+                if (self.StopRequested())
+                    break;
+                ExtractLog log(mainThread_, *listed, [this](const Message &why, const std::u16string &path) {
+                    view_.AppendArchiveLog(Rendered(ErrorLine(why, path), texts_));
+                });
+                Message said;
+                bool failed = true;
+                if (!journals) {
+                    said = platform::Said(MessageId::ZipNotExtracted, {platform::Verbatim(listed->path),
+                                                                       platform::Said(MessageId::JournalUnwritable)});
+                } else if (!Reopen(*listed)) {
+                    said = platform::Said(MessageId::ZipNotExtracted, {platform::Verbatim(listed->path),
+                                                                       platform::Said(MessageId::ReplacedSinceListed)});
+                } else {
+                    request.journalFolder = *journals;
+                    const archive::ExtractOutcome outcome =
+                        archive::ExtractArchive(*listed, request, log, self.StopFlag());
+                    failed = !outcome.failure.Empty();
+                    said = failed ? platform::Said(MessageId::ZipNotExtracted,
+                                                   {platform::Verbatim(listed->path), outcome.failure})
+                                  : ExtractedMessage(listed->path, outcome, log.dropped);
+                }
+                ++done;
+                PostRetrying(mainThread_, [&] {
+                    return [this, said, failed, done] {
+                        if (failed)
+                            view_.AppendArchiveLog(Rendered(ErrorLine(said, u""), texts_));
+                        else
+                            Log(said);
+                        view_.ShowArchiveProgress(done, -1);
+                    };
+                });
+            }
+            if (journals)
+                PruneJournals(*journals);
             auto listed = std::make_shared<Listing>();
             auto refused = std::make_shared<std::vector<Message>>();
             ListAll(paths, decoding, twins, *listed, *refused);

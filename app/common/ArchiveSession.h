@@ -107,6 +107,13 @@ public:
     // Each listed archive that would change is repaired in place, in order;
     // then every archive is listed again. 停止 ends it after the archive in hand.
     void Repair();
+    // Each listed archive extracted with its entries' right names into a new
+    // folder beside it named after it, as velmora-cli --extract does: never
+    // over anything, unsafe entries refused and named, each a run of the
+    // journals (元に戻す in the main window removes what it made). 停止 ends
+    // it between two objects.
+    bool CanExtract() const noexcept { return !working_ && !archives_.empty(); }
+    void Extract();
     // This session's repairs, newest first, taken back one by one.
     bool CanUndo() const noexcept { return !working_ && !repairs_.empty(); }
     void Undo();

@@ -454,6 +454,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "ZIP ファイル (*.zip)");
     case MessageId::ArchiveEncoding:
         return QT_TRANSLATE_NOOP("Message", "文字コード:");
+    case MessageId::ArchiveExtract:
+        return QT_TRANSLATE_NOOP("Message", "名前を直して展開");
     }
     return "%1";
 }

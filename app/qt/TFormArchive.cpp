@@ -137,6 +137,7 @@ void TFormArchive::BuildLayout(const platform::Catalogue &texts)
         return made;
     };
     ButtonRepair = button(platform::MessageId::ArchiveRepair, "ButtonRepairArchive");
+    ButtonExtract = button(platform::MessageId::ArchiveExtract, "ButtonExtractArchive");
     ButtonStop = button(platform::MessageId::ArchiveStop, "ButtonStopArchive");
     ButtonUndo = button(platform::MessageId::ArchiveUndo, "ButtonUndoArchive");
     ButtonClose = button(platform::MessageId::HistoryClose, "ButtonCloseArchive");
@@ -150,6 +151,7 @@ void TFormArchive::BuildLayout(const platform::Catalogue &texts)
     connect(CheckDropMac, &QCheckBox::toggled, this,
             [this](bool on) { CallHandler(this, [&] { FSession->SetDropMacMetadata(on); ShowButtons(); }); });
     connect(ButtonRepair, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { FSession->Repair(); }); });
+    connect(ButtonExtract, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { FSession->Extract(); }); });
     connect(ButtonStop, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { FSession->Stop(); }); });
     connect(ButtonUndo, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { FSession->Undo(); }); });
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::close);
@@ -201,6 +203,7 @@ void TFormArchive::ShowButtons()
     const bool working = FSession && FSession->Working();
     ButtonRepair->setEnabled(FSession && FSession->CanRepair());
     ButtonUndo->setEnabled(FSession && FSession->CanUndo());
+    ButtonExtract->setEnabled(FSession && FSession->CanExtract());
     ButtonStop->setEnabled(working);
     for (QWidget *control : std::initializer_list<QWidget *>{ButtonOpen, ComboEncoding, CheckKeepBoth, CheckDropMac})
         control->setEnabled(!working);

@@ -23,7 +23,8 @@ class MainThreadHandOver;
 
 // 「ZIP ファイルの中の名前」: the archives dropped on the window, handed over
 // or opened here, each entry beside its right name; 実行 repairs them in
-// place (journaled, verified), 元に戻す takes the last repair back. Beside
+// place (journaled, verified), 元に戻す takes the last repair back,
+// 「名前を直して展開」 extracts them with their right names. Beside
 // the main window, not modal: the window's own list goes on meanwhile.
 // What is not a widget is the ArchiveSession's, shared with the Windows
 // window.
@@ -74,6 +75,7 @@ private:
     QProgressBar *ProgressArchive = nullptr;
     QPlainTextEdit *MemoArchiveLog = nullptr;
     QPushButton *ButtonRepair = nullptr;
+    QPushButton *ButtonExtract = nullptr;
     QPushButton *ButtonStop = nullptr;
     QPushButton *ButtonUndo = nullptr;
     QPushButton *ButtonClose = nullptr;

@@ -107,6 +107,7 @@ void TFormArchive::Build()
     make(WC_EDITW, {}, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, MemoArchiveLog,
          WS_EX_CLIENTEDGE);
     make(WC_BUTTONW, text(platform::MessageId::ArchiveRepair), WS_TABSTOP | BS_PUSHBUTTON, ButtonRepair);
+    make(WC_BUTTONW, text(platform::MessageId::ArchiveExtract), WS_TABSTOP | BS_PUSHBUTTON, ButtonExtract);
     make(WC_BUTTONW, text(platform::MessageId::ArchiveStop), WS_TABSTOP | BS_PUSHBUTTON, ButtonStop);
     make(WC_BUTTONW, text(platform::MessageId::ArchiveUndo), WS_TABSTOP | BS_PUSHBUTTON, ButtonUndo);
     make(WC_BUTTONW, text(platform::MessageId::HistoryClose), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
@@ -149,9 +150,10 @@ void TFormArchive::Layout()
     place(MemoArchiveLog, kMargin, logTop, width - kMargin * 2, 90);
     int x = width - kMargin;
     for (const int id : {static_cast<int>(IDCANCEL), static_cast<int>(ButtonUndo), static_cast<int>(ButtonStop),
-                         static_cast<int>(ButtonRepair)}) {
-        x -= 110;
-        ::MoveWindow(::GetDlgItem(FHandle, id), x, bottom, 104, kRow, TRUE);
+                         static_cast<int>(ButtonExtract), static_cast<int>(ButtonRepair)}) {
+        const int wide = id == ButtonExtract ? 170 : 104;
+        x -= wide + 6;
+        ::MoveWindow(::GetDlgItem(FHandle, id), x, bottom, wide, kRow, TRUE);
     }
 }
 
@@ -185,6 +187,7 @@ void TFormArchive::ShowButtons()
     const bool working = FSession->Working();
     ::EnableWindow(Item(ButtonRepair), FSession->CanRepair());
     ::EnableWindow(Item(ButtonUndo), FSession->CanUndo());
+    ::EnableWindow(Item(ButtonExtract), FSession->CanExtract());
     ::EnableWindow(Item(ButtonStop), working);
     for (const Control control : {ButtonOpen, ComboEncoding, CheckKeepBoth, CheckDropMac})
         ::EnableWindow(Item(control), !working);
@@ -304,6 +307,7 @@ LRESULT TFormArchive::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             ShowButtons();
             break;
         case ButtonRepair: FSession->Repair(); break;
+        case ButtonExtract: FSession->Extract(); break;
         case ButtonStop: FSession->Stop(); break;
         case ButtonUndo: FSession->Undo(); break;
         case IDCANCEL: ::SendMessageW(FHandle, WM_CLOSE, 0, 0); break;

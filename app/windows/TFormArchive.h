@@ -16,7 +16,8 @@ namespace velmora {
 // 「ZIP ファイルの中の名前」 on Windows: the archives dropped on the window,
 // handed over or opened here, each entry beside its right name; 実行
 // repairs them in place (journaled, verified), 元に戻す takes the last
-// repair back. A window of its own beside the main one, not modal. What is
+// repair back, 「名前を直して展開」 extracts them with their right names. A
+// window of its own beside the main one, not modal. What is
 // not a control is the ArchiveSession's, shared with the Qt window.
 class TFormArchive final : private ArchiveView {
 public:
@@ -30,6 +31,7 @@ public:
         ProgressArchive,
         MemoArchiveLog,
         ButtonRepair,
+        ButtonExtract,
         ButtonStop,
         ButtonUndo,
     };

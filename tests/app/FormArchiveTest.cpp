@@ -96,6 +96,7 @@ private slots:
     void aDroppedZipIsListedRepairedAndTakenBackByTheWindowsUndo();
     void theArchivesOwnUndoAndTheFinderExtrasLeftOut();
     void theEncodingChosenReadsTheNamesAgain();
+    void extractedWithTheRightNamesAndTakenBackByTheWindowsUndo();
 };
 
 void FormArchiveTest::aDroppedZipIsListedRepairedAndTakenBackByTheWindowsUndo()
@@ -209,6 +210,40 @@ void FormArchiveTest::theEncodingChosenReadsTheNamesAgain()
     encoding->setCurrentIndex(0);
     emit encoding->activated(0);
     QCOMPARE(ArchiveCell(*archives, 0, ArchiveColumn::NewName), QStringLiteral("資料.txt"));
+}
+
+void FormArchiveTest::extractedWithTheRightNamesAndTakenBackByTheWindowsUndo()
+{
+    RawTemporaryDir dir;
+    const QByteArray original = FinderZip();
+    const QString path = MakeFile(dir, QStringLiteral("見積.zip"), original);
+    TFormMain form;
+    form.show();
+    std::unique_ptr<QMimeData> data(FileUrls({path}));
+    QVERIFY(Drop(form, *data).dropAccepted);
+    TFormArchive *archives = ArchivesListed(form);
+    QVERIFY(archives);
+    QCOMPARE(Child<QPushButton>(*archives, "ButtonExtractArchive")->text(), QStringLiteral("名前を直して展開"));
+    Child<QCheckBox>(*archives, "CheckDropMacMetadata")->setChecked(true);
+    QSignalSpy historyRead(&form, &TFormMain::HistoryRead);
+    QVERIFY(Click(*archives, "ButtonExtractArchive"));
+    // Beside the archive, named after it, every name NFC; the archive as it was.
+    QCOMPARE(Names(dir), (QStringList{QStringLiteral("見積"), QStringLiteral("見積.zip")}));
+    QCOMPARE(Content(dir, QStringLiteral("見積/資料/が.txt")), QByteArray("contents"));
+    QCOMPARE(Content(dir, QStringLiteral("見積.zip")), original);
+    QVERIFY2(Child<QPlainTextEdit>(*archives, "MemoArchiveLog")->toPlainText().contains(QStringLiteral("に展開しました (1 件)")),
+             qPrintable(Child<QPlainTextEdit>(*archives, "MemoArchiveLog")->toPlainText()));
+
+    // The window's 元に戻す removes what the extraction made, and only that.
+    QAction *undo = Child<QAction>(form, "ActionUndo");
+    for (int reads = 0; !undo->isEnabled() && reads < 5; ++reads)
+        QVERIFY(historyRead.wait(30000));
+    QVERIFY(undo->isEnabled());
+    QSignalSpy undone(&form, &TFormMain::RenameRunCompleted);
+    undo->trigger();
+    QVERIFY(undone.count() == 1 || undone.wait(30000));
+    QCOMPARE(Names(dir), QStringList{QStringLiteral("見積.zip")});
+    QCOMPARE(Content(dir, QStringLiteral("見積.zip")), original);
 }
 
 QTEST_MAIN(FormArchiveTest)

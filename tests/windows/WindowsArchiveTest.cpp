@@ -215,6 +215,35 @@ TEST_F(WindowsArchives, TheArchivesOwnUndoAndTheFinderExtrasLeftOut)
     EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
 }
 
+TEST_F(WindowsArchives, ExtractedWithTheRightNamesAndTakenBackByTheWindowsUndo)
+{
+    const std::string original = FinderZip();
+    const std::u16string path = dir.MakeFile(u"見積.zip", original);
+    Drop({path});
+    WaitForListing(1);
+    EXPECT_EQ(TextOf(form->Archives()->Item(TFormArchive::ButtonExtract)), u"名前を直して展開");
+    ::SendMessageW(form->Archives()->Item(TFormArchive::CheckDropMac), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessageW(form->Archives()->Handle(), WM_COMMAND, MAKEWPARAM(TFormArchive::CheckDropMac, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(form->Archives()->Item(TFormArchive::CheckDropMac)));
+    const int readsBefore = historyReads;
+    Click(TFormArchive::ButtonExtract);
+    // Beside the archive, named after it, every name NFC; the archive as it was.
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u"見積", u"見積.zip"}));
+    EXPECT_EQ(platform::ReadWholeFile(dir / u"見積\\資料\\が.txt", 1U << 20), "contents");
+    EXPECT_EQ(platform::ReadWholeFile(path, 1U << 20), original);
+    EXPECT_NE(TextOf(form->Archives()->Item(TFormArchive::MemoArchiveLog)).find(u"に展開しました (1 件)"),
+              std::u16string::npos)
+        << test::ToUtf8(TextOf(form->Archives()->Item(TFormArchive::MemoArchiveLog)));
+
+    // The window's 元に戻す removes what the extraction made, and only that.
+    PumpUntil([&] { return historyReads > readsBefore && form->CanUndo(); });
+    const int before = completedRuns;
+    ::SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(TFormMain::ActionUndo, 1), 0);
+    PumpUntil([&] { return completedRuns > before; });
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"見積.zip"});
+    EXPECT_EQ(platform::ReadWholeFile(path, 1U << 20), original);
+}
+
 TEST_F(WindowsArchives, TheEncodingChosenReadsTheNamesAgain)
 {
     const std::u16string path = dir.MakeFile(

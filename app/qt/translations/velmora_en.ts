@@ -988,6 +988,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>Encoding:</translation>
     </message>
     <message>
+        <source>名前を直して展開</source>
+        <translation>Extract with the right names</translation>
+    </message>
+    <message>
         <source>実行の履歴</source>
         <translation>Run history</translation>
     </message>

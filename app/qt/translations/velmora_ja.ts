@@ -988,6 +988,10 @@
         <translation>文字コード:</translation>
     </message>
     <message>
+        <source>名前を直して展開</source>
+        <translation>名前を直して展開</translation>
+    </message>
+    <message>
         <source>実行の履歴</source>
         <translation>実行の履歴</translation>
     </message>

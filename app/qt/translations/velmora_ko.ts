@@ -988,6 +988,10 @@
         <translation>문자 코드:</translation>
     </message>
     <message>
+        <source>名前を直して展開</source>
+        <translation>이름을 고쳐서 풀기</translation>
+    </message>
+    <message>
         <source>実行の履歴</source>
         <translation>실행 기록</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "app/common/ArchiveSession.h"
 #include "archive/ZipArchive.h"
 #include "platform/JournalFiles.h"
+#include "platform/PathRules.h"
 #include "support/Messages.h"
 #include "support/Program.h"
 #include "support/QueuedCaller.h"
@@ -21,6 +22,7 @@ namespace velmora {
 namespace {
 
 using test::BuildZip;
+using test::Names;
 using test::U16;
 
 class RecordingView final : public ArchiveView {
@@ -192,6 +194,41 @@ TEST_F(ArchiveSessionTest, RepairsInPlaceJournaledAndUndoGivesTheOriginalBack)
     for (const auto &file : std::filesystem::directory_iterator(std::filesystem::path(test::ToUtf8(dir.Path()))))
         left.push_back(U16(file.path().filename().string()));
     EXPECT_EQ(left, std::vector<std::u16string>{u"finder.zip"});
+}
+
+TEST_F(ArchiveSessionTest, ExtractsWithTheRightNamesBesideTheArchiveAndRefusesWhatWouldLeaveIt)
+{
+    const std::u16string path = dir.MakeFile(
+        u"finder.zip", BuildZip({
+                                    {.name = kShiryo + "/", .data = {}, .externalAttributes = 040755U << 16},
+                                    {.name = kShiryo + "/" + kDecomposedGa + ".txt", .data = "contents"},
+                                    {.name = "../outside.txt", .data = "escape"},
+                                    {.name = "__MACOSX/._" + kDecomposedGa + ".txt", .data = "fork"},
+                                })
+                           .bytes);
+    // A folder of the archive's name is there already: the next name is taken.
+    dir.MakeDir(u"finder");
+    session.Open({path});
+    ASSERT_TRUE(WaitForWork(1));
+    session.SetDropMacMetadata(true);
+    ASSERT_TRUE(session.CanExtract());
+    session.Extract();
+    EXPECT_TRUE(session.Working());
+    ASSERT_TRUE(WaitForWork(2));
+    const std::u16string target = dir / u"finder (2)";
+    const std::u16string separator(1, platform::kHostSeparator);
+    EXPECT_EQ(platform::ReadWholeFile(target + separator + U16(kShiryo) + separator + U16(kComposedGa + ".txt"), 1U << 20),
+              "contents");
+    EXPECT_EQ(Names(target), std::vector<std::u16string>{U16(kShiryo)});
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u"finder", u"finder (2)", u"finder.zip"}));
+    EXPECT_TRUE(Names(dir / u"finder").empty());
+    // The entry that would leave the target is named, the summary says so.
+    ASSERT_EQ(view.log.size(), 2U) << test::ToUtf8(view.log.back());
+    EXPECT_EQ(view.log[0], u"ERROR:ZipUnsafeName: " + path + u" \u203A ../outside.txt");
+    EXPECT_EQ(view.log[1], u"FollowedBy(FollowedBy(ZipExtracted(" + path + u", " + target
+                               + u", 1), ZipSomeNotExtracted(1)), ZipMacDropped(1))");
+    // The archive itself is as it was.
+    EXPECT_TRUE(session.CanRepair());
 }
 
 TEST_F(ArchiveSessionTest, LeavesTheFinderEntriesOutWhenAsked)
