@@ -431,6 +431,8 @@ void TreeKeeper::RunOne(const TRenameFileList &list, std::vector<std::u16string>
         JournalTrouble(why, waiting, std::move(paths));
         return;
     }
+    // For the list of runs: the folders watched, as the watch was given them.
+    journal->Given(roots_.Paths());
     WatchRunEnd end = host_.Run(list, *journal);
     if (end.journalTrouble)
         JournalTrouble(end.journalTrouble->message, waiting, std::move(end.notReached));

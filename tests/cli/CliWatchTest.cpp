@@ -321,6 +321,9 @@ TEST_F(CliWatch, WhatIsThereThenWhatArrivesIsRenamed)
     const test::ProgramRun runs = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--list-runs", u"--json"});
     EXPECT_NE(runs.out.find("\"by\":\"velmora-watch\""), std::string::npos) << runs.out;
     EXPECT_EQ(runs.out.find("\"by\":\"velmora-cli\""), std::string::npos) << runs.out;
+    // Each batch lists the folder watched as the path it was given.
+    for (const std::string &line : test::Lines(runs.out))
+        EXPECT_NE(line.find("\"given\":[\"" + root + "\"],\"given_count\":1"), std::string::npos) << line;
     // Its last batch is journaled like a run: the undo takes it back.
     const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
     EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
