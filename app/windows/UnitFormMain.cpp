@@ -11,6 +11,7 @@
 #include "RegistrySettings.h"
 #include "StringIds.h"
 #include "StringTable.h"
+#include "WindowKeys.h"
 #include "app/common/GridCells.h"
 #include "app/common/GridRules.h"
 #include "app/common/ToolBarRules.h"
@@ -25,12 +26,10 @@
 #include <string>
 #include <tuple>
 #include <utility>
-#include <vector>
 
 namespace velmora {
 
 namespace {
-
 
 using namespace plan;
 constexpr int kButtonPadding = 16;   // around a label, when it decides the width
@@ -58,50 +57,6 @@ ButtonBinding BindingOf(ToolButton button) noexcept
         return {&TFormMain::SpeedButton7, TFormMain::ActionShowPendingOnly, IDS_PENDING_ONLY};
     }
     return {&TFormMain::SpeedButton3, TFormMain::ActionSelectFile, IDS_SELECT_FILE};
-}
-
-std::wstring Wide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
-TFormMain::Command ActionOf(plan::Command command) noexcept
-{
-    switch (command) {
-    case plan::Command::SelectFile: return TFormMain::ActionSelectFile;
-    case plan::Command::SelectFolder: return TFormMain::ActionSelectDirectory;
-    case plan::Command::RenameStart: return TFormMain::ActionRenameStart;
-    case plan::Command::RenameClear: return TFormMain::ActionRenameClear;
-    case plan::Command::RenameStop: return TFormMain::ActionRenameStop;
-    case plan::Command::IncludeSubfolders: return TFormMain::ActionIncludeSubfolders;
-    case plan::Command::PendingOnly: return TFormMain::ActionShowPendingOnly;
-    case plan::Command::ShowChange: return TFormMain::ActionShowChange;
-    case plan::Command::KeepBoth: return TFormMain::ActionKeepBoth;
-    case plan::Command::Undo: return TFormMain::ActionUndo;
-    case plan::Command::FirstFailure: return TFormMain::ActionFirstFailure;
-    }
-    return TFormMain::ActionSelectFile;
-}
-
-WORD VirtualKey(char16_t key) noexcept
-{
-    switch (static_cast<plan::Key>(key)) {
-    case plan::Key::Delete: return VK_DELETE;
-    case plan::Key::Escape: return VK_ESCAPE;
-    case plan::Key::F8: return VK_F8;
-    }
-    return static_cast<WORD>(key);  // a letter's virtual key is its capital
-}
-
-// The keys of the plan both windows share.
-HACCEL MakeShortcuts()
-{
-    std::vector<ACCEL> keys;
-    for (const plan::Shortcut &shortcut : plan::kShortcuts) {
-        const auto flags = static_cast<BYTE>(FVIRTKEY | (shortcut.ctrl ? FCONTROL : 0) | (shortcut.shift ? FSHIFT : 0));
-        keys.push_back({flags, VirtualKey(shortcut.key), static_cast<WORD>(ActionOf(shortcut.command))});
-    }
-    return ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
 HWND MakeChild(HWND parent, const wchar_t *className, const wchar_t *text, DWORD style, int id = 0,
@@ -339,9 +294,7 @@ void TFormMain::CreateToolTips()
         {SpeedButton8, IDS_TIP_FILTER, std::nullopt},
     };
     for (const auto &[button, text, command] : buttons) {
-        std::wstring tip = LoadWideText(text);
-        if (command)
-            tip += L" (" + Wide(plan::ShortcutText(*command)) + L")";
+        std::wstring tip = command ? TipWithKey(text, *command) : LoadWideText(text);
         add(reinterpret_cast<UINT_PTR>(button), TTF_IDISHWND | TTF_SUBCLASS, tip.data());
     }
     add(reinterpret_cast<UINT_PTR>(GridFile), TTF_IDISHWND | TTF_SUBCLASS, LPSTR_TEXTCALLBACKW);

@@ -7,6 +7,7 @@
 
 #include "StringIds.h"
 #include "StringTable.h"
+#include "WindowKeys.h"
 #include "TFormHistory.h"
 #include "TFormWatch.h"
 #include "app/common/RememberedChoices.h"
@@ -34,12 +35,6 @@ constexpr ULONGLONG kGridRepaintIntervalMs = 100;
 std::wstring Wide(std::u16string_view text)
 {
     return std::wstring(text.begin(), text.end());
-}
-
-// A menu item's text with its key on its right, as the plan has it.
-std::wstring WithKey(UINT text, plan::Command command)
-{
-    return LoadWideText(text) + L"\t" + Wide(plan::ShortcutText(command));
 }
 
 // Into a buffer the list view lends, as much as fits, terminated.
@@ -373,11 +368,11 @@ void TFormMain::GridFileContextMenu(POINT screen)
     for (const plan::GridMenuItem item : plan::kGridMenu) {
         switch (item) {
         case plan::GridMenuItem::ShowChange:
-            ::AppendMenuW(menu, MF_STRING, ActionShowChange, WithKey(IDS_SHOW_CHANGE, plan::Command::ShowChange).c_str());
+            ::AppendMenuW(menu, MF_STRING, ActionShowChange, MenuTextWithKey(IDS_SHOW_CHANGE, plan::Command::ShowChange).c_str());
             break;
         case plan::GridMenuItem::KeepBoth:
             ::AppendMenuW(menu, checked(FSession->KeepBoth()), ActionKeepBoth,
-                          WithKey(IDS_KEEP_BOTH, plan::Command::KeepBoth).c_str());
+                          MenuTextWithKey(IDS_KEEP_BOTH, plan::Command::KeepBoth).c_str());
             break;
         case plan::GridMenuItem::Encoding: {
             const HMENU encodings = ::CreatePopupMenu();
@@ -407,7 +402,7 @@ void TFormMain::GridFileContextMenu(POINT screen)
             break;
         case plan::GridMenuItem::Undo:
             ::AppendMenuW(menu, static_cast<UINT>(MF_STRING | (FSession->CanUndo() ? MF_ENABLED : MF_GRAYED)), ActionUndo,
-                          WithKey(IDS_UNDO, plan::Command::Undo).c_str());
+                          MenuTextWithKey(IDS_UNDO, plan::Command::Undo).c_str());
             break;
         case plan::GridMenuItem::History:
             ::AppendMenuW(menu, MF_STRING, ActionHistory,
