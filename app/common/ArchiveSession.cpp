@@ -3,6 +3,7 @@
 #include "ArchiveRun.h"
 #include "EncodingChoices.h"
 #include "GridCells.h"
+#include "WindowMessageIds.h"
 #include "archive/ArchiveExtract.h"
 #include "archive/ArchiveRepair.h"
 #include "model/Journal.h"
@@ -73,7 +74,7 @@ void ArchiveSession::ListAll(const std::vector<std::u16string> &paths, const Nam
         if (archive->failure.Empty())
             listed.push_back(std::move(archive));
         else
-            refused.push_back(platform::Said(MessageId::ArchiveNotListed, {platform::Verbatim(path), archive->failure}));
+            refused.push_back(platform::Said(WindowMessageId::ArchiveNotListed, {platform::Verbatim(path), archive->failure}));
     }
 }
 
@@ -81,9 +82,9 @@ std::u16string ArchiveColumnTitle(ArchiveColumn column, const platform::Catalogu
 {
     switch (column) {
     case ArchiveColumn::Mark: return {};
-    case ArchiveColumn::Name: return texts.Template(MessageId::ArchiveColumnName);
-    case ArchiveColumn::NewName: return texts.Template(MessageId::ArchiveColumnNewName);
-    case ArchiveColumn::Folder: return texts.Template(MessageId::ArchiveColumnWhere);
+    case ArchiveColumn::Name: return texts.Template(WindowMessageId::ArchiveColumnName);
+    case ArchiveColumn::NewName: return texts.Template(WindowMessageId::ArchiveColumnNewName);
+    case ArchiveColumn::Folder: return texts.Template(WindowMessageId::ArchiveColumnWhere);
     }
     return {};
 }
@@ -203,7 +204,7 @@ void ArchiveSession::ShowSummary()
         case ArchiveRowState::Unchanged: break;
         }
     }
-    Message summary = platform::Said(MessageId::ArchiveSummary,
+    Message summary = platform::Said(WindowMessageId::ArchiveSummary,
                                      {platform::Count(static_cast<std::int64_t>(archives_.size())), platform::Count(changes),
                                       platform::Count(twins), platform::Count(unread), platform::Count(dropped)});
     // The encoding each archive's names were read in, where it was not UTF-8.
@@ -211,7 +212,7 @@ void ArchiveSession::ShowSummary()
         if (listed->names.encoding) {
             summary = platform::FollowedBy(
                 std::move(summary),
-                platform::Said(MessageId::ArchiveReadIn,
+                platform::Said(WindowMessageId::ArchiveReadIn,
                                {platform::Verbatim(platform::ForDisplay(platform::HostPathRules().NamePart(listed->path))),
                                 platform::Verbatim(EncodingLabel(*listed->names.encoding))}));
         }
@@ -251,9 +252,9 @@ std::u16string ArchiveSession::Cell(int row, ArchiveColumn column) const
     case ArchiveColumn::Mark:
         switch (StateAt(row)) {
         case ArchiveRowState::Changes: return u"\u2714";
-        case ArchiveRowState::Twin: return texts_.Template(MessageId::MarkConflict);
-        case ArchiveRowState::Unread: return texts_.Template(MessageId::MarkNotConvertible);
-        case ArchiveRowState::Dropped: return texts_.Template(MessageId::ArchiveMarkDropped);
+        case ArchiveRowState::Twin: return texts_.Template(WindowMessageId::MarkConflict);
+        case ArchiveRowState::Unread: return texts_.Template(WindowMessageId::MarkNotConvertible);
+        case ArchiveRowState::Dropped: return texts_.Template(WindowMessageId::ArchiveMarkDropped);
         case ArchiveRowState::Unchanged: return {};
         }
         return {};
@@ -280,16 +281,16 @@ std::u16string ArchiveSession::Hint(int row) const
     Message said;
     switch (StateAt(row)) {
     case ArchiveRowState::Changes:
-        said = platform::Said(MessageId::ArchiveHintChanges, {platform::Verbatim(platform::ForDisplay(named.name))});
+        said = platform::Said(WindowMessageId::ArchiveHintChanges, {platform::Verbatim(platform::ForDisplay(named.name))});
         break;
     case ArchiveRowState::Twin:
         said = platform::Said(MessageId::ZipTwinEntry,
                               {platform::Verbatim(platform::ForDisplay(
                                   RawName(listed.directory.entries[static_cast<std::size_t>(named.twinOf)])))});
         break;
-    case ArchiveRowState::Unread: said = platform::Said(MessageId::ArchiveHintUnread); break;
-    case ArchiveRowState::Dropped: said = platform::Said(MessageId::ArchiveHintDropped); break;
-    case ArchiveRowState::Unchanged: said = platform::Said(MessageId::StateUnchanged); break;
+    case ArchiveRowState::Unread: said = platform::Said(WindowMessageId::ArchiveHintUnread); break;
+    case ArchiveRowState::Dropped: said = platform::Said(WindowMessageId::ArchiveHintDropped); break;
+    case ArchiveRowState::Unchanged: said = platform::Said(WindowMessageId::StateUnchanged); break;
     }
     return platform::Rendered(said, texts_) + u"\n" + platform::ForDisplay(listed.path) + u" \u203A "
            + platform::ForDisplay(RawName(listed.directory.entries[at.entry]));
@@ -559,7 +560,7 @@ void ArchiveSession::Undo()
                                            : WarningLine(outcome.message, outcome.from),
                             texts_));
                     } else if (outcome.moved) {
-                        Log(platform::Said(MessageId::ArchiveUndone, {platform::Verbatim(outcome.to)}));
+                        Log(platform::Said(WindowMessageId::ArchiveUndone, {platform::Verbatim(outcome.to)}));
                     }
                 }
                 if (allBack)

@@ -3,6 +3,7 @@
 #include "LeftAlone.h"
 #include "LocalTime.h"
 #include "NameChange.h"
+#include "WindowMessageIds.h"
 #include "platform/EntryFacts.h"
 #include "platform/FileSystemEncoding.h"
 #include "normalize/Velmorize.h"
@@ -17,9 +18,9 @@ using platform::MessageId;
 std::u16string GridColumnTitle(GridColumn column, const platform::Catalogue &texts)
 {
     switch (column) {
-    case kColumnSource: return texts.Template(MessageId::ColumnSource);
-    case kColumnDest: return texts.Template(MessageId::ColumnDest);
-    case kColumnFolder: return texts.Template(MessageId::ColumnFolder);
+    case kColumnSource: return texts.Template(WindowMessageId::ColumnSource);
+    case kColumnDest: return texts.Template(WindowMessageId::ColumnDest);
+    case kColumnFolder: return texts.Template(WindowMessageId::ColumnFolder);
     default: return {};
     }
 }
@@ -50,11 +51,11 @@ namespace {
 MessageId MarkOf(RowState state) noexcept
 {
     switch (state) {
-    case RowState::Renamed: return MessageId::MarkRenamed;
-    case RowState::Failed: return MessageId::MarkFailed;
-    case RowState::Conflict: return MessageId::MarkConflict;
-    case RowState::NotConvertible: return MessageId::MarkNotConvertible;
-    case RowState::Trashed: return MessageId::MarkTrashed;
+    case RowState::Renamed: return WindowMessageId::MarkRenamed;
+    case RowState::Failed: return WindowMessageId::MarkFailed;
+    case RowState::Conflict: return WindowMessageId::MarkConflict;
+    case RowState::NotConvertible: return WindowMessageId::MarkNotConvertible;
+    case RowState::Trashed: return WindowMessageId::MarkTrashed;
     default: return MessageId::Verbatim;
     }
 }
@@ -63,8 +64,8 @@ MessageId MarkOf(RowState state) noexcept
 platform::Message FactsText(const platform::EntryFacts &facts)
 {
     const platform::Message date = platform::Verbatim(LocalTimeText(facts.modified));
-    return facts.folder ? platform::Said(MessageId::TwinFolderFacts, {date})
-                        : platform::Said(MessageId::TwinFileFacts,
+    return facts.folder ? platform::Said(WindowMessageId::TwinFolderFacts, {date})
+                        : platform::Said(WindowMessageId::TwinFileFacts,
                                          {platform::Count(static_cast<std::int64_t>(facts.size)), date});
 }
 
@@ -73,7 +74,7 @@ platform::Message FactsText(const platform::EntryFacts &facts)
 std::u16string TwinText(const TRenameFile &entry, const std::u16string &twin, const RowFacts &row,
                         const platform::Catalogue &texts)
 {
-    std::u16string text = platform::Rendered(platform::Said(MessageId::StateConflict,
+    std::u16string text = platform::Rendered(platform::Said(WindowMessageId::StateConflict,
                                                             {platform::Verbatim(platform::ForDisplay(twin))}),
                                              texts);
     for (const platform::Message &fact : TwinFacts(entry.SourceName(), twin, row))
@@ -99,11 +100,11 @@ std::u16string UnreadText(const TRenameFile &entry, const platform::Catalogue &t
     const std::vector<platform::LegacyEncoding> plausible =
         PlausibleEncodings(platform::HostPathRules().NamePart(entry.SourceName()));
     if (plausible.empty())
-        return texts.Template(MessageId::StateNoReading);
+        return texts.Template(WindowMessageId::StateNoReading);
     std::u16string names;
     for (const platform::LegacyEncoding encoding : plausible)
         names += (names.empty() ? u"" : u", ") + std::u16string(platform::NameOf(encoding));
-    return platform::Rendered(platform::Said(MessageId::StateUndecided, {platform::Verbatim(names)}), texts);
+    return platform::Rendered(platform::Said(WindowMessageId::StateUndecided, {platform::Verbatim(names)}), texts);
 }
 
 // How the name was read, as the hint says it.
@@ -113,12 +114,12 @@ std::u16string ReadingText(const TRenameFile &entry, const platform::Catalogue &
     if (const std::optional<platform::LegacyEncoding> shownAs = entry.ShownAs()) {
         const std::u16string original = readIn ? std::u16string(platform::NameOf(*readIn)) : u"UTF-8";
         return platform::Rendered(
-            platform::Said(MessageId::StateRepaired, {platform::Verbatim(std::u16string(platform::NameOf(*shownAs))),
+            platform::Said(WindowMessageId::StateRepaired, {platform::Verbatim(std::u16string(platform::NameOf(*shownAs))),
                                                       platform::Verbatim(original)}),
             texts);
     }
     return platform::Rendered(
-        platform::Said(MessageId::StateReadIn, {platform::Verbatim(std::u16string(platform::NameOf(*readIn)))}),
+        platform::Said(WindowMessageId::StateReadIn, {platform::Verbatim(std::u16string(platform::NameOf(*readIn)))}),
         texts);
 }
 
@@ -141,17 +142,17 @@ std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const pl
         const std::u16string dest = row.keptAs ? *row.keptAs : entry.DestName();
         const std::u16string_view now = paths.NamePart(dest);
         return platform::Rendered(
-            platform::Said(MessageId::StateRenamed, {platform::Verbatim(platform::ForDisplay(now))}), texts);
+            platform::Said(WindowMessageId::StateRenamed, {platform::Verbatim(platform::ForDisplay(now))}), texts);
     }
     case RowState::Failed:
         if (row.failure)
-            return platform::Rendered(platform::Said(MessageId::StateFailed, {*row.failure}), texts);
+            return platform::Rendered(platform::Said(WindowMessageId::StateFailed, {*row.failure}), texts);
         return {};
     case RowState::Unchanged:
-        return texts.Template(row.folderAlone ? MessageId::StateFolderAlone : MessageId::StateUnchanged);
+        return texts.Template(row.folderAlone ? WindowMessageId::StateFolderAlone : WindowMessageId::StateUnchanged);
     case RowState::Trashed:
         return platform::Rendered(
-            platform::Said(MessageId::StateTrashed,
+            platform::Said(WindowMessageId::StateTrashed,
                            {platform::Verbatim(platform::ForDisplay(row.keptAs ? *row.keptAs : std::u16string()))}),
             texts);
     case RowState::Conflict: return row.twin ? TwinText(entry, *row.twin, row, texts) : std::u16string();
@@ -161,7 +162,7 @@ std::u16string StateText(const TRenameFile &entry, const RowFacts &row, const pl
         return {};
     case RowState::Pending:
         if (UnifiesCompatibilityIdeographs(entry, row))
-            return texts.Template(MessageId::StateCjkCompat);
+            return texts.Template(WindowMessageId::StateCjkCompat);
         return {};
     }
     return {};
@@ -175,19 +176,19 @@ std::vector<platform::Message> TwinFacts(std::u16string_view path, std::u16strin
     const std::optional<platform::EntryFacts> standing = platform::FactsOf(twin);
     if (!standing)
         return facts;
-    facts.push_back(platform::Said(MessageId::TwinExisting, {FactsText(*standing)}));
+    facts.push_back(platform::Said(WindowMessageId::TwinExisting, {FactsText(*standing)}));
     const std::optional<platform::EntryFacts> own = platform::FactsOf(path);
     if (!own)
         return facts;
-    facts.push_back(platform::Said(MessageId::TwinOwn, {FactsText(*own)}));
+    facts.push_back(platform::Said(WindowMessageId::TwinOwn, {FactsText(*own)}));
     if (standing->folder || own->folder)
         return facts;
     if (own->size != standing->size)
-        facts.push_back(platform::Said(MessageId::TwinDifferentContents));
+        facts.push_back(platform::Said(WindowMessageId::TwinDifferentContents));
     else if (row.sameBytes)
-        facts.push_back(platform::Said(*row.sameBytes ? MessageId::TwinSameContents : MessageId::TwinDifferentContents));
+        facts.push_back(platform::Said(*row.sameBytes ? WindowMessageId::TwinSameContents : WindowMessageId::TwinDifferentContents));
     else if (row.comparing)
-        facts.push_back(platform::Said(MessageId::TwinComparing));
+        facts.push_back(platform::Said(WindowMessageId::TwinComparing));
     return facts;
 }
 
@@ -200,8 +201,8 @@ platform::Message WithTwinFacts(const platform::Message &failure, std::u16string
         return failure;
     platform::Message listed = std::move(facts.front());
     for (std::size_t at = 1; at < facts.size(); ++at)
-        listed = platform::Said(MessageId::FactThen, {std::move(listed), std::move(facts[at])});
-    platform::Message aside = platform::Said(MessageId::TwinLogFacts, {std::move(listed)});
+        listed = platform::Said(WindowMessageId::FactThen, {std::move(listed), std::move(facts[at])});
+    platform::Message aside = platform::Said(WindowMessageId::TwinLogFacts, {std::move(listed)});
     // After all the failure says, so that it still begins with the twin.
     if (failure.id == MessageId::FollowedBy && failure.args.size() == 2)
         return platform::FollowedBy(failure.args[0], platform::FollowedBy(failure.args[1], std::move(aside)));
@@ -215,7 +216,7 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
     switch (column) {
     case kColumnDifferent:
         if (UnifiesCompatibilityIdeographs(entry, row))
-            return texts.Template(MessageId::MarkCjkCompat);
+            return texts.Template(WindowMessageId::MarkCjkCompat);
         if (row.state == RowState::Pending)
             return u"\u2714";
         if (const MessageId mark = MarkOf(row.state); mark != MessageId::Verbatim)
@@ -229,14 +230,14 @@ std::u16string GridCellText(const TRenameFile &entry, const RowFacts &row, GridC
         // A name that is not UTF-8 has no NFC form; saying so beats showing
         // the same name twice.
         if (entry.NameIsNotUtf8() && !entry.IsRead())
-            return texts.Template(MessageId::CellNotUtf8);
+            return texts.Template(WindowMessageId::CellNotUtf8);
         // A copy in the trash left the NFC name to its twin.
         const std::u16string dest = row.keptAs && row.state != RowState::Trashed ? *row.keptAs : entry.DestName();
         const std::u16string shown = platform::ForDisplay(paths.NamePart(dest));
         // A name read in an older encoding says which, beside the name.
         if (entry.IsRead())
             return platform::Rendered(
-                platform::Said(MessageId::CellRead, {platform::Verbatim(shown), platform::Verbatim(ReadingLabel(entry))}),
+                platform::Said(WindowMessageId::CellRead, {platform::Verbatim(shown), platform::Verbatim(ReadingLabel(entry))}),
                 texts);
         return shown;
     }
@@ -295,7 +296,7 @@ void AppendRefusal(std::u16string &report, const platform::Message &why, std::u1
     if (!report.empty())
         report += u'\n';
     const platform::Message line =
-        platform::Said(MessageId::Refusal, {platform::Verbatim(platform::OneLine(platform::Rendered(why, texts))),
+        platform::Said(WindowMessageId::Refusal, {platform::Verbatim(platform::OneLine(platform::Rendered(why, texts))),
                                             platform::Verbatim(platform::ForDisplay(what))});
     report += platform::Rendered(line, texts);
 }

@@ -1,5 +1,6 @@
 #include "GridOrder.h"
 
+#include "WindowMessageIds.h"
 #include "normalize/Velmorize.h"
 #include "platform/PathRules.h"
 
@@ -44,15 +45,15 @@ namespace {
 MessageId LabelOf(RowFilter filter) noexcept
 {
     switch (filter) {
-    case RowFilter::All: return MessageId::FilterAll;
-    case RowFilter::StillToDo: return MessageId::FilterStillToDo;
-    case RowFilter::Twins: return MessageId::FilterTwins;
-    case RowFilter::NotUtf8: return MessageId::FilterNotUtf8;
-    case RowFilter::CjkCompat: return MessageId::FilterCjkCompat;
-    case RowFilter::Failed: return MessageId::FilterFailed;
-    case RowFilter::Renamed: return MessageId::FilterRenamed;
+    case RowFilter::All: return WindowMessageId::FilterAll;
+    case RowFilter::StillToDo: return WindowMessageId::FilterStillToDo;
+    case RowFilter::Twins: return WindowMessageId::FilterTwins;
+    case RowFilter::NotUtf8: return WindowMessageId::FilterNotUtf8;
+    case RowFilter::CjkCompat: return WindowMessageId::FilterCjkCompat;
+    case RowFilter::Failed: return WindowMessageId::FilterFailed;
+    case RowFilter::Renamed: return WindowMessageId::FilterRenamed;
     }
-    return MessageId::FilterAll;
+    return WindowMessageId::FilterAll;
 }
 
 // The settings' names, never shown: they stay when the labels are translated.
@@ -84,7 +85,7 @@ std::u16string FilterLabel(RowFilter filter, const platform::Catalogue &texts)
 std::u16string FilterChoiceText(RowFilter filter, std::int64_t count, const platform::Catalogue &texts)
 {
     return platform::Rendered(
-        platform::Said(MessageId::FilterChoice, {platform::Verbatim(FilterLabel(filter, texts)), platform::Count(count)}),
+        platform::Said(WindowMessageId::FilterChoice, {platform::Verbatim(FilterLabel(filter, texts)), platform::Count(count)}),
         texts);
 }
 

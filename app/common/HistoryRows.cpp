@@ -2,6 +2,7 @@
 
 #include "LocalTime.h"
 
+#include "WindowMessageIds.h"
 #include "model/Journal.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
@@ -15,13 +16,13 @@ namespace {
 MessageId TitleOf(HistoryColumn column) noexcept
 {
     switch (column) {
-    case kHistoryWhen: return MessageId::HistoryColumnWhen;
-    case kHistoryBy: return MessageId::HistoryColumnBy;
-    case kHistoryRoots: return MessageId::HistoryColumnRoots;
-    case kHistoryCounts: return MessageId::HistoryColumnCounts;
-    case kHistoryState: return MessageId::HistoryColumnState;
+    case kHistoryWhen: return WindowMessageId::HistoryColumnWhen;
+    case kHistoryBy: return WindowMessageId::HistoryColumnBy;
+    case kHistoryRoots: return WindowMessageId::HistoryColumnRoots;
+    case kHistoryCounts: return WindowMessageId::HistoryColumnCounts;
+    case kHistoryState: return WindowMessageId::HistoryColumnState;
     }
-    return MessageId::HistoryColumnWhen;
+    return WindowMessageId::HistoryColumnWhen;
 }
 
 // Who started the run, by the program its journal names; a writer we do not
@@ -29,24 +30,24 @@ MessageId TitleOf(HistoryColumn column) noexcept
 platform::Message ByWhom(const std::string &by)
 {
     if (by == "velmora")
-        return platform::Said(MessageId::HistoryByWindow);
+        return platform::Said(WindowMessageId::HistoryByWindow);
     if (by == "velmora-cli")
-        return platform::Said(MessageId::HistoryByCli);
+        return platform::Said(WindowMessageId::HistoryByCli);
     if (by == kWatchWriter)
-        return platform::Said(MessageId::HistoryByWatch);
+        return platform::Said(WindowMessageId::HistoryByWatch);
     return platform::Verbatim(platform::Utf8ToUtf16Lossy(by));
 }
 
 MessageId StateOf(KeptRun::State state) noexcept
 {
     switch (state) {
-    case KeptRun::State::Running: return MessageId::HistoryRunning;
-    case KeptRun::State::CutOff: return MessageId::HistoryCutOff;
-    case KeptRun::State::Stopped: return MessageId::HistoryStopped;
-    case KeptRun::State::Finished: return MessageId::HistoryFinished;
-    case KeptRun::State::Undone: return MessageId::HistoryUndone;
+    case KeptRun::State::Running: return WindowMessageId::HistoryRunning;
+    case KeptRun::State::CutOff: return WindowMessageId::HistoryCutOff;
+    case KeptRun::State::Stopped: return WindowMessageId::HistoryStopped;
+    case KeptRun::State::Finished: return WindowMessageId::HistoryFinished;
+    case KeptRun::State::Undone: return WindowMessageId::HistoryUndone;
     }
-    return MessageId::HistoryFinished;
+    return WindowMessageId::HistoryFinished;
 }
 
 // The first folder, and how many more there are: a run over fifty folders
@@ -58,7 +59,7 @@ platform::Message Roots(const std::vector<std::u16string> &roots)
     const platform::Message first = platform::Verbatim(platform::ForDisplay(roots.front()));
     if (roots.size() == 1)
         return first;
-    return platform::Said(MessageId::HistoryRootsMore,
+    return platform::Said(WindowMessageId::HistoryRootsMore,
                           {first, platform::Count(static_cast<std::int64_t>(roots.size() - 1))});
 }
 
@@ -81,7 +82,7 @@ std::vector<HistoryRow> HistoryRows(const std::vector<KeptRun> &runs, const plat
         row.cells[kHistoryBy] = platform::Rendered(ByWhom(run.by), texts);
         row.cells[kHistoryRoots] = platform::Rendered(Roots(run.roots), texts);
         row.cells[kHistoryCounts] = platform::Rendered(
-            platform::Said(MessageId::HistoryCounts,
+            platform::Said(WindowMessageId::HistoryCounts,
                            {platform::Count(run.renamed), platform::Count(run.failed), platform::Count(run.entries)}),
             texts);
         row.cells[kHistoryState] = platform::Rendered(platform::Said(StateOf(run.state)), texts);

@@ -1,5 +1,9 @@
 #include "MessageSourceText.h"
 
+#include "WindowMessageIds.h"
+
+#include <iterator>
+
 // Qt's translation tools find the texts by this mark; the core and
 // velmora-cli read them without Qt, so the mark is only the text here.
 #ifndef QT_TRANSLATE_NOOP
@@ -9,6 +13,161 @@
 namespace velmora {
 
 using platform::MessageId;
+
+namespace {
+
+// The windows' own texts (app/common/WindowMessageIds.def), looked up
+// once a window's text is asked for: the core's enum does not name them.
+struct WindowText {
+    MessageId id;
+    const char *text;
+};
+
+constexpr WindowText kWindowTexts[] = {
+    {WindowMessageId::RunStillGoing, QT_TRANSLATE_NOOP("Message", "%1 に %2 で始まった実行はまだ続いています")},
+    {WindowMessageId::ListSummary, QT_TRANSLATE_NOOP("Message", "変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件")},
+    {WindowMessageId::ConflictHint, QT_TRANSLATE_NOOP("Message", "（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）")},
+    {WindowMessageId::EncodingHint, QT_TRANSLATE_NOOP("Message", "（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）")},
+    {WindowMessageId::UnfinishedRun, QT_TRANSLATE_NOOP("Message", "前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです")},
+    {WindowMessageId::RecoveryQuestion, QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?")},
+    {WindowMessageId::LeftAsTheyAre, QT_TRANSLATE_NOOP("Message", "%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件")},
+    {WindowMessageId::LogFailures, QT_TRANSLATE_NOOP("Message", "ログのエラー %1 件: クリックか %2 で最初のエラーへ")},
+    {WindowMessageId::ColumnSource, QT_TRANSLATE_NOOP("Message", "変換元ファイル名")},
+    {WindowMessageId::ColumnDest, QT_TRANSLATE_NOOP("Message", "変換後ファイル名")},
+    {WindowMessageId::CellNotUtf8, QT_TRANSLATE_NOOP("Message", "（UTF-8 ではない名前のため変換できません）")},
+    {WindowMessageId::HintNotUtf8, QT_TRANSLATE_NOOP("Message", "UTF-8 ではないバイトを含む名前です: %1")},
+    {WindowMessageId::Refusal, QT_TRANSLATE_NOOP("Message", "%1: %2")},
+    {WindowMessageId::AddedDuringRun, QT_TRANSLATE_NOOP("Message", "リネーム中または調査中のため追加できません")},
+    {WindowMessageId::StateRenamed, QT_TRANSLATE_NOOP("Message", "リネームしました: %1")},
+    {WindowMessageId::StateFailed, QT_TRANSLATE_NOOP("Message", "失敗しました: %1")},
+    {WindowMessageId::StateUnchanged, QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。変更は不要です")},
+    {WindowMessageId::StateConflict, QT_TRANSLATE_NOOP("Message", "衝突: 同じ名前 (NFC) のものが既にあります: %1")},
+    {WindowMessageId::TwinFileFacts, QT_TRANSLATE_NOOP("Message", "ファイル、%1 バイト、更新 %2")},
+    {WindowMessageId::TwinFolderFacts, QT_TRANSLATE_NOOP("Message", "フォルダー、更新 %1")},
+    {WindowMessageId::TwinSameContents, QT_TRANSLATE_NOOP("Message", "内容は同じです")},
+    {WindowMessageId::TwinDifferentContents, QT_TRANSLATE_NOOP("Message", "内容は異なります")},
+    {WindowMessageId::MarkRenamed, QT_TRANSLATE_NOOP("Message", "済")},
+    {WindowMessageId::MarkFailed, QT_TRANSLATE_NOOP("Message", "×")},
+    {WindowMessageId::MarkConflict, QT_TRANSLATE_NOOP("Message", "!")},
+    {WindowMessageId::MarkNotConvertible, QT_TRANSLATE_NOOP("Message", "?")},
+    {WindowMessageId::StateReadIn, QT_TRANSLATE_NOOP("Message", "%1 の名前として読みました")},
+    {WindowMessageId::StateRepaired, QT_TRANSLATE_NOOP("Message", "文字化けを直しました: %2 の名前が %1 として表示されていました")},
+    {WindowMessageId::StateUndecided, QT_TRANSLATE_NOOP("Message", "文字コードを決められないため変換しません。候補: %1")},
+    {WindowMessageId::StateNoReading, QT_TRANSLATE_NOOP("Message", "どの文字コードでも読めないため変換しません")},
+    {WindowMessageId::CellRead, QT_TRANSLATE_NOOP("Message", "%1 [%2]")},
+    {WindowMessageId::TwinExisting, QT_TRANSLATE_NOOP("Message", "既にある名前 (NFC): %1")},
+    {WindowMessageId::TwinOwn, QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1")},
+    {WindowMessageId::ColumnFolder, QT_TRANSLATE_NOOP("Message", "フォルダー")},
+    {WindowMessageId::FilterAll, QT_TRANSLATE_NOOP("Message", "すべて")},
+    {WindowMessageId::FilterStillToDo, QT_TRANSLATE_NOOP("Message", "未処理のみ")},
+    {WindowMessageId::FilterTwins, QT_TRANSLATE_NOOP("Message", "同名あり !")},
+    {WindowMessageId::FilterNotUtf8, QT_TRANSLATE_NOOP("Message", "UTF-8 以外 ?")},
+    {WindowMessageId::FilterFailed, QT_TRANSLATE_NOOP("Message", "失敗 ×")},
+    {WindowMessageId::FilterRenamed, QT_TRANSLATE_NOOP("Message", "リネーム済み")},
+    {WindowMessageId::FilterChoice, QT_TRANSLATE_NOOP("Message", "%1 — %2 件")},
+    {WindowMessageId::FilterCjkCompat, QT_TRANSLATE_NOOP("Message", "互換漢字 漢")},
+    {WindowMessageId::ChoiceKeepCjkCompat, QT_TRANSLATE_NOOP("Message", "互換漢字はそのまま")},
+    {WindowMessageId::ChoiceRepair, QT_TRANSLATE_NOOP("Message", "文字化けの修復")},
+    {WindowMessageId::ChoiceEncodingAuto, QT_TRANSLATE_NOOP("Message", "文字コード 自動")},
+    {WindowMessageId::ChoiceEncoding, QT_TRANSLATE_NOOP("Message", "文字コード %1")},
+    {WindowMessageId::ChoiceKeepBoth, QT_TRANSLATE_NOOP("Message", "両方残す")},
+    {WindowMessageId::ChoicesRemembered, QT_TRANSLATE_NOOP("Message", "記憶している設定: %1")},
+    {WindowMessageId::StatusFolderAlone, QT_TRANSLATE_NOOP("Message", "「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください")},
+    {WindowMessageId::StateFolderAlone, QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)")},
+    {WindowMessageId::MarkCjkCompat, QT_TRANSLATE_NOOP("Message", "漢")},
+    {WindowMessageId::StateCjkCompat, QT_TRANSLATE_NOOP("Message", "互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)")},
+    {WindowMessageId::MarkTrashed, QT_TRANSLATE_NOOP("Message", "捨")},
+    {WindowMessageId::StateTrashed, QT_TRANSLATE_NOOP("Message", "ごみ箱へ移しました: %1 (元に戻すで戻せます)")},
+    {WindowMessageId::TwinComparing, QT_TRANSLATE_NOOP("Message", "内容を比べています…")},
+    {WindowMessageId::TwinLogFacts, QT_TRANSLATE_NOOP("Message", "(%1)")},
+    {WindowMessageId::FactThen, QT_TRANSLATE_NOOP("Message", "%1、%2")},
+    {WindowMessageId::Trashed, QT_TRANSLATE_NOOP("Message", "同じ内容の %1 が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました")},
+    {WindowMessageId::TrashSummary, QT_TRANSLATE_NOOP("Message", "ごみ箱へ %1 件移しました。%2 件は移しませんでした")},
+    {WindowMessageId::HistoryTitle, QT_TRANSLATE_NOOP("Message", "実行の履歴")},
+    {WindowMessageId::HistoryMenu, QT_TRANSLATE_NOOP("Message", "実行の履歴…")},
+    {WindowMessageId::HistoryUndo, QT_TRANSLATE_NOOP("Message", "選んだ実行を元に戻す")},
+    {WindowMessageId::HistoryClose, QT_TRANSLATE_NOOP("Message", "閉じる")},
+    {WindowMessageId::HistoryColumnWhen, QT_TRANSLATE_NOOP("Message", "日時")},
+    {WindowMessageId::HistoryColumnBy, QT_TRANSLATE_NOOP("Message", "実行元")},
+    {WindowMessageId::HistoryColumnRoots, QT_TRANSLATE_NOOP("Message", "実行したフォルダー")},
+    {WindowMessageId::HistoryColumnCounts, QT_TRANSLATE_NOOP("Message", "件数")},
+    {WindowMessageId::HistoryColumnState, QT_TRANSLATE_NOOP("Message", "状態")},
+    {WindowMessageId::HistoryByWindow, QT_TRANSLATE_NOOP("Message", "ウィンドウ")},
+    {WindowMessageId::HistoryByCli, QT_TRANSLATE_NOOP("Message", "コマンドライン")},
+    {WindowMessageId::HistoryByWatch, QT_TRANSLATE_NOOP("Message", "監視")},
+    {WindowMessageId::HistoryCounts, QT_TRANSLATE_NOOP("Message", "%1 件リネーム、%2 件失敗 (全 %3 件)")},
+    {WindowMessageId::HistoryRootsMore, QT_TRANSLATE_NOOP("Message", "%1 ほか %2 か所")},
+    {WindowMessageId::HistoryRunning, QT_TRANSLATE_NOOP("Message", "実行中")},
+    {WindowMessageId::HistoryCutOff, QT_TRANSLATE_NOOP("Message", "途中で切れました")},
+    {WindowMessageId::HistoryStopped, QT_TRANSLATE_NOOP("Message", "中止しました")},
+    {WindowMessageId::HistoryFinished, QT_TRANSLATE_NOOP("Message", "完了")},
+    {WindowMessageId::HistoryUndone, QT_TRANSLATE_NOOP("Message", "元に戻しました")},
+    {WindowMessageId::WatchBatchDone, QT_TRANSLATE_NOOP("Message", "%1 件の名前を NFC にしました")},
+    {WindowMessageId::WatchBatchTrouble, QT_TRANSLATE_NOOP("Message", "%1 件の名前を NFC にしました。%2 件は変えられませんでした")},
+    {WindowMessageId::WatchNoTray, QT_TRANSLATE_NOOP("Message", "通知領域がないため、アイコンを出さずに監視を続けます")},
+    {WindowMessageId::WatchNoNotifications, QT_TRANSLATE_NOOP("Message", "通知を出せないため、監視の結果はこの記録にだけ残します")},
+    {WindowMessageId::WatchEngineEnded, QT_TRANSLATE_NOOP("Message", "監視が終わりました (終了コード %1)。5 秒後にもう一度始めます")},
+    {WindowMessageId::WatchEngineGaveUp, QT_TRANSLATE_NOOP("Message", "監視を何度始めてもすぐに終わるため、止めました")},
+    {WindowMessageId::WatchEngineMissing, QT_TRANSLATE_NOOP("Message", "監視のためのプログラムが見つかりません: %1")},
+    {WindowMessageId::WatchRecentUndone, QT_TRANSLATE_NOOP("Message", "%1 (元に戻しました)")},
+    {WindowMessageId::WindowUsage, QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n       velmora --background [フォルダー...]\n       velmora --watched-folders\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\n--background はウィンドウを開かずに、監視するフォルダー (指定したフォルダーも加えます) に入ってくる名前を NFC に保ちます。ログインしている間 1 つだけ動きます。\n--watched-folders は監視するフォルダーの設定を開きます。\nコマンドラインで使うには velmora-cli を参照してください。")},
+    {WindowMessageId::InstanceFolderRefused, QT_TRANSLATE_NOOP("Message", "%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)")},
+    {WindowMessageId::ArchiveColumnName, QT_TRANSLATE_NOOP("Message", "ZIP の中の名前")},
+    {WindowMessageId::ArchiveColumnNewName, QT_TRANSLATE_NOOP("Message", "新しい名前")},
+    {WindowMessageId::ArchiveColumnWhere, QT_TRANSLATE_NOOP("Message", "場所")},
+    {WindowMessageId::ArchiveSummary, QT_TRANSLATE_NOOP("Message", "ZIP ファイル %1 個: 直す名前 %2 件、同じ名前 (NFC) の項目 %3 件、文字コードを決められない名前 %4 件、除く付属ファイル %5 件")},
+    {WindowMessageId::ArchiveReadIn, QT_TRANSLATE_NOOP("Message", "%1 の名前は %2 として読みました")},
+    {WindowMessageId::ArchiveMarkDropped, QT_TRANSLATE_NOOP("Message", "除")},
+    {WindowMessageId::ArchiveHintChanges, QT_TRANSLATE_NOOP("Message", "%1 に直します")},
+    {WindowMessageId::ArchiveHintUnread, QT_TRANSLATE_NOOP("Message", "名前の文字コードを決められないため、そのままにします (「文字コード」で指定できます)")},
+    {WindowMessageId::ArchiveHintDropped, QT_TRANSLATE_NOOP("Message", "macOS の付属ファイルのため、修正した ZIP ファイルには入れません")},
+    {WindowMessageId::ArchiveNotListed, QT_TRANSLATE_NOOP("Message", "%1 は ZIP ファイルとして読めませんでした: %2")},
+    {WindowMessageId::ArchiveUndone, QT_TRANSLATE_NOOP("Message", "%1 を修正する前の ZIP ファイルに戻しました")},
+    {WindowMessageId::ArchiveTitle, QT_TRANSLATE_NOOP("Message", "ZIP ファイルの中の名前")},
+    {WindowMessageId::ArchiveMenu, QT_TRANSLATE_NOOP("Message", "ZIP ファイルの中の名前…")},
+    {WindowMessageId::ArchiveOpen, QT_TRANSLATE_NOOP("Message", "ZIP ファイルを開く…")},
+    {WindowMessageId::ArchiveRepair, QT_TRANSLATE_NOOP("Message", "実行")},
+    {WindowMessageId::ArchiveUndo, QT_TRANSLATE_NOOP("Message", "元に戻す")},
+    {WindowMessageId::ArchiveStop, QT_TRANSLATE_NOOP("Message", "停止")},
+    {WindowMessageId::ArchiveDropMac, QT_TRANSLATE_NOOP("Message", "macOS の付属ファイル (__MACOSX/、._) を除く")},
+    {WindowMessageId::ArchiveFilter, QT_TRANSLATE_NOOP("Message", "ZIP ファイル (*.zip)")},
+    {WindowMessageId::ArchiveEncoding, QT_TRANSLATE_NOOP("Message", "文字コード:")},
+    {WindowMessageId::ArchiveExtract, QT_TRANSLATE_NOOP("Message", "名前を直して展開")},
+};
+
+// Two texts of one number would be one text in every catalogue.
+constexpr bool NoWindowNumberIsTheCores()
+{
+    for (const MessageId window : kWindowCatalogueIds) {
+        for (const MessageId core : platform::kCatalogueIds) {
+            if (window == core)
+                return false;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(kWindowCatalogueIds); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kWindowCatalogueIds); ++j) {
+            if (kWindowCatalogueIds[i] == kWindowCatalogueIds[j])
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(NoWindowNumberIsTheCores(), "WindowMessageIds.def gives a number twice");
+
+// Each of the windows' ids has its text, in the order of their list.
+constexpr bool EachWindowIdHasItsText()
+{
+    if (std::size(kWindowTexts) != std::size(kWindowCatalogueIds))
+        return false;
+    for (std::size_t i = 0; i < std::size(kWindowTexts); ++i) {
+        if (kWindowTexts[i].id != kWindowCatalogueIds[i])
+            return false;
+    }
+    return true;
+}
+static_assert(EachWindowIdHasItsText(), "kWindowTexts lists WindowMessageIds.def's ids, in its order");
+
+} // namespace
 
 const char *MessageSourceText(MessageId id) noexcept
 {
@@ -53,15 +212,6 @@ const char *MessageSourceText(MessageId id) noexcept
     case MessageId::ScanProgress: return QT_TRANSLATE_NOOP("Message", "調査中: %1 件 (変更対象 %2 件)");
     case MessageId::ScanSummary: return QT_TRANSLATE_NOOP("Message", "%1 件を調べ、%2 件が変更対象です");
     case MessageId::ScanStopped: return QT_TRANSLATE_NOOP("Message", "中止しました: %1 件を調べ、何も追加していません");
-    case MessageId::ColumnSource: return QT_TRANSLATE_NOOP("Message", "変換元ファイル名");
-    case MessageId::ColumnDest: return QT_TRANSLATE_NOOP("Message", "変換後ファイル名");
-    case MessageId::CellNotUtf8: return QT_TRANSLATE_NOOP("Message", "（UTF-8 ではない名前のため変換できません）");
-    case MessageId::HintNotUtf8: return QT_TRANSLATE_NOOP("Message", "UTF-8 ではないバイトを含む名前です: %1");
-    case MessageId::Refusal: return QT_TRANSLATE_NOOP("Message", "%1: %2");
-    case MessageId::AddedDuringRun:
-        return QT_TRANSLATE_NOOP("Message", "リネーム中または調査中のため追加できません");
-    case MessageId::WindowUsage:
-        return QT_TRANSLATE_NOOP("Message", "使い方: velmora [--help] [--version] [パス...]\n       velmora --background [フォルダー...]\n       velmora --watched-folders\n指定したファイルとフォルダーを一覧に加えたウィンドウを開きます。ウィンドウが既に開いていれば、そのウィンドウに加えます。\n--background はウィンドウを開かずに、監視するフォルダー (指定したフォルダーも加えます) に入ってくる名前を NFC に保ちます。ログインしている間 1 つだけ動きます。\n--watched-folders は監視するフォルダーの設定を開きます。\nコマンドラインで使うには velmora-cli を参照してください。");
     case MessageId::CliUsage:
         return QT_TRANSLATE_NOOP("Message", "使い方: velmora-cli [オプション] パス...\n       velmora-cli --undo[=ID] | --finish[=ID] | --list-runs\nファイルとフォルダーの名前を Unicode 正規化形式 C (NFC) にリネームします。\n\n  -r, --recursive  フォルダーの中も調べます (名前が変わるものを深いものから、リンクはたどりません)\n  -n, --dry-run    何をするかを表示するだけで、何も変更しません\n      --json       1 件ごとに JSON のオブジェクトを 1 行ずつ標準出力に書きます\n  -q, --quiet      失敗と、失敗があったときの要約だけを表示します (-qq で失敗だけ)\n  -v, --verbose    中止したとき、処理していない項目も 1 件ずつ表示します\n      --explain    リネームで変わる文字を、色の代わりに [か+゙→が] のように書き出します\n      --files-from=FILE\n                   FILE (- は標準入力) に 1 行ずつ書かれたパスも扱います\n  -0, --null       --files-from のパスは NUL で区切られています (find -print0 の出力)\n      --print0     リネームした項目の新しいパスだけを NUL 区切りで標準出力に書きます (ほかは標準エラー)\n      --exclude=GLOB   名前がパターンに合うものを除きます (何度でも指定できます。合うフォルダーの中は調べません)\n      --encoding=NAME|auto\n                   UTF-8 ではない名前を NAME (cp932, euc-jp, cp949, gb18030, big5, cp1252) の名前として読みます。auto は確かなときだけ読みます\n      --fix-mojibake   別のコード ページで表示された名前 (文字化け) を元に戻します\n      --keep-cjk-compat\n                   互換漢字 (神 U+FA19 など) を NFC の統合漢字に変えず、そのまま残します\n      --on-conflict=skip|keep-both\n                   同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します\n      --zip        パスは ZIP ファイルです。中の項目の名前を直し (UTF-8、NFC、ビット 11)、検証してから元のファイルと置き換えます (--undo で元に戻せます)\n      --drop-mac-metadata\n                   --zip で、macOS の __MACOSX/ と ._ の項目を除きます\n      --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)\n      --settle=SECONDS\n                   --watch で、ファイルへの書き込みや閉じる操作のあと SECONDS 秒 (既定 2) 変化がなくなるまで待ちます\n      --undo[=ID]  このユーザーが最後に行った実行 (ID があればその実行) を元に戻します (パスは不要)\n      --finish[=ID]\n                   途中で終わった実行を終わらせます (パスは不要)\n      --list-runs  記録が残っている実行を、新しいものから ID とともに表示します\n      --help       この説明を表示します\n      --version    バージョンを表示します\n\n終了ステータス: 0 すべてリネームした、変更不要、またはそのままにした (同じ名前のもの、UTF-8 ではない名前) / 1 失敗、拒否、未処理があった / 2 コマンドラインの誤り (何もしていません)");
     case MessageId::CliUnknownOption:
@@ -88,64 +238,10 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "一時的な名前 %1 から新しい名前にできませんでした");
     case MessageId::RunStopped:
         return QT_TRANSLATE_NOOP("Message", "中止: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理");
-    case MessageId::ListSummary:
-        return QT_TRANSLATE_NOOP("Message", "変更する名前 %1 件、衝突 %2 件、変換できない名前 %3 件、変更不要 %4 件");
-    case MessageId::StateRenamed:
-        return QT_TRANSLATE_NOOP("Message", "リネームしました: %1");
-    case MessageId::StateFailed:
-        return QT_TRANSLATE_NOOP("Message", "失敗しました: %1");
-    case MessageId::StateUnchanged:
-        return QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。変更は不要です");
-    case MessageId::StateConflict:
-        return QT_TRANSLATE_NOOP("Message", "衝突: 同じ名前 (NFC) のものが既にあります: %1");
-    case MessageId::TwinFileFacts:
-        return QT_TRANSLATE_NOOP("Message", "ファイル、%1 バイト、更新 %2");
-    case MessageId::TwinFolderFacts:
-        return QT_TRANSLATE_NOOP("Message", "フォルダー、更新 %1");
-    case MessageId::TwinExisting:
-        return QT_TRANSLATE_NOOP("Message", "既にある名前 (NFC): %1");
-    case MessageId::ColumnFolder:
-        return QT_TRANSLATE_NOOP("Message", "フォルダー");
-    case MessageId::FilterAll:
-        return QT_TRANSLATE_NOOP("Message", "すべて");
-    case MessageId::FilterStillToDo:
-        return QT_TRANSLATE_NOOP("Message", "未処理のみ");
-    case MessageId::FilterTwins:
-        return QT_TRANSLATE_NOOP("Message", "同名あり !");
-    case MessageId::FilterNotUtf8:
-        return QT_TRANSLATE_NOOP("Message", "UTF-8 以外 ?");
-    case MessageId::FilterCjkCompat:
-        return QT_TRANSLATE_NOOP("Message", "互換漢字 漢");
-    case MessageId::ChoiceKeepCjkCompat:
-        return QT_TRANSLATE_NOOP("Message", "互換漢字はそのまま");
-    case MessageId::ChoiceRepair:
-        return QT_TRANSLATE_NOOP("Message", "文字化けの修復");
-    case MessageId::ChoiceEncodingAuto:
-        return QT_TRANSLATE_NOOP("Message", "文字コード 自動");
-    case MessageId::ChoiceEncoding:
-        return QT_TRANSLATE_NOOP("Message", "文字コード %1");
-    case MessageId::ChoiceKeepBoth:
-        return QT_TRANSLATE_NOOP("Message", "両方残す");
-    case MessageId::ChoicesRemembered:
-        return QT_TRANSLATE_NOOP("Message", "記憶している設定: %1");
-    case MessageId::StatusFolderAlone:
-        return QT_TRANSLATE_NOOP("Message", "「%1」の名前は変更不要です。サブフォルダーがオフなので中は調べていません。中の名前も揃えるには「サブフォルダー」をオンにしてください");
-    case MessageId::StateFolderAlone:
-        return QT_TRANSLATE_NOOP("Message", "名前は既に NFC です。サブフォルダーがオフなので、このフォルダーの中は調べていません (中の名前も揃えるには「サブフォルダー」をオンにします)");
     case MessageId::CliRunsHeader:
         return QT_TRANSLATE_NOOP("Message", "ID\t開始\tプログラム\tリネーム\t失敗\tそのまま\t状態\t指定したパス");
     case MessageId::CliRunsMoreGiven:
         return QT_TRANSLATE_NOOP("Message", "(ほか %1 件)");
-    case MessageId::FilterFailed:
-        return QT_TRANSLATE_NOOP("Message", "失敗 ×");
-    case MessageId::FilterRenamed:
-        return QT_TRANSLATE_NOOP("Message", "リネーム済み");
-    case MessageId::FilterChoice:
-        return QT_TRANSLATE_NOOP("Message", "%1 — %2 件");
-    case MessageId::MarkCjkCompat:
-        return QT_TRANSLATE_NOOP("Message", "漢");
-    case MessageId::StateCjkCompat:
-        return QT_TRANSLATE_NOOP("Message", "互換漢字を統合漢字に変えます。人名や地名の字形が変わることがあります (書かれたまま残すには「互換漢字はそのまま」)");
     case MessageId::TrashUnavailable:
         return QT_TRANSLATE_NOOP("Message", "このファイルのあるボリュームには使えるごみ箱がありません");
     case MessageId::TrashContentsDiffer:
@@ -156,58 +252,6 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "実行記録を書けないため、ごみ箱へ移しませんでした (元に戻せなくなるため)");
     case MessageId::TrashStopped:
         return QT_TRANSLATE_NOOP("Message", "中止したため、ごみ箱へ移していません");
-    case MessageId::Trashed:
-        return QT_TRANSLATE_NOOP("Message", "同じ内容の %1 が名前を持つため、分解形 (NFD) の名前のこちらをごみ箱へ移しました");
-    case MessageId::TrashSummary:
-        return QT_TRANSLATE_NOOP("Message", "ごみ箱へ %1 件移しました。%2 件は移しませんでした");
-    case MessageId::MarkTrashed:
-        return QT_TRANSLATE_NOOP("Message", "捨");
-    case MessageId::StateTrashed:
-        return QT_TRANSLATE_NOOP("Message", "ごみ箱へ移しました: %1 (元に戻すで戻せます)");
-    case MessageId::TwinComparing:
-        return QT_TRANSLATE_NOOP("Message", "内容を比べています…");
-    case MessageId::TwinLogFacts:
-        return QT_TRANSLATE_NOOP("Message", "(%1)");
-    case MessageId::FactThen:
-        return QT_TRANSLATE_NOOP("Message", "%1、%2");
-    case MessageId::HistoryTitle:
-        return QT_TRANSLATE_NOOP("Message", "実行の履歴");
-    case MessageId::HistoryMenu:
-        return QT_TRANSLATE_NOOP("Message", "実行の履歴…");
-    case MessageId::HistoryUndo:
-        return QT_TRANSLATE_NOOP("Message", "選んだ実行を元に戻す");
-    case MessageId::HistoryClose:
-        return QT_TRANSLATE_NOOP("Message", "閉じる");
-    case MessageId::HistoryColumnWhen:
-        return QT_TRANSLATE_NOOP("Message", "日時");
-    case MessageId::HistoryColumnBy:
-        return QT_TRANSLATE_NOOP("Message", "実行元");
-    case MessageId::HistoryColumnRoots:
-        return QT_TRANSLATE_NOOP("Message", "実行したフォルダー");
-    case MessageId::HistoryColumnCounts:
-        return QT_TRANSLATE_NOOP("Message", "件数");
-    case MessageId::HistoryColumnState:
-        return QT_TRANSLATE_NOOP("Message", "状態");
-    case MessageId::HistoryByWindow:
-        return QT_TRANSLATE_NOOP("Message", "ウィンドウ");
-    case MessageId::HistoryByCli:
-        return QT_TRANSLATE_NOOP("Message", "コマンドライン");
-    case MessageId::HistoryByWatch:
-        return QT_TRANSLATE_NOOP("Message", "監視");
-    case MessageId::HistoryCounts:
-        return QT_TRANSLATE_NOOP("Message", "%1 件リネーム、%2 件失敗 (全 %3 件)");
-    case MessageId::HistoryRootsMore:
-        return QT_TRANSLATE_NOOP("Message", "%1 ほか %2 か所");
-    case MessageId::HistoryRunning:
-        return QT_TRANSLATE_NOOP("Message", "実行中");
-    case MessageId::HistoryCutOff:
-        return QT_TRANSLATE_NOOP("Message", "途中で切れました");
-    case MessageId::HistoryStopped:
-        return QT_TRANSLATE_NOOP("Message", "中止しました");
-    case MessageId::HistoryFinished:
-        return QT_TRANSLATE_NOOP("Message", "完了");
-    case MessageId::HistoryUndone:
-        return QT_TRANSLATE_NOOP("Message", "元に戻しました");
     case MessageId::TrashFolderKept:
         return QT_TRANSLATE_NOOP("Message", "フォルダーはごみ箱へ移しません。そのままにしました");
     case MessageId::TrashTwinGone:
@@ -230,60 +274,16 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "このフォルダーは監視できません (%1)。ここから下は数分ごとに調べ直します");
     case MessageId::WatchLeftAsUndone:
         return QT_TRANSLATE_NOOP("Message", "元に戻された名前なので、もう一度変わるまでこのままにします");
-    case MessageId::WatchRecentUndone:
-        return QT_TRANSLATE_NOOP("Message", "%1 (元に戻しました)");
     case MessageId::WatchRootGone:
         return QT_TRANSLATE_NOOP("Message", "監視していたフォルダーがなくなりました");
     case MessageId::WatchLoop:
         return QT_TRANSLATE_NOOP("Message", "別のプログラムが名前を元に戻しているため、これ以上は変えません (10 分間に 3 回)");
     case MessageId::WatchUnavailable:
         return QT_TRANSLATE_NOOP("Message", "このシステムではフォルダーを監視できません");
-    case MessageId::WatchBatchDone:
-        return QT_TRANSLATE_NOOP("Message", "%1 件の名前を NFC にしました");
-    case MessageId::WatchBatchTrouble:
-        return QT_TRANSLATE_NOOP("Message", "%1 件の名前を NFC にしました。%2 件は変えられませんでした");
-    case MessageId::WatchNoTray:
-        return QT_TRANSLATE_NOOP("Message", "通知領域がないため、アイコンを出さずに監視を続けます");
-    case MessageId::WatchNoNotifications:
-        return QT_TRANSLATE_NOOP("Message", "通知を出せないため、監視の結果はこの記録にだけ残します");
-    case MessageId::WatchEngineEnded:
-        return QT_TRANSLATE_NOOP("Message", "監視が終わりました (終了コード %1)。5 秒後にもう一度始めます");
-    case MessageId::WatchEngineGaveUp:
-        return QT_TRANSLATE_NOOP("Message", "監視を何度始めてもすぐに終わるため、止めました");
-    case MessageId::WatchEngineMissing:
-        return QT_TRANSLATE_NOOP("Message", "監視のためのプログラムが見つかりません: %1");
     case MessageId::WatchWatching:
         return QT_TRANSLATE_NOOP("Message", "監視を始めました。届いた名前は落ち着きしだい NFC にします");
-    case MessageId::TwinOwn:
-        return QT_TRANSLATE_NOOP("Message", "この名前 (NFD、分解された形): %1");
-    case MessageId::TwinSameContents:
-        return QT_TRANSLATE_NOOP("Message", "内容は同じです");
-    case MessageId::TwinDifferentContents:
-        return QT_TRANSLATE_NOOP("Message", "内容は異なります");
     case MessageId::CliBadValue:
         return QT_TRANSLATE_NOOP("Message", "オプション %1 の値が正しくありません: %2");
-    case MessageId::MarkRenamed:
-        return QT_TRANSLATE_NOOP("Message", "済");
-    case MessageId::MarkFailed:
-        return QT_TRANSLATE_NOOP("Message", "×");
-    case MessageId::MarkConflict:
-        return QT_TRANSLATE_NOOP("Message", "!");
-    case MessageId::MarkNotConvertible:
-        return QT_TRANSLATE_NOOP("Message", "?");
-    case MessageId::ConflictHint:
-        return QT_TRANSLATE_NOOP("Message", "（右クリックの「両方残す」で、番号を付けた名前にして両方残せます）");
-    case MessageId::EncodingHint:
-        return QT_TRANSLATE_NOOP("Message", "（右クリックの「文字コード」で、UTF-8 ではない名前を変換できます）");
-    case MessageId::StateReadIn:
-        return QT_TRANSLATE_NOOP("Message", "%1 の名前として読みました");
-    case MessageId::StateRepaired:
-        return QT_TRANSLATE_NOOP("Message", "文字化けを直しました: %2 の名前が %1 として表示されていました");
-    case MessageId::StateUndecided:
-        return QT_TRANSLATE_NOOP("Message", "文字コードを決められないため変換しません。候補: %1");
-    case MessageId::StateNoReading:
-        return QT_TRANSLATE_NOOP("Message", "どの文字コードでも読めないため変換しません");
-    case MessageId::CellRead:
-        return QT_TRANSLATE_NOOP("Message", "%1 [%2]");
     case MessageId::JournalUnwritable:
         return QT_TRANSLATE_NOOP("Message", "実行記録 (元に戻すための記録) を書けないため、ここで中止しました");
     case MessageId::JournalMissing:
@@ -300,16 +300,12 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "元に戻しました: %1 件、%2 件は戻せませんでした");
     case MessageId::FinishSummary:
         return QT_TRANSLATE_NOOP("Message", "終わらせました: %1 件、%2 件は失敗しました");
-    case MessageId::UnfinishedRun:
-        return QT_TRANSLATE_NOOP("Message", "前回の実行 (%1 開始) が途中で終わっています: %2 件のうち %3 件をリネーム済みです");
     case MessageId::CliRecoverHow:
         return QT_TRANSLATE_NOOP("Message", "元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください");
     case MessageId::NothingToUndo:
         return QT_TRANSLATE_NOOP("Message", "元に戻せる実行の記録がありません");
     case MessageId::JournalInUse:
         return QT_TRANSLATE_NOOP("Message", "この実行の記録は、まだ続いている実行が使っています");
-    case MessageId::RunStillGoing:
-        return QT_TRANSLATE_NOOP("Message", "%1 に %2 で始まった実行はまだ続いています");
     case MessageId::NotConfirmed:
         return QT_TRANSLATE_NOOP("Message", "実行がリネームしたものと同じか確かめられないため、そのままにします");
     case MessageId::CliRecoverNoPath:
@@ -326,16 +322,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "--files-from の一覧 %1 が大きすぎます (%2 MB まで)。何もしていません");
     case MessageId::CliListStopped:
         return QT_TRANSLATE_NOOP("Message", "一覧を読んでいる間に中止しました。名前は何も変えていません");
-    case MessageId::InstanceFolderRefused:
-        return QT_TRANSLATE_NOOP("Message", "%1 はこのユーザーだけのフォルダーではないため使いません (ほかのユーザーが作ったか、誰でも入れます)");
     case MessageId::CliRunsRemoved:
         return QT_TRANSLATE_NOOP("Message", "古い実行の記録は削除されています (終わった実行の記録は新しいものから %1 件まで残します)");
-    case MessageId::LeftAsTheyAre:
-        return QT_TRANSLATE_NOOP("Message", "%1 件はそのままにしました: 同じ名前 (NFC) のものがある %2 件、UTF-8 ではない名前 %3 件");
-    case MessageId::LogFailures:
-        return QT_TRANSLATE_NOOP("Message", "ログのエラー %1 件: クリックか %2 で最初のエラーへ");
-    case MessageId::RecoveryQuestion:
-        return QT_TRANSLATE_NOOP("Message", "終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?");
     case MessageId::ZipNotArchive:
         return QT_TRANSLATE_NOOP("Message", "ZIP ファイルではありません (終端レコードが見つかりません)");
     case MessageId::ZipSplit:
@@ -414,48 +402,10 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "展開したもの以外が入っているため、フォルダーを残します");
     case MessageId::ExtractedRemoved:
         return QT_TRANSLATE_NOOP("Message", "%1 を削除しました");
-    case MessageId::ArchiveColumnName:
-        return QT_TRANSLATE_NOOP("Message", "ZIP の中の名前");
-    case MessageId::ArchiveColumnNewName:
-        return QT_TRANSLATE_NOOP("Message", "新しい名前");
-    case MessageId::ArchiveColumnWhere:
-        return QT_TRANSLATE_NOOP("Message", "場所");
-    case MessageId::ArchiveSummary:
-        return QT_TRANSLATE_NOOP("Message", "ZIP ファイル %1 個: 直す名前 %2 件、同じ名前 (NFC) の項目 %3 件、文字コードを決められない名前 %4 件、除く付属ファイル %5 件");
-    case MessageId::ArchiveReadIn:
-        return QT_TRANSLATE_NOOP("Message", "%1 の名前は %2 として読みました");
-    case MessageId::ArchiveMarkDropped:
-        return QT_TRANSLATE_NOOP("Message", "除");
-    case MessageId::ArchiveHintChanges:
-        return QT_TRANSLATE_NOOP("Message", "%1 に直します");
-    case MessageId::ArchiveHintUnread:
-        return QT_TRANSLATE_NOOP("Message", "名前の文字コードを決められないため、そのままにします (「文字コード」で指定できます)");
-    case MessageId::ArchiveHintDropped:
-        return QT_TRANSLATE_NOOP("Message", "macOS の付属ファイルのため、修正した ZIP ファイルには入れません");
-    case MessageId::ArchiveNotListed:
-        return QT_TRANSLATE_NOOP("Message", "%1 は ZIP ファイルとして読めませんでした: %2");
-    case MessageId::ArchiveUndone:
-        return QT_TRANSLATE_NOOP("Message", "%1 を修正する前の ZIP ファイルに戻しました");
-    case MessageId::ArchiveTitle:
-        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの中の名前");
-    case MessageId::ArchiveMenu:
-        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルの中の名前…");
-    case MessageId::ArchiveOpen:
-        return QT_TRANSLATE_NOOP("Message", "ZIP ファイルを開く…");
-    case MessageId::ArchiveRepair:
-        return QT_TRANSLATE_NOOP("Message", "実行");
-    case MessageId::ArchiveUndo:
-        return QT_TRANSLATE_NOOP("Message", "元に戻す");
-    case MessageId::ArchiveStop:
-        return QT_TRANSLATE_NOOP("Message", "停止");
-    case MessageId::ArchiveDropMac:
-        return QT_TRANSLATE_NOOP("Message", "macOS の付属ファイル (__MACOSX/、._) を除く");
-    case MessageId::ArchiveFilter:
-        return QT_TRANSLATE_NOOP("Message", "ZIP ファイル (*.zip)");
-    case MessageId::ArchiveEncoding:
-        return QT_TRANSLATE_NOOP("Message", "文字コード:");
-    case MessageId::ArchiveExtract:
-        return QT_TRANSLATE_NOOP("Message", "名前を直して展開");
+    }
+    for (const WindowText &text : kWindowTexts) {
+        if (text.id == id)
+            return text.text;
     }
     return "%1";
 }

@@ -1,5 +1,6 @@
 #include "NameChange.h"
 
+#include "WindowMessageIds.h"
 #include "platform/CharacterKinds.h"
 #include "platform/FileSystemEncoding.h"
 
@@ -212,7 +213,7 @@ platform::Message DescribeUndecodedName(std::u16string_view name)
             bytes += u' ';
         bytes += platform::ForDisplay(name.substr(run.start, run.length));
     }
-    return platform::Said(platform::MessageId::HintNotUtf8, {platform::Verbatim(std::move(bytes))});
+    return platform::Said(WindowMessageId::HintNotUtf8, {platform::Verbatim(std::move(bytes))});
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "RememberedChoices.h"
 
 #include "EncodingChoices.h"
+#include "WindowMessageIds.h"
 
 #include <utility>
 #include <vector>
@@ -13,21 +14,21 @@ std::u16string RememberedChoicesText(bool keepBoth, const NameDecoding &decoding
 {
     std::vector<platform::Message> on;
     if (keepBoth)
-        on.push_back(platform::Said(MessageId::ChoiceKeepBoth));
+        on.push_back(platform::Said(WindowMessageId::ChoiceKeepBoth));
     if (decoding.mode == NameDecoding::Mode::Auto)
-        on.push_back(platform::Said(MessageId::ChoiceEncodingAuto));
+        on.push_back(platform::Said(WindowMessageId::ChoiceEncodingAuto));
     else if (decoding.mode == NameDecoding::Mode::One)
-        on.push_back(platform::Said(MessageId::ChoiceEncoding, {platform::Verbatim(EncodingLabel(decoding.encoding))}));
+        on.push_back(platform::Said(WindowMessageId::ChoiceEncoding, {platform::Verbatim(EncodingLabel(decoding.encoding))}));
     if (decoding.fixMojibake)
-        on.push_back(platform::Said(MessageId::ChoiceRepair));
+        on.push_back(platform::Said(WindowMessageId::ChoiceRepair));
     if (decoding.keepCjkCompat)
-        on.push_back(platform::Said(MessageId::ChoiceKeepCjkCompat));
+        on.push_back(platform::Said(WindowMessageId::ChoiceKeepCjkCompat));
     if (on.empty())
         return {};
     platform::Message listed = std::move(on.front());
     for (std::size_t at = 1; at < on.size(); ++at)
-        listed = platform::Said(MessageId::FactThen, {std::move(listed), std::move(on[at])});
-    return platform::Rendered(platform::Said(MessageId::ChoicesRemembered, {std::move(listed)}), texts);
+        listed = platform::Said(WindowMessageId::FactThen, {std::move(listed), std::move(on[at])});
+    return platform::Rendered(platform::Said(WindowMessageId::ChoicesRemembered, {std::move(listed)}), texts);
 }
 
 } // namespace velmora

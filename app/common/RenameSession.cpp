@@ -1,6 +1,7 @@
 #include "RenameSession.h"
 
 #include "LeftAlone.h"
+#include "WindowMessageIds.h"
 #include "WindowPlan.h"
 
 #include "model/FollowedFolders.h"
@@ -157,14 +158,14 @@ platform::Message RenameSession::ListSummary() const
     const RowStateCounts counts = rows_.Counts();
     const auto count = [&counts](RowState state) { return platform::Count(counts[RowStateIndex(state)]); };
     platform::Message summary =
-        platform::Said(platform::MessageId::ListSummary, {count(RowState::Pending), count(RowState::Conflict),
+        platform::Said(WindowMessageId::ListSummary, {count(RowState::Pending), count(RowState::Conflict),
                                                           count(RowState::NotConvertible), count(RowState::Unchanged)});
     // Twins listed and "keep both" off, names left unread: where the choice
     // is, said once here.
     if (counts[RowStateIndex(RowState::Conflict)] > 0 && !keepBoth_)
-        summary = platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::ConflictHint));
+        summary = platform::FollowedBy(std::move(summary), platform::Said(WindowMessageId::ConflictHint));
     if (counts[RowStateIndex(RowState::NotConvertible)] > 0 && decoding_.mode == NameDecoding::Mode::Refuse)
-        summary = platform::FollowedBy(std::move(summary), platform::Said(platform::MessageId::EncodingHint));
+        summary = platform::FollowedBy(std::move(summary), platform::Said(WindowMessageId::EncodingHint));
     return summary;
 }
 
@@ -179,7 +180,7 @@ void RenameSession::AddChosen(const std::vector<std::u16string> &paths, bool wal
     std::optional<std::u16string> alone;
     const RowsShownAfter rows([this, &alone] {
         ShowRows();
-        ShowStatus(alone ? platform::Said(platform::MessageId::StatusFolderAlone,
+        ShowStatus(alone ? platform::Said(WindowMessageId::StatusFolderAlone,
                                           {platform::Verbatim(platform::ForDisplay(
                                               platform::HostPathRules().NamePart(*alone)))})
                          : ListSummary());
@@ -224,7 +225,7 @@ std::u16string RenameSession::AddDropped(const std::vector<DroppedItem> &items, 
     // handed over is dropped without a word.
     if (running_) {
         for (const DroppedItem &item : items)
-            AppendRefusal(refused, platform::Said(platform::MessageId::AddedDuringRun),
+            AppendRefusal(refused, platform::Said(WindowMessageId::AddedDuringRun),
                           item.refusal != platform::MessageId::Verbatim ? item.what : item.path, texts_);
         return refused;
     }
@@ -575,13 +576,13 @@ void RenameSession::RunCompleted(const RunSummary &summary)
     platform::Message status = SummaryText(shown);
     if (left > 0)
         status = platform::FollowedBy(std::move(status),
-                                      platform::Said(platform::MessageId::LeftAsTheyAre,
+                                      platform::Said(WindowMessageId::LeftAsTheyAre,
                                                      {platform::Count(left), platform::Count(leftTwins_),
                                                       platform::Count(leftNotUtf8_)}));
     if (leftTwins_ > 0 && !keepBoth_)
-        status = platform::FollowedBy(std::move(status), platform::Said(platform::MessageId::ConflictHint));
+        status = platform::FollowedBy(std::move(status), platform::Said(WindowMessageId::ConflictHint));
     if (leftNotUtf8_ > 0 && decoding_.mode == NameDecoding::Mode::Refuse)
-        status = platform::FollowedBy(std::move(status), platform::Said(platform::MessageId::EncodingHint));
+        status = platform::FollowedBy(std::move(status), platform::Said(WindowMessageId::EncodingHint));
     ShowStatus(status);
     view_.Completed(SessionView::Work::Run);
 }
@@ -627,7 +628,7 @@ void RenameSession::ShowStatus(const platform::Message &status)
     view_.ShowStatus(text);
     view_.ShowFailures(logFailures_.Count() == 0
                            ? std::u16string()
-                           : platform::Rendered(platform::Said(platform::MessageId::LogFailures,
+                           : platform::Rendered(platform::Said(WindowMessageId::LogFailures,
                                                                {platform::Count(logFailures_.Count()),
                                                                 platform::Verbatim(plan::ShortcutText(plan::Command::FirstFailure))}),
                                                 texts_));
@@ -1199,7 +1200,7 @@ void RenameSession::TrashCompleted(const TrashRun::Summary &summary, std::vector
                 rows_.Trashed(outcome.position, outcome.where);
                 list_.Items(outcome.position).SettleAsTrashed();
             }
-            ShowLogLine(WarningLine(platform::Said(platform::MessageId::Trashed,
+            ShowLogLine(WarningLine(platform::Said(WindowMessageId::Trashed,
                                                    {platform::Verbatim(platform::ForDisplay(outcome.twin))}),
                                     outcome.path));
             continue;
@@ -1213,7 +1214,7 @@ void RenameSession::TrashCompleted(const TrashRun::Summary &summary, std::vector
         LookAtJournals(true);
     }
     ShowRows();
-    ShowStatus(platform::Said(platform::MessageId::TrashSummary, {platform::Count(moved), platform::Count(kept)}));
+    ShowStatus(platform::Said(WindowMessageId::TrashSummary, {platform::Count(moved), platform::Count(kept)}));
     view_.Completed(SessionView::Work::Run);
 }
 

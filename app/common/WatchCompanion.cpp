@@ -1,6 +1,7 @@
 #include "WatchCompanion.h"
 
 #include "WatchReport.h"
+#include "WindowMessageIds.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
 
@@ -88,7 +89,7 @@ void WatchCompanion::StartEngine()
         return;
     }
     if (engineProgram_.empty()) {
-        Log(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(u"velmora-cli")}));
+        Log(platform::Said(WindowMessageId::WatchEngineMissing, {platform::Verbatim(u"velmora-cli")}));
         return;
     }
     engine_ = Engine::Running;
@@ -140,17 +141,17 @@ void WatchCompanion::EngineEnded(int status)
     }
     quickEnds_ = host_.Now() - startedAt_ < companion::kQuickEnd ? quickEnds_ + 1 : 0;
     if (quickEnds_ >= companion::kQuickEnds) {
-        Log(platform::Said(MessageId::WatchEngineGaveUp));
+        Log(platform::Said(WindowMessageId::WatchEngineGaveUp));
         return;
     }
-    Log(platform::Said(MessageId::WatchEngineEnded, {platform::Count(status)}));
+    Log(platform::Said(WindowMessageId::WatchEngineEnded, {platform::Count(status)}));
     host_.StartTimer(CompanionTimer::Restart, companion::kRestartAfter);
 }
 
 void WatchCompanion::EngineCouldNotStart()
 {
     engine_ = Engine::None;
-    Log(platform::Said(MessageId::WatchEngineMissing, {platform::Verbatim(engineProgram_)}));
+    Log(platform::Said(WindowMessageId::WatchEngineMissing, {platform::Verbatim(engineProgram_)}));
     host_.StateChanged();
 }
 
@@ -170,14 +171,14 @@ void WatchCompanion::BatchSettled()
     if (renamed_ == 0 && failed_ == 0)
         return;
     const platform::Message said =
-        failed_ == 0 ? platform::Said(MessageId::WatchBatchDone, {platform::Count(renamed_)})
-                     : platform::Said(MessageId::WatchBatchTrouble, {platform::Count(renamed_), platform::Count(failed_)});
+        failed_ == 0 ? platform::Said(WindowMessageId::WatchBatchDone, {platform::Count(renamed_)})
+                     : platform::Said(WindowMessageId::WatchBatchTrouble, {platform::Count(renamed_), platform::Count(failed_)});
     renamed_ = 0;
     failed_ = 0;
     const std::u16string text = platform::Rendered(said, texts_);
     host_.Log(text);
     if (!host_.Notify(text) && !std::exchange(toldNoNotifications_, true))
-        Log(platform::Said(MessageId::WatchNoNotifications));
+        Log(platform::Said(WindowMessageId::WatchNoNotifications));
 }
 
 void WatchCompanion::Log(const platform::Message &message)

@@ -2,6 +2,7 @@
 
 #include "LocalTime.h"
 
+#include "WindowMessageIds.h"
 #include "model/Journal.h"
 #include "model/JournalRecovery.h"
 #include "platform/FileSystemEncoding.h"
@@ -26,7 +27,7 @@ WatchRunRow RowOf(const JournalRecord &run, int renamed, const platform::Catalog
     WatchRunRow row;
     row.journal = run.path;
     row.when = LocalTimeText(run.started);
-    row.summary = platform::Rendered(platform::Said(MessageId::WatchBatchDone, {platform::Count(renamed)}), texts);
+    row.summary = platform::Rendered(platform::Said(WindowMessageId::WatchBatchDone, {platform::Count(renamed)}), texts);
     row.undoable = run.Undoable();
     if (run.Unfinished()) {
         // Cut off: what the disk holds, told where each name is now.
@@ -41,7 +42,7 @@ WatchRunRow RowOf(const JournalRecord &run, int renamed, const platform::Catalog
             continue;
         std::u16string change = Change(entry.oldPath, entry.donePath.empty() ? entry.newPath : entry.donePath);
         if (entry.state == State::Undone)
-            change = platform::Rendered(platform::Said(MessageId::WatchRecentUndone, {platform::Verbatim(change)}), texts);
+            change = platform::Rendered(platform::Said(WindowMessageId::WatchRecentUndone, {platform::Verbatim(change)}), texts);
         row.changes.push_back(std::move(change));
     }
     return row;

@@ -5,6 +5,7 @@
 #include "QtSettings.h"
 #include "QtText.h"
 #include "TFormWatch.h"
+#include "app/common/WindowMessageIds.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <QApplication>
@@ -96,7 +97,7 @@ void BackgroundCompanion::Start()
         icon_->setContextMenu(menu_.get());
         icon_->show();
     } else {
-        Log(platform::Rendered(platform::Said(platform::MessageId::WatchNoTray), texts_));
+        Log(platform::Rendered(platform::Said(WindowMessageId::WatchNoTray), texts_));
     }
     policy_.Start();
 }

@@ -5,6 +5,7 @@
 #include "MainThreadHandOver.h"
 #include "QtText.h"
 #include "app/common/EncodingChoices.h"
+#include "app/common/WindowMessageIds.h"
 #include "platform/FileOperations.h"
 #include "platform/FileUriList.h"
 
@@ -46,7 +47,7 @@ const QString kUriList = QStringLiteral("text/uri-list");
 TFormArchive::TFormArchive(const platform::Catalogue &texts, QWidget *parent) : QDialog(parent), FTexts(texts)
 {
     setObjectName(QStringLiteral("FormArchive"));
-    setWindowTitle(Text(platform::MessageId::ArchiveTitle, texts));
+    setWindowTitle(Text(WindowMessageId::ArchiveTitle, texts));
     setAcceptDrops(true);
     FHandOver = new MainThreadHandOver(this);
     BuildLayout(texts);
@@ -67,24 +68,24 @@ void TFormArchive::BuildLayout(const platform::Catalogue &texts)
     auto *column = new QVBoxLayout(this);
 
     auto *choices = new QHBoxLayout;
-    ButtonOpen = new QPushButton(Text(platform::MessageId::ArchiveOpen, texts), this);
+    ButtonOpen = new QPushButton(Text(WindowMessageId::ArchiveOpen, texts), this);
     ButtonOpen->setObjectName(QStringLiteral("ButtonOpenArchive"));
     choices->addWidget(ButtonOpen);
-    auto *encodingLabel = new QLabel(Text(platform::MessageId::ArchiveEncoding, texts), this);
+    auto *encodingLabel = new QLabel(Text(WindowMessageId::ArchiveEncoding, texts), this);
     choices->addWidget(encodingLabel);
     ComboEncoding = new QComboBox(this);
     ComboEncoding->setObjectName(QStringLiteral("ComboArchiveEncoding"));
     // Names are never left unread in an archive: the choices begin with 自動.
-    ComboEncoding->addItem(Text(platform::MessageId::ChoiceEncodingAuto, texts),
+    ComboEncoding->addItem(Text(WindowMessageId::ChoiceEncodingAuto, texts),
                            static_cast<uint>(kEncodingChoiceAuto));
     for (std::size_t choice = kEncodingChoiceAuto + 1; choice < EncodingChoiceCount(); ++choice)
         ComboEncoding->addItem(ToQString(EncodingLabel(*EncodingOfChoice(choice))), static_cast<uint>(choice));
     encodingLabel->setBuddy(ComboEncoding);
     choices->addWidget(ComboEncoding);
-    CheckKeepBoth = new QCheckBox(Text(platform::MessageId::ChoiceKeepBoth, texts), this);
+    CheckKeepBoth = new QCheckBox(Text(WindowMessageId::ChoiceKeepBoth, texts), this);
     CheckKeepBoth->setObjectName(QStringLiteral("CheckArchiveKeepBoth"));
     choices->addWidget(CheckKeepBoth);
-    CheckDropMac = new QCheckBox(Text(platform::MessageId::ArchiveDropMac, texts), this);
+    CheckDropMac = new QCheckBox(Text(WindowMessageId::ArchiveDropMac, texts), this);
     CheckDropMac->setObjectName(QStringLiteral("CheckDropMacMetadata"));
     choices->addWidget(CheckDropMac);
     choices->addStretch(1);
@@ -136,11 +137,11 @@ void TFormArchive::BuildLayout(const platform::Catalogue &texts)
         buttons->addWidget(made);
         return made;
     };
-    ButtonRepair = button(platform::MessageId::ArchiveRepair, "ButtonRepairArchive");
-    ButtonExtract = button(platform::MessageId::ArchiveExtract, "ButtonExtractArchive");
-    ButtonStop = button(platform::MessageId::ArchiveStop, "ButtonStopArchive");
-    ButtonUndo = button(platform::MessageId::ArchiveUndo, "ButtonUndoArchive");
-    ButtonClose = button(platform::MessageId::HistoryClose, "ButtonCloseArchive");
+    ButtonRepair = button(WindowMessageId::ArchiveRepair, "ButtonRepairArchive");
+    ButtonExtract = button(WindowMessageId::ArchiveExtract, "ButtonExtractArchive");
+    ButtonStop = button(WindowMessageId::ArchiveStop, "ButtonStopArchive");
+    ButtonUndo = button(WindowMessageId::ArchiveUndo, "ButtonUndoArchive");
+    ButtonClose = button(WindowMessageId::HistoryClose, "ButtonCloseArchive");
     column->addLayout(buttons);
 
     connect(ButtonOpen, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { ActionOpenExecute(); }); });
@@ -179,7 +180,7 @@ void TFormArchive::TakeChoices(const NameDecoding &decoding, bool keepBoth)
 
 void TFormArchive::ActionOpenExecute()
 {
-    QFileDialog dialog(this, ButtonOpen->text(), FFolderDialog, Text(platform::MessageId::ArchiveFilter, FTexts));
+    QFileDialog dialog(this, ButtonOpen->text(), FFolderDialog, Text(WindowMessageId::ArchiveFilter, FTexts));
     dialog.setObjectName(QStringLiteral("ArchiveFileDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

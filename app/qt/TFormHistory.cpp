@@ -2,6 +2,7 @@
 
 #include "HandlerBoundary.h"
 #include "QtText.h"
+#include "app/common/WindowMessageIds.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -23,7 +24,7 @@ QString Text(platform::MessageId id, const platform::Catalogue &texts)
 TFormHistory::TFormHistory(const platform::Catalogue &texts, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormHistory"));
-    setWindowTitle(Text(platform::MessageId::HistoryTitle, texts));
+    setWindowTitle(Text(WindowMessageId::HistoryTitle, texts));
     resize(760, 360);
     auto *column = new QVBoxLayout(this);
     RunList_ = new QTreeWidget(this);
@@ -40,10 +41,10 @@ TFormHistory::TFormHistory(const platform::Catalogue &texts, QWidget *parent) : 
     column->addWidget(RunList_);
 
     auto *buttons = new QDialogButtonBox(this);
-    UndoButton_ = buttons->addButton(Text(platform::MessageId::HistoryUndo, texts), QDialogButtonBox::AcceptRole);
+    UndoButton_ = buttons->addButton(Text(WindowMessageId::HistoryUndo, texts), QDialogButtonBox::AcceptRole);
     UndoButton_->setObjectName(QStringLiteral("UndoRun"));
     UndoButton_->setEnabled(false);
-    QPushButton *close = buttons->addButton(Text(platform::MessageId::HistoryClose, texts), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(Text(WindowMessageId::HistoryClose, texts), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("CloseHistory"));
     column->addWidget(buttons);
 

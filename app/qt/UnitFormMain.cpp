@@ -15,6 +15,7 @@
 #include "TFormHistory.h"
 #include "TFormWatch.h"
 #include "app/common/WatchedFolders.h"
+#include "app/common/WindowMessageIds.h"
 #include "model/Model.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -271,7 +272,7 @@ void TFormMain::AskAboutRecovery(const JournalRecord &cutOff) noexcept
         QMessageBox question(QMessageBox::Question, QStringLiteral("Velmora"),
                              ToQString(platform::Rendered(UnfinishedRunText(cutOff), FTexts)),
                              QMessageBox::NoButton, this);
-        question.setInformativeText(ToQString(FTexts.Template(platform::MessageId::RecoveryQuestion)));
+        question.setInformativeText(ToQString(FTexts.Template(WindowMessageId::RecoveryQuestion)));
         QPushButton *finish = question.addButton(tr("終わらせる"), QMessageBox::AcceptRole);
         QPushButton *undo = question.addButton(tr("元に戻す"), QMessageBox::DestructiveRole);
         question.addButton(tr("後で"), QMessageBox::RejectRole);

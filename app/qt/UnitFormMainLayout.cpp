@@ -10,6 +10,7 @@
 #include "app/common/ToolBarRules.h"
 #include "QtText.h"
 #include "UnitFormMain.h"
+#include "app/common/WindowMessageIds.h"
 #include "app/common/WindowPlan.h"
 
 #include <QAction>
@@ -174,9 +175,9 @@ void TFormMain::BuildLayout()
     ActionEncoding->setToolTip(tr("UTF-8 ではない名前を、どの文字コードの名前として読むかを選びます"));
     ActionUndo = Make<QAction>("ActionUndo", tr("元に戻す"), ActionList1);
     ActionUndo->setEnabled(false);
-    ActionHistory = Make<QAction>("ActionHistory", ToQString(FTexts.Template(platform::MessageId::HistoryMenu)),
+    ActionHistory = Make<QAction>("ActionHistory", ToQString(FTexts.Template(WindowMessageId::HistoryMenu)),
                                   ActionList1);
-    ActionArchives = Make<QAction>("ActionArchives", ToQString(FTexts.Template(platform::MessageId::ArchiveMenu)),
+    ActionArchives = Make<QAction>("ActionArchives", ToQString(FTexts.Template(WindowMessageId::ArchiveMenu)),
                                    ActionList1);
     ActionOpenJournals = Make<QAction>("ActionOpenJournals", tr("実行記録のフォルダーを開く"), ActionList1);
     ActionFixMojibake = Make<QAction>("ActionFixMojibake", tr("文字化けを直す"), ActionList1);

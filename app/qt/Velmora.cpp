@@ -3,6 +3,7 @@
 #include "SingleInstance.h"
 #include "Translations.h"
 #include "UnitFormMain.h"
+#include "app/common/WindowMessageIds.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ int TextOption(int argc, char *argv[], const std::string &argument)
     velmora::InstallCatalogue(texts);
     const velmora::QtCatalogue catalogue;
     using velmora::platform::MessageId;
-    const QByteArray usage = QString::fromStdU16String(catalogue.Template(MessageId::WindowUsage)).toUtf8();
+    const QByteArray usage = QString::fromStdU16String(catalogue.Template(velmora::WindowMessageId::WindowUsage)).toUtf8();
     if (argument == "--version") {
         std::printf("velmora %s\n", VELMORA_VERSION);
         return 0;
@@ -134,7 +135,7 @@ void TellRefusedFolder(const QString &folder)
         return;
     const velmora::QtCatalogue texts;
     const std::u16string said = velmora::platform::Rendered(
-        velmora::platform::Said(velmora::platform::MessageId::InstanceFolderRefused,
+        velmora::platform::Said(velmora::WindowMessageId::InstanceFolderRefused,
                                 {velmora::platform::Verbatim(velmora::platform::ForDisplay(
                                     velmora::platform::FromFileSystemPath(QFile::encodeName(folder).toStdString())))}),
         texts);

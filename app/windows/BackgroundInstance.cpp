@@ -5,6 +5,7 @@
 #include "SecondStart.h"
 #include "TFormWatch.h"
 #include "StringIds.h"
+#include "app/common/WindowMessageIds.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
 
@@ -183,7 +184,7 @@ void TBackground::ShowIcon()
         ::SetTimer(FHandle, kIconTimer, kIconRetryMs, nullptr);
     } else {
         ::KillTimer(FHandle, kIconTimer);
-        Log(platform::Rendered(platform::Said(MessageId::WatchNoTray), FTexts));
+        Log(platform::Rendered(platform::Said(WindowMessageId::WatchNoTray), FTexts));
     }
 }
 

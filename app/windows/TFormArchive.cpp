@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "FileDialogs.h"
 #include "app/common/EncodingChoices.h"
+#include "app/common/WindowMessageIds.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -41,7 +42,7 @@ std::unique_ptr<TFormArchive> TFormArchive::Create(HINSTANCE instance, HWND owne
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClass;
     ::RegisterClassExW(&windowClass);
-    const std::wstring title = Wide(texts.Template(platform::MessageId::ArchiveTitle));
+    const std::wstring title = Wide(texts.Template(WindowMessageId::ArchiveTitle));
     form->FHandle = ::CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kClass, title.c_str(),
                                       WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 520, owner, nullptr,
                                       instance, form.get());
@@ -78,17 +79,17 @@ void TFormArchive::Build()
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), FInstance, nullptr);
     };
     const auto text = [this](platform::MessageId id) { return Wide(FTexts.Template(id)); };
-    make(WC_BUTTONW, text(platform::MessageId::ArchiveOpen), WS_TABSTOP | BS_PUSHBUTTON, ButtonOpen);
+    make(WC_BUTTONW, text(WindowMessageId::ArchiveOpen), WS_TABSTOP | BS_PUSHBUTTON, ButtonOpen);
     const HWND encoding = make(WC_COMBOBOXW, {}, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, ComboEncoding);
     ::SendMessageW(encoding, CB_ADDSTRING, 0,
-                   reinterpret_cast<LPARAM>(text(platform::MessageId::ChoiceEncodingAuto).c_str()));
+                   reinterpret_cast<LPARAM>(text(WindowMessageId::ChoiceEncodingAuto).c_str()));
     for (std::size_t choice = kEncodingChoiceAuto + 1; choice < EncodingChoiceCount(); ++choice) {
         const std::wstring label = Wide(EncodingLabel(*EncodingOfChoice(choice)));
         ::SendMessageW(encoding, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
     }
     ::SendMessageW(encoding, CB_SETCURSEL, 0, 0);
-    make(WC_BUTTONW, text(platform::MessageId::ChoiceKeepBoth), WS_TABSTOP | BS_AUTOCHECKBOX, CheckKeepBoth);
-    make(WC_BUTTONW, text(platform::MessageId::ArchiveDropMac), WS_TABSTOP | BS_AUTOCHECKBOX, CheckDropMac);
+    make(WC_BUTTONW, text(WindowMessageId::ChoiceKeepBoth), WS_TABSTOP | BS_AUTOCHECKBOX, CheckKeepBoth);
+    make(WC_BUTTONW, text(WindowMessageId::ArchiveDropMac), WS_TABSTOP | BS_AUTOCHECKBOX, CheckDropMac);
     const HWND grid = make(WC_LISTVIEWW, {}, WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, GridArchive,
                            WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(grid, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
@@ -106,11 +107,11 @@ void TFormArchive::Build()
     ::ShowWindow(progress, SW_HIDE);
     make(WC_EDITW, {}, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, MemoArchiveLog,
          WS_EX_CLIENTEDGE);
-    make(WC_BUTTONW, text(platform::MessageId::ArchiveRepair), WS_TABSTOP | BS_PUSHBUTTON, ButtonRepair);
-    make(WC_BUTTONW, text(platform::MessageId::ArchiveExtract), WS_TABSTOP | BS_PUSHBUTTON, ButtonExtract);
-    make(WC_BUTTONW, text(platform::MessageId::ArchiveStop), WS_TABSTOP | BS_PUSHBUTTON, ButtonStop);
-    make(WC_BUTTONW, text(platform::MessageId::ArchiveUndo), WS_TABSTOP | BS_PUSHBUTTON, ButtonUndo);
-    make(WC_BUTTONW, text(platform::MessageId::HistoryClose), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
+    make(WC_BUTTONW, text(WindowMessageId::ArchiveRepair), WS_TABSTOP | BS_PUSHBUTTON, ButtonRepair);
+    make(WC_BUTTONW, text(WindowMessageId::ArchiveExtract), WS_TABSTOP | BS_PUSHBUTTON, ButtonExtract);
+    make(WC_BUTTONW, text(WindowMessageId::ArchiveStop), WS_TABSTOP | BS_PUSHBUTTON, ButtonStop);
+    make(WC_BUTTONW, text(WindowMessageId::ArchiveUndo), WS_TABSTOP | BS_PUSHBUTTON, ButtonUndo);
+    make(WC_BUTTONW, text(WindowMessageId::HistoryClose), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -196,7 +197,7 @@ void TFormArchive::ShowButtons()
 void TFormArchive::ActionOpenExecute()
 {
     const std::optional<std::vector<std::u16string>> chosen =
-        ChooseArchives(FHandle, FTexts.Template(platform::MessageId::ArchiveFilter), FLastChosen);
+        ChooseArchives(FHandle, FTexts.Template(WindowMessageId::ArchiveFilter), FLastChosen);
     if (!chosen || chosen->empty())
         return;
     FLastChosen = chosen->front();

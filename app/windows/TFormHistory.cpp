@@ -2,6 +2,7 @@
 
 #include "ErrorBox.h"
 #include "Windowing.h"
+#include "app/common/WindowMessageIds.h"
 
 #include <commctrl.h>
 
@@ -31,7 +32,7 @@ std::unique_ptr<TFormHistory> TFormHistory::Create(HINSTANCE instance, HWND owne
     windowClass.lpszClassName = kClass;
     ::RegisterClassExW(&windowClass);
     form->FOwner = owner;
-    const std::wstring title = Wide(texts.Template(platform::MessageId::HistoryTitle));
+    const std::wstring title = Wide(texts.Template(WindowMessageId::HistoryTitle));
     form->FHandle = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClass, title.c_str(),
                                       WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 800, 420,
                                       owner, nullptr, instance, form.get());
@@ -75,10 +76,10 @@ void TFormHistory::Build(const platform::Catalogue &texts)
         column.pszText = const_cast<wchar_t *>(title.c_str());
         ListView_InsertColumn(list, at, &column);
     }
-    const HWND undo = make(L"BUTTON", Wide(texts.Template(platform::MessageId::HistoryUndo)),
+    const HWND undo = make(L"BUTTON", Wide(texts.Template(WindowMessageId::HistoryUndo)),
                            WS_TABSTOP | BS_PUSHBUTTON, 452, 332, 200, 28, UndoRun);
     ::EnableWindow(undo, FALSE);
-    make(L"BUTTON", Wide(texts.Template(platform::MessageId::HistoryClose)), WS_TABSTOP | BS_PUSHBUTTON, 662, 332, 110,
+    make(L"BUTTON", Wide(texts.Template(WindowMessageId::HistoryClose)), WS_TABSTOP | BS_PUSHBUTTON, 662, 332, 110,
          28, IDCANCEL);
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;

@@ -15,6 +15,7 @@
 #include "app/common/GridCells.h"
 #include "app/common/GridOrder.h"
 #include "app/common/RecoveryText.h"
+#include "app/common/WindowMessageIds.h"
 #include "platform/Exceptions.h"
 
 #include <commctrl.h>
@@ -102,7 +103,7 @@ void TFormMain::OfferRecovery()
 void TFormMain::AskAboutRecovery(const JournalRecord &cutOff)
 {
     const std::u16string said = platform::Rendered(UnfinishedRunText(cutOff), FTexts);
-    const std::u16string text = said + u"\n\n" + FTexts.Template(platform::MessageId::RecoveryQuestion) + u"\n"
+    const std::u16string text = said + u"\n\n" + FTexts.Template(WindowMessageId::RecoveryQuestion) + u"\n"
                                 + LoadText(IDS_RECOVERY_BUTTONS);
     const int answer = ::MessageBoxW(FHandle, Wide(text).c_str(), L"Velmora", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDYES)
@@ -406,7 +407,7 @@ void TFormMain::GridFileContextMenu(POINT screen)
             break;
         case plan::GridMenuItem::History:
             ::AppendMenuW(menu, MF_STRING, ActionHistory,
-                          Wide(FTexts.Template(platform::MessageId::HistoryMenu)).c_str());
+                          Wide(FTexts.Template(WindowMessageId::HistoryMenu)).c_str());
             break;
         case plan::GridMenuItem::OpenJournals:
             ::AppendMenuW(menu, MF_STRING, ActionOpenJournals, LoadWideText(IDS_OPEN_JOURNALS).c_str());
@@ -416,7 +417,7 @@ void TFormMain::GridFileContextMenu(POINT screen)
             break;
         case plan::GridMenuItem::Archives:
             ::AppendMenuW(menu, MF_STRING, ActionArchives,
-                          Wide(FTexts.Template(platform::MessageId::ArchiveMenu)).c_str());
+                          Wide(FTexts.Template(WindowMessageId::ArchiveMenu)).c_str());
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include "StringTable.h"
 #include "UnitFormMain.h"
 #include "Windowing.h"
+#include "app/common/WindowMessageIds.h"
 #include "platform/AbsolutePath.h"
 #include "platform/Message.h"
 
@@ -52,7 +53,7 @@ CommandLine Read()
         } else if (argument == u"--watched-folders") {
             line.watchedFolders = true;
         } else {
-            std::u16string text = texts.Template(MessageId::WindowUsage);
+            std::u16string text = texts.Template(velmora::WindowMessageId::WindowUsage);
             UINT icon = MB_ICONINFORMATION;
             line.exitWith = 0;
             if (argument == u"--version") {

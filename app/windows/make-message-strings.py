@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the string tables of the core's messages for the Windows programs,
 one a language, from the texts the other programs read: each message's
-number (platform/MessageIds.def), its source text (app/common/MessageSourceText.cpp)
-and its translation (app/qt/translations/velmora_<language>.ts). A message
+number (platform/MessageIds.def, app/common/WindowMessageIds.def), its
+source text (app/common/MessageSourceText.cpp) and its translation (app/qt/translations/velmora_<language>.ts). A message
 without a finished translation stops the build: it would show as "#<id>".
 
   make-message-strings.py <source folder> <output folder>
@@ -20,10 +20,20 @@ LANGUAGES = {
 }
 
 
+ID_LISTS = [("platform", "MessageIds.def"), ("app", "common", "WindowMessageIds.def")]
+
+
 def message_numbers(root):
-    text = open(os.path.join(root, "platform", "MessageIds.def"), encoding="utf-8").read()
-    lines = re.finditer(r"^VELMORA_MESSAGE\((\w+),\s*(\d+),\s*\d+\)", text, re.M)
-    return {m.group(1): int(m.group(2)) for m in lines}
+    """Each id's number, the core's and the windows' own: one range of numbers."""
+    numbers = {}
+    for parts in ID_LISTS:
+        text = open(os.path.join(root, *parts), encoding="utf-8").read()
+        lines = re.finditer(r"^VELMORA_MESSAGE\((\w+),\s*(\d+),\s*\d+\)", text, re.M)
+        for m in lines:
+            if m.group(1) in numbers:
+                sys.exit(f"{m.group(1)} is listed twice in {' and '.join('/'.join(p) for p in ID_LISTS)}")
+            numbers[m.group(1)] = int(m.group(2))
+    return numbers
 
 
 def c_string(literals):
@@ -35,8 +45,11 @@ def c_string(literals):
 
 def source_texts(root):
     text = open(os.path.join(root, "app", "common", "MessageSourceText.cpp"), encoding="utf-8").read()
-    pattern = r'case MessageId::(\w+):\s*return\s+QT_TRANSLATE_NOOP\("Message",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\);'
-    return {m.group(1): c_string(m.group(2)) for m in re.finditer(pattern, text)}
+    literals = r'QT_TRANSLATE_NOOP\("Message",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)'
+    # The core's texts in a switch, the windows' own in a table.
+    core = r'case MessageId::(\w+):\s*return\s+' + literals + ';'
+    window = r'\{WindowMessageId::(\w+),\s*' + literals + r'\}'
+    return {m.group(1): c_string(m.group(2)) for pattern in (core, window) for m in re.finditer(pattern, text)}
 
 
 def translations(root, language):
@@ -62,11 +75,11 @@ def main():
     root, out = sys.argv[1], sys.argv[2]
     numbers = message_numbers(root)
     if not numbers:
-        sys.exit("no VELMORA_MESSAGE line in platform/MessageIds.def")
+        sys.exit("no VELMORA_MESSAGE line in the lists of ids")
     taken = {}
     for name, number in numbers.items():
         if number in taken:
-            sys.exit(f"MessageIds.def gives {number} to both {taken[number]} and {name}")
+            sys.exit(f"the lists of ids give {number} to both {taken[number]} and {name}")
         taken[number] = name
     sources = source_texts(root)
     unsaid = sorted(set(numbers) - set(sources))

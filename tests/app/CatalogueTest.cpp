@@ -119,7 +119,7 @@ private slots:
     void everyMessageHasItsText()
     {
         const QtCatalogue texts;
-        for (const MessageId id : platform::kCatalogueIds) {
+        for (const MessageId id : test::EveryMessageId()) {
             const QString name = QString::fromStdU16String(test::NameOf(id));
             const QString text = QString::fromStdU16String(texts.Template(id));
             QVERIFY2(!text.isEmpty() && text != QStringLiteral("%1"), qPrintable(name));
@@ -145,12 +145,12 @@ private slots:
         QFETCH(QString, language);
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral("velmora_") + language, QStringLiteral(":/i18n")));
-        for (const MessageId id : platform::kCatalogueIds) {
+        for (const MessageId id : test::EveryMessageId()) {
             const char *source = MessageSourceText(id);
             QVERIFY2(!translator.translate("Message", source).isEmpty(), source);
         }
         const std::vector<SourceText> sources = SourcesOfTheCatalogues();
-        QVERIFY(sources.size() > std::size(platform::kCatalogueIds));
+        QVERIFY(sources.size() > test::EveryMessageId().size());
         for (const SourceText &text : sources) {
             const QString translated = translator.translate(text.context.toUtf8().constData(),
                                                             text.source.toUtf8().constData());
@@ -198,8 +198,8 @@ private slots:
             QVERIFY2(!text.isEmpty(), qPrintable(id));
             core += id.startsWith(QLatin1String("IDS_")) ? 0U : 1U;
         }
-        QCOMPARE(core, std::size(platform::kCatalogueIds));
-        for (const MessageId id : platform::kCatalogueIds) {
+        QCOMPARE(core, test::EveryMessageId().size());
+        for (const MessageId id : test::EveryMessageId()) {
             const auto found = table.find(QString::number(static_cast<int>(id)));
             QVERIFY2(found != table.end(), qPrintable(QString::fromStdU16String(test::NameOf(id))));
             QCOMPARE(found->second, translator.translate("Message", MessageSourceText(id)));
@@ -222,7 +222,7 @@ private slots:
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral("velmora_") + language, QStringLiteral(":/i18n")));
         const cli::MoCatalogue commandLine(cli::BuiltInCatalogue(language.toStdString()));
-        for (const MessageId id : platform::kCatalogueIds) {
+        for (const MessageId id : test::EveryMessageId()) {
             const char *source = MessageSourceText(id);
             QCOMPARE(QString::fromStdU16String(commandLine.Template(id)), translator.translate("Message", source));
         }

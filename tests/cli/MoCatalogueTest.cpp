@@ -6,6 +6,7 @@
 #include "app/cli/MoCatalogue.h"
 #include "app/common/MessageSourceText.h"
 #include "platform/Utf16.h"
+#include "support/Messages.h"
 #ifndef _WIN32
 #include "app/cli/BuiltInCatalogues.h"
 #endif
@@ -129,7 +130,7 @@ TEST(MoCatalogue, TheBuiltInCataloguesHoldEveryMessage)
     for (const char *language : {"en", "ko"}) {
         const MoCatalogue catalogue(BuiltInCatalogue(language));
         ASSERT_FALSE(BuiltInCatalogue(language).empty()) << language;
-        for (const MessageId id : platform::kCatalogueIds) {
+        for (const MessageId id : test::EveryMessageId()) {
             const std::string source = MessageSourceText(id);
             const std::string_view translated = catalogue.Find(MessageKey(id));
             EXPECT_FALSE(translated.empty()) << language << ' ' << source;

@@ -65,8 +65,8 @@ TEST(Message, WhatAnArgumentBringsIsNotReadAgain)
 
 TEST(Message, AMissingArgumentLeavesNothingAndAStrayPercentStays)
 {
-    const Table table({{MessageId::Refusal, u"%1: %2 %"}, {MessageId::LeftBehind, u"%9%1%"}});
-    EXPECT_EQ(Rendered(Said(MessageId::Refusal, {Verbatim(u"why")}), table), u"why:  %");
+    const Table table({{MessageId::JournalCannotBegin, u"%1: %2 %"}, {MessageId::LeftBehind, u"%9%1%"}});
+    EXPECT_EQ(Rendered(Said(MessageId::JournalCannotBegin, {Verbatim(u"why")}), table), u"why:  %");
     EXPECT_EQ(Rendered(Said(MessageId::LeftBehind, {Verbatim(u"x")}), table), u"x%");
     EXPECT_EQ(Rendered(Verbatim(u"as it came %1"), table), u"as it came %1");
 }
@@ -83,7 +83,7 @@ TEST(Message, FollowedByDropsAnEmptyTail)
 TEST(Message, EveryIdHasItsOwnNameInTheTests)
 {
     std::set<std::u16string> names;
-    for (const MessageId id : kCatalogueIds) {
+    for (const MessageId id : test::EveryMessageId()) {
         const std::u16string name = test::NameOf(id);
         EXPECT_FALSE(name.starts_with(u"Unknown")) << static_cast<int>(id);
         EXPECT_TRUE(names.insert(name).second) << test::Escaped(name);

@@ -16,10 +16,13 @@ struct Spelling {
     int arguments;
 };
 
-// Each id by the name the code gives it, from the same list as the enum.
+// Each id by the name the code gives it, from the same lists as the ids:
+// the core's and the windows' own.
 constexpr Spelling kSpellings[] = {
 #define VELMORA_MESSAGE(name, number, arguments) {MessageId::name, u"" #name, arguments},
 #include "platform/MessageIds.def"
+#define VELMORA_MESSAGE(name, number, arguments) {MessageId{number}, u"" #name, arguments},
+#include "app/common/WindowMessageIds.def"
 };
 
 const Spelling *SpellingOf(MessageId id)
@@ -32,6 +35,14 @@ const Spelling *SpellingOf(MessageId id)
 }
 
 } // namespace
+
+std::vector<MessageId> EveryMessageId()
+{
+    std::vector<MessageId> ids;
+    for (const Spelling &spelling : kSpellings)
+        ids.push_back(spelling.id);
+    return ids;
+}
 
 std::u16string NameOf(MessageId id)
 {

@@ -6,8 +6,13 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::test {
+
+// Every id that has a text: the core's (platform/MessageIds.def) and the
+// windows' own (app/common/WindowMessageIds.def).
+std::vector<platform::MessageId> EveryMessageId();
 
 // The name of an id as the code spells it ("FileNotFound").
 std::u16string NameOf(platform::MessageId id);

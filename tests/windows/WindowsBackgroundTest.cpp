@@ -3,6 +3,7 @@
 // into a watched folder, its icon's menu lists the folder, a second start
 // makes no second instance, and the dialog sets and removes the Run value.
 #include "app/windows/BackgroundInstance.h"
+#include "app/common/WindowMessageIds.h"
 #include "app/windows/ErrorBox.h"
 #include "platform/Exceptions.h"
 #include "app/windows/RegistrySettings.h"
@@ -226,7 +227,7 @@ TEST_F(WindowsBackground, RenamesWhatArrivesAndItsMenuListsTheFolder)
     EXPECT_FALSE(Exists(folder + u"\\" + kDecomposed + u".txt"));
     // One line for the batch, after it has settled.
     const std::u16string told = platform::Rendered(
-        platform::Said(platform::MessageId::WatchBatchDone, {platform::Count(1)}), StringTableCatalogue());
+        platform::Said(WindowMessageId::WatchBatchDone, {platform::Count(1)}), StringTableCatalogue());
     ASSERT_TRUE(PumpUntil([&] {
         const std::vector<std::u16string> lines = background->LogLines();
         return std::find(lines.begin(), lines.end(), told) != lines.end();

@@ -228,7 +228,7 @@ TEST_F(WindowsForm, SpeaksTheUsersLanguage)
 TEST(WindowsStringTable, HoldsEveryMessageOfTheCore)
 {
     const StringTableCatalogue texts;
-    for (const platform::MessageId id : platform::kCatalogueIds) {
+    for (const platform::MessageId id : test::EveryMessageId()) {
         const std::u16string text = texts.Template(id);
         EXPECT_FALSE(text.empty() || text.starts_with(u"#")) << Escaped(test::NameOf(id));
         const std::u16string spelled = test::SpellingCatalogue().Template(id);
@@ -247,7 +247,7 @@ TEST(WindowsStringTable, HoldsEveryMessageOfTheCore)
 TEST(WindowsStringTable, EveryLanguageHoldsEveryText)
 {
     std::vector<UINT> ids;
-    for (const platform::MessageId id : platform::kCatalogueIds)
+    for (const platform::MessageId id : test::EveryMessageId())
         ids.push_back(static_cast<UINT>(id));
     for (UINT id = IDS_SELECT_FILE; id <= IDS_RECOVERY_BUTTONS; ++id)
         ids.push_back(id);
