@@ -335,18 +335,44 @@ void ArchiveSession::Clear()
     ShowRows();
 }
 
+// On the worker's thread: the archives read as they are now, then handed
+// to the window's thread to join the list, or (`replace`) to become it.
+void ArchiveSession::ListAgain(const std::vector<std::u16string> &paths, const NameDecoding &decoding,
+                               TwinChoice twins, bool replace)
+{
+    auto listed = std::make_shared<Listing>();
+    auto refused = std::make_shared<std::vector<Message>>();
+    ListAll(paths, decoding, twins, *listed, *refused);
+    PostRetrying(mainThread_, [&] {
+        return [this, listed, refused, replace] { Listed(listed, refused, replace); };
+    });
+}
+
+// On the worker's thread: how one archive's repair or extraction ended, for
+// the log and the progress bar; a repair's journal, for 元に戻す.
+void ArchiveSession::PostOutcome(const Message &said, bool failed, int done, const std::u16string &journal)
+{
+    PostRetrying(mainThread_, [&] {
+        return [this, said, failed, done, journal] {
+            if (failed) {
+                view_.AppendArchiveLog(Rendered(ErrorLine(said, u""), texts_));
+            } else {
+                Log(said);
+                if (!journal.empty())
+                    repairs_.push_back(journal);
+            }
+            view_.ShowArchiveProgress(done, -1);
+        };
+    });
+}
+
 void ArchiveSession::StartListing(std::vector<std::u16string> paths, bool replace)
 {
     SetWorking(true);
     try {
         worker_ = std::make_unique<OwnedThread>();
         worker_->Start([this, paths = std::move(paths), decoding = decoding_, twins = twins_, replace] {
-            auto listed = std::make_shared<Listing>();
-            auto refused = std::make_shared<std::vector<Message>>();
-            ListAll(paths, decoding, twins, *listed, *refused);
-            PostRetrying(mainThread_, [&] {
-                return [this, listed, refused, replace] { Listed(listed, refused, replace); };
-            });
+            ListAgain(paths, decoding, twins, replace);
         });
     } catch (...) {
         SetWorking(false);
@@ -407,27 +433,11 @@ void ArchiveSession::Repair()
                                          : platform::Said(MessageId::ZipNotRepaired,
                                                           {platform::Verbatim(listed->path), outcome.failure});
                 ++done;
-                PostRetrying(mainThread_, [&] {
-                    return [this, said, failed = !outcome.failure.Empty(), journal = outcome.journal, done] {
-                        if (failed) {
-                            view_.AppendArchiveLog(Rendered(ErrorLine(said, u""), texts_));
-                        } else {
-                            Log(said);
-                            repairs_.push_back(journal);
-                        }
-                        view_.ShowArchiveProgress(done, -1);
-                    };
-                });
+                PostOutcome(said, !outcome.failure.Empty(), done, outcome.journal);
             }
             if (journals)
                 PruneJournals(*journals);
-            // What the archives are now, as the user will see them.
-            auto listed = std::make_shared<Listing>();
-            auto refused = std::make_shared<std::vector<Message>>();
-            ListAll(paths, decoding, twins, *listed, *refused);
-            PostRetrying(mainThread_, [&] {
-                return [this, listed, refused] { Listed(listed, refused, true); };
-            });
+            ListAgain(paths, decoding, twins);
         });
     } catch (...) {
         SetWorking(false);
@@ -517,24 +527,11 @@ void ArchiveSession::Extract()
                                   : ExtractedMessage(listed->path, outcome, log.dropped);
                 }
                 ++done;
-                PostRetrying(mainThread_, [&] {
-                    return [this, said, failed, done] {
-                        if (failed)
-                            view_.AppendArchiveLog(Rendered(ErrorLine(said, u""), texts_));
-                        else
-                            Log(said);
-                        view_.ShowArchiveProgress(done, -1);
-                    };
-                });
+                PostOutcome(said, failed, done, {});
             }
             if (journals)
                 PruneJournals(*journals);
-            auto listed = std::make_shared<Listing>();
-            auto refused = std::make_shared<std::vector<Message>>();
-            ListAll(paths, decoding, twins, *listed, *refused);
-            PostRetrying(mainThread_, [&] {
-                return [this, listed, refused] { Listed(listed, refused, true); };
-            });
+            ListAgain(paths, decoding, twins);
         });
     } catch (...) {
         SetWorking(false);

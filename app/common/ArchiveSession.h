@@ -135,6 +135,9 @@ private:
     static bool Reopen(archive::ListedArchive &listed);
     static void ListAll(const std::vector<std::u16string> &paths, const NameDecoding &decoding, TwinChoice twins,
                         Listing &listed, std::vector<platform::Message> &refused);
+    void ListAgain(const std::vector<std::u16string> &paths, const NameDecoding &decoding, TwinChoice twins,
+                   bool replace = true);
+    void PostOutcome(const platform::Message &said, bool failed, int done, const std::u16string &journal);
     void StartListing(std::vector<std::u16string> paths, bool replace);
     void Listed(std::shared_ptr<Listing> listed, std::shared_ptr<std::vector<platform::Message>> refused,
                 bool replace);

@@ -28,6 +28,15 @@ void Check(HRESULT result)
         throw platform::EInOutError(platform::SystemErrorText(static_cast<int>(HRESULT_CODE(result))));
 }
 
+// The dialog opens in `folder`, when it is there.
+void OpenAt(IFileOpenDialog &dialog, const std::u16string &folder)
+{
+    Com<IShellItem> item;
+    if (SUCCEEDED(::SHCreateItemFromParsingName(reinterpret_cast<const wchar_t *>(folder.c_str()), nullptr,
+                                                IID_PPV_ARGS(&item.pointer))))
+        dialog.SetFolder(item.pointer);
+}
+
 // `lastFolder`: the folder to open at; `lastChosen`: a file to offer again,
 // in the folder it is in.
 std::optional<std::u16string> Show(HWND owner, FILEOPENDIALOGOPTIONS extra, const std::u16string &title,
@@ -43,21 +52,13 @@ std::optional<std::u16string> Show(HWND owner, FILEOPENDIALOGOPTIONS extra, cons
     if (!lastChosen.empty()) {
         const std::size_t slash = lastChosen.find_last_of(u"\\/");
         if (slash != std::u16string::npos) {
-            const std::u16string folder = lastChosen.substr(0, slash + 1);
-            Com<IShellItem> item;
-            if (SUCCEEDED(::SHCreateItemFromParsingName(reinterpret_cast<const wchar_t *>(folder.c_str()), nullptr,
-                                                        IID_PPV_ARGS(&item.pointer))))
-                dialog->SetFolder(item.pointer);
+            OpenAt(*dialog.pointer, lastChosen.substr(0, slash + 1));
             const std::u16string name = lastChosen.substr(slash + 1);
             dialog->SetFileName(reinterpret_cast<const wchar_t *>(name.c_str()));
         }
     }
-    if (!lastFolder.empty()) {
-        Com<IShellItem> item;
-        if (SUCCEEDED(::SHCreateItemFromParsingName(reinterpret_cast<const wchar_t *>(lastFolder.c_str()), nullptr,
-                                                    IID_PPV_ARGS(&item.pointer))))
-            dialog->SetFolder(item.pointer);
-    }
+    if (!lastFolder.empty())
+        OpenAt(*dialog.pointer, lastFolder);
     const HRESULT shown = dialog->Show(owner);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
         return std::nullopt;
@@ -90,13 +91,8 @@ std::optional<std::vector<std::u16string>> ChooseArchives(HWND owner, const std:
     const std::wstring label(filter.begin(), filter.end());
     const COMDLG_FILTERSPEC types[] = {{label.c_str(), L"*.zip"}};
     Check(dialog->SetFileTypes(1, types));
-    if (const std::size_t slash = lastChosen.find_last_of(u"\\/"); slash != std::u16string::npos) {
-        const std::u16string folder = lastChosen.substr(0, slash + 1);
-        Com<IShellItem> item;
-        if (SUCCEEDED(::SHCreateItemFromParsingName(reinterpret_cast<const wchar_t *>(folder.c_str()), nullptr,
-                                                    IID_PPV_ARGS(&item.pointer))))
-            dialog->SetFolder(item.pointer);
-    }
+    if (const std::size_t slash = lastChosen.find_last_of(u"\\/"); slash != std::u16string::npos)
+        OpenAt(*dialog.pointer, lastChosen.substr(0, slash + 1));
     const HRESULT shown = dialog->Show(owner);
     if (shown == HRESULT_FROM_WIN32(ERROR_CANCELLED))
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "support/Program.h"
 #include "support/QtFiles.h"
 #include "support/ZipBuilder.h"
+#include "support/ZipSamples.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,12 +26,6 @@ using namespace velmora::test::qt;
 
 namespace {
 
-// "が" decomposed and "資料", as the Finder writes them: UTF-8 without the flag.
-const std::string kDecomposedGa = "\xE3\x81\x8B\xE3\x82\x99";
-const std::string kShiryo = "\xE8\xB3\x87\xE6\x96\x99";
-// "見積" and "資料" in CP932, as Japanese Windows writes them.
-const std::string kMitsumoriCp932 = "\x8C\xA9\x90\xCF";
-const std::string kShiryoCp932 = "\x8E\x91\x97\xBF";
 
 QByteArray FinderZip()
 {

@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "support/Utf.h"
 #include "support/ZipBuilder.h"
+#include "support/ZipSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,16 @@ namespace velmora {
 namespace {
 
 using test::BuildZip;
+using test::kComposedGa;
+using test::kDecomposedGa;
+using test::kMitsumoriCp932;
+using test::kShiryo;
+using test::kShiryoCp932;
 using test::DraggedData;
 using test::Names;
 using test::TempDir;
 using test::U16;
 
-// "が" decomposed and "資料", as the Finder writes them: UTF-8 without the flag.
-const std::string kDecomposedGa = "\xE3\x81\x8B\xE3\x82\x99";
-const std::string kComposedGa = "\xE3\x81\x8C";
-const std::string kShiryo = "\xE8\xB3\x87\xE6\x96\x99";
-// "見積" and "資料" in CP932, as Japanese Windows writes them.
-const std::string kMitsumoriCp932 = "\x8C\xA9\x90\xCF";
-const std::string kShiryoCp932 = "\x8E\x91\x97\xBF";
 
 std::string FinderZip()
 {
