@@ -4,6 +4,7 @@
 #include "JournalFor.h"
 #include "RenameFileList.h"
 #include "TreeScan.h"
+#include "platform/AbsolutePath.h"
 #include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
@@ -114,7 +115,7 @@ struct TreeKeeper::Deferred {
 TreeKeeper::TreeKeeper(KeeperSettings settings, WatchHost &host, platform::FolderWatch &watch,
                        const WatchClock &clock, const std::atomic<bool> &stop)
     : settings_(std::move(settings)), host_(host), watch_(watch), clock_(clock), stop_(stop),
-      excluded_(settings_.exclude)
+      excluded_(settings_.exclude), startedIn_(platform::CurrentFolder())
 {
 }
 
@@ -363,7 +364,9 @@ bool TreeKeeper::LearnUndone()
 // alone (said once). Any other object there, and it is ours again.
 bool TreeKeeper::LeftAsUndone(const TRenameFile &entry)
 {
-    const auto undone = undone_.find(entry.SourceName());
+    // The journals name each path from the root of the file system; a
+    // root given relative is looked up as they name it.
+    const auto undone = undone_.find(platform::MadeAbsolute(entry.SourceName(), startedIn_));
     if (undone == undone_.end())
         return false;
     if (!entry.Listed() || entry.Listed()->object != undone->second) {

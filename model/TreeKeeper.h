@@ -136,6 +136,8 @@ private:
     const WatchClock &clock_;
     const std::atomic<bool> &stop_;
     const NameExclusions excluded_;
+    // The folder the watch was started in: where its relative roots are.
+    const std::u16string startedIn_;
     WatchedRoots roots_;
     // Roots gone away, or left unwatched by the limit: looked for again.
     std::set<std::u16string> missing_;
@@ -151,7 +153,8 @@ private:
     // Names the watch gave lately: their arrival is its own doing.
     std::unordered_set<std::u16string> ownNames_;
     // The journals read for what undos took back, as they were then, and
-    // the names taken back: what each names.
+    // the names taken back (as the journals name them, absolute): what
+    // each names.
     std::map<std::u16string, platform::ObjectFingerprint> journalsSeen_;
     std::map<std::u16string, platform::ObjectIdentity> undone_;
     std::set<std::u16string> toldUndone_;

@@ -104,7 +104,8 @@ bool Eventually(const std::function<bool()> &done, std::chrono::milliseconds lim
 // of its own on which it says when it watches.
 class Watcher {
 public:
-    explicit Watcher(const std::vector<std::string> &arguments)
+    // Started in `folder` when one is given (a root given relative to it).
+    explicit Watcher(const std::vector<std::string> &arguments, const std::string &folder = {})
     {
         notify_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -126,6 +127,8 @@ public:
                 argv.push_back(const_cast<char *>(argument.c_str()));
             argv.push_back(nullptr);
             ::setenv("NOTIFY_SOCKET", name.c_str(), 1);
+            if (!folder.empty() && ::chdir(folder.c_str()) != 0)
+                ::_exit(126);
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
             ::close(out[0]);
@@ -571,6 +574,28 @@ TEST_F(CliWatch, AnUndoWhileTheWatchRunsIsLeftAsItIs)
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
     const test::ProgramRun runs = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--list-runs", u"--json"});
     EXPECT_NE(runs.out.find("\"state\":\"undone\""), std::string::npos) << runs.out;
+}
+
+// A root given relative to the folder the watch was started in: the
+// journals name the undone names from the root of the file system, and
+// they are left as the undo put them all the same.
+TEST_F(CliWatch, AnUndoWhileAWatchOfARelativeRootRunsIsLeftAsItIs)
+{
+    fs::create_directory(root + "/t");
+    std::ofstream(root + "/t/a-" + kD) << "a";
+    const test::ProgramRun run =
+        test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"-r", u"-q", u"t"}, test::U16(root));
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_TRUE(Exists(root + "/t/a-" + kC));
+    Watcher watch({"--watch", "--settle=0.2", "t"}, root);
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
+    ASSERT_EQ(undo.status, 0) << undo.out << undo.err;
+    ASSERT_TRUE(Exists(root + "/t/a-" + kD)) << undo.out << undo.err;
+    Settled(watch, root + "/t");
+    EXPECT_TRUE(Exists(root + "/t/a-" + kD)) << watch.Said();
+    EXPECT_FALSE(Exists(root + "/t/a-" + kC)) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
 }
 
 // The same while the watch runs, from a window: the watched folders' dialog
