@@ -341,8 +341,14 @@ bool TreeKeeper::LearnUndone()
         const std::optional<platform::ObjectFingerprint> seen = platform::FingerprintOf(path);
         if (!seen)
             continue;
-        if (const auto known = journalsSeen_.find(path); known != journalsSeen_.end() && known->second == *seen)
+        if (const auto known = journalsSeen_.find(path); known != journalsSeen_.end() && known->second == *seen) {
+            // Unchanged since it was read, free then: held now, it is an
+            // undo or a finish under way, which writes what it did as it
+            // goes (names it put back may be there before their records).
+            if (platform::FileInUse(path))
+                settled = false;
             continue;
+        }
         const JournalRecord run = ReadJournal(path);
         if (run.inUse) {
             // A run going on now, or an undo or finish of one that ended.

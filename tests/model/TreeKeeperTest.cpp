@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,66 @@ TEST(TreeKeeper, ANameAnUndoPutBackIsLeftAsItIs)
     EXPECT_TRUE(keeping.played);
     EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
     EXPECT_EQ(keeping.host.runs, (std::vector<int>{1, 1}));
+}
+
+// An undo under way holds the run's journal and writes what it did as it
+// goes: the journal, read before, can still be unchanged when a name it
+// put back arrives. The batch waits until the undo lets go, and then
+// leaves that name as the undo put it.
+TEST(TreeKeeper, ANameAnUndoPutsBackWhileItStillHoldsTheJournalWaitsForIt)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string file = dir.MakeFile(u"root" + kSeparator + kGaDecomposed, "x");
+    const std::u16string renamed = Join(root, kGa);
+    Keeping keeping(root, 0s);
+    std::unique_ptr<RunJournal> undoing;
+    ASSERT_TRUE(keeping.Keep({
+        [&](std::chrono::milliseconds) {
+            // A name with nothing to do: the watch reads the journals
+            // again, the ended run's among them.
+            return std::vector<WatchEvent>{
+                Told(WatchEvent::Kind::Ready, dir.MakeFile(u"root" + kSeparator + u"plain", "p"))};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(Exists(renamed));
+            const std::optional<std::u16string> journals = platform::JournalFolder(false);
+            EXPECT_TRUE(journals);
+            UndoChoice choice = NewestUndoableRun(journals.value_or(u""));
+            EXPECT_TRUE(choice.run);
+            if (choice.run && choice.run->entries.size() == 1U) {
+                // As an undo does: the journal held, the name moved back,
+                // the record of it not written out yet.
+                undoing = RunJournal::Continue(choice.run->path);
+                EXPECT_TRUE(undoing);
+                std::filesystem::rename(test::Fs(renamed), test::Fs(file));
+                if (undoing)
+                    undoing->Undone(choice.run->entries[0].sequence);
+            }
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+        },
+        [&](std::chrono::milliseconds timeout) {
+            // Kept back while the undo holds the journal, looked at again soon.
+            EXPECT_GT(timeout, 0ms);
+            EXPECT_NE(timeout, platform::FolderWatch::kForever);
+            EXPECT_TRUE(Exists(file));
+            EXPECT_FALSE(Exists(renamed));
+            if (undoing)
+                undoing->Resolved();
+            undoing.reset();
+            keeping.clock.Pass(timeout);
+            return std::vector<WatchEvent>{};
+        },
+        [&](std::chrono::milliseconds timeout) {
+            EXPECT_EQ(timeout, platform::FolderWatch::kForever);
+            EXPECT_TRUE(Exists(file));
+            EXPECT_FALSE(Exists(renamed));
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
+    EXPECT_EQ(keeping.host.runs, std::vector<int>{1});
 }
 
 TEST(TreeKeeper, ARootThatCannotBeWatchedEndsTheWatchBeforeItBegins)
