@@ -27,31 +27,31 @@ TFormHistory::TFormHistory(const platform::Catalogue &texts, QWidget *parent) : 
     setWindowTitle(Text(WindowMessageId::HistoryTitle, texts));
     resize(760, 360);
     auto *column = new QVBoxLayout(this);
-    RunList_ = new QTreeWidget(this);
-    RunList_->setObjectName(QStringLiteral("RunList"));
-    RunList_->setRootIsDecorated(false);
-    RunList_->setUniformRowHeights(true);
-    RunList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    runList_ = new QTreeWidget(this);
+    runList_->setObjectName(QStringLiteral("RunList"));
+    runList_->setRootIsDecorated(false);
+    runList_->setUniformRowHeights(true);
+    runList_->setSelectionMode(QAbstractItemView::SingleSelection);
     QStringList titles;
     for (int at = 0; at < kHistoryColumnCount; ++at)
         titles << ToQString(HistoryColumnTitle(static_cast<HistoryColumn>(at), texts));
-    RunList_->setHeaderLabels(titles);
-    RunList_->header()->setStretchLastSection(false);
-    RunList_->header()->setSectionResizeMode(kHistoryRoots, QHeaderView::Stretch);
-    column->addWidget(RunList_);
+    runList_->setHeaderLabels(titles);
+    runList_->header()->setStretchLastSection(false);
+    runList_->header()->setSectionResizeMode(kHistoryRoots, QHeaderView::Stretch);
+    column->addWidget(runList_);
 
     auto *buttons = new QDialogButtonBox(this);
-    UndoButton_ = buttons->addButton(Text(WindowMessageId::HistoryUndo, texts), QDialogButtonBox::AcceptRole);
-    UndoButton_->setObjectName(QStringLiteral("UndoRun"));
-    UndoButton_->setEnabled(false);
+    undoButton_ = buttons->addButton(Text(WindowMessageId::HistoryUndo, texts), QDialogButtonBox::AcceptRole);
+    undoButton_->setObjectName(QStringLiteral("UndoRun"));
+    undoButton_->setEnabled(false);
     QPushButton *close = buttons->addButton(Text(WindowMessageId::HistoryClose, texts), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("CloseHistory"));
     column->addWidget(buttons);
 
-    connect(RunList_, &QTreeWidget::itemSelectionChanged, this, [this] { CallHandler(this, [this] { ShowChoice(); }); });
-    connect(UndoButton_, &QPushButton::clicked, this, [this] {
+    connect(runList_, &QTreeWidget::itemSelectionChanged, this, [this] { CallHandler(this, [this] { ShowChoice(); }); });
+    connect(undoButton_, &QPushButton::clicked, this, [this] {
         CallHandler(this, [this] {
-            const int at = RunList_->indexOfTopLevelItem(RunList_->currentItem());
+            const int at = runList_->indexOfTopLevelItem(runList_->currentItem());
             if (at < 0 || static_cast<std::size_t>(at) >= rows_.size() || !rows_[static_cast<std::size_t>(at)].undoable)
                 return;
             chosen_ = rows_[static_cast<std::size_t>(at)].journal;
@@ -65,31 +65,31 @@ void TFormHistory::ShowRuns(std::vector<HistoryRow> rows)
 {
     // The run chosen stays chosen when the list is read again.
     std::u16string selected;
-    const int at = RunList_->indexOfTopLevelItem(RunList_->currentItem());
+    const int at = runList_->indexOfTopLevelItem(runList_->currentItem());
     if (at >= 0 && static_cast<std::size_t>(at) < rows_.size())
         selected = rows_[static_cast<std::size_t>(at)].journal;
     rows_ = std::move(rows);
-    RunList_->clear();
+    runList_->clear();
     for (const HistoryRow &row : rows_) {
         QStringList cells;
         for (const std::u16string &cell : row.cells)
             cells << ToQString(cell);
-        auto *item = new QTreeWidgetItem(RunList_, cells);
+        auto *item = new QTreeWidgetItem(runList_, cells);
         if (row.journal == selected)
-            RunList_->setCurrentItem(item);
+            runList_->setCurrentItem(item);
     }
     for (int column = 0; column < kHistoryColumnCount; ++column) {
         if (column != kHistoryRoots)
-            RunList_->resizeColumnToContents(column);
+            runList_->resizeColumnToContents(column);
     }
     ShowChoice();
 }
 
 void TFormHistory::ShowChoice()
 {
-    const int at = RunList_->indexOfTopLevelItem(RunList_->currentItem());
-    UndoButton_->setEnabled(at >= 0 && static_cast<std::size_t>(at) < rows_.size()
-                            && rows_[static_cast<std::size_t>(at)].undoable && RunList_->currentItem()->isSelected());
+    const int at = runList_->indexOfTopLevelItem(runList_->currentItem());
+    undoButton_->setEnabled(at >= 0 && static_cast<std::size_t>(at) < rows_.size()
+                            && rows_[static_cast<std::size_t>(at)].undoable && runList_->currentItem()->isSelected());
 }
 
 } // namespace velmora

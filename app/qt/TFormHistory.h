@@ -23,16 +23,16 @@ public:
     TFormHistory(const platform::Catalogue &texts, QWidget *parent = nullptr);
 
     void ShowRuns(std::vector<HistoryRow> rows);
-    QTreeWidget *RunList() const noexcept { return RunList_; }
-    QPushButton *UndoButton() const noexcept { return UndoButton_; }
+    QTreeWidget *RunList() const noexcept { return runList_; }
+    QPushButton *UndoButton() const noexcept { return undoButton_; }
     // The journal of the run chosen to undo, once accepted.
     const std::u16string &Chosen() const noexcept { return chosen_; }
 
 private:
     void ShowChoice();
 
-    QTreeWidget *RunList_ = nullptr;
-    QPushButton *UndoButton_ = nullptr;
+    QTreeWidget *runList_ = nullptr;
+    QPushButton *undoButton_ = nullptr;
     std::vector<HistoryRow> rows_;
     std::u16string chosen_;
 };

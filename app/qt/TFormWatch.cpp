@@ -57,44 +57,44 @@ TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
     auto *column = new QVBoxLayout(this);
 
     column->addWidget(new QLabel(tr("ここにあるフォルダーは、ログインしている間、新しく入ってきた名前も NFC に保たれます"), this));
-    FolderList_ = new QTreeWidget(this);
-    FolderList_->setObjectName(QStringLiteral("FolderList"));
-    FolderList_->setHeaderLabels({tr("フォルダー"), tr("状態")});
-    FolderList_->setRootIsDecorated(false);
-    FolderList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FolderList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    column->addWidget(FolderList_);
+    folderList_ = new QTreeWidget(this);
+    folderList_->setObjectName(QStringLiteral("FolderList"));
+    folderList_->setHeaderLabels({tr("フォルダー"), tr("状態")});
+    folderList_->setRootIsDecorated(false);
+    folderList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    folderList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    column->addWidget(folderList_);
 
     auto *folderButtons = new QHBoxLayout;
     auto *add = new QPushButton(tr("追加…"), this);
     add->setObjectName(QStringLiteral("AddFolder"));
     auto *addSelected = new QPushButton(tr("選択中のフォルダーを追加"), this);
     addSelected->setObjectName(QStringLiteral("AddSelected"));
-    RemoveButton_ = new QPushButton(tr("削除"), this);
-    RemoveButton_->setObjectName(QStringLiteral("RemoveFolder"));
+    removeButton_ = new QPushButton(tr("削除"), this);
+    removeButton_->setObjectName(QStringLiteral("RemoveFolder"));
     folderButtons->addWidget(add);
     folderButtons->addWidget(addSelected);
-    folderButtons->addWidget(RemoveButton_);
+    folderButtons->addWidget(removeButton_);
     folderButtons->addStretch();
     column->addLayout(folderButtons);
 
-    StartAtLogin_ = new QCheckBox(tr("ログイン時に開始"), this);
-    StartAtLogin_->setObjectName(QStringLiteral("StartAtLogin"));
-    StartAtLogin_->setChecked(AutostartEntryWritten());
-    column->addWidget(StartAtLogin_);
+    startAtLogin_ = new QCheckBox(tr("ログイン時に開始"), this);
+    startAtLogin_->setObjectName(QStringLiteral("StartAtLogin"));
+    startAtLogin_->setChecked(AutostartEntryWritten());
+    column->addWidget(startAtLogin_);
 
     column->addWidget(new QLabel(tr("最近の変更"), this));
-    RecentList_ = new QTreeWidget(this);
-    RecentList_->setObjectName(QStringLiteral("RecentList"));
-    RecentList_->setHeaderLabels({tr("日時"), tr("変更")});
-    RecentList_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    column->addWidget(RecentList_);
+    recentList_ = new QTreeWidget(this);
+    recentList_->setObjectName(QStringLiteral("RecentList"));
+    recentList_->setHeaderLabels({tr("日時"), tr("変更")});
+    recentList_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    column->addWidget(recentList_);
     auto *recentButtons = new QHBoxLayout;
-    UndoButton_ = new QPushButton(tr("元に戻す"), this);
-    UndoButton_->setObjectName(QStringLiteral("UndoWatchRun"));
-    UndoButton_->setToolTip(tr("選んだ監視の実行で変えた名前を、すべて元に戻します"));
+    undoButton_ = new QPushButton(tr("元に戻す"), this);
+    undoButton_->setObjectName(QStringLiteral("UndoWatchRun"));
+    undoButton_->setToolTip(tr("選んだ監視の実行で変えた名前を、すべて元に戻します"));
     recentButtons->addStretch();
-    recentButtons->addWidget(UndoButton_);
+    recentButtons->addWidget(undoButton_);
     column->addLayout(recentButtons);
 
     auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -110,22 +110,22 @@ TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
                 AddFolders(procedures_.selectedFolders());
         });
     });
-    connect(RemoveButton_, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { RemoveSelected(); }); });
-    connect(StartAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
+    connect(removeButton_, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { RemoveSelected(); }); });
+    connect(startAtLogin_, &QCheckBox::toggled, this, [this](bool on) {
         CallHandler(this, [this, on] {
             // The box shows what is on the disk, also when it could not be changed.
             on ? WriteAutostartEntry(procedures_.program) : RemoveAutostartEntry();
-            const QSignalBlocker quiet(StartAtLogin_);
-            StartAtLogin_->setChecked(AutostartEntryWritten());
+            const QSignalBlocker quiet(startAtLogin_);
+            startAtLogin_->setChecked(AutostartEntryWritten());
         });
     });
-    connect(UndoButton_, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { UndoSelected(); }); });
-    connect(RecentList_, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const QTreeWidgetItem *item = RecentList_->currentItem();
+    connect(undoButton_, &QPushButton::clicked, this, [this] { CallHandler(this, [this] { UndoSelected(); }); });
+    connect(recentList_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QTreeWidgetItem *item = recentList_->currentItem();
         while (item && item->parent())
             item = item->parent();
-        const int index = item ? RecentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
-        UndoButton_->setEnabled(index >= 0 && runs_.at(static_cast<std::size_t>(index)).undoable);
+        const int index = item ? recentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) : -1;
+        undoButton_->setEnabled(index >= 0 && runs_.at(static_cast<std::size_t>(index)).undoable);
     });
     Refresh();
 }
@@ -155,7 +155,7 @@ void TFormWatch::AddFolders(const std::vector<std::u16string> &folders)
 void TFormWatch::RemoveSelected()
 {
     WatchSettings settings = ReadWatchSettings(QtSettingsStore());
-    for (const QTreeWidgetItem *item : FolderList_->selectedItems()) {
+    for (const QTreeWidgetItem *item : folderList_->selectedItems()) {
         const std::u16string folder = ToU16(item->data(0, Qt::UserRole).toString());
         std::erase(settings.folders, folder);
     }
@@ -178,12 +178,12 @@ void TFormWatch::Keep(const WatchSettings &settings)
 
 void TFormWatch::UndoSelected()
 {
-    const QTreeWidgetItem *item = RecentList_->currentItem();
+    const QTreeWidgetItem *item = recentList_->currentItem();
     while (item && item->parent())
         item = item->parent();
     if (!item || !procedures_.undo)
         return;
-    const int index = RecentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
+    const int index = recentList_->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
     if (index < 0 || !runs_.at(static_cast<std::size_t>(index)).undoable)
         return;
     procedures_.undo(runs_.at(static_cast<std::size_t>(index)).journal);
@@ -205,32 +205,32 @@ void TFormWatch::ShowFolders()
     const std::optional<QByteArray> said = AskOpenWindow(InstanceSocketPath(QStringLiteral("velmora-background")), 500);
     const bool running = said && *said == "watching";
     const bool paused = settings.paused || (said && *said == "paused");
-    FolderList_->clear();
+    folderList_->clear();
     for (const std::u16string &folder : settings.folders) {
         const QString text = WatchStateText(StateOfWatchedFolder(folder, running, paused), texts_);
-        auto *item = new QTreeWidgetItem(FolderList_, {ToQString(platform::ForDisplay(folder)), text});
+        auto *item = new QTreeWidgetItem(folderList_, {ToQString(platform::ForDisplay(folder)), text});
         item->setData(0, Qt::UserRole, ToQString(folder));
         item->setToolTip(1, text);
     }
-    RemoveButton_->setEnabled(!settings.folders.empty());
+    removeButton_->setEnabled(!settings.folders.empty());
 }
 
 void TFormWatch::ShowRecentRuns()
 {
     runs_ = RecentWatchRunRows(kRecentRuns, texts_);
-    RecentList_->clear();
+    recentList_->clear();
     for (const WatchRunRow &run : runs_) {
-        auto *top = new QTreeWidgetItem(RecentList_, {ToQString(run.when), ToQString(run.summary)});
+        auto *top = new QTreeWidgetItem(recentList_, {ToQString(run.when), ToQString(run.summary)});
         for (const std::u16string &change : run.changes)
             new QTreeWidgetItem(top, {QString(), ToQString(change)});
     }
-    RecentList_->resizeColumnToContents(0);
-    UndoButton_->setEnabled(false);
+    recentList_->resizeColumnToContents(0);
+    undoButton_->setEnabled(false);
     // The latest run open and chosen: what the watch did last is what the
     // user came to see, and to undo.
-    if (QTreeWidgetItem *latest = RecentList_->topLevelItem(0)) {
+    if (QTreeWidgetItem *latest = recentList_->topLevelItem(0)) {
         latest->setExpanded(true);
-        RecentList_->setCurrentItem(latest);
+        recentList_->setCurrentItem(latest);
     }
 }
 

@@ -41,10 +41,10 @@ public:
 
     TFormWatch(Procedures procedures, QWidget *parent = nullptr);
 
-    QTreeWidget *FolderList() const noexcept { return FolderList_; }
-    QTreeWidget *RecentList() const noexcept { return RecentList_; }
-    QCheckBox *StartAtLogin() const noexcept { return StartAtLogin_; }
-    QPushButton *UndoButton() const noexcept { return UndoButton_; }
+    QTreeWidget *FolderList() const noexcept { return folderList_; }
+    QTreeWidget *RecentList() const noexcept { return recentList_; }
+    QCheckBox *StartAtLogin() const noexcept { return startAtLogin_; }
+    QPushButton *UndoButton() const noexcept { return undoButton_; }
     // Adds folders as the add buttons do.
     void AddFolders(const std::vector<std::u16string> &folders);
     // Reads the states and the recent changes again.
@@ -61,11 +61,11 @@ private:
     Procedures procedures_;
     const QtCatalogue texts_;
     std::vector<WatchRunRow> runs_;
-    QTreeWidget *FolderList_;
-    QTreeWidget *RecentList_;
-    QCheckBox *StartAtLogin_;
-    QPushButton *UndoButton_;
-    QPushButton *RemoveButton_;
+    QTreeWidget *folderList_;
+    QTreeWidget *recentList_;
+    QCheckBox *startAtLogin_;
+    QPushButton *undoButton_;
+    QPushButton *removeButton_;
 };
 
 } // namespace velmora
