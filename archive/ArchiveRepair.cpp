@@ -2,7 +2,7 @@
 
 #include "platform/FileOperations.h"
 #include "platform/PathRules.h"
-#include "platform/Sha256.h"
+#include "model/FileDigest.h"
 
 namespace velmora::archive {
 
@@ -11,35 +11,30 @@ using platform::MessageId;
 
 namespace {
 
-// Writes to the new file, and takes the digest of what it writes.
+// Writes to the new file.
 class WriterSink final : public ByteSink {
 public:
-    WriterSink(platform::FileWriter &writer, bool digesting) : writer_(writer), digesting_(digesting) {}
-    bool Write(std::string_view bytes) override
-    {
-        if (digesting_)
-            digest.Add(bytes);
-        return writer_.Write(bytes);
-    }
-    platform::Sha256 digest;
+    explicit WriterSink(platform::FileWriter &writer) : writer_(writer) {}
+    bool Write(std::string_view bytes) override { return writer_.Write(bytes); }
 
 private:
     platform::FileWriter &writer_;
-    const bool digesting_;
 };
 
+// The digest of the whole original, read again: where the writing could not
+// take every byte of it in its order.
 std::optional<std::string> DigestOf(ByteSource &source)
 {
-    platform::Sha256 digest;
+    std::uint32_t crc = 0;
     std::string buffer;
     for (std::uint64_t at = 0; at < source.Size();) {
         buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(source.Size() - at, 1 << 20)));
         if (!source.ReadAt(at, buffer))
             return std::nullopt;
-        digest.Add(buffer);
+        crc = Crc32(buffer, crc);
         at += buffer.size();
     }
-    return digest.Hex();
+    return DigestText(crc, source.Size());
 }
 
 // The original kept under a name of ours beside it: a second name for the
@@ -124,32 +119,36 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
     platform::FileWriter writer(folder.empty() ? u"." : folder, name);
     if (!writer.Created())
         return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), writer.Failure());
-    WriterSink sink(writer, static_cast<bool>(beforeReplacing));
-    if (Message failure = WriteRepaired(*archive.source, archive.directory, archive.names, choices, sink);
+    WriterSink sink(writer);
+    RepairWritten written;
+    if (Message failure = WriteRepaired(*archive.source, archive.directory, archive.names, choices, sink, written);
         !failure.Empty())
         return writer.Failure().Empty() ? failure : platform::FollowedBy(std::move(failure), writer.Failure());
     if (!writer.Finish(archive.path))
         return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), writer.Failure());
     {
-        FileSource written(writer.Path());
-        if (!written.Opened())
-            return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), written.Failure());
-        if (Message failure = VerifyRepaired(*archive.source, archive.directory, archive.names, choices, written);
+        FileSource repaired(writer.Path());
+        if (!repaired.Opened())
+            return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), repaired.Failure());
+        if (repaired.Size() != written.repairedSize)
+            return platform::Said(MessageId::ZipVerifyFailed, {platform::Said(MessageId::ZipDirectoryDamaged)});
+        if (Message failure = VerifyRepaired(archive.directory, archive.names, choices, written, repaired);
             !failure.Empty())
             return failure;
     }
     std::optional<KeptOriginal> kept;
     if (beforeReplacing) {
-        const std::optional<std::string> originalSha = DigestOf(*archive.source);
-        if (!originalSha)
+        const std::optional<std::string> originalDigest =
+            written.originalWhole ? DigestText(written.originalCrc, written.originalSize) : DigestOf(*archive.source);
+        if (!originalDigest)
             return platform::Said(MessageId::ZipReadFailed, {archive.source->Failure()});
         Message failure;
         const std::optional<std::u16string> keptPath = KeepOriginal(archive, folder, name, failure);
         if (!keptPath)
             return failure;
         const std::optional<platform::ListedIdentity> keptIdentity = platform::IdentityOf(*keptPath);
-        kept = KeptOriginal{*keptPath, keptIdentity.value_or(platform::ListedIdentity{}), *originalSha,
-                            sink.digest.Hex()};
+        kept = KeptOriginal{*keptPath, keptIdentity.value_or(platform::ListedIdentity{}), *originalDigest,
+                            DigestText(written.repairedCrc, written.repairedSize)};
         if (!keptIdentity || !beforeReplacing(*kept)) {
             if (keptIdentity)
                 platform::RemoveOwnFile(kept->path, keptIdentity->object);

@@ -45,14 +45,14 @@ ListedArchive ListArchive(std::u16string_view path, const NameDecoding &decoding
 //
 // For an undo, the original is kept beside the archive under a name of ours
 // (a second name for the same file where the file system allows, else a
-// copy), and `beforeReplacing` is told where, with the SHA-256 of the
+// copy), and `beforeReplacing` is told where, with the digests of the
 // original and of its repair, just before the original's name is taken:
 // the journal's plan is written there. When it says no, nothing changes.
 struct KeptOriginal {
     std::u16string path;
     platform::ListedIdentity identity;
-    std::string originalSha256;
-    std::string repairedSha256;
+    std::string originalDigest;  // as FileDigest tells them
+    std::string repairedDigest;
 };
 using BeforeReplacing = std::function<bool(const KeptOriginal &kept)>;
 platform::Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices,

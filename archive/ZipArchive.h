@@ -3,6 +3,7 @@
 #include "platform/Message.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -116,8 +117,19 @@ struct ZipRead {
 // fields), anything that lies outside the file.
 ZipRead ReadZip(ByteSource &source);
 
+// The same records read one entry at a time, none kept: `each` is given
+// every entry of the central directory in its order, with what its local
+// header adds, and ends the reading when it says no. The directory given
+// back holds no entries. Entries that overlap are not looked for: the
+// caller knows where each should be.
+using EachEntry = std::function<bool(const ZipEntry &entry)>;
+ZipRead ReadZipEntries(ByteSource &source, const EachEntry &each);
+
 // The CRC-32 of bytes, as zip records it.
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0) noexcept;
+// The CRC-32 of two stretches one after the other, from each one's; the
+// second of at most 1 GiB (zlib takes its length as a long).
+std::uint32_t Crc32Combined(std::uint32_t first, std::uint32_t second, std::uint64_t secondSize) noexcept;
 
 // Reads an entry's stored bytes from the archive in order, uncompressed
 // where the method allows (stored or deflate, not encrypted), and checks
@@ -131,8 +143,16 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual bool Write(std::string_view bytes) = 0;
+    // The same, the bytes' CRC-32 known already.
+    virtual bool WriteKnown(std::string_view bytes, std::uint32_t crc)
+    {
+        (void)crc;
+        return Write(bytes);
+    }
 };
 bool CanUncompress(const ZipEntry &entry) noexcept;
-EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *sink);
+// `stored`, when given, receives each piece of the bytes as the archive
+// holds them (compressed), in order, before it is uncompressed.
+EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *sink, ByteSink *stored = nullptr);
 
 } // namespace velmora::archive

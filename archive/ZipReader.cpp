@@ -302,7 +302,20 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) noexcept
     return crc;
 }
 
+std::uint32_t Crc32Combined(std::uint32_t first, std::uint32_t second, std::uint64_t secondSize) noexcept
+{
+    // The combination is linear in the first: nothing of it, nothing to shift in.
+    if (first == 0)
+        return second;
+    return static_cast<std::uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(secondSize)));
+}
+
 ZipRead ReadZip(ByteSource &source)
+{
+    return ReadZipEntries(source, nullptr);
+}
+
+ZipRead ReadZipEntries(ByteSource &source, const EachEntry &each)
 {
     std::string tail;
     std::uint64_t tailStart = 0;
@@ -368,6 +381,24 @@ ZipRead ReadZip(ByteSource &source)
         return Refused(platform::Said(MessageId::ZipDirectoryDamaged));
 
     Cursor cursor(source, directory.centralOffset, directory.centralOffset + directory.centralSize);
+    if (each) {
+        // One entry at a time, its local header read at once.
+        ZipEntry entry;
+        for (std::uint64_t i = 0; i < entryCount; ++i) {
+            entry = ZipEntry{};
+            if (!ReadCentralEntry(cursor, entry))
+                return Refused(cursor.Failed() ? ReadFailure(source) : platform::Said(MessageId::ZipDirectoryDamaged));
+            if ((entry.flags & kFlagMaskedHeaders) != 0)
+                return Refused(platform::Said(MessageId::ZipMaskedDirectory));
+            if (Message failure = ReadLocalHeader(source, entry); !failure.Empty())
+                return Refused(std::move(failure));
+            if (!each(entry))
+                return ZipRead{std::move(directory), {}};
+        }
+        if (cursor.Offset() != directory.centralOffset + directory.centralSize)
+            return Refused(platform::Said(MessageId::ZipDirectoryDamaged));
+        return ZipRead{std::move(directory), {}};
+    }
     directory.entries.resize(static_cast<std::size_t>(entryCount));
     for (ZipEntry &entry : directory.entries) {
         if (!ReadCentralEntry(cursor, entry))
@@ -405,7 +436,7 @@ bool CanUncompress(const ZipEntry &entry) noexcept
     return !entry.Encrypted() && (entry.method == kStored || entry.method == kDeflated);
 }
 
-EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *sink)
+EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *sink, ByteSink *stored)
 {
     if (entry.Encrypted())
         return {false, platform::Said(MessageId::ZipEntryEncrypted, {Shown(entry)})};
@@ -438,6 +469,9 @@ EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *
         produced += bytes.size();
         return sink == nullptr || sink->Write(bytes);
     };
+    const auto keep = [&](std::string_view bytes) {
+        return stored == nullptr || stored->Write(bytes);
+    };
     while (left > 0) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
         if (!source.ReadAt(offset, std::span<char>(in.data(), piece)))
@@ -445,10 +479,17 @@ EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *
         offset += piece;
         left -= piece;
         if (entry.method == kStored) {
-            if (!give(std::string_view(in.data(), piece)))
+            // Stored bytes are the entry's: their CRC-32 is taken once, for both.
+            const std::string_view bytes(in.data(), piece);
+            const std::uint32_t pieceCrc = Crc32(bytes);
+            crc = Crc32Combined(crc, pieceCrc, piece);
+            produced += piece;
+            if ((stored != nullptr && !stored->WriteKnown(bytes, pieceCrc)) || (sink != nullptr && !sink->Write(bytes)))
                 return {false, {}};
             continue;
         }
+        if (!keep(std::string_view(in.data(), piece)))
+            return {false, {}};
         if (finished)
             return {false, platform::Said(MessageId::ZipEntryDamaged, {Shown(entry)})};
         stream.next_in = reinterpret_cast<Bytef *>(in.data());

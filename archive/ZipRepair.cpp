@@ -44,24 +44,62 @@ std::string NewExtra(std::string_view extra, const EntryName &named)
     return named.changes ? WithoutField(extra, kUnicodePathExtra) : std::string(extra);
 }
 
-// Writes what it is given and counts it.
+// The CRC-32 of a file taken piece by piece, each where it lies; a piece
+// that does not follow the last leaves it not whole.
+class Digest {
+public:
+    void Saw(std::uint64_t at, std::string_view bytes, std::uint32_t crc)
+    {
+        if (at != size_) {
+            whole_ = false;
+            return;
+        }
+        crc_ = Crc32Combined(crc_, crc, bytes.size());
+        size_ += bytes.size();
+    }
+    void Saw(std::uint64_t at, std::string_view bytes) { Saw(at, bytes, Crc32(bytes)); }
+    std::uint32_t Crc() const noexcept { return crc_; }
+    std::uint64_t Size() const noexcept { return size_; }
+    bool Whole() const noexcept { return whole_; }
+
+private:
+    std::uint32_t crc_ = 0;
+    std::uint64_t size_ = 0;
+    bool whole_ = true;
+};
+
+// Writes what it is given, counts it and takes its CRC-32.
 class Counted {
 public:
     explicit Counted(ByteSink &out) : out_(out) {}
-    bool Write(std::string_view bytes)
+    bool Write(std::string_view bytes) { return WriteKnown(bytes, Crc32(bytes)); }
+    bool WriteKnown(std::string_view bytes, std::uint32_t crc)
     {
-        written_ += bytes.size();
+        digest_.Saw(digest_.Size(), bytes, crc);
         return out_.Write(bytes);
     }
-    std::uint64_t Written() const noexcept { return written_; }
+    std::uint64_t Written() const noexcept { return digest_.Size(); }
+    std::uint32_t Crc() const noexcept { return digest_.Crc(); }
 
 private:
     ByteSink &out_;
-    std::uint64_t written_ = 0;
+    Digest digest_;
 };
 
+// Reads [from, to) of the original, each piece taken into its digest.
+bool Read(ByteSource &source, std::uint64_t from, std::string &into, Digest &digest, Message &failure)
+{
+    if (!source.ReadAt(from, into)) {
+        failure = ReadFailure(source);
+        return false;
+    }
+    digest.Saw(from, into);
+    return true;
+}
+
 // Copies [from, to) of the original as it is.
-bool Copy(ByteSource &source, std::uint64_t from, std::uint64_t to, Counted &out, std::string &buffer, Message &failure)
+bool Copy(ByteSource &source, std::uint64_t from, std::uint64_t to, Counted &out, std::string &buffer, Digest &seen,
+          Message &failure)
 {
     while (from < to) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, kChunk));
@@ -70,7 +108,9 @@ bool Copy(ByteSource &source, std::uint64_t from, std::uint64_t to, Counted &out
             failure = ReadFailure(source);
             return false;
         }
-        if (!out.Write(buffer)) {
+        const std::uint32_t crc = Crc32(buffer);
+        seen.Saw(from, buffer, crc);
+        if (!out.WriteKnown(buffer, crc)) {
             failure = platform::Said(MessageId::ZipWriteFailed);
             return false;
         }
@@ -78,6 +118,28 @@ bool Copy(ByteSource &source, std::uint64_t from, std::uint64_t to, Counted &out
     }
     return true;
 }
+
+// An entry's compressed bytes as they are read to be uncompressed: written
+// out and taken into both digests.
+class Passed final : public ByteSink {
+public:
+    Passed(Counted &out, Digest &seen, std::uint64_t at) : out_(out), seen_(seen), at_(at) {}
+    bool Write(std::string_view bytes) override { return WriteKnown(bytes, Crc32(bytes)); }
+    bool WriteKnown(std::string_view bytes, std::uint32_t crc) override
+    {
+        seen_.Saw(at_, bytes, crc);
+        at_ += bytes.size();
+        failed_ = !out_.WriteKnown(bytes, crc);
+        return !failed_;
+    }
+    bool Failed() const noexcept { return failed_; }
+
+private:
+    Counted &out_;
+    Digest &seen_;
+    std::uint64_t at_;
+    bool failed_ = false;
+};
 
 // The entries by the order of their records in the file.
 std::vector<std::uint32_t> FileOrder(const ZipDirectory &directory)
@@ -132,9 +194,10 @@ bool NeedsRepair(const ZipDirectory &directory, const ArchiveNames &names, const
 }
 
 Message WriteRepaired(ByteSource &original, const ZipDirectory &directory, const ArchiveNames &names,
-                      const RepairChoices &choices, ByteSink &sink)
+                      const RepairChoices &choices, ByteSink &sink, RepairWritten &written)
 {
     Counted out(sink);
+    Digest seen;
     std::string buffer;
     Message failure;
     const auto write = [&](std::string_view bytes) {
@@ -143,19 +206,29 @@ Message WriteRepaired(ByteSource &original, const ZipDirectory &directory, const
         return failure.Empty();
     };
     std::vector<std::uint64_t> newOffset(directory.entries.size(), 0);
+    std::vector<std::uint64_t> &dataOffsets = written.dataOffsets;
+    dataOffsets.assign(directory.entries.size(), 0);
     std::uint64_t at = 0;
     for (const std::uint32_t i : FileOrder(directory)) {
         const ZipEntry &entry = directory.entries[i];
         const EntryName &named = names.entries[i];
-        if (!Copy(original, at, entry.localOffset, out, buffer, failure))
+        if (!Copy(original, at, entry.localOffset, out, buffer, seen, failure))
             return failure;
         at = entry.RecordEnd();
-        if (!Kept(entry, choices))
+        if (!Kept(entry, choices)) {
+            // Left out, but part of the original all the same.
+            for (std::uint64_t from = entry.localOffset; from < at;) {
+                buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(at - from, kChunk)));
+                if (!Read(original, from, buffer, seen, failure))
+                    return failure;
+                from += buffer.size();
+            }
             continue;
+        }
         newOffset[i] = out.Written();
         std::string header(static_cast<std::size_t>(entry.dataOffset - entry.localOffset), '\0');
-        if (!original.ReadAt(entry.localOffset, header))
-            return ReadFailure(original);
+        if (!Read(original, entry.localOffset, header, seen, failure))
+            return failure;
         if (named.changes) {
             const Fields fields(header);
             const std::string name = NewName(entry, named);
@@ -166,10 +239,24 @@ Message WriteRepaired(ByteSource &original, const ZipDirectory &directory, const
             Put16(rewritten, 28, static_cast<std::uint32_t>(extra.size()));
             header = rewritten + name + extra;
         }
-        if (!write(header) || !Copy(original, entry.dataOffset, entry.RecordEnd(), out, buffer, failure))
+        if (!write(header))
             return failure;
+        dataOffsets[i] = out.Written();
+        if (CanUncompress(entry)) {
+            // Written as read, and checked against its CRC-32 on the way.
+            Passed passed(out, seen, entry.dataOffset);
+            const EntryCheck check = UncompressEntry(original, entry, nullptr, &passed);
+            if (passed.Failed())
+                return platform::Said(MessageId::ZipWriteFailed);
+            if (!check.ok)
+                return platform::Said(MessageId::ZipVerifyFailed, {check.failure});
+            if (!Copy(original, entry.dataOffset + entry.compressedSize, entry.RecordEnd(), out, buffer, seen, failure))
+                return failure;
+        } else if (!Copy(original, entry.dataOffset, entry.RecordEnd(), out, buffer, seen, failure)) {
+            return failure;
+        }
     }
-    if (!Copy(original, at, directory.centralOffset, out, buffer, failure))
+    if (!Copy(original, at, directory.centralOffset, out, buffer, seen, failure))
         return failure;
 
     // The central directory, each header with its new name and offset.
@@ -179,17 +266,21 @@ Message WriteRepaired(ByteSource &original, const ZipDirectory &directory, const
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const ZipEntry &entry = directory.entries[i];
         const EntryName &named = names.entries[i];
+        const std::uint64_t headerAt = cursor.Offset();
         const std::optional<std::string_view> fixed = cursor.Take(kCentralSize);
         if (!fixed)
             return ReadFailure(original);
+        seen.Saw(headerAt, *fixed);
         std::string header(*fixed);
         const Fields fields(header);
         const std::size_t nameSize = fields.U16(28);
         const std::size_t extraSize = fields.U16(30);
         const std::size_t commentSize = fields.U16(32);
+        const std::uint64_t restAt = cursor.Offset();
         const std::optional<std::string_view> rest = cursor.Take(nameSize + extraSize + commentSize);
         if (!rest)
             return ReadFailure(original);
+        seen.Saw(restAt, *rest);
         if (!Kept(entry, choices))
             continue;
         ++count;
@@ -219,27 +310,29 @@ Message WriteRepaired(ByteSource &original, const ZipDirectory &directory, const
     if (directory.zip64EndOffset) {
         const std::uint64_t zip64At = *directory.zip64EndOffset;
         const std::size_t recordSize = kZip64EndSize + directory.zip64Extensible.size();
-        if (!Copy(original, centralEnd, zip64At, out, buffer, failure))
+        if (!Copy(original, centralEnd, zip64At, out, buffer, seen, failure))
             return failure;
         std::string record(recordSize, '\0');
-        if (!original.ReadAt(zip64At, record))
-            return ReadFailure(original);
+        if (!Read(original, zip64At, record, seen, failure))
+            return failure;
         const std::uint64_t newZip64At = out.Written();
         Put64(record, 24, count);
         Put64(record, 32, count);
         Put64(record, 40, centralSize);
         Put64(record, 48, centralOffset);
-        if (!write(record) || !Copy(original, zip64At + recordSize, directory.endOffset - kLocatorSize, out, buffer, failure))
+        if (!write(record)
+            || !Copy(original, zip64At + recordSize, directory.endOffset - kLocatorSize, out, buffer, seen, failure))
             return failure;
         std::string locator(kLocatorSize, '\0');
-        if (!original.ReadAt(directory.endOffset - kLocatorSize, locator))
-            return ReadFailure(original);
+        if (!Read(original, directory.endOffset - kLocatorSize, locator, seen, failure))
+            return failure;
         Put64(locator, 8, newZip64At);
         if (!write(locator))
             return failure;
-    } else if (!Copy(original, centralEnd, directory.endOffset, out, buffer, failure)) {
+    } else if (!Copy(original, centralEnd, directory.endOffset, out, buffer, seen, failure)) {
         return failure;
     }
+    seen.Saw(directory.endOffset, end);
     // The end record: where it holds the value, the value; where it marks
     // it as zip64's, the mark.
     const Fields endFields(end);
@@ -261,61 +354,53 @@ Message WriteRepaired(ByteSource &original, const ZipDirectory &directory, const
     };
     if (!fits16(8, count) || !fits16(10, count) || !fits32(12, centralSize) || !fits32(16, centralOffset))
         return platform::Said(MessageId::ZipRepairTooLarge);
-    if (!write(end) || !Copy(original, directory.endOffset + kEndSize, original.Size(), out, buffer, failure))
+    if (!write(end) || !Copy(original, directory.endOffset + kEndSize, original.Size(), out, buffer, seen, failure))
         return failure;
+    written.originalCrc = seen.Crc();
+    written.originalSize = seen.Size();
+    written.originalWhole = seen.Whole() && seen.Size() == original.Size();
+    written.repairedCrc = out.Crc();
+    written.repairedSize = out.Written();
     return {};
 }
 
-Message VerifyRepaired(ByteSource &original, const ZipDirectory &directory, const ArchiveNames &names,
-                       const RepairChoices &choices, ByteSource &repaired)
+Message VerifyRepaired(const ZipDirectory &directory, const ArchiveNames &names, const RepairChoices &choices,
+                       const RepairWritten &written, ByteSource &repaired)
 {
-    const ZipRead read = ReadZip(repaired);
+    const auto disagrees = [](const ZipEntry &entry) { return platform::Said(MessageId::ZipVerifyDisagrees, {Shown(entry)}); };
+    std::size_t i = 0;
+    Message failure;
+    const auto next = [&]() {
+        while (i < directory.entries.size() && !Kept(directory.entries[i], choices))
+            ++i;
+        return i < directory.entries.size() ? &directory.entries[i] : nullptr;
+    };
+    const ZipRead read = ReadZipEntries(repaired, [&](const ZipEntry &after) {
+        const ZipEntry *before = next();
+        if (before == nullptr) {
+            failure = platform::Said(MessageId::ZipVerifyFailed, {platform::Said(MessageId::ZipDirectoryDamaged)});
+            return false;
+        }
+        const EntryName &named = names.entries[i];
+        if (after.name != NewName(*before, named) || after.flags != NewFlags(*before, named)
+            || after.method != before->method || after.time != before->time || after.date != before->date
+            || after.crc != before->crc || after.compressedSize != before->compressedSize
+            || after.uncompressedSize != before->uncompressedSize || after.madeBy != before->madeBy
+            || after.needed != before->needed || after.internalAttributes != before->internalAttributes
+            || after.externalAttributes != before->externalAttributes || after.comment != before->comment
+            || after.descriptorSize != before->descriptorSize || after.dataOffset != written.dataOffsets[i]
+            || ComparedExtra(after.extra) != ComparedExtra(NewExtra(before->extra, named))) {
+            failure = disagrees(*before);
+            return false;
+        }
+        ++i;
+        return true;
+    });
     if (!read.directory)
         return platform::Said(MessageId::ZipVerifyFailed, {read.failure});
-    const ZipDirectory &written = *read.directory;
-    const auto disagrees = [](const ZipEntry &entry) { return platform::Said(MessageId::ZipVerifyDisagrees, {Shown(entry)}); };
-    if (written.comment != directory.comment)
-        return platform::Said(MessageId::ZipVerifyFailed, {platform::Said(MessageId::ZipDirectoryDamaged)});
-    std::size_t next = 0;
-    std::string a;
-    std::string b;
-    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-        const ZipEntry &before = directory.entries[i];
-        if (!Kept(before, choices))
-            continue;
-        if (next >= written.entries.size())
-            return disagrees(before);
-        const ZipEntry &after = written.entries[next++];
-        const EntryName &named = names.entries[i];
-        if (after.name != NewName(before, named) || after.flags != NewFlags(before, named)
-            || after.method != before.method || after.time != before.time || after.date != before.date
-            || after.crc != before.crc || after.compressedSize != before.compressedSize
-            || after.uncompressedSize != before.uncompressedSize || after.madeBy != before.madeBy
-            || after.needed != before.needed || after.internalAttributes != before.internalAttributes
-            || after.externalAttributes != before.externalAttributes || after.comment != before.comment
-            || after.descriptorSize != before.descriptorSize
-            || ComparedExtra(after.extra) != ComparedExtra(NewExtra(before.extra, named)))
-            return disagrees(before);
-        // The compressed bytes and the descriptor, byte for byte.
-        for (std::uint64_t done = 0, size = before.RecordEnd() - before.dataOffset; done < size;) {
-            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, kChunk));
-            a.resize(piece);
-            b.resize(piece);
-            if (!original.ReadAt(before.dataOffset + done, a))
-                return ReadFailure(original);
-            if (!repaired.ReadAt(after.dataOffset + done, b))
-                return ReadFailure(repaired);
-            if (a != b)
-                return disagrees(before);
-            done += piece;
-        }
-        if (CanUncompress(after)) {
-            const EntryCheck check = UncompressEntry(repaired, after, nullptr);
-            if (!check.ok)
-                return platform::Said(MessageId::ZipVerifyFailed, {check.failure});
-        }
-    }
-    if (next != written.entries.size())
+    if (!failure.Empty())
+        return failure;
+    if (next() != nullptr || read.directory->comment != directory.comment)
         return platform::Said(MessageId::ZipVerifyFailed, {platform::Said(MessageId::ZipDirectoryDamaged)});
     return {};
 }

@@ -1,5 +1,7 @@
 #include "Journal.h"
 
+#include "FileDigest.h"
+
 #include "platform/AbsolutePath.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
@@ -608,15 +610,15 @@ void RunJournal::AppendTrashNote(std::string &lines, int sequence, std::u16strin
     AppendLine(lines, line);
 }
 
-void RunJournal::AppendArchiveNote(std::string &lines, int sequence, std::string_view originalSha256,
-                                   std::string_view repairedSha256) const
+void RunJournal::AppendArchiveNote(std::string &lines, int sequence, std::string_view originalDigest,
+                                   std::string_view repairedDigest) const
 {
     std::string line("A ");
     AppendNumber(line, static_cast<std::uint64_t>(sequence));
     line += ' ';
-    line += originalSha256;
+    line += originalDigest;
     line += ' ';
-    line += repairedSha256;
+    line += repairedDigest;
     AppendLine(lines, line);
 }
 
@@ -924,11 +926,7 @@ JournalRecord ReadJournal(std::u16string_view path)
             }
         } else if (fields[0] == "A" && fields.size() == 4) {
             JournalRecord::Entry *entry = entryOf(fields[1]);
-            const auto isDigest = [](std::string_view field) {
-                return field.size() == 64
-                       && field.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-            };
-            if (entry && !record.planned && isDigest(fields[2]) && isDigest(fields[3])) {
+            if (entry && !record.planned && IsDigestText(fields[2]) && IsDigestText(fields[3])) {
                 entry->archive = JournalRecord::Entry::ArchiveRepair{std::string(fields[2]), std::string(fields[3])};
                 understood = true;
             }

@@ -93,8 +93,8 @@ public:
     // The entry of the intent just written is an archive repaired in place
     // (its old path the original kept, its new path the archive): what
     // each holds, written with the plan, after the intent.
-    void AppendArchiveNote(std::string &lines, int sequence, std::string_view originalSha256,
-                           std::string_view repairedSha256) const;
+    void AppendArchiveNote(std::string &lines, int sequence, std::string_view originalDigest,
+                           std::string_view repairedDigest) const;
     // The entry of the intent just written is an object an extraction
     // makes at its new path (its old path the archive): a folder, a file
     // of `size` bytes or a link. Written with the plan, after the intent.
@@ -213,10 +213,10 @@ struct JournalRecord {
         std::optional<std::u16string> trashInfo;
         // An archive repaired in place: the entry's old path keeps the
         // original, its new path is the archive repaired; what each held,
-        // by SHA-256 in hexadecimal.
+        // by FileDigest.
         struct ArchiveRepair {
-            std::string originalSha256;
-            std::string repairedSha256;
+            std::string originalDigest;  // as FileDigest tells it
+            std::string repairedDigest;
         };
         std::optional<ArchiveRepair> archive;
         // An object an extraction makes: what it is, and once made (Done,

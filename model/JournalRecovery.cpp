@@ -1,5 +1,6 @@
 #include "JournalRecovery.h"
 
+#include "FileDigest.h"
 #include "MadeRecovery.h"
 #include "RelocatedFolders.h"
 #include "Twins.h"
@@ -378,13 +379,13 @@ RecoveryOutcome PutOriginalBack(const JournalRecord::Entry &entry, bool mustBeTh
 {
     const std::optional<platform::ListedIdentity> repaired = At(entry.newPath);
     const std::optional<platform::ListedIdentity> kept = At(entry.oldPath);
-    const bool isRepaired = repaired && platform::Sha256OfFile(entry.newPath) == entry.archive->repairedSha256;
+    const bool isRepaired = repaired && HoldsDigest(entry.newPath, entry.archive->repairedDigest);
     if (!isRepaired && !mustBeThere)
         return RecoveryOutcome{entry.oldPath, entry.newPath};  // cut off before the archive was replaced
     if (!repaired || !kept)
         return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::FileNotFound));
     if (!isRepaired || !entry.listed || kept->object != entry.listed->object
-        || platform::Sha256OfFile(entry.oldPath) != entry.archive->originalSha256)
+        || !HoldsDigest(entry.oldPath, entry.archive->originalDigest))
         return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::ReplacedSinceListed));
     if (platform::Message failure = platform::ReplaceListed(entry.oldPath, entry.newPath, repaired->object);
         !failure.Empty())

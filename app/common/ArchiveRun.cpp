@@ -17,7 +17,7 @@ RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::Re
             return false;
         journal->Intend(0, kept.path, archive.path, kept.identity);
         std::string note;
-        journal->AppendArchiveNote(note, 0, kept.originalSha256, kept.repairedSha256);
+        journal->AppendArchiveNote(note, 0, kept.originalDigest, kept.repairedDigest);
         return journal->AppendPlan(note) && journal->CommitPlan(1);
     };
     RepairOutcome outcome;
