@@ -89,7 +89,7 @@ void MakeFinderArchive(const std::string &path, int kEntries, std::size_t totalB
     Add32(end, 0);
     Add32(end, 0);
     for (int twice = 0; twice < 2; ++twice) {
-        Add32(end, kEntries);
+        Add32(end, static_cast<std::uint32_t>(kEntries));
         Add32(end, 0);
     }
     Add32(end, static_cast<std::uint32_t>(central.size()));
