@@ -147,9 +147,11 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
         if (!keptPath)
             return failure;
         const std::optional<platform::ListedIdentity> keptIdentity = platform::IdentityOf(*keptPath);
+        const std::optional<platform::ListedIdentity> repairedIdentity = platform::IdentityOf(writer.Path());
         kept = KeptOriginal{*keptPath, keptIdentity.value_or(platform::ListedIdentity{}), *originalDigest,
-                            DigestText(written.repairedCrc, written.repairedSize)};
-        if (!keptIdentity || !beforeReplacing(*kept)) {
+                            DigestText(written.repairedCrc, written.repairedSize), writer.Path(),
+                            repairedIdentity ? repairedIdentity->object : platform::ObjectIdentity{}};
+        if (!keptIdentity || !repairedIdentity || !beforeReplacing(*kept)) {
             if (keptIdentity)
                 platform::RemoveOwnFile(kept->path, keptIdentity->object);
             return platform::Said(MessageId::JournalUnwritable);

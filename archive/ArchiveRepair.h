@@ -53,6 +53,11 @@ struct KeptOriginal {
     platform::ListedIdentity identity;
     std::string originalDigest;  // as FileDigest tells them
     std::string repairedDigest;
+    // The repair, whole and verified, under its name of ours beside the
+    // archive until it takes the archive's name: a run cut off there is
+    // finished by giving it that name, or undone by removing it.
+    std::u16string repairedPath;
+    platform::ObjectIdentity repairedIdentity;
 };
 using BeforeReplacing = std::function<bool(const KeptOriginal &kept)>;
 platform::Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices,

@@ -1,6 +1,7 @@
 #include "Journal.h"
 
 #include "FileDigest.h"
+#include "platform/ArchiveFiles.h"
 
 #include "platform/AbsolutePath.h"
 #include "platform/FileOperations.h"
@@ -1041,6 +1042,20 @@ bool RunsWereRemoved(std::u16string_view folder)
     return platform::FileSize(RemovedMark(folder)).has_value();
 }
 
+namespace {
+
+// The originals a journal's repairs kept beside their archives, each only
+// while it is the object kept (a second name of the original, or its copy).
+void RemoveKeptOriginals(const JournalRecord &record)
+{
+    for (const JournalRecord::Entry &entry : record.entries) {
+        if (entry.archive && entry.listed && entry.state == JournalRecord::Entry::State::Done)
+            platform::RemoveOwnFile(entry.oldPath, entry.listed->object);
+    }
+}
+
+} // namespace
+
 void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t bytes)
 {
     // A person's runs and a watch's batches are counted apart: however many
@@ -1105,7 +1120,13 @@ void PruneJournals(std::u16string_view folder, std::size_t keep, std::uint64_t b
             kind.total += size;
             continue;
         }
-        removedAny = platform::RemoveFile(journal) || removedAny;
+        // The original an archive's repair kept for its undo goes with the
+        // journal that could undo it: nothing could take it back after.
+        const JournalRecord record = ReadJournal(journal);
+        const bool gone = platform::RemoveFile(journal);
+        removedAny = gone || removedAny;
+        if (gone)
+            RemoveKeptOriginals(record);
     }
     if (removedAny && !RunsWereRemoved(folder))
         platform::AppendOnlyFile::Create(RemovedMark(folder));

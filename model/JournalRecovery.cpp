@@ -375,13 +375,64 @@ RecoveryOutcome Failure(std::u16string from, std::u16string to, platform::Messag
 // only while the kept file is the original the repair recorded and the
 // archive holds what the repair wrote, byte for byte; the original then
 // takes the archive's name in one step. Nothing else is touched.
+// The repair a run cut off had written beside the archive, whole and
+// verified: the claim that still names the object claimed.
+const JournalRecord::Entry::Claim *RepairBeside(const JournalRecord::Entry &entry)
+{
+    for (const JournalRecord::Entry::Claim &claim : entry.claims) {
+        if (const auto now = At(claim.path); now && now->object == claim.made)
+            return &claim;
+    }
+    return nullptr;
+}
+
+// A repair cut off before the archive took the repair's name, undone: the
+// archive still the original, the repair beside it and the original's
+// name of ours go (each only while the object recorded), as if it never
+// began.
+void DropUnfinishedRepair(const JournalRecord::Entry &entry)
+{
+    if (!At(entry.newPath) || !HoldsDigest(entry.newPath, entry.archive->originalDigest))
+        return;
+    if (const JournalRecord::Entry::Claim *repair = RepairBeside(entry))
+        platform::RemoveOwnFile(repair->path, repair->made);
+    if (entry.listed && entry.oldPath != entry.newPath)
+        platform::RemoveOwnFile(entry.oldPath, entry.listed->object);
+}
+
+// A repair cut off, taken to its end: the repair written beside the
+// archive takes its name, while the archive is still the original and the
+// repair holds what was verified. Already done when the archive holds it.
+RecoveryOutcome FinishRepair(const JournalRecord::Entry &entry)
+{
+    RecoveryOutcome outcome{entry.oldPath, entry.newPath};
+    const std::optional<platform::ListedIdentity> archive = At(entry.newPath);
+    if (archive && HoldsDigest(entry.newPath, entry.archive->repairedDigest)) {
+        outcome.moved = true;
+        return outcome;
+    }
+    const JournalRecord::Entry::Claim *repair = RepairBeside(entry);
+    if (!archive || !repair || !HoldsDigest(entry.newPath, entry.archive->originalDigest)
+        || !HoldsDigest(repair->path, entry.archive->repairedDigest))
+        return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::NotConfirmed));
+    if (platform::Message failure = platform::ReplaceListed(repair->path, entry.newPath, archive->object);
+        !failure.Empty())
+        return Failure(repair->path, entry.newPath, std::move(failure));
+    outcome.from = repair->path;
+    outcome.moved = true;
+    return outcome;
+}
+
 RecoveryOutcome PutOriginalBack(const JournalRecord::Entry &entry, bool mustBeThere)
 {
     const std::optional<platform::ListedIdentity> repaired = At(entry.newPath);
     const std::optional<platform::ListedIdentity> kept = At(entry.oldPath);
     const bool isRepaired = repaired && HoldsDigest(entry.newPath, entry.archive->repairedDigest);
-    if (!isRepaired && !mustBeThere)
-        return RecoveryOutcome{entry.oldPath, entry.newPath};  // cut off before the archive was replaced
+    if (!isRepaired && !mustBeThere) {
+        // Cut off before the archive was replaced.
+        DropUnfinishedRepair(entry);
+        return RecoveryOutcome{entry.oldPath, entry.newPath};
+    }
     if (!repaired || !kept)
         return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::FileNotFound));
     if (!isRepaired || !entry.listed || kept->object != entry.listed->object
@@ -736,9 +787,16 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
             RemoveUnfinishedFiles(entry);
             continue;
         }
-        // An archive's repair is never finished from its journal: the new
-        // archive went with the run.
-        if (entry.state != State::Intended || !reach.MayHaveMoved(entry) || entry.archive)
+        if (entry.archive) {
+            if (entry.state != State::Intended)
+                continue;
+            RecoveryOutcome outcome = FinishRepair(entry);
+            if (outcome.moved)
+                taken->journal->Finished(entry.sequence, entry.newPath);
+            outcomes.push_back(std::move(outcome));
+            continue;
+        }
+        if (entry.state != State::Intended || !reach.MayHaveMoved(entry))
             continue;
         const JournalRecord::Entry *here = &entry;
         LocatedEntry found = LocateOne(entry, confirm);

@@ -42,7 +42,9 @@ private:
 class FileWriter {
 public:
     // Creates a file of our own in `folder`, at a fresh name made of `stem`;
-    // nothing in its way is ever replaced.
+    // nothing in its way is ever replaced. Where the host can, the file has
+    // no name until Finish gives it that one: killed before, it leaves
+    // nothing. `Path` is known once it has its name.
     FileWriter(std::u16string_view folder, std::u16string_view stem);
     ~FileWriter();  // a file not finished is removed
     FileWriter(const FileWriter &) = delete;
@@ -62,8 +64,12 @@ public:
 
 private:
     bool Flush();
+    // The file written without a name (where the host makes such) takes one.
+    bool Name();
     std::intptr_t handle_ = -1;
     std::u16string path_;
+    std::u16string unnamedIn_;    // its folder, while it has no name
+    std::u16string unnamedStem_;  // and the stem of the name it is to take
     std::string buffer_;
     ObjectIdentity identity_;
     Message failure_;

@@ -18,7 +18,10 @@ RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::Re
         journal->Intend(0, kept.path, archive.path, kept.identity);
         std::string note;
         journal->AppendArchiveNote(note, 0, kept.originalDigest, kept.repairedDigest);
-        return journal->AppendPlan(note) && journal->CommitPlan(1);
+        // The repair beside the archive is ours: a finish gives it the
+        // archive's name, an undo removes it.
+        return journal->AppendPlan(note) && journal->CommitPlan(1)
+               && journal->Claimed(0, kept.repairedPath, kept.repairedIdentity);
     };
     RepairOutcome outcome;
     outcome.failure = archive::RepairInPlace(archive, choices, plan);

@@ -94,6 +94,23 @@ bool FileReader::ReadAt(std::uint64_t offset, std::span<char> into)
 FileWriter::FileWriter(std::u16string_view folder, std::u16string_view stem)
 {
     static std::atomic<unsigned> counter{0};
+    // A file without a name while it is written, where the file system
+    // makes one: a program killed meanwhile leaves nothing behind. It takes
+    // a name of ours once whole (Finish).
+    if (const std::optional<std::string> where = Bytes(folder.empty() ? u"." : folder)) {
+        const int fd = ::open(where->c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0) {
+            handle_ = fd;
+            unnamedIn_ = std::u16string(folder);
+            unnamedStem_ = std::u16string(stem);
+            identity_ = IdentityOf(info);
+            buffer_.reserve(kBuffer);
+            return;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::u16string path(folder);
         if (!path.empty() && path.back() != u'/')
@@ -134,6 +151,38 @@ FileWriter::~FileWriter()
 bool FileWriter::Created() const noexcept
 {
     return handle_ >= 0 || !path_.empty();
+}
+
+bool FileWriter::Name()
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::u16string path(unnamedIn_);
+        if (!path.empty() && path.back() != u'/')
+            path += u'/';
+        const std::string suffix =
+            ".velmora-" + std::to_string(::getpid()) + "-n" + std::to_string(counter++) + ".tmp";
+        path += u'.';
+        path += unnamedStem_;
+        path += std::u16string(suffix.begin(), suffix.end());
+        const std::optional<std::string> bytes = Bytes(path);
+        if (!bytes) {
+            failure_ = Said(MessageId::InvalidPathChars);
+            return false;
+        }
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, bytes->c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            path_ = std::move(path);
+            unnamedStem_.clear();
+            return true;
+        }
+        if (errno != EEXIST) {
+            failure_ = SystemErrorText(errno);
+            return false;
+        }
+    }
+    failure_ = Said(MessageId::NoFreeName);
+    return false;
 }
 
 bool FileWriter::Flush()
@@ -183,6 +232,8 @@ bool FileWriter::Finish(std::u16string_view like)
         failure_ = SystemErrorText(errno);
         return false;
     }
+    if (!unnamedStem_.empty() && !Name())
+        return false;
     const int fd = Fd(handle_);
     handle_ = -1;
     if (::close(fd) != 0) {

@@ -4,6 +4,9 @@
 // UTF-8 with the flag set.
 
 #include "archive/ZipNames.h"
+#include "model/FileDigest.h"
+#include "model/Journal.h"
+#include "platform/FileOperations.h"
 #include "platform/JournalFiles.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -15,8 +18,15 @@
 #include <filesystem>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+#include <chrono>
+#include <random>
+#include <thread>
 
 namespace velmora::test {
 namespace {
@@ -405,6 +415,114 @@ TEST_F(CliZip, ADiskWithoutRoomLeavesTheOriginalUntouched)
     EXPECT_NE(run.err.find("full.zip"), std::string::npos) << run.err;
     EXPECT_EQ(after, bytes);
     EXPECT_EQ(left, std::vector<std::u16string>{u"full.zip"});
+}
+#endif
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+#ifndef _WIN32
+// A repair cut off after its plan reached the journal, before the archive
+// took the repair's name: the original kept beside it under a name of
+// ours, the repair whole beside it, claimed. --undo leaves the original
+// and nothing of ours; --finish gives the repair the archive's name, the
+// original kept beside it as after any repair.
+TEST_F(CliZip, ARepairCutOffBeforeTheArchiveWasReplacedIsUndoneOrFinished)
+{
+    const std::string original = FinderShaped().bytes;
+    // The bytes the repair makes, as velmora-cli makes them.
+    const std::u16string sample = Put(u"sample.zip", original);
+    ASSERT_EQ(Run({u"--zip", sample}).status, 0);
+    const std::string repaired = ReadFile(sample);
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    std::filesystem::remove(Fs(sample));
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "--undo" : "--finish");
+        const std::u16string path = Put(u"finder.zip", original);
+        const std::u16string kept = dir / u".finder.zip.velmora-original-1";
+        const std::u16string beside = Put(u".finder.zip.velmora-1-n1.tmp", repaired);
+        ASSERT_EQ(::link(ToUtf8(path).c_str(), ToUtf8(kept).c_str()), 0);
+        {
+            const std::optional<std::u16string> journals = platform::JournalFolder();
+            ASSERT_TRUE(journals);
+            auto journal = RunJournal::Begin(*journals, 1, "velmora-cli");
+            ASSERT_TRUE(journal);
+            journal->Intend(0, kept, path, platform::IdentityOf(kept));
+            std::string note;
+            journal->AppendArchiveNote(note, 0, DigestText(archive::Crc32(original), original.size()),
+                                       DigestText(archive::Crc32(repaired), repaired.size()));
+            ASSERT_TRUE(journal->AppendPlan(note));
+            ASSERT_TRUE(journal->CommitPlan(1));
+            ASSERT_TRUE(journal->Claimed(0, beside, platform::IdentityOf(beside)->object));
+        }  // killed here
+        const ProgramRun recovered = Run({undo ? u"--undo" : u"--finish"});
+        EXPECT_EQ(recovered.status, 0) << recovered.out << recovered.err;
+        if (undo) {
+            EXPECT_EQ(ReadFile(path), original);
+            EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
+        } else {
+            EXPECT_EQ(ReadFile(path), repaired);
+            EXPECT_EQ(ReadFile(kept), original);
+            EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u".finder.zip.velmora-original-1", u"finder.zip"}));
+            // Settled as finished: the original stays kept until its journal
+            // is pruned, and there is nothing more to finish.
+            EXPECT_EQ(Run({u"--finish"}).status, 1);
+            EXPECT_EQ(ReadFile(path), repaired);
+        }
+        std::filesystem::remove(Fs(path));
+        std::filesystem::remove(Fs(kept));
+    }
+}
+
+// A repair killed at any moment leaves the archive whole: --undo gives the
+// original back byte for byte, and nothing of ours is left beside it.
+TEST_F(CliZip, ARepairKilledAtAnyMomentIsUndoneToTheOriginal)
+{
+    std::vector<BuiltEntry> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.push_back({.name = kDecomposedGa + std::to_string(i) + ".txt", .data = std::string(300, static_cast<char>('a' + i % 26))});
+    const std::string original = BuildZip(entries).bytes;
+    std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
+    for (int round = 0; round < 4; ++round) {
+        const std::u16string path = Put(u"many.zip", original);
+        const int after = std::uniform_int_distribution<int>(1, 400)(random);
+        SCOPED_TRACE("killed after " + std::to_string(after) + " ms");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::string cli = ToUtf8(Cli());
+            const std::string archive = ToUtf8(path);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(cli.c_str(), cli.c_str(), "--zip", archive.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(after));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        Run({u"--undo"});
+        EXPECT_EQ(ReadFile(path), original);
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"many.zip"});
+        std::filesystem::remove(Fs(path));
+    }
+}
+
+// The original a repair kept for its undo goes when its journal is pruned:
+// nothing could take it back after.
+TEST_F(CliZip, TheKeptOriginalGoesWithItsPrunedJournal)
+{
+    const std::u16string path = Put(u"finder.zip", FinderShaped().bytes);
+    ASSERT_EQ(Run({u"--zip", path}).status, 0);
+    const std::string repaired = ReadFile(path);
+    EXPECT_TRUE(Exists(dir / u".finder.zip.velmora-original-1"));
+    const std::u16string other = Put(u"other.zip", FinderShaped().bytes);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(Run({u"--extract=x" + U16(std::to_string(i)), u"-q", other}).status, 0);
+    EXPECT_FALSE(Exists(dir / u".finder.zip.velmora-original-1"));
+    EXPECT_EQ(ReadFile(path), repaired);
 }
 #endif
 
