@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The floors of the design as the compiler read them: every header a file
+of the core or of app/common brought in, through any chain of includes (the
+dependencies ninja kept of the last build), not only the ones it names
+itself. The core (normalize/, model/, platform/, archive/) reads neither Qt
+nor app/; app/common/ reads no toolkit and no window.
+
+  check-built-layers.py BUILD_FOLDER SOURCE_ROOT
+"""
+
+import os
+import subprocess
+import sys
+
+CORE = ("normalize/", "model/", "platform/", "archive/")
+QT = ("/qt6/", "/qt5/")
+
+
+def objects(build):
+    """Each object's source and the files the compiler read for it."""
+    listing = subprocess.run(["ninja", "-C", build, "-t", "deps"], check=True,
+                             capture_output=True, text=True).stdout
+    found = []
+    for line in listing.splitlines():
+        if line and not line.startswith(" "):
+            found.append([])
+        elif line.strip() and found:
+            found[-1].append(os.path.normpath(line.strip()))
+    return found
+
+
+def main():
+    build, root = sys.argv[1], os.path.realpath(sys.argv[2]) + "/"
+    faults = []
+    looked = 0
+    for files in objects(build):
+        if not files or not files[0].startswith(root):
+            continue
+        source = files[0][len(root):]
+        ours = [f[len(root):] for f in files[1:] if f.startswith(root)]
+        if source.startswith(CORE):
+            looked += 1
+            faults += [f"the core reads past its floor: {source} reads {f}" for f in files[1:]
+                       if any(q in f for q in QT)]
+            faults += [f"the core reads past its floor: {source} reads {f}" for f in ours if f.startswith("app/")]
+        elif source.startswith("app/common/"):
+            looked += 1
+            faults += [f"shared window code reads a toolkit: {source} reads {f}" for f in files[1:]
+                       if any(q in f for q in QT) or f.lower().endswith("/windows.h")]
+            faults += [f"shared window code reads a window: {source} reads {f}" for f in ours
+                       if f.startswith(("app/qt/", "app/windows/", "app/cli/"))]
+    for fault in sorted(set(faults)):
+        print(fault, file=sys.stderr)
+    if looked == 0:
+        sys.exit("no file of the core or of app/common was found among the build's dependencies")
+    if faults:
+        sys.exit(1)
+    print(f"{looked} files of the core and app/common read only from their floors")
+
+
+if __name__ == "__main__":
+    main()
