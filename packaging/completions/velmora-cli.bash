@@ -26,7 +26,7 @@ _velmora_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-r --recursive -n --dry-run --json -q --quiet -v --verbose --explain
             --encoding= --fix-mojibake --keep-cjk-compat --watch --settle= --on-conflict= --files-from= -0 --null --print0 --exclude=
-            --undo --undo= --finish --finish= --list-runs --zip --drop-mac-metadata --help --version --' -- "$cur"))
+            --undo --undo= --finish --finish= --list-runs --zip --extract --extract= --drop-mac-metadata --help --version --' -- "$cur"))
         # An option that takes a value is completed without a space after "=".
         [[ ${COMPREPLY[0]-} == *= ]] && compopt -o nospace 2>/dev/null
         return

@@ -233,6 +233,8 @@ For the command line, see velmora-cli.</translation>
       --on-conflict=skip|keep-both
                    同じ名前 (NFC) のものが既にあるとき、skip (既定) はリネームせずに報告し、keep-both は「名前 (2).拡張子」のように番号を付けて両方残します
       --zip        パスは ZIP ファイルです。中の項目の名前を直し (UTF-8、NFC、ビット 11)、検証してから元のファイルと置き換えます (--undo で元に戻せます)
+      --extract[=DIR]
+                   パスは ZIP ファイルです。正しい名前で DIR (なければ作ります) か、隣の新しいフォルダーに展開します (既にあるものには上書きしません。--undo で作ったものだけを削除できます)
       --drop-mac-metadata
                    --zip で、macOS の __MACOSX/ と ._ の項目を除きます
       --watch      フォルダーを -r と同じくリネームしてから監視を続け、分解形で現れた名前を、落ち着いたところでリネームします (Linux)
@@ -269,6 +271,8 @@ Renames files and folders to Unicode Normalization Form C (NFC).
       --on-conflict=skip|keep-both
                    when the NFC name is taken: skip (the default) reports it without renaming; keep-both keeps both, numbering the entry like &quot;name (2).ext&quot;
       --zip        the paths are zip archives: the names of their entries are repaired (UTF-8, NFC, bit 11), and the archive, once its repair is verified, is replaced by it (--undo takes it back)
+      --extract[=DIR]
+                   the paths are zip archives: extract each with its entries' right names into DIR (made when missing) or a new folder beside it (nothing is written over what is there; --undo removes only what it made)
       --drop-mac-metadata
                    with --zip, leaves out the __MACOSX/ and ._ entries macOS adds
       --watch      rename the folders as -r does, then keep watching them: each name that appears decomposed is renamed once it has settled (Linux)
