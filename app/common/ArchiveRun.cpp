@@ -49,7 +49,8 @@ Message RepairedMessage(std::u16string_view path, const RepairCounts &counts)
 {
     Message said = platform::Said(MessageId::ZipRepaired, {platform::Verbatim(std::u16string(path)), platform::Count(counts.renamed)});
     if (counts.dropped > 0)
-        said = platform::FollowedBy(std::move(said), platform::Said(MessageId::ZipMacDropped, {platform::Count(counts.dropped)}));
+        said = platform::Said(MessageId::NextSentence,
+                              {std::move(said), platform::Said(MessageId::ZipMacDropped, {platform::Count(counts.dropped)})});
     return said;
 }
 
@@ -59,10 +60,11 @@ Message ExtractedMessage(std::u16string_view path, const archive::ExtractOutcome
                                                             platform::Verbatim(outcome.target),
                                                             platform::Count(outcome.made)});
     if (outcome.notMade > 0)
-        said = platform::FollowedBy(std::move(said),
-                                    platform::Said(MessageId::ZipSomeNotExtracted, {platform::Count(outcome.notMade)}));
+        said = platform::Said(MessageId::NextSentence,
+                              {std::move(said), platform::Said(MessageId::ZipSomeNotExtracted, {platform::Count(outcome.notMade)})});
     if (dropped > 0)
-        said = platform::FollowedBy(std::move(said), platform::Said(MessageId::ZipMacDropped, {platform::Count(dropped)}));
+        said = platform::Said(MessageId::NextSentence,
+                              {std::move(said), platform::Said(MessageId::ZipMacDropped, {platform::Count(dropped)})});
     return said;
 }
 

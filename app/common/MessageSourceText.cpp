@@ -206,6 +206,7 @@ const char *MessageSourceText(MessageId id) noexcept
     case MessageId::KeptUnder: return QT_TRANSLATE_NOOP("Message", "ファイルは %1 にあります");
     case MessageId::FailedAtStep: return QT_TRANSLATE_NOOP("Message", "%1 (%2)");
     case MessageId::FollowedBy: return QT_TRANSLATE_NOOP("Message", "%1 %2");
+    case MessageId::NextSentence: return QT_TRANSLATE_NOOP("Message", "%1。%2");
     case MessageId::RunSummary: return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要");
     case MessageId::RunSummaryNotReached:
         return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理");

@@ -287,6 +287,31 @@ TEST_F(CliZip, MacExtrasAreLeftOutOnlyWhenAsked)
     ExpectEveryToolReads(path);
 }
 
+#ifndef _WIN32
+// What a repair did and what it left out are two sentences, told apart in
+// each language as that language does (never run together with a space).
+TEST_F(CliZip, TheExtrasLeftOutAreToldAsASentenceOfTheirOwnInEachLanguage)
+{
+    struct LanguageCase {
+        const char *locale;
+        const char *said;
+    };
+    const LanguageCase cases[] = {
+        {"ja_JP.UTF-8", "件の名前を直しました。2 件の macOS の付属ファイル (__MACOSX/、._) を除きました"},
+        {"ko_KR.UTF-8", "고쳤습니다. macOS 부속 파일(__MACOSX/, ._) 2개를 뺐습니다"},
+        {"en_US.UTF-8", "names repaired; 2 macOS extras (__MACOSX/, ._) left out"},
+    };
+    for (const LanguageCase &language : cases) {
+        const test::ScopedEnvironment settings({{"LANGUAGE", nullptr}, {"LC_ALL", language.locale},
+                                                {"LC_MESSAGES", nullptr}, {"LANG", language.locale}});
+        const std::u16string path = Put(u"finder.zip", FinderShaped().bytes);
+        const ProgramRun repaired = Run({u"--zip", u"--drop-mac-metadata", path});
+        EXPECT_EQ(repaired.status, 0) << repaired.err;
+        EXPECT_NE(repaired.out.find(language.said), std::string::npos) << language.locale << ": " << repaired.out;
+    }
+}
+#endif
+
 TEST_F(CliZip, TwinsAreLeftAndSaidOrNumbered)
 {
     const std::string bytes = BuildZip({

@@ -150,6 +150,10 @@
         <translation>%1 %2</translation>
     </message>
     <message>
+        <source>%1。%2</source>
+        <translation>%1。%2</translation>
+    </message>
+    <message>
         <source>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要</source>
         <translation>完了: %1 件リネーム、%2 件失敗、%3 件は変更不要</translation>
     </message>

@@ -224,7 +224,7 @@ TEST_F(ArchiveSessionTest, ExtractsWithTheRightNamesBesideTheArchiveAndRefusesWh
     // The entry that would leave the target is named, the summary says so.
     ASSERT_EQ(view.log.size(), 2U) << test::ToUtf8(view.log.back());
     EXPECT_EQ(view.log[0], u"ERROR:ZipUnsafeName: " + path + u" \u203A ../outside.txt");
-    EXPECT_EQ(view.log[1], u"FollowedBy(FollowedBy(ZipExtracted(" + path + u", " + target
+    EXPECT_EQ(view.log[1], u"NextSentence(NextSentence(ZipExtracted(" + path + u", " + target
                                + u", 1), ZipSomeNotExtracted(1)), ZipMacDropped(1))");
     // The archive itself is as it was.
     EXPECT_TRUE(session.CanRepair());
@@ -239,7 +239,7 @@ TEST_F(ArchiveSessionTest, LeavesTheFinderEntriesOutWhenAsked)
     session.Repair();
     ASSERT_TRUE(WaitForWork(2));
     ASSERT_EQ(view.log.size(), 1U);
-    EXPECT_EQ(view.log[0], u"FollowedBy(ZipRepaired(" + path + u", 2), ZipMacDropped(2))");
+    EXPECT_EQ(view.log[0], u"NextSentence(ZipRepaired(" + path + u", 2), ZipMacDropped(2))");
     const archive::ZipDirectory repaired = ReadBack(path);
     ASSERT_EQ(repaired.entries.size(), 3U);
     EXPECT_EQ(repaired.entries[2].name, "readme.txt");
