@@ -127,12 +127,25 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::u16string_view folder, bool wa
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
-    OVERLAPPED whole{};
-    if (::GetFileType(handle) != FILE_TYPE_DISK || !::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY), 0, 1, 0, &whole)) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
         return nullptr;
     }
-    return std::make_unique<WindowsFolderLock>(handle);
+    // Asked for again until it is ours rather than waited for in the
+    // system: under wine, two of forty runs begun at once were seen asleep
+    // for minutes, and a lock asked for again never waits for a wake-up
+    // that does not come. The pause stays short: the lock is held only
+    // while a run takes its number.
+    for (DWORD pause = 1;; pause = std::min<DWORD>(pause * 2, 20)) {
+        OVERLAPPED whole{};
+        if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole))
+            return std::make_unique<WindowsFolderLock>(handle);
+        if (!wait || ::GetLastError() != ERROR_LOCK_VIOLATION) {
+            ::CloseHandle(handle);
+            return nullptr;
+        }
+        ::Sleep(pause);
+    }
 }
 
 std::optional<std::u16string> JournalFolderPlace()
