@@ -911,6 +911,76 @@ TEST_F(JournalTest, TheUndoOfAStoppedRunTakesBackOnlyItsOwnPart)
         EXPECT_EQ(test::ReadFile(folder + u"/" + kDecomposed + test::U16(std::to_string(i))), std::to_string(i));
 }
 
+// A run cut off with one entry renamed and another not reached, both in a
+// folder that is renamed by hand afterwards: the undo finds the renamed
+// entry where its folder is now and gives it its old name there; the finish
+// of the same run renames the one it had not reached, there too. A folder
+// moved out of the run's reach leaves its entries named, the run open.
+TEST_F(JournalTest, AnUndoOrAFinishFindsTheEntriesOfAFolderRenamedSince)
+{
+    const std::u16string sep(1, platform::kHostSeparator);
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undone" : "finished");
+        const std::u16string place = dir.MakeDir(undo ? u"undo" : u"finish");
+        const std::u16string folder = dir.MakeDir((undo ? u"undo" : u"finish") + sep + u"tree" + sep + u"inner");
+        const std::u16string moved = folder + sep + kDecomposed + u"-moved";
+        const std::u16string left = folder + sep + kDecomposed + u"-left";
+        dir.MakeFile((undo ? u"undo" : u"finish") + sep + u"tree" + sep + u"inner" + sep + kDecomposed + u"-moved",
+                     "moved");
+        dir.MakeFile((undo ? u"undo" : u"finish") + sep + u"tree" + sep + u"inner" + sep + kDecomposed + u"-left",
+                     "left");
+        const auto composed = [&](const std::u16string &path) {
+            const std::size_t at = path.rfind(kDecomposed);
+            return path.substr(0, at) + kComposed + path.substr(at + kDecomposed.size());
+        };
+        std::u16string path;
+        {
+            auto journal = RunJournal::Begin(journals, 2);
+            ASSERT_TRUE(journal);
+            journal->Intend(0, moved, composed(moved), platform::IdentityOf(moved));
+            journal->Intend(1, left, composed(left), platform::IdentityOf(left));
+            ASSERT_TRUE(journal->CommitPlan(2));
+            std::filesystem::rename(test::Fs(moved), test::Fs(composed(moved)));
+            path = journal->Path();
+        }  // cut off: no outcome, no end
+        const std::u16string now = place + sep + u"tree" + sep + u"inner-renamed";
+        std::filesystem::rename(test::Fs(folder), test::Fs(now));
+        const std::vector<RecoveryOutcome> outcomes =
+            undo ? UndoRun(ReadJournal(path), noStop) : FinishRun(ReadJournal(path), noStop);
+        ASSERT_EQ(outcomes.size(), 1U);
+        EXPECT_TRUE(outcomes[0].moved) << test::ToUtf8(outcomes[0].from);
+        const std::u16string name = undo ? kDecomposed + u"-moved" : kComposed + u"-left";
+        EXPECT_EQ(outcomes[0].to, now + sep + name);
+        EXPECT_EQ(ReadFile(now + sep + name), undo ? "moved" : "left");
+        EXPECT_EQ(Names(now), undo ? (std::vector<std::u16string>{kDecomposed + u"-left", kDecomposed + u"-moved"})
+                                   : (std::vector<std::u16string>{kComposed + u"-left", kComposed + u"-moved"}));
+        EXPECT_TRUE(ReadJournal(path).resolved);
+    }
+
+    // Moved out of the tree: not looked for above the folder that holds the
+    // run's highest folder; named, and the run stays open.
+    const std::u16string folder = dir.MakeDir(u"away" + sep + u"tree" + sep + u"inner");
+    const std::u16string file = dir.MakeFile(u"away" + sep + u"tree" + sep + u"inner" + sep + kDecomposed, "x");
+    const std::u16string renamed = folder + sep + kComposed;
+    std::u16string path;
+    {
+        auto journal = RunJournal::Begin(journals, 1);
+        ASSERT_TRUE(journal);
+        journal->Intend(0, file, renamed, platform::IdentityOf(file));
+        ASSERT_TRUE(journal->CommitPlan(1));
+        std::filesystem::rename(test::Fs(file), test::Fs(renamed));
+        path = journal->Path();
+    }
+    const std::u16string elsewhere = dir.MakeDir(u"elsewhere") + sep + u"inner";
+    std::filesystem::rename(test::Fs(folder), test::Fs(elsewhere));
+    const std::vector<RecoveryOutcome> outcomes = UndoRun(ReadJournal(path), noStop);
+    ASSERT_EQ(outcomes.size(), 1U);
+    EXPECT_TRUE(outcomes[0].failed);
+    EXPECT_EQ(outcomes[0].from, renamed);
+    EXPECT_EQ(Names(elsewhere), std::vector<std::u16string>{kComposed});
+    EXPECT_TRUE(ReadJournal(path).Unfinished());
+}
+
 // A run cut off (killed: the records of its last renames lost with it),
 // then a run over the names it left: the undo of the cut-off run takes back
 // what it renamed, those whose records were lost too, found on the disk,
