@@ -329,8 +329,9 @@ std::u16string TreeKeeper::WhereNow(std::u16string path) const
 
 // The names an undo took back, read from the journals (any program's
 // undo, of the watch's runs or another's): each is left as the undo put
-// it until it changes again. False while an undo is still under way
-// (a run that ended, held again): its names are not known yet.
+// it until it changes again. False while an undo or a finish is still
+// under way (a run that ended or was cut off, held again): its names are
+// not known yet.
 bool TreeKeeper::LearnUndone()
 {
     const std::optional<std::u16string> folder = platform::JournalFolder();
@@ -341,7 +342,8 @@ bool TreeKeeper::LearnUndone()
         const std::optional<platform::ObjectFingerprint> seen = platform::FingerprintOf(path);
         if (!seen)
             continue;
-        if (const auto known = journalsSeen_.find(path); known != journalsSeen_.end() && known->second == *seen) {
+        const auto known = journalsSeen_.find(path);
+        if (known != journalsSeen_.end() && known->second == *seen) {
             // Unchanged since it was read, free then: held now, it is an
             // undo or a finish under way, which writes what it did as it
             // goes (names it put back may be there before their records).
@@ -351,8 +353,15 @@ bool TreeKeeper::LearnUndone()
         }
         const JournalRecord run = ReadJournal(path);
         if (run.inUse) {
-            // A run going on now, or an undo or finish of one that ended.
-            settled = settled && !run.ended;
+            // A run going on now, or an undo or a finish under way: of a
+            // run that ended, of one read free before (a run cut off, whose
+            // journal the undo has begun to write), or of one whose journal
+            // says names were taken back already.
+            const bool recovering = run.ended || known != journalsSeen_.end()
+                                    || std::any_of(run.entries.begin(), run.entries.end(), [](const auto &entry) {
+                                           return entry.state == JournalRecord::Entry::State::Undone;
+                                       });
+            settled = settled && !recovering;
             continue;
         }
         journalsSeen_[path] = *seen;

@@ -8,6 +8,7 @@
 #include "model/RenameFileList.h"
 #include "model/RunHistory.h"
 #include "model/TreeKeeper.h"
+#include "platform/FileOperations.h"
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
 #include "support/TempDir.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -454,6 +456,67 @@ TEST(TreeKeeper, ANameAnUndoPutsBackWhileItStillHoldsTheJournalWaitsForIt)
     EXPECT_TRUE(keeping.played);
     EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
     EXPECT_EQ(keeping.host.runs, std::vector<int>{1});
+}
+
+// An undo of a run cut off (killed), under way while the watch is told of
+// a name it puts back, its journal written to since the watch read it: the
+// watch's batch waits for the undo to end, as it does for an undo of a run
+// that ended, and then leaves the name as the undo put it.
+TEST(TreeKeeper, ABatchWaitsForAnUndoOfARunCutOff)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string file = dir.MakeFile(u"root" + kSeparator + kGaDecomposed, "x");
+    const std::u16string renamed = Join(root, kGa);
+    const std::optional<std::u16string> journals = platform::JournalFolder();
+    ASSERT_TRUE(journals);
+    std::u16string cutOff;
+    {
+        // A run killed just after its rename: its plan, no outcome, no end.
+        std::unique_ptr<RunJournal> journal = RunJournal::Begin(*journals, 1, "velmora-cli");
+        ASSERT_TRUE(journal);
+        journal->Intend(0, file, renamed, platform::IdentityOf(file));
+        ASSERT_TRUE(journal->CommitPlan(1));
+        std::filesystem::rename(test::Fs(file), test::Fs(renamed));
+        cutOff = journal->Path();
+    }
+    ASSERT_TRUE(ReadJournal(cutOff).Unfinished());
+    std::unique_ptr<RunJournal> undoing;
+    Keeping keeping(root, 0s);
+    ASSERT_TRUE(keeping.Keep({
+        [&](std::chrono::milliseconds) {
+            // The undo takes the journal, has begun to write it (a claim of
+            // a name, not yet what it put back), and puts the name back.
+            undoing = RunJournal::Continue(cutOff);
+            EXPECT_TRUE(undoing);
+            if (undoing) {
+                EXPECT_TRUE(undoing->Claimed(0, Join(root, u".velmora-0123456789abcdef.tmp"), {}));
+            }
+            std::filesystem::rename(test::Fs(renamed), test::Fs(file));
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+        },
+        [&](std::chrono::milliseconds) {
+            // The batch waits: the undo is under way.
+            EXPECT_TRUE(Exists(file));
+            EXPECT_FALSE(Exists(renamed));
+            if (undoing) {
+                undoing->Undone(0);
+                undoing->Resolved();
+                undoing.reset();
+            }
+            keeping.clock.Pass(1s);
+            return std::vector<WatchEvent>{};
+        },
+        [&](std::chrono::milliseconds) {
+            // Once it has ended, the name is left as the undo put it.
+            EXPECT_TRUE(Exists(file));
+            EXPECT_FALSE(Exists(renamed));
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
+    EXPECT_TRUE(keeping.host.runs.empty());
 }
 
 TEST(TreeKeeper, ARootThatCannotBeWatchedEndsTheWatchBeforeItBegins)
