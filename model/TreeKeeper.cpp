@@ -485,10 +485,14 @@ void TreeKeeper::RunOne(const TRenameFileList &list, std::vector<std::u16string>
 void TreeKeeper::TakeWalked(ScanResult &result, Runs &runs, SameObjects &objects, std::vector<std::u16string> &held)
 {
     for (const LogLine &line : result.errorLines) {
-        // What went while it was walked is no failure of the watch.
+        // What went while it was walked is no failure of the watch; a
+        // folder it could not open or read (no permission, say) is named
+        // once and walked again on the retry schedule.
         const MessageId why = line.message.id;
         if (line.kind == LogLine::Kind::Warning)
             host_.Noted(line.path, line.message);
+        else if (!line.path.empty() && platform::IsFolderItself(line.path))
+            Unwatched(line.path, Said(MessageId::WatchFolderUnwatched, {line.message}));
         else if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
             host_.Failed(line.path, line.message);
     }
@@ -563,7 +567,18 @@ TreeKeeper::Deferred TreeKeeper::Rename(std::vector<std::u16string> files, std::
             if (!itself)
                 continue;
             if (platform::IsFolderItself(folder)) {
-                const platform::OpenFolder inner = reached->folder.Child(reached->name);
+                std::optional<platform::OpenFolder> opened;
+                try {
+                    opened.emplace(reached->folder.Child(reached->name));
+                } catch (const platform::Exception &e) {
+                    // Still there and still a folder, but not to be opened
+                    // (no permission yet): walked again later.
+                    const std::optional<platform::ObjectIdentity> there = reached->folder.IdentityOf(reached->name);
+                    if (there && *there == itself->Listed()->object && platform::IsFolderItself(folder))
+                        Unwatched(folder, Said(MessageId::WatchFolderUnwatched, {e.Text()}));
+                    continue;
+                }
+                const platform::OpenFolder &inner = *opened;
                 // Swapped for another folder since it was named: that one
                 // is for its own event.
                 if (inner.Identity() != itself->Listed()->object)

@@ -104,8 +104,11 @@ bool Eventually(const std::function<bool()> &done, std::chrono::milliseconds lim
 // of its own on which it says when it watches.
 class Watcher {
 public:
-    // Started in `folder` when one is given (a root given relative to it).
-    explicit Watcher(const std::vector<std::string> &arguments, const std::string &folder = {})
+    // Started in `folder` when one is given (a root given relative to it);
+    // `as`: the program and its arguments that start velmora-cli in its
+    // place (setpriv, to watch as another user), when given.
+    explicit Watcher(const std::vector<std::string> &arguments, const std::string &folder = {},
+                     const std::vector<std::string> &as = {})
     {
         notify_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -116,13 +119,21 @@ public:
         name.copy(address.sun_path, name.size());
         if (::bind(notify_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
             return;
+        if (!as.empty()) {
+            // Another user says on it that it watches.
+            fs::permissions(test::Fs(socketFolder_.Path()), fs::perms::owner_all | fs::perms::others_exec);
+            fs::permissions(name, fs::perms::all);
+        }
         int out[2];
         int err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0)
             return;
         child_ = ::fork();
         if (child_ == 0) {
-            std::vector<char *> argv{const_cast<char *>(VELMORA_CLI)};
+            std::vector<char *> argv;
+            for (const std::string &part : as)
+                argv.push_back(const_cast<char *>(part.c_str()));
+            argv.push_back(const_cast<char *>(VELMORA_CLI));
             for (const std::string &argument : arguments)
                 argv.push_back(const_cast<char *>(argument.c_str()));
             argv.push_back(nullptr);
@@ -133,7 +144,7 @@ public:
             ::dup2(err[1], 2);
             ::close(out[0]);
             ::close(err[0]);
-            ::execv(VELMORA_CLI, argv.data());
+            ::execv(argv.front(), argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -676,6 +687,40 @@ TEST_F(CliWatch, TheJournalFolderInsideATreeIsLeftOutOfTheWalkAndTheWatch)
     EXPECT_EQ(toldOfJournals(watch.Said()), 1U) << watch.Said();
     // Its batches were journaled there all the same.
     EXPECT_TRUE(EndedBatch()) << watch.Said();
+}
+
+// Watched by a user without privileges, a folder that user may not read is
+// named once and walked again on the retry schedule: once it is readable,
+// what it holds is renamed, and what arrives in it later too.
+TEST_F(CliWatch, AFolderRefusedForPermissionIsWalkedAgainOnceReadable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to watch as a user without privileges and change what that user may read";
+    if (::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "setpriv is not installed";
+    const std::string locked = root + "/locked";
+    fs::create_directory(locked);
+    std::ofstream(locked + "/in-" + kD) << "in";
+    for (const std::string &mine : {root, locked, locked + "/in-" + kD, test::ToUtf8(state.Path())})
+        ASSERT_EQ(::chown(mine.c_str(), 65534, 65534), 0) << mine;
+    fs::permissions(locked, fs::perms::none);
+    const test::ScopedEnvironment retry({{"VELMORA_WATCH_RETRY_SECONDS", "0.3"}});
+    Watcher watch({"--watch", "--settle=0.2", root}, {},
+                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    // Named (its words may reach us a moment after the word that it watches).
+    ASSERT_TRUE(Eventually([&] { return watch.Said().find(locked) != std::string::npos; })) << watch.Said();
+    fs::permissions(locked, fs::perms::owner_all);
+    ASSERT_TRUE(Eventually([&] { return Exists(locked + "/in-" + kC); })) << watch.Said();
+    std::ofstream(locked + "/late-" + kD) << "late";
+    ASSERT_TRUE(Eventually([&] { return Exists(locked + "/late-" + kC); })) << watch.Said();
+    EXPECT_EQ(Read(locked + "/in-" + kC), "in");
+    // Named once, however often it was walked again while refused.
+    std::size_t told = 0;
+    for (const std::string &line : test::Lines(watch.Said()))
+        told += line.find(locked) != std::string::npos && line.find(kC) == std::string::npos ? 1U : 0U;
+    EXPECT_EQ(told, 1U) << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
 }
 
 // A name below a folder deeper than the system's path limit: renamed, or
