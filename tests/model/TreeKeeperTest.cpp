@@ -11,7 +11,9 @@
 #include "platform/FileOperations.h"
 #include "platform/JournalFiles.h"
 #include "platform/PathRules.h"
+#include "support/Program.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "support/Utf.h"
 #include "support/WholeRun.h"
 
@@ -518,6 +520,58 @@ TEST(TreeKeeper, ABatchWaitsForAnUndoOfARunCutOff)
     EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
     EXPECT_TRUE(keeping.host.runs.empty());
 }
+
+#ifndef _WIN32
+// A folder its user may not read is named once and kept on the list to
+// walk again, walked again at each retry while it is still refused, and
+// once readable what it holds is renamed and the list is empty. As a user
+// without privileges: root reads every folder.
+TEST(TreeKeeper, AFolderRefusedForPermissionIsWalkedAgainUntilItCanBeRead)
+{
+    const std::u16string failures = test::AsUnprivilegedUser([]() -> std::u16string {
+        std::u16string failed;
+        const auto check = [&failed](bool holds, const char16_t *what) {
+            if (!holds)
+                failed += std::u16string(what) + u"; ";
+        };
+        // A journal folder of this user's own.
+        TempDir state;
+        const test::ScopedEnvironment journals({{"XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str()}});
+        TempDir dir;
+        const std::u16string root = dir.MakeDir(u"root");
+        const std::u16string locked = dir.MakeDir(u"root" + kSeparator + u"locked");
+        dir.MakeFile(u"root" + kSeparator + u"locked" + kSeparator + kGaDecomposed, "x");
+        std::filesystem::permissions(test::Fs(locked), std::filesystem::perms::none);
+        Keeping keeping(root, 0s);
+        keeping.settings.retry = 10s;
+        const bool began = keeping.Keep({
+            [&](std::chrono::milliseconds timeout) {
+                check(timeout == 10000ms, u"the refused folder is not to be walked again");
+                check(keeping.host.NotesOf(MessageId::WatchFolderUnwatched) == 1, u"the refusal is not named");
+                keeping.clock.Pass(10s);
+                return std::vector<WatchEvent>{};
+            },
+            [&](std::chrono::milliseconds timeout) {
+                check(timeout == 10000ms, u"a folder still refused is dropped from the list");
+                std::filesystem::permissions(test::Fs(locked), std::filesystem::perms::owner_all);
+                keeping.clock.Pass(10s);
+                return std::vector<WatchEvent>{};
+            },
+            [&](std::chrono::milliseconds timeout) {
+                check(Exists(Join(locked, kGa)), u"what the folder holds is not renamed once it can be read");
+                check(timeout == platform::FolderWatch::kForever, u"the list to walk again is not cleared");
+                return std::vector<WatchEvent>{};
+            },
+        });
+        std::filesystem::permissions(test::Fs(locked), std::filesystem::perms::owner_all);
+        check(began && keeping.played, u"the watch did not play its script");
+        check(keeping.host.NotesOf(MessageId::WatchFolderUnwatched) == 1, u"the refusal is named more than once");
+        check(keeping.host.failures.empty(), u"the refusal is told as a failure");
+        return failed;
+    });
+    EXPECT_TRUE(failures.empty()) << test::ToUtf8(failures);
+}
+#endif
 
 TEST(TreeKeeper, ARootThatCannotBeWatchedEndsTheWatchBeforeItBegins)
 {
