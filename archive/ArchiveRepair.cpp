@@ -124,18 +124,8 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
     if (Message failure = WriteRepaired(*archive.source, archive.directory, archive.names, choices, sink, written);
         !failure.Empty())
         return writer.Failure().Empty() ? failure : platform::FollowedBy(std::move(failure), writer.Failure());
-    if (!writer.Finish(archive.path))
-        return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), writer.Failure());
-    {
-        FileSource repaired(writer.Path());
-        if (!repaired.Opened())
-            return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), repaired.Failure());
-        if (repaired.Size() != written.repairedSize)
-            return platform::Said(MessageId::ZipVerifyFailed, {platform::Said(MessageId::ZipDirectoryDamaged)});
-        if (Message failure = VerifyRepaired(archive.directory, archive.names, choices, written, repaired);
-            !failure.Empty())
-            return failure;
-    }
+    // The journal's plan comes before the repair has a name: a program
+    // killed from here on leaves nothing of ours that the plan does not name.
     std::optional<KeptOriginal> kept;
     if (beforeReplacing) {
         const std::optional<std::string> originalDigest =
@@ -147,21 +137,41 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
         if (!keptPath)
             return failure;
         const std::optional<platform::ListedIdentity> keptIdentity = platform::IdentityOf(*keptPath);
-        const std::optional<platform::ListedIdentity> repairedIdentity = platform::IdentityOf(writer.Path());
         kept = KeptOriginal{*keptPath, keptIdentity.value_or(platform::ListedIdentity{}), *originalDigest,
-                            DigestText(written.repairedCrc, written.repairedSize), writer.Path(),
-                            repairedIdentity ? repairedIdentity->object : platform::ObjectIdentity{}};
-        if (!keptIdentity || !repairedIdentity || !beforeReplacing(*kept)) {
+                            DigestText(written.repairedCrc, written.repairedSize), writer.FinalPath(),
+                            writer.Identity()};
+        if (!keptIdentity || !beforeReplacing(*kept)) {
             if (keptIdentity)
                 platform::RemoveOwnFile(kept->path, keptIdentity->object);
             return platform::Said(MessageId::JournalUnwritable);
         }
     }
+    const auto dropKept = [&kept] {
+        if (kept)
+            platform::RemoveOwnFile(kept->path, kept->identity.object);
+    };
+    if (!writer.Finish(archive.path)) {
+        dropKept();
+        return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), writer.Failure());
+    }
+    {
+        FileSource repaired(writer.Path());
+        Message failure;
+        if (!repaired.Opened())
+            failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), repaired.Failure());
+        else if (repaired.Size() != written.repairedSize)
+            failure = platform::Said(MessageId::ZipVerifyFailed, {platform::Said(MessageId::ZipDirectoryDamaged)});
+        else
+            failure = VerifyRepaired(archive.directory, archive.names, choices, written, repaired);
+        if (!failure.Empty()) {
+            dropKept();
+            return failure;
+        }
+    }
     // Windows replaces no file that is open, whatever it shares.
     archive.source.reset();
     if (Message failure = platform::ReplaceListed(writer.Path(), archive.path, archive.identity); !failure.Empty()) {
-        if (kept)
-            platform::RemoveOwnFile(kept->path, kept->identity.object);
+        dropKept();
         return failure;
     }
     writer.Forget();

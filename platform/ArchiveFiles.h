@@ -52,6 +52,9 @@ public:
 
     bool Created() const noexcept;
     const std::u16string &Path() const noexcept { return path_; }
+    ObjectIdentity Identity() const noexcept { return identity_; }
+    // The path the file has, or takes at Finish when it has none yet.
+    const std::u16string &FinalPath() const noexcept { return unnamedPath_.empty() || !path_.empty() ? path_ : unnamedPath_; }
     bool Write(std::string_view bytes);
     // Everything written reaches the disk, with the times and the
     // permissions of `like` (the file it stands in for); then it is closed.
@@ -68,8 +71,8 @@ private:
     bool Name();
     std::intptr_t handle_ = -1;
     std::u16string path_;
-    std::u16string unnamedIn_;    // its folder, while it has no name
-    std::u16string unnamedStem_;  // and the stem of the name it is to take
+    std::u16string unnamedPath_;  // the name it takes at Finish, while it has none
+    std::u16string unnamedStem_;
     std::string buffer_;
     ObjectIdentity identity_;
     Message failure_;

@@ -102,7 +102,15 @@ FileWriter::FileWriter(std::u16string_view folder, std::u16string_view stem)
         struct stat info {};
         if (fd >= 0 && ::fstat(fd, &info) == 0) {
             handle_ = fd;
-            unnamedIn_ = std::u16string(folder);
+            // The name it will take, told now for a journal to claim.
+            std::u16string path(folder);
+            if (!path.empty() && path.back() != u'/')
+                path += u'/';
+            const std::string suffix = ".velmora-" + std::to_string(::getpid()) + "-n" + std::to_string(counter++) + ".tmp";
+            path += u'.';
+            path += stem;
+            path += std::u16string(suffix.begin(), suffix.end());
+            unnamedPath_ = std::move(path);
             unnamedStem_ = std::u16string(stem);
             identity_ = IdentityOf(info);
             buffer_.reserve(kBuffer);
@@ -155,34 +163,18 @@ bool FileWriter::Created() const noexcept
 
 bool FileWriter::Name()
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string self = "/proc/self/fd/" + std::to_string(handle_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::u16string path(unnamedIn_);
-        if (!path.empty() && path.back() != u'/')
-            path += u'/';
-        const std::string suffix =
-            ".velmora-" + std::to_string(::getpid()) + "-n" + std::to_string(counter++) + ".tmp";
-        path += u'.';
-        path += unnamedStem_;
-        path += std::u16string(suffix.begin(), suffix.end());
-        const std::optional<std::string> bytes = Bytes(path);
-        if (!bytes) {
-            failure_ = Said(MessageId::InvalidPathChars);
-            return false;
-        }
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, bytes->c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            path_ = std::move(path);
-            unnamedStem_.clear();
-            return true;
-        }
-        if (errno != EEXIST) {
-            failure_ = SystemErrorText(errno);
-            return false;
-        }
+    const std::optional<std::string> bytes = Bytes(path_);
+    if (!bytes) {
+        failure_ = Said(MessageId::InvalidPathChars);
+        return false;
     }
-    failure_ = Said(MessageId::NoFreeName);
-    return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(handle_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, bytes->c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        failure_ = SystemErrorText(errno);
+        return false;
+    }
+    unnamedStem_.clear();
+    return true;
 }
 
 bool FileWriter::Flush()
@@ -232,8 +224,13 @@ bool FileWriter::Finish(std::u16string_view like)
         failure_ = SystemErrorText(errno);
         return false;
     }
-    if (!unnamedStem_.empty() && !Name())
-        return false;
+    if (!unnamedStem_.empty()) {
+        path_ = unnamedPath_;
+        if (!Name()) {
+            path_.clear();
+            return false;
+        }
+    }
     const int fd = Fd(handle_);
     handle_ = -1;
     if (::close(fd) != 0) {
