@@ -2,7 +2,8 @@
 # Takes a PNG screenshot of Velmora's window under Xvfb as a user meets it:
 # a folder copied from a Mac (Japanese, Korean and accented Latin names
 # written decomposed) added with its subfolders, the changed characters
-# marked, and a run just finished with its summary and one logged failure.
+# marked, and a run just finished with its summary and a twin left alone
+# (its WARNING in the log).
 # Writes docs/screenshot.png, or the path given; in Japanese, or in the
 # language given (ja, ko or en).
 #   screenshot.sh [OUT] [LANGUAGE]
