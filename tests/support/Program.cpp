@@ -79,8 +79,15 @@ ProgramRun RunProgram(const std::u16string &program, const std::vector<std::u16s
     const std::wstring path(program.begin(), program.end());
     const std::wstring in(folder.begin(), folder.end());
     if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          folder.empty() ? nullptr : in.c_str(), &startup, &process))
-        throw std::runtime_error("cannot start the program");
+                          folder.empty() ? nullptr : in.c_str(), &startup, &process)) {
+        // The system's own code says why (seen once under wine on a loaded machine).
+        const DWORD why = ::GetLastError();
+        ::CloseHandle(outWrite);
+        ::CloseHandle(errWrite);
+        ::CloseHandle(outRead);
+        ::CloseHandle(errRead);
+        throw std::runtime_error("cannot start the program (error " + std::to_string(why) + ")");
+    }
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
     ProgramRun run;
