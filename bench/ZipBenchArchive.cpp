@@ -2,12 +2,17 @@
 
 #include "archive/ZipArchive.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace velmora::bench {
 
@@ -113,6 +118,23 @@ void MakeFinderArchive(const std::string &path, int kEntries, std::size_t totalB
     out.write(end.data(), static_cast<std::streamsize>(end.size()));
     if (!out)
         throw std::runtime_error("cannot write the archive");
+}
+
+double Seconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void RunCommand(const std::string &command)
+{
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("failed: " + command);
 }
 
 } // namespace velmora::bench

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace velmora::bench {
 
@@ -9,5 +11,11 @@ namespace velmora::bench {
 // (as the Finder writes it, without the flag); a zip64 end record for the
 // count. The same bytes every time.
 void MakeFinderArchive(const std::string &path, int entries, std::size_t totalBytes);
+
+// What both archive benchmarks time with: seconds of a duration, the median
+// of the tries, and a shell command that must succeed.
+double Seconds(std::chrono::steady_clock::duration duration);
+double Median(std::vector<double> values);
+void RunCommand(const std::string &command);
 
 } // namespace velmora::bench

@@ -36,23 +36,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 100000;
 constexpr int kTries = 3;
 
-double Seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Run(const std::string &command)
-{
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("failed: " + command);
-}
-
 class Counter final : public archive::ExtractListener {
 public:
     void Told(const archive::ExtractedObject &object) override { made += object.made ? 1 : 0; }
@@ -82,8 +65,8 @@ int main()
             const std::string by = folder + "/bsdtar";
             std::filesystem::create_directory(by);
             const Clock::time_point start = Clock::now();
-            Run("bsdtar -xf " + archivePath + " -C " + by);
-            theirs.push_back(Seconds(Clock::now() - start));
+            bench::RunCommand("bsdtar -xf " + archivePath + " -C " + by);
+            theirs.push_back(bench::Seconds(Clock::now() - start));
             std::filesystem::remove_all(by);
 
             const std::string target = folder + "/extracted";
@@ -100,15 +83,15 @@ int main()
             Counter counter;
             const std::atomic<bool> stop{false};
             const archive::ExtractOutcome outcome = archive::ExtractArchive(listed, request, counter, stop);
-            ours.push_back(Seconds(Clock::now() - ourStart));
+            ours.push_back(bench::Seconds(Clock::now() - ourStart));
             if (!outcome.failure.Empty() || outcome.made != kEntries)
                 throw std::runtime_error("the extraction did not make every file");
             std::filesystem::remove_all(target);
             for (const auto &journal : std::filesystem::directory_iterator(journals))
                 std::filesystem::remove(journal.path());
         }
-        const double bsdtarSeconds = Median(theirs);
-        const double oursSeconds = Median(ours);
+        const double bsdtarSeconds = bench::Median(theirs);
+        const double oursSeconds = bench::Median(ours);
         std::printf("extraction of 1 GiB in %d entries: %.3f s; bsdtar -xf: %.3f s\n", kEntries, oursSeconds,
                     bsdtarSeconds);
         std::printf("ratio: %.2f (goal: at most 1.5)\n", oursSeconds / bsdtarSeconds);

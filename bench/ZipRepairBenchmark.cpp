@@ -33,17 +33,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 100000;
 constexpr int kTries = 3;
 
-double Seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Kilobytes of the process's resident memory: now, or at its peak.
 long Kilobytes(const char *field)
 {
@@ -54,12 +43,6 @@ long Kilobytes(const char *field)
             return std::stol(line.substr(std::string(field).size()));
     }
     return -1;
-}
-
-void Run(const std::string &command)
-{
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("failed: " + command);
 }
 
 } // namespace
@@ -82,8 +65,8 @@ int main()
         for (int attempt = 0; attempt < kTries; ++attempt) {
             std::filesystem::remove(work);
             const Clock::time_point copyStart = Clock::now();
-            Run("cp " + original + " " + work);
-            copy.push_back(Seconds(Clock::now() - copyStart));
+            bench::RunCommand("cp " + original + " " + work);
+            copy.push_back(bench::Seconds(Clock::now() - copyStart));
 
             // The peak is measured from here: what the repair adds.
             ::malloc_trim(0);
@@ -105,12 +88,12 @@ int main()
             };
             if (!archive::RepairInPlace(listed, archive::RepairChoices{}, plan).Empty())
                 throw std::runtime_error("the repair failed");
-            repair.push_back(Seconds(Clock::now() - repairStart));
+            repair.push_back(bench::Seconds(Clock::now() - repairStart));
             std::filesystem::remove(std::string(kept.begin(), kept.end()));
             perEntry = static_cast<double>(Kilobytes("VmHWM:") - before) * 1024.0 / kEntries;
         }
-        const double copySeconds = Median(copy);
-        const double repairSeconds = Median(repair);
+        const double copySeconds = bench::Median(copy);
+        const double repairSeconds = bench::Median(repair);
         std::printf("repair of 1 GiB in %d entries: %.3f s; cp: %.3f s\n", kEntries, repairSeconds, copySeconds);
         std::printf("ratio: %.2f (goal: at most 1.3)\n", repairSeconds / copySeconds);
         std::printf("memory per entry: %.0f bytes\n", perEntry);
