@@ -4,6 +4,7 @@
 // window tells, never a sleep.
 
 #include "DraggedData.h"
+#include "MessagePump.h"
 #include "app/windows/TFormArchive.h"
 #include "app/windows/UnitFormMain.h"
 #include "archive/ZipArchive.h"
@@ -22,6 +23,9 @@
 
 namespace velmora {
 namespace {
+
+using test::Pump;
+using test::PumpUntil;
 
 using test::BuildZip;
 using test::kComposedGa;
@@ -67,25 +71,6 @@ protected:
         form->HistoryRead = [this] { ++historyReads; };
         ::ShowWindow(form->Handle(), SW_SHOWNORMAL);
         Pump();
-    }
-
-    static void Pump()
-    {
-        MSG message{};
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
-
-    template <typename Condition>
-    static void PumpUntil(Condition done)
-    {
-        MSG message{};
-        while (!done() && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
     }
 
     void Drop(const std::vector<std::u16string> &paths)

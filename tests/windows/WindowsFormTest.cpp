@@ -3,6 +3,7 @@
 // and the log. Every wait is for a message of the window, never a sleep.
 
 #include "DraggedData.h"
+#include "MessagePump.h"
 #include "app/common/LocalTime.h"
 #include "app/windows/ErrorBox.h"
 #include "app/windows/StringIds.h"
@@ -39,6 +40,9 @@
 
 namespace velmora {
 namespace {
+
+using test::Pump;
+using test::PumpUntil;
 
 using test::DraggedData;
 using test::Escaped;
@@ -93,27 +97,6 @@ protected:
         form->RenameRunCompleted = [this] { ++completedRuns; };
         ::ShowWindow(form->Handle(), SW_SHOWNORMAL);
         Pump();
-    }
-
-    // Runs what the window has been sent or posted so far.
-    static void Pump()
-    {
-        MSG message{};
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
-
-    // Waits for the window's messages until `done` holds.
-    template <typename Condition>
-    static void PumpUntil(Condition done)
-    {
-        MSG message{};
-        while (!done() && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
     }
 
     // A drag over the window and its drop, as the system's drag-and-drop
