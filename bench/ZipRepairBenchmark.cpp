@@ -96,8 +96,7 @@ int main()
         const double repairSeconds = bench::Median(repair);
         std::printf("repair of 1 GiB in %d entries: %.3f s; cp: %.3f s\n", kEntries, repairSeconds, copySeconds);
         std::printf("ratio: %.2f (goal: at most 1.3)\n", repairSeconds / copySeconds);
-        std::printf("memory per entry: %.0f bytes\n", perEntry);
-        std::printf("ratio: %.0f (goal: at most 500)\n", perEntry);
+        std::printf("memory per entry: %.0f bytes (goal: at most 500)\n", perEntry);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
