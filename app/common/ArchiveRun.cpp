@@ -10,11 +10,15 @@ using platform::MessageId;
 RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::RepairChoices &choices,
                               const std::optional<std::u16string> &journalFolder, std::string_view by)
 {
-    std::unique_ptr<RunJournal> journal;
+    // Begun before the repair: the kept original's second name is made just
+    // before the plan, and the fewer steps between the two, the narrower the
+    // moment in which a kill leaves that name unknown to any journal.
+    std::unique_ptr<RunJournal> journal = journalFolder ? RunJournal::Begin(*journalFolder, 1, by) : nullptr;
+    bool planned = false;
     const auto plan = [&](const archive::KeptOriginal &kept) {
-        journal = journalFolder ? RunJournal::Begin(*journalFolder, 1, by) : nullptr;
         if (!journal)
             return false;
+        planned = true;
         journal->Intend(0, kept.path, archive.path, kept.identity);
         std::string note;
         journal->AppendArchiveNote(note, 0, kept.originalDigest, kept.repairedDigest);
@@ -25,8 +29,13 @@ RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::Re
     };
     RepairOutcome outcome;
     outcome.failure = archive::RepairInPlace(archive, choices, plan);
-    if (!outcome.failure.Empty())
+    if (!outcome.failure.Empty()) {
+        // Nothing planned, nothing done: the journal goes with the run. (A
+        // plan once written stays, for the undo of what it began.)
+        if (journal && !planned)
+            journal->End(false);
         return outcome;
+    }
     journal->Done(0);
     journal->End(false);
     outcome.journal = journal->Path();
