@@ -1,41 +1,26 @@
 #include "TreeKeeper.h"
 
-#include "Journal.h"
-#include "JournalFor.h"
-#include "RenameFileList.h"
-#include "TreeScan.h"
+#include "TreeKeeperRules.h"
 #include "platform/AbsolutePath.h"
-#include "platform/EntryFacts.h"
 #include "platform/Exceptions.h"
-#include "platform/FileOperations.h"
-#include "platform/FileSystemEncoding.h"
-#include "platform/JournalFiles.h"
-#include "platform/PathRules.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
+
+// The watch's loop: what it is told, settling until quiet, then renamed
+// in batches (TreeKeeperBatch.cpp).
 
 namespace velmora {
 
-using platform::Message;
 using platform::MessageId;
 using platform::Said;
 using platform::Verbatim;
+using keeper::kUndoPoll;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Settling = std::map<std::u16string, Clock::time_point>;
-
-// A name given again and again within the window is being renamed back.
-constexpr auto kLoopWindow = std::chrono::minutes(10);
-constexpr std::size_t kLoopRenames = 3;
-// How soon a name kept back for an undo under way is looked at again.
-constexpr auto kUndoPoll = std::chrono::milliseconds(100);
-// What the watch remembers of names, folders and journals, at most: a
-// watch runs for months.
-constexpr std::size_t kRemembered = 100000;
 
 #ifdef _WIN32
 constexpr std::u16string_view kSeparators = u"\\/";
@@ -52,19 +37,6 @@ std::u16string LimitText()
 {
     const std::u16string limit = platform::WatchLimit();
     return limit.empty() ? u"?" : limit;
-}
-
-// `path` is below `folder`, by the host's separators.
-bool IsInside(const std::u16string &path, const std::u16string &folder)
-{
-    if (path.size() <= folder.size() || !path.starts_with(folder))
-        return false;
-    const char16_t next = path[folder.size()];
-#ifdef _WIN32
-    return next == u'\\' || next == u'/';
-#else
-    return next == u'/';
-#endif
 }
 
 // The folder arriving that holds `path`, when one does: each folder
@@ -105,12 +77,6 @@ const WatchClock &SteadyWatchClock()
     static const SteadyClock clock;
     return clock;
 }
-
-struct TreeKeeper::Deferred {
-    std::vector<std::u16string> files;    // held open, or waiting for an undo
-    std::vector<std::u16string> folders;  // waiting for an undo
-    bool undoing = false;
-};
 
 TreeKeeper::TreeKeeper(KeeperSettings settings, WatchHost &host, platform::FolderWatch &watch,
                        const WatchClock &clock, const std::atomic<bool> &stop)
@@ -247,387 +213,5 @@ bool TreeKeeper::Keep()
     }
     return true;
 }
-
-// A root that went away is looked for every few seconds, or as often as
-// folders are walked again when that is sooner.
-Clock::duration TreeKeeper::RootInterval() const
-{
-    return std::min<Clock::duration>(settings_.retry, std::chrono::seconds(2));
-}
-
-// Watches `path` as a root, and says once when its own name is not
-// NFC: a watch never renames its roots (the service, its unit, the
-// companion all know them by that name).
-void TreeKeeper::TakeUp(const std::u16string &path)
-{
-    watch_.WatchRoot(path);
-    roots_.Add(path);
-    const std::u16string_view name = platform::HostPathRules().NamePart(path);
-    if (!name.empty() && toldRootName_.insert(path).second) {
-        const std::unique_ptr<TRenameFile> itself = TRenameFile::Create(path);
-        if (itself->IsDifferent())
-            host_.Noted(path, Said(MessageId::WatchRootNotNfc,
-                                       {Verbatim(platform::ForDisplay(
-                                           platform::HostPathRules().NamePart(itself->DestName())))}));
-    }
-}
-
-// The roots that went away (or the limit kept unwatched) and are there
-// again: watched once more, and to be walked whole.
-std::vector<std::u16string> TreeKeeper::LookForMissingRoots()
-{
-    std::vector<std::u16string> back;
-    for (auto it = missing_.begin(); it != missing_.end();) {
-        try {
-            TakeUp(*it);
-            host_.Noted(*it, Said(MessageId::WatchRootBack));
-            back.push_back(*it);
-            it = missing_.erase(it);
-        } catch (const platform::Exception &) {
-            ++it;  // not back yet
-        }
-    }
-    return back;
-}
-
-// A folder the watch could not watch: named once, with why, and walked
-// again on the retry schedule, listed once however often it is told.
-void TreeKeeper::Unwatched(const std::u16string &folder, const Message &why)
-{
-    if (roots_.ExcludedOnTheWay(folder, excluded_))
-        return;
-    if (toldUnwatched_.insert(folder).second) {
-        if (toldUnwatched_.size() > kRemembered)
-            toldUnwatched_.clear();
-        host_.Noted(folder, why);
-    }
-    again_.insert(folder);
-}
-
-// Where a path told before a folder above it was renamed by the watch
-// is now; the path itself when it is there, or when no such folder is.
-std::u16string TreeKeeper::WhereNow(std::u16string path) const
-{
-    const auto there = [this](const std::u16string &at) {
-        const std::optional<WatchedRoots::Reached> reached = roots_.Reach(at);
-        return reached && reached->Listed().has_value();
-    };
-    for (int step = 0; step < 64 && !there(path); ++step) {
-        bool moved = false;
-        for (const auto &[from, to] : renamedFolders_) {
-            if (IsInside(path, from)) {
-                path = to + path.substr(from.size());
-                moved = true;
-                break;
-            }
-        }
-        if (!moved)
-            break;
-    }
-    return path;
-}
-
-// The names an undo took back, read from the journals (any program's
-// undo, of the watch's runs or another's): each is left as the undo put
-// it until it changes again. False while an undo or a finish is still
-// under way (a run that ended or was cut off, held again): its names are
-// not known yet.
-bool TreeKeeper::LearnUndone()
-{
-    const std::optional<std::u16string> folder = platform::JournalFolder();
-    if (!folder)
-        return true;
-    bool settled = true;
-    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
-        const std::optional<platform::ObjectFingerprint> seen = platform::FingerprintOf(path);
-        if (!seen)
-            continue;
-        const auto known = journalsSeen_.find(path);
-        if (known != journalsSeen_.end() && known->second == *seen) {
-            // Unchanged since it was read, free then: held now, it is an
-            // undo or a finish under way, which writes what it did as it
-            // goes (names it put back may be there before their records).
-            if (platform::FileInUse(path))
-                settled = false;
-            continue;
-        }
-        const JournalRecord run = ReadJournal(path);
-        if (run.inUse) {
-            // A run going on now, or an undo or a finish under way: of a
-            // run that ended, of one read free before (a run cut off, whose
-            // journal the undo has begun to write), or of one whose journal
-            // says names were taken back already.
-            const bool recovering = run.ended || known != journalsSeen_.end()
-                                    || std::any_of(run.entries.begin(), run.entries.end(), [](const auto &entry) {
-                                           return entry.state == JournalRecord::Entry::State::Undone;
-                                       });
-            settled = settled && !recovering;
-            continue;
-        }
-        journalsSeen_[path] = *seen;
-        for (const JournalRecord::Entry &entry : run.entries) {
-            if (entry.state == JournalRecord::Entry::State::Undone && entry.listed)
-                undone_[entry.oldPath] = entry.listed->object;
-        }
-    }
-    if (undone_.size() > kRemembered)
-        undone_.clear();
-    return settled;
-}
-
-// An entry an undo put back under its name, still that object: left
-// alone (said once). Any other object there, and it is ours again.
-bool TreeKeeper::LeftAsUndone(const TRenameFile &entry)
-{
-    // The journals name each path from the root of the file system; a
-    // root given relative is looked up as they name it.
-    const auto undone = undone_.find(platform::MadeAbsolute(entry.SourceName(), startedIn_));
-    if (undone == undone_.end())
-        return false;
-    if (!entry.Listed() || entry.Listed()->object != undone->second) {
-        undone_.erase(undone);
-        return false;
-    }
-    if (toldUndone_.insert(entry.SourceName()).second)
-        host_.Noted(entry.SourceName(), Said(MessageId::WatchLeftAsUndone));
-    return true;
-}
-
-// An entry whose new name it was given again and again lately: another
-// program renames it back. Said once, then left alone.
-bool TreeKeeper::RenamedBackTooOften(const TRenameFile &entry)
-{
-    std::deque<Clock::time_point> &times = renamedAt_[entry.DestName()];
-    const Clock::time_point now = clock_.Now();
-    while (!times.empty() && now - times.front() > kLoopWindow)
-        times.pop_front();
-    if (times.size() < kLoopRenames)
-        return false;
-    if (toldLoop_.insert(entry.DestName()).second)
-        host_.Noted(entry.SourceName(), Said(MessageId::WatchLoop));
-    return true;
-}
-
-void TreeKeeper::Take(std::unique_ptr<TRenameFile> entry, Runs &runs, SameObjects &objects)
-{
-    if (!entry->IsDifferent() || roots_.IsRoot(entry->SourceName()) || LeftAsUndone(*entry)
-        || RenamedBackTooOften(*entry))
-        return;
-    if (runs.empty() || runs.back()->Count() >= kRunLimit)
-        runs.push_back(std::make_unique<TRenameFileList>());
-    AddOnce(*runs.back(), objects, std::move(entry));
-}
-
-// A run of the batch could not keep its journal: its names wait to be
-// tried again, and the watch says so once until a journal can be
-// written again.
-void TreeKeeper::JournalTrouble(const Message &why, std::vector<std::u16string> &waiting,
-                                std::vector<std::u16string> paths)
-{
-    if (!std::exchange(journalTroubleTold_, true)) {
-        // Said for the watch: the names are not lost, they wait.
-        Message said = why;
-        if (said.id == MessageId::JournalCannotBegin)
-            said.id = MessageId::WatchJournalWaits;
-        host_.Trouble(ErrorLine(said, {}));
-    }
-    waiting.insert(waiting.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
-}
-
-// One run of a batch, journaled; what it renamed is remembered. What it
-// could not journal goes to `waiting`.
-void TreeKeeper::RunOne(const TRenameFileList &list, std::vector<std::u16string> &waiting)
-{
-    // Told apart from a run by its writer: the window lists the
-    // watch's runs as its recent changes.
-    Message why;
-    std::unique_ptr<RunJournal> journal = JournalFor(roots_.Paths(), list.Count(), kWatchWriter, why);
-    if (!journal) {
-        std::vector<std::u16string> paths;
-        for (int position = 0; position < list.Count(); ++position)
-            paths.push_back(list.Items(position).SourceName());
-        JournalTrouble(why, waiting, std::move(paths));
-        return;
-    }
-    // For the list of runs: the folders watched, as the watch was given them.
-    journal->Given(roots_.Paths());
-    WatchRunEnd end = host_.Run(list, *journal);
-    if (end.journalTrouble)
-        JournalTrouble(end.journalTrouble->message, waiting, std::move(end.notReached));
-    else
-        journalTroubleTold_ = false;
-    journal.reset();
-    if (const std::optional<std::u16string> folder = platform::JournalFolder())
-        PruneJournals(*folder);
-    const Clock::time_point now = clock_.Now();
-    if (renamedFolders_.size() > kRemembered)
-        renamedFolders_.clear();
-    if (ownNames_.size() > kRemembered)
-        ownNames_.clear();
-    if (renamedAt_.size() > kRemembered) {
-        std::erase_if(renamedAt_, [now](const auto &renamed) {
-            return renamed.second.empty() || now - renamed.second.back() > kLoopWindow;
-        });
-    }
-    for (int position = 0; position < list.Count(); ++position) {
-        const TRenameFile &entry = list.Items(position);
-        if (entry.IsDifferent())
-            continue;
-        renamedAt_[entry.DestName()].push_back(now);
-        ownNames_.insert(entry.DestName());
-        if (platform::IsFolderItself(entry.DestName()))
-            renamedFolders_[entry.SourceName()] = entry.DestName();
-    }
-}
-
-// What a walk found, taken into the batch; what another program holds
-// open cannot be renamed yet and is to be tried again, never lost.
-void TreeKeeper::TakeWalked(ScanResult &result, Runs &runs, SameObjects &objects, std::vector<std::u16string> &held)
-{
-    for (const LogLine &line : result.errorLines) {
-        // What went while it was walked is no failure of the watch; a
-        // folder it could not open or read (no permission, say) is named
-        // once and walked again on the retry schedule.
-        const MessageId why = line.message.id;
-        if (line.kind == LogLine::Kind::Warning)
-            host_.Noted(line.path, line.message);
-        else if (!line.path.empty() && platform::IsFolderItself(line.path))
-            Unwatched(line.path, Said(MessageId::WatchFolderUnwatched, {line.message}));
-        else if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
-            host_.Failed(line.path, line.message);
-    }
-    for (std::unique_ptr<TRenameFile> &entry : result.entries) {
-        if (entry->IsDifferent() && platform::HeldOpen(entry->SourceName())) {
-            held.push_back(entry->SourceName());
-            continue;
-        }
-        Take(std::move(entry), runs, objects);
-    }
-}
-
-// The walk of a folder, from the folder the walk opened; each folder
-// below watched as it is entered.
-ScanResult TreeKeeper::WalkInside(const platform::OpenFolder &folder, const std::u16string &path)
-{
-    return TreeScan::WalkInside(folder, path, stop_, settings_.decoding, excluded_,
-                                [this](const std::u16string &inner, const platform::OpenFolder &opened) {
-                                    watch_.WatchFolder(inner, opened);
-                                });
-}
-
-// An entry for the name `path`, reached from its root: what it names
-// there now, in the folder it was reached through.
-std::unique_ptr<TRenameFile> TreeKeeper::Reached(const std::u16string &path, const WatchedRoots::Reached &reached)
-{
-    const std::optional<platform::ListedIdentity> listed = reached.Listed();
-    if (!listed)
-        return nullptr;
-    std::unique_ptr<TRenameFile> entry = TRenameFile::Create(path, platform::HostPathRules(), *listed);
-    if (entry->NeedsReconsidering(settings_.decoding))
-        entry->Reconsider(settings_.decoding);
-    return entry;
-}
-
-// The files that settled and the folders that arrived (walked whole; a
-// root, what it holds), renamed as one run. Nothing is reached but
-// through a root's own folder; a name below an excluded one is left out.
-TreeKeeper::Deferred TreeKeeper::Rename(std::vector<std::u16string> files, std::vector<std::u16string> folders)
-{
-    Deferred deferred;
-    if (!LearnUndone()) {
-        // An undo is under way: what it puts back is known once it ends.
-        deferred.files = std::move(files);
-        deferred.folders = std::move(folders);
-        deferred.undoing = true;
-        return deferred;
-    }
-    Runs runs;
-    SameObjects objects;
-    for (std::u16string &told : folders) {
-        if (stop_.load())
-            break;
-        // A folder that arrived and went again (renamed by an earlier
-        // batch, or by its owner) is looked at where it is now, through
-        // the event that said so.
-        const std::u16string folder = WhereNow(std::move(told));
-        try {
-            if (roots_.IsRoot(folder)) {
-                if (const std::optional<platform::OpenFolder> root = roots_.OpenRoot(folder)) {
-                    ScanResult result = WalkInside(*root, folder);
-                    TakeWalked(result, runs, objects, deferred.files);
-                }
-                continue;
-            }
-            if (roots_.ExcludedOnTheWay(folder, excluded_))
-                continue;
-            const std::optional<WatchedRoots::Reached> reached = roots_.Reach(folder);
-            if (!reached)
-                continue;
-            std::unique_ptr<TRenameFile> itself = Reached(folder, *reached);
-            if (!itself)
-                continue;
-            if (platform::IsFolderItself(folder)) {
-                std::optional<platform::OpenFolder> opened;
-                try {
-                    opened.emplace(reached->folder.Child(reached->name));
-                } catch (const platform::Exception &e) {
-                    // Still there and still a folder, but not to be opened
-                    // (no permission yet): walked again later.
-                    const std::optional<platform::ObjectIdentity> there = reached->folder.IdentityOf(reached->name);
-                    if (there && *there == itself->Listed()->object && platform::IsFolderItself(folder))
-                        Unwatched(folder, Said(MessageId::WatchFolderUnwatched, {e.Text()}));
-                    continue;
-                }
-                const platform::OpenFolder &inner = *opened;
-                // Swapped for another folder since it was named: that one
-                // is for its own event.
-                if (inner.Identity() != itself->Listed()->object)
-                    continue;
-                ScanResult result = WalkInside(inner, folder);
-                TakeWalked(result, runs, objects, deferred.files);
-            }
-            // Everything inside before the folder itself.
-            Take(std::move(itself), runs, objects);
-        } catch (const platform::Exception &) {
-            // Gone meanwhile, or a link now stands in its place: that
-            // link is an entry of its own event, never entered.
-        }
-    }
-    for (std::u16string &told : files) {
-        const std::u16string path = WhereNow(std::move(told));
-        try {
-            if (roots_.IsRoot(path) || roots_.ExcludedOnTheWay(path, excluded_))
-                continue;
-            const std::optional<WatchedRoots::Reached> reached = roots_.Reach(path);
-            if (!reached)
-                continue;  // gone, or reached only through a link: not ours
-            std::unique_ptr<TRenameFile> entry = Reached(path, *reached);
-            if (!entry)
-                continue;
-            if (entry->IsDifferent() && platform::HeldOpen(path)) {
-                deferred.files.push_back(path);
-                continue;
-            }
-            Take(std::move(entry), runs, objects);
-        } catch (const platform::Exception &e) {
-            // Gone again before it settled (a program's own temporary
-            // file, say) is nothing of the user's to rename; a name that
-            // cannot be taken (a path too long) is told.
-            const MessageId why = e.Text().id;
-            if (why != MessageId::FileNotFound && why != MessageId::PathNotFound)
-                host_.Failed(path, e.Text());
-        }
-    }
-    for (const std::unique_ptr<TRenameFileList> &list : runs) {
-        if (stop_.load())
-            break;
-        // A last run of the batch that took only names listed already.
-        if (list->Count() == 0)
-            continue;
-        RunOne(*list, deferred.files);
-    }
-    return deferred;
-}
-
 
 } // namespace velmora
