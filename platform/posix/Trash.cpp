@@ -102,13 +102,25 @@ bool OwnTrash(const std::string &path, dev_t device)
            && info.st_dev == device;
 }
 
+// Whether `path` is on `device`, or would be once made: a data folder a new
+// account has not made yet lies on the volume of the nearest folder above.
+bool OnDevice(std::string path, dev_t device)
+{
+    struct stat info {};
+    while (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT || path == "/")
+            return false;
+        path = FolderPart(path);
+    }
+    return info.st_dev == device;
+}
+
 // The trash for a file on `device` in `folder`; empty when there is none we
 // may use.
 std::string TrashFor(const std::string &folder, dev_t device)
 {
     const std::string data = DataHome();
-    struct stat dataInfo {};
-    if (!data.empty() && ::stat(data.c_str(), &dataInfo) == 0 && dataInfo.st_dev == device) {
+    if (!data.empty() && OnDevice(data, device)) {
         const std::string home = data + "/Trash";
         return MakePath(home) && OwnTrash(home, device) ? home : std::string();
     }

@@ -98,6 +98,23 @@ TEST_F(TrashTest, AFileGoesToTheHomeTrashWithANoteOfWhereItCameFrom)
     EXPECT_EQ(platform::ChooseTrashSlot(again, {next->file})->file, slot->file + u".3");
 }
 
+// A new account has no data folder yet: its files still go to the home
+// trash, made for them, never to a trash at the top of the volume (for most
+// users a folder they cannot make at the root of the disk).
+TEST_F(TrashTest, AFileGoesToTheHomeTrashAlsoBeforeTheDataFolderIsMade)
+{
+    const std::string unmade = dataText + "/new account/.local/share";
+    const test::ScopedEnvironment freshAccount{{"XDG_DATA_HOME", unmade.c_str()}};
+    const std::u16string file = dir.MakeFile(kDecomposed + u".txt", "bytes");
+    const std::optional<platform::TrashSlot> slot = platform::ChooseTrashSlot(file, {});
+    ASSERT_TRUE(slot);
+    const std::u16string homeTrash = platform::FromFileSystemPath(unmade) + u"/Trash";
+    EXPECT_EQ(slot->file, homeTrash + u"/files/" + kDecomposed + u".txt");
+    EXPECT_EQ(platform::MoveToTrash(file, *slot, Listed(file)), slot->file);
+    EXPECT_EQ(ReadFile(slot->file), "bytes");
+    EXPECT_FALSE(Exists(file));
+}
+
 TEST_F(TrashTest, AMoveThatCannotBeMadeLeavesTheFileAndNoNote)
 {
     // Another object under the listed name: not what the user chose.
