@@ -4,6 +4,7 @@
 #include "platform/SystemErrorText.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,8 +269,26 @@ Message ReplaceListed(std::u16string_view replacement, std::u16string_view origi
         return SystemErrorText(errno);
     if (IdentityOf(info) != listed || !S_ISREG(info.st_mode))
         return Said(MessageId::ReplacedSinceListed);
-    if (::rename(from->c_str(), to->c_str()) != 0)
+    // Another program may put a file of its own at the name between the
+    // look above and the rename, which would then write over it. Where the
+    // file system can swap two names in one step, the name is swapped and
+    // what it held checked afterwards: anything but the listed file gets its
+    // name back. Elsewhere only that short window is left.
+    if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_EXCHANGE) == 0) {
+        if (::lstat(from->c_str(), &info) != 0 || IdentityOf(info) != listed) {
+            ::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_EXCHANGE);
+            return Said(MessageId::ReplacedSinceListed);
+        }
+        if (::unlink(from->c_str()) != 0) {
+            const int error = errno;
+            ::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_EXCHANGE);
+            return SystemErrorText(error);
+        }
+    } else if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) {
         return SystemErrorText(errno);
+    } else if (::rename(from->c_str(), to->c_str()) != 0) {
+        return SystemErrorText(errno);
+    }
     // The new name reaches the disk with the folder.
     const std::string folder = to->find('/') == std::string::npos ? "." : to->substr(0, to->rfind('/') + 1);
     if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
