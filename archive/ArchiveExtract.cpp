@@ -2,6 +2,7 @@
 
 #include "model/Journal.h"
 #include "model/NameTaken.h"
+#include "normalize/Velmorize.h"
 #include "platform/ExtractFiles.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
@@ -351,7 +352,11 @@ std::u16string DefaultTarget(std::u16string_view archivePath)
     std::u16string_view stem = name;
     if (const std::size_t dot = stem.rfind(u'.'); dot != std::u16string_view::npos && dot > 0)
         stem = stem.substr(0, dot);
-    return std::u16string(folder) + std::u16string(stem);
+    // The folder is ours to name: in NFC, as every name the extraction makes
+    // (a Mac's "Café.zip" is decomposed, and so was the folder made for it).
+    if (platform::HasEscapedBytes(stem))
+        return std::u16string(folder) + std::u16string(stem);
+    return std::u16string(folder) + NormalizeFileName(stem);
 }
 
 ExtractOutcome ExtractArchive(ListedArchive &archive, const ExtractRequest &request, ExtractListener &listener,

@@ -58,7 +58,7 @@ ExtractOutcome ExtractArchive(ListedArchive &archive, const ExtractRequest &requ
 platform::Message WhyNotExtracted(const ZipDirectory &directory, const ArchiveNames &names, const PlannedObject &object);
 
 // The folder an extraction goes to by default, before it is numbered:
-// beside the archive, named after it without its extension.
+// beside the archive, named after it without its extension, in NFC.
 std::u16string DefaultTarget(std::u16string_view archivePath);
 
 } // namespace velmora::archive

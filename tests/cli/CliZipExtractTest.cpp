@@ -96,6 +96,20 @@ TEST_F(CliZipExtract, FinderArchiveIsExtractedWithNfcNamesBesideIt)
     EXPECT_EQ(Tree(dir / u"finder").size(), 3U);
 }
 
+// A Mac names the archive decomposed too: the folder made for it has the
+// name's NFC form, numbered when that is taken.
+TEST_F(CliZipExtract, TheFolderMadeForADecomposedArchiveIsNamedInNfc)
+{
+    const std::u16string path = Put(U16(kDecomposedGa + ".zip"), FinderShaped().bytes);
+    ASSERT_EQ(Run({u"--extract", u"--drop-mac-metadata", path}).status, 0);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{U16(kDecomposedGa + ".zip"), U16(kGa)}));
+    EXPECT_EQ(Tree(dir / U16(kGa)).at(kShiryo + "/" + kGa + ".txt"), "contents of ga");
+    const ProgramRun again = Run({u"--extract", u"--drop-mac-metadata", path});
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(Tree(dir / U16(kGa + " (2)")).at("plain.txt"), "ascii");
+    EXPECT_NE(again.out.find(kGa + " (2)"), std::string::npos) << again.out;
+}
+
 TEST_F(CliZipExtract, JapaneseWindowsArchiveIsReadInCp932IntoTheFolderAsked)
 {
     const std::u16string path = Put(u"mitsumori.zip", BuildZip({
