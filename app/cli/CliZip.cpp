@@ -119,28 +119,35 @@ bool RepairArchive(const std::u16string &path, const CliOptions &options, Archiv
     archive::RepairChoices choices;
     choices.dropMacMetadata = options.dropMacMetadata;
     const RepairCounts counts = CountRepair(listed, choices);
-    for (std::size_t i = 0; i < listed.directory.entries.size(); ++i) {
-        const archive::ZipEntry &entry = listed.directory.entries[i];
-        const archive::EntryName &named = listed.names.entries[i];
-        const std::u16string old = platform::FromFileSystemPath(entry.name);
-        if (!archive::Kept(entry, choices))
-            continue;
-        if (named.changes) {
-            reporter.Entry(path, old, &named.name, nullptr, nullptr);
-        } else if (named.twinOf >= 0) {
-            const Message why = Said(MessageId::ZipTwinEntry, {Verbatim(platform::ForDisplay(platform::FromFileSystemPath(
-                                                                   listed.directory.entries[static_cast<std::size_t>(named.twinOf)].name)))});
-            reporter.Entry(path, old, nullptr, &why, "twin");
-        } else if (named.source == archive::NameSource::Unread) {
-            const Message why = Said(MessageId::ZipNameUnread);
-            reporter.Entry(path, old, nullptr, &why, "not_read");
+    // Each entry is told once the archive's outcome is known: a repair writes
+    // every name or none, so a line saying an entry was renamed must never
+    // come before a repair that then fails.
+    const auto tellEntries = [&] {
+        for (std::size_t i = 0; i < listed.directory.entries.size(); ++i) {
+            const archive::ZipEntry &entry = listed.directory.entries[i];
+            const archive::EntryName &named = listed.names.entries[i];
+            const std::u16string old = platform::FromFileSystemPath(entry.name);
+            if (!archive::Kept(entry, choices))
+                continue;
+            if (named.changes) {
+                reporter.Entry(path, old, &named.name, nullptr, nullptr);
+            } else if (named.twinOf >= 0) {
+                const Message why = Said(MessageId::ZipTwinEntry, {Verbatim(platform::ForDisplay(platform::FromFileSystemPath(
+                                                                       listed.directory.entries[static_cast<std::size_t>(named.twinOf)].name)))});
+                reporter.Entry(path, old, nullptr, &why, "twin");
+            } else if (named.source == archive::NameSource::Unread) {
+                const Message why = Said(MessageId::ZipNameUnread);
+                reporter.Entry(path, old, nullptr, &why, "not_read");
+            }
         }
-    }
+    };
     if (!archive::NeedsRepair(listed.directory, listed.names, choices)) {
+        tellEntries();
         reporter.Archive(path, "unchanged", Said(MessageId::ZipNothingToRepair, {Verbatim(path)}), false);
         return true;
     }
     if (options.dryRun) {
+        tellEntries();
         reporter.Archive(path, "would_repair", Said(MessageId::ZipWouldRepair, {Verbatim(path), platform::Count(counts.renamed)}),
                          false);
         return true;
@@ -153,6 +160,7 @@ bool RepairArchive(const std::u16string &path, const CliOptions &options, Archiv
         return false;
     }
     PruneJournals(*journals);
+    tellEntries();
     reporter.Archive(path, "repaired", RepairedMessage(path, counts), false);
     return true;
 }

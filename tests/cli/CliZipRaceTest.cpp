@@ -55,10 +55,12 @@ TEST_F(CliZipRace, AFileMovedOntoTheArchivesNameJustBeforeTheRepairTakesItIsLeft
     const std::string original = BuildZip({{.name = kDecomposedGa + ".txt", .data = "contents"}}).bytes;
     const std::u16string archive = dir.MakeFile(u"a.zip", original);
     const std::u16string theirs = dir.MakeFile(u"theirs.txt", kTheirs);
-    const ProgramRun run = RunWithMoveIn({u"--zip", archive}, theirs, archive);
+    const ProgramRun run = RunWithMoveIn({u"--zip", u"--json", archive}, theirs, archive);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_EQ(ReadFile(archive), kTheirs);
-    EXPECT_NE((run.out + run.err).find("a.zip"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find("\"status\":\"failed\""), std::string::npos) << run.out << run.err;
+    // No entry of an archive left as it was is said to be renamed.
+    EXPECT_EQ(run.out.find("\"status\":\"renamed\""), std::string::npos) << run.out;
     // Nothing of ours is left: neither the repaired copy nor the kept name.
     EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"a.zip"});
 }

@@ -438,6 +438,8 @@ TEST_F(CliZip, ADiskWithoutRoomLeavesTheOriginalUntouched)
     RunProgram(u"/bin/umount", {mount.Path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("full.zip"), std::string::npos) << run.err;
+    // No entry line says a name was given that the archive does not hold.
+    EXPECT_EQ(run.out.find("\u2192"), std::string::npos) << run.out;
     EXPECT_EQ(after, bytes);
     EXPECT_EQ(left, std::vector<std::u16string>{u"full.zip"});
 }
