@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 namespace velmora::platform {
@@ -223,19 +224,79 @@ void FileWriter::Discard() noexcept
     path_.clear();
 }
 
+namespace {
+
+// Gives the file `held` is open on the name `to` in its folder, never
+// replacing what is there. The rename acts on the object the handle holds,
+// whatever its name says by then.
+bool RenameHeld(HANDLE held, const std::wstring &to)
+{
+    const std::size_t bytes = to.size() * sizeof(wchar_t);
+    std::string buffer(sizeof(FILE_RENAME_INFO) + bytes, '\0');
+    auto *info = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(bytes);
+    std::memcpy(info->FileName, to.data(), bytes);
+    return ::SetFileInformationByHandle(held, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+}
+
+std::wstring AsideOf(const std::wstring &path)
+{
+    static std::atomic<unsigned> made{0};
+    return path + L".velmora-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++made) + L".tmp";
+}
+
+} // namespace
+
 Message ReplaceListed(std::u16string_view replacement, std::u16string_view original, const ObjectIdentity &listed)
 {
     const std::optional<std::wstring> from = ExtendedPath(replacement);
     const std::optional<std::wstring> to = ExtendedPath(original);
     if (!from || !to)
         return Said(MessageId::InvalidPathChars);
-    const std::optional<ObjectIdentity> now = windows::IdentityAt(*to, false);
-    if (!now)
+    // The listed file is held open without leave to delete it, so that no
+    // other program can rename it or put a file of its own at its name
+    // (replacing needs that leave) between the look and our move: a move
+    // onto the name with "replace" would write over whatever came there.
+    const HANDLE held = ::CreateFileW(to->c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (held == INVALID_HANDLE_VALUE)
         return LastError();
-    if (*now != listed)
+    FILE_BASIC_INFO basic{};
+    if (IdentityOfHandle(held) != listed || !::GetFileInformationByHandleEx(held, FileBasicInfo, &basic, sizeof basic)
+        || (basic.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        ::CloseHandle(held);
         return Said(MessageId::ReplacedSinceListed);
-    if (!::MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return LastError();
+    }
+    if ((basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ::CloseHandle(held);
+        return SystemErrorText(ERROR_ACCESS_DENIED);
+    }
+    // It steps aside under a name of ours, the replacement takes the free
+    // name without replacing anything, and only then does the aside name go
+    // (as a replacing rename would have dropped it).
+    const std::wstring aside = AsideOf(*to);
+    if (!RenameHeld(held, aside)) {
+        const Message failure = LastError();
+        ::CloseHandle(held);
+        return failure;
+    }
+    if (!::MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        Message failure = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                              ? Said(MessageId::ReplacedSinceListed)
+                              : SystemErrorText(static_cast<int>(error));
+        if (!RenameHeld(held, *to)) {
+            const std::u16string shown(reinterpret_cast<const char16_t *>(aside.c_str()) + (aside.starts_with(L"\\\\?\\") ? 4 : 0));
+            failure = FollowedBy(failure, Said(MessageId::KeptUnder, {Verbatim(shown)}));
+        }
+        ::CloseHandle(held);
+        return failure;
+    }
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    ::SetFileInformationByHandle(held, FileDispositionInfo, &dispose, sizeof dispose);
+    ::CloseHandle(held);
     return {};
 }
 
