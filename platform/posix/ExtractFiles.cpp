@@ -188,6 +188,8 @@ public:
                 error = ::linkat(folder_.get(), name_.c_str(), folder_.get(), bytes.c_str(), 0) == 0 ? 0 : errno;
                 if (error == 0)
                     ::unlinkat(folder_.get(), name_.c_str(), 0);
+                else if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)
+                    error = MoveOntoClaim(bytes);
             }
         }
         if (error == EEXIST)
@@ -209,6 +211,39 @@ private:
     {
         failure_ = SystemErrorText(error);
         return false;
+    }
+
+    // Where the file system makes no links either (exFAT and FAT through
+    // FUSE), an empty file of ours claims the name; the file then replaces
+    // that claim only while it is still the empty file we made. The error, or 0.
+    int MoveOntoClaim(const std::string &bytes)
+    {
+        const int fd = ::openat(folder_.get(), bytes.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        struct stat claim {};
+        const bool known = ::fstat(fd, &claim) == 0;
+        const int statError = errno;
+        ::close(fd);
+        const auto stillOurs = [&] {
+            struct stat now {};
+            return ::fstatat(folder_.get(), bytes.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(now.st_mode)
+                   && now.st_size == 0 && IdentityOfStat(now) == IdentityOfStat(claim);
+        };
+        if (!known) {
+            ::unlinkat(folder_.get(), bytes.c_str(), 0);
+            return statError;
+        }
+        // Something else stands at the name now: it is not ours to replace.
+        if (!stillOurs())
+            return EEXIST;
+        if (::renameat(folder_.get(), name_.c_str(), folder_.get(), bytes.c_str()) != 0) {
+            const int error = errno;
+            if (stillOurs())
+                ::unlinkat(folder_.get(), bytes.c_str(), 0);
+            return error;
+        }
+        return 0;
     }
 
     Fd folder_;

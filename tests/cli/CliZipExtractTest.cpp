@@ -16,6 +16,8 @@
 #include <map>
 
 #ifndef _WIN32
+#include "support/ExFatMount.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -366,6 +368,31 @@ TEST_F(CliZipExtract, AnEncryptedEntryIsNamedAndNotExtracted)
     EXPECT_NE(run.out.find("\"entry\":\"secret.txt\",\"status\":\"not_extracted\",\"reason\":\"encrypted\""),
               std::string::npos) << run.out;
     EXPECT_TRUE(Tree(dir / u"locked").empty());
+}
+#endif
+
+#ifndef _WIN32
+// A USB stick formatted exFAT, through FUSE: it makes no hard links and
+// refuses the rename that does not replace, so each file takes its name over
+// a claim of ours. Every file arrives, nothing of ours is left, and the undo
+// takes it all away again.
+TEST_F(CliZipExtract, AnArchiveOnAnExFatStickIsExtractedAndUndone)
+{
+    dir.MakeDir(u"mnt");
+    const ExFatMount stick(dir / u"stick.img", dir / u"mnt");
+    if (!stick.Mounted())
+        GTEST_SKIP() << "no exFAT mount here: " << stick.Why();
+    const std::u16string path = Put(u"mnt/finder.zip", FinderShaped().bytes);
+    const ProgramRun run = Run({u"--extract", u"--drop-mac-metadata", path});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(Tree(dir / u"mnt/finder"), (std::map<std::string, std::string>{
+                                             {kShiryo, "<folder>"},
+                                             {kShiryo + "/" + kGa + ".txt", "contents of ga"},
+                                             {"plain.txt", "ascii"},
+                                         }));
+    const ProgramRun undone = Run({u"--undo"});
+    EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+    EXPECT_EQ(Names(dir / u"mnt"), std::vector<std::u16string>{u"finder.zip"});
 }
 #endif
 
