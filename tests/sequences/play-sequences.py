@@ -8,7 +8,9 @@ twins), the same run stopped after a few entries (SIGINT) or killed (SIGKILL),
 editing, removing or adding a file, or the volume unmounted and mounted again;
 and the chains users make of them: a run stopped once it has told of a few
 entries, gone on, and its first part undone by id; a zip from a Mac repaired
-in place (--zip), maybe a run over its folder, then the repair undone; a watch
+in place (--zip), maybe a run over its folder, then the repair undone; a zip
+from a Mac extracted beside itself (--extract), maybe its files changed or
+renamed by hand or a run over the tree, then the extraction undone; a watch
 left running while runs, undos and arrivals happen, then stopped and its runs
 undone, newest first.
 
@@ -29,6 +31,9 @@ bytes, and every folder by its object number where the file system keeps one):
     each rename is said by the one that made it, never by both;
   - a zip repaired in place keeps every entry's bytes, under NFC names, and
     its original beside it until an undo gives the zip back byte for byte;
+  - an extraction makes a new folder of NFC names holding each entry's bytes,
+    and its undo removes exactly what it made and nothing changed since, and
+    names what it leaves;
   - a watch leaves what an undo took back.
 A failure prints the seed and the steps so far; --seed replays it (a stop or
 a kill lands where the program has got to, so a replay may take another turn).
@@ -69,7 +74,8 @@ DECOMPOSED = [
 ]
 PLAIN = ["notes", "plan", "data", "\u5199\u771f", "memo"]
 TAG = b"velmora-sequence "
-# A zip of the sequence holds its tag as the entry "tag"; the original a
+# A zip of the sequence holds its tag as the entry "tag" (a zip to extract, as
+# its comment, so that what it holds are files of their own); the original a
 # repair in place keeps beside it is ".NAME.velmora-original-N".
 ZIP_TAG_ENTRY = "tag"
 # (Where the file system has no second name for a file, the original is a
@@ -84,6 +90,18 @@ def zip_listing(data):
             return [(i.filename, archive.read(i)) for i in archive.infolist()]
     except (zipfile.BadZipFile, ValueError, KeyError, OSError):
         return None
+
+
+def zip_tag(data, listing):
+    """The tag a zip of the sequence holds (its entry "tag", or its comment), or None."""
+    tags = [d for n, d in listing or [] if n == ZIP_TAG_ENTRY]
+    if not tags:
+        try:
+            with zipfile.ZipFile(io.BytesIO(data)) as archive:
+                tags = [archive.comment]
+        except (zipfile.BadZipFile, ValueError, KeyError, OSError):
+            return None
+    return tags[0] if tags[0].startswith(TAG) else None
 
 
 def zip_contents(listing):
@@ -185,6 +203,7 @@ class Disk:
         self.contents = {}    # tag -> bytes
         self.folders = {}     # object number -> path (where numbers are kept)
         self.folder_count = 0
+        self.folder_paths = []  # every folder's path
         self.ours = []        # temporary names of ours
         self.strangers = []   # files nobody made
         self.doubled = []     # (tag, paths) of files under more than one name
@@ -199,6 +218,7 @@ class Disk:
             for d in dirs:
                 path = os.path.join(top, d)
                 self.folder_count += 1
+                self.folder_paths.append(path)
                 if identify_folders:
                     self.folders[os.lstat(path).st_ino] = path
             for n in names:
@@ -219,11 +239,11 @@ class Disk:
                     continue
                 if data.startswith(b"PK"):
                     listing = zip_listing(data)
-                    tags = [d for n, d in listing or [] if n == ZIP_TAG_ENTRY]
-                    if not tags or not tags[0].startswith(TAG):
+                    held = zip_tag(data, listing)
+                    if held is None:
                         self.strangers.append(path)
                         continue
-                    tag = self.tag_of(tags[0])
+                    tag = self.tag_of(held)
                     if KEPT_ORIGINAL.match(n):
                         if tag in self.kept:
                             self.doubled.append((tag, [self.kept[tag], path]))
@@ -260,9 +280,9 @@ class Disk:
         if data.startswith(TAG):
             return cls.tag_of(data), data
         listing = zip_listing(data) if data.startswith(b"PK") else None
-        tags = [d for n, d in listing or [] if n == ZIP_TAG_ENTRY]
-        if tags and tags[0].startswith(TAG):
-            return cls.tag_of(tags[0]), zip_contents(listing)
+        held = zip_tag(data, listing) if listing is not None else None
+        if held is not None:
+            return cls.tag_of(held), zip_contents(listing)
         return None
 
     @staticmethod
@@ -305,6 +325,7 @@ class Sequence:
         self.killed = set()       # killed runs not yet undone or finished: they may have left names of ours
         self.zip_runs = {}        # zip repair run -> (tag, the zip's bytes before it): not yet undone
         self.zip_kept = {}        # zip repair run -> where it kept the original
+        self.extract_runs = {}    # extraction run -> what it made, not yet undone (see zip_extract)
         self.watch_told = None    # what a watch running beside the steps has told
         self.cut_off = set()      # runs stopped or killed, not yet undone or finished
         self.twin_copies = {}     # tag -> how many copies of that file were made (a twin of the same bytes)
@@ -623,6 +644,9 @@ class Sequence:
                 self.cut_off.discard(run_id)
                 self.uncounted_runs.discard(run_id)
                 self.note_leftovers(after)
+            if run_id in self.extract_runs:
+                self.check_extract_undo(before, after, run_id, code, output)
+                return None
             self.check_objects(before, after)
             if run_id in self.zip_runs:
                 self.check_zip_undo(before, after, run_id, code, output)
@@ -637,6 +661,16 @@ class Sequence:
             self.watch_during(before)
         elif name == "zip":
             return self.zip_repair()
+        elif name == "extract":
+            return self.zip_extract()
+        elif name == "extract-undo":
+            # A zip extracted beside itself, maybe a hand or a run over the
+            # tree at its files, then the extraction taken back by its id.
+            extracted = self.step("extract")
+            for _ in range(self.random.randint(0, 2)):
+                self.step(self.random.choice(["other-edit", "other-rename", "other-remove", "run"]))
+            if extracted is not None:
+                self.step("undo-id", extracted)
         elif name == "trash-then-run":
             self.trash_then_run()
         elif name == "stop-go-undo":
@@ -886,7 +920,8 @@ class Sequence:
                     # watch's own are undone once it has stopped). Not yet a
                     # run cut off: a watch batch does not wait for its undo,
                     # and names it takes back are renamed again.
-                    targets = [r for r in self.runs + mine if r not in self.zip_runs and r not in self.cut_off]
+                    targets = [r for r in self.runs + mine
+                               if r not in self.zip_runs and r not in self.extract_runs and r not in self.cut_off]
                     if not targets:
                         continue
                     run_id = self.random.choice(targets)
@@ -1035,9 +1070,10 @@ class Sequence:
         before = self.look()
         newest = self.newest_run()
         code, reports, _ = self.velmora(["--zip", "--json", path.decode()])
+        output = self.last_output
         run_id = self.newest_run()
         if code != 0 or run_id is None or run_id == newest:
-            self.fail(f"velmora-cli --zip {path!r} ended {code}, run {run_id}: {self.last_output!r}")
+            self.fail(f"velmora-cli --zip {path!r} ended {code}, run {run_id}: {output!r}")
         self.runs.append(run_id)
         self.zip_runs[run_id] = (tag, raw)
         after = self.look()
@@ -1054,6 +1090,102 @@ class Sequence:
             if report.get("status") == "renamed" and report.get("new_entry") not in names:
                 self.fail(f"the repair reported {report} which the zip does not hold")
         return run_id
+
+    def zip_extract(self):
+        """A zip from a Mac arrives (its name and its entries' names
+        decomposed), and velmora-cli --extract makes a folder beside it of
+        the entries under their NFC names."""
+        folder = self.random.choice(self.folders_now())
+        name = (self.random.choice(DECOMPOSED) + str(self.random.randint(1, 30)) + ".zip").encode()
+        while os.path.lexists(os.path.join(folder, name)) or os.path.lexists(os.path.join(folder, nfc(name))):
+            name = name[:-4] + b"-" + str(self.random.randint(1, 99)).encode() + b".zip"
+        path = os.path.join(folder, name)
+        tag = self.next_tag
+        self.next_tag += 1
+        entries = []
+        for i in range(self.random.randint(1, 4)):
+            inner = self.random.choice(DECOMPOSED) + str(i)
+            if self.random.random() < 0.5:
+                inner += "/" + self.random.choice(DECOMPOSED + PLAIN)
+            entries.append((inner + ".txt", TAG + str(self.next_tag).encode() + b"\n"
+                            + os.urandom(self.random.randint(0, 64))))
+            self.next_tag += 1
+        buffer = io.BytesIO()
+        with zipfile.ZipFile(buffer, "w", self.random.choice([zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED])) as archive:
+            archive.comment = TAG + str(tag).encode() + b"\n"
+            for inner, data in entries:
+                archive.writestr(inner, data)
+        with open(path, "xb") as f:
+            f.write(buffer.getvalue())
+        self.contents[tag] = zip_contents(entries)
+        before = self.look()
+        newest = self.newest_run()
+        code, reports, _ = self.velmora(["--extract", "--json", path.decode()])
+        output = self.last_output
+        run_id = self.newest_run()
+        if code != 0 or run_id is None or run_id == newest:
+            self.fail(f"velmora-cli --extract {path!r} ended {code}, run {run_id}: {output!r}")
+        self.runs.append(run_id)
+        told = {unicodedata.normalize("NFC", r["entry"]): self.absolute(r["path"]) for r in reports
+                if r.get("status") == "extracted" and "entry" in r}
+        made = {}
+        for inner, data in entries:
+            where = told.get(unicodedata.normalize("NFC", inner))
+            if where is None:
+                self.fail(f"the extraction of {path!r} did not tell where {inner!r} went: {reports}")
+            if os.path.basename(where) != nfc(os.path.basename(where)):
+                self.fail(f"the extraction of {path!r} made the name {where!r}, not in NFC")
+            made[Disk.tag_of(data)] = where
+            self.contents[Disk.tag_of(data)] = data
+        after = self.look()
+        new_folders = sorted(set(self.folder_paths(after)) - set(self.folder_paths(before)))
+        for f in new_folders:
+            if os.path.basename(f) != nfc(os.path.basename(f)):
+                self.fail(f"the extraction of {path!r} made the folder {f!r}, not in NFC")
+        self.folders += len(new_folders)
+        self.check_objects(before, after)
+        for t, where in made.items():
+            if after.files.get(t) != where:
+                self.fail(f"the extraction said it made {where!r}; the disk holds that file at {after.files.get(t)!r}")
+        if self.changes(before, after):
+            self.fail(f"an extraction renamed files: {self.changes(before, after)}")
+        self.extract_runs[run_id] = {"files": made, "folders": new_folders, "step": len(self.steps)}
+        return run_id
+
+    @staticmethod
+    def folder_paths(disk):
+        return sorted(disk.folder_paths)
+
+    def check_extract_undo(self, before, after, run_id, code, output):
+        """An undo of an extraction removes each file it made that nothing
+        changed since, and each folder it made once empty; it names what it
+        leaves, and touches nothing else."""
+        made = self.extract_runs[run_id]
+        for t, where in made["files"].items():
+            if t not in self.contents:
+                continue  # the other program removed it
+            changed = self.touched_after.get(("f", t), -1) > made["step"]
+            if t in after.files:
+                if code == 0 and not changed and after.files[t] == where:
+                    self.fail(f"the undo of the extraction {run_id} said it was done and left {where!r}")
+                if after.files[t] == where and where not in output and os.path.basename(where) not in output:
+                    self.fail(f"the undo of the extraction {run_id} left {where!r} and did not say so: {output!r}")
+            elif before.files.get(t) is None:
+                self.fail(f"the file of tag {t} was not there before the undo")
+            else:
+                if changed:
+                    self.fail(f"the undo of the extraction {run_id} removed {before.files[t]!r}, changed since")
+                del self.contents[t]
+                self.renamed_by.pop(("f", t), None)
+        gone = set(self.folder_paths(before)) - set(self.folder_paths(after))
+        if not gone <= set(made["folders"]):
+            self.fail(f"the undo of the extraction {run_id} removed folders it did not make: {sorted(gone - set(made['folders']))}")
+        self.folders -= len(gone)
+        self.check_objects(before, after)
+        if self.changes(before, after):
+            self.fail(f"the undo of the extraction {run_id} renamed files: {self.changes(before, after)}")
+        if code == 0:
+            del self.extract_runs[run_id]
 
     def check_zip_undo(self, before, after, run_id, code, output):
         """An undo of a zip repair gives back the zip as it was, byte for byte,
@@ -1077,7 +1209,8 @@ class Sequence:
         """The run a bare --undo should take: the newest of ours that renamed
         something still renamed, or repaired a zip not yet taken back."""
         for rid in reversed(self.runs):
-            if rid in self.zip_runs or rid in self.uncounted_runs or any(rid in r[0] for r in self.renamed_by.values()):
+            if rid in self.zip_runs or rid in self.extract_runs or rid in self.uncounted_runs \
+                    or any(rid in r[0] for r in self.renamed_by.values()):
                 return rid
         return None
 
@@ -1112,7 +1245,7 @@ class Sequence:
         self.make_tree()
         kinds = ["run", "again", "stop", "stop", "kill", "undo", "undo-id", "finish", "watch",
                  "other-rename", "other-edit", "other-remove", "other-add",
-                 "stop-go-undo", "zip", "zip-undo", "watch-during"]
+                 "stop-go-undo", "zip", "zip-undo", "watch-during", "extract", "extract-undo"]
         if self.volume.kind in ("exfat", "bindfs"):
             kinds.append("remount")
         if self.trash_then_run_helper:
