@@ -671,9 +671,62 @@ void Close(RunJournal &journal, const Outcomes &outcomes, const std::atomic<bool
         journal.WriteOut();
 }
 
-} // namespace
+// What an undo and a finish both hold while they go through the entries:
+// the journal taken over, what confirms an object as the run's, where its
+// entries may be, the claims recorded under the entry in hand, and the
+// folders the run renamed followed to where they are now.
+struct Recovery {
+    Recovery(TakenJournal &taken, const Confirmation &confirmation, const Reach &reached,
+             const std::atomic<bool> &stopping)
+        : journal(*taken.journal), record(taken.record), confirm(confirmation), reach(reached), stop(stopping),
+          claims(RecordClaims(taken.journal.get(), current)), moves(record, stopping)
+    {
+    }
+    Recovery(const Recovery &) = delete;  // its claims are recorded under its own `current`
+    Recovery &operator=(const Recovery &) = delete;
 
-void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const OutcomeSink &tell)
+    // Where `entry` is, found by its names, or by them where the folder
+    // above it is now (`here` is then that entry with those names);
+    // nothing when that folder is lost, `lostAt` named as not found.
+    struct Located {
+        const JournalRecord::Entry *here;
+        LocatedEntry found;
+    };
+    std::optional<Located> Locate(const JournalRecord::Entry &entry, const std::u16string &lostAt, Outcomes &outcomes)
+    {
+        Located located{&entry, LocateOne(entry, confirm)};
+        if (located.found.where == LocatedEntry::Where::Unknown) {
+            const FolderMoves::Where folder = moves.Of(entry, elsewhere);
+            if (folder == FolderMoves::Where::Lost) {
+                NotFound(entry, lostAt, outcomes);
+                return std::nullopt;
+            }
+            if (folder == FolderMoves::Where::Elsewhere) {
+                located.here = &elsewhere;
+                located.found = LocateOne(elsewhere, confirm);
+            }
+        }
+        return located;
+    }
+
+    RunJournal &journal;
+    const JournalRecord &record;
+    const Confirmation &confirm;
+    const Reach &reach;
+    const std::atomic<bool> &stop;
+    const JournalRecord::Entry *current = nullptr;
+    const platform::ClaimListener claims;
+    FolderMoves moves;
+    JournalRecord::Entry elsewhere;  // an entry with its names where its folder is now
+};
+
+// An undo or a finish: the journal taken over (or the reason it cannot
+// be told), what a run cut off left half made cleared and the claims of
+// an earlier try removed, then `walk` through the entries; once it has
+// been through, what is left of the run's is named, and the journal says
+// whether the run is resolved.
+void Recover(const JournalRecord &given, const std::atomic<bool> &stop, const OutcomeSink &tell,
+             void (*walk)(Recovery &, Outcomes &))
 {
     Outcomes outcomes(tell);
     std::optional<TakenJournal> taken = Take(given, outcomes);
@@ -684,21 +737,26 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
     const Reach reach(record);
     ClearLeftovers(record, reach, confirm);
     RemoveClaims(record);
-    const JournalRecord::Entry *current = nullptr;
-    const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
-    FolderMoves moves(record, stop);
-    JournalRecord::Entry elsewhere;  // an entry with its names where its folder is now
+    Recovery recovery(*taken, confirm, reach, stop);
+    walk(recovery, outcomes);
+    if (!stop.load())
+        NameLeftovers(record, reach, recovery.moves, outcomes);
+    Close(*taken->journal, outcomes, stop);
+}
+
+void UndoEntries(Recovery &recovery, Outcomes &outcomes)
+{
     // Newest first: a folder goes back before what was renamed inside it,
     // and each entry is looked for once what holds it is back.
-    for (auto it = record.entries.rbegin(); it != record.entries.rend(); ++it) {
-        if (stop.load())
+    for (auto it = recovery.record.entries.rbegin(); it != recovery.record.entries.rend(); ++it) {
+        if (recovery.stop.load())
             break;
         const JournalRecord::Entry &entry = *it;
-        current = &entry;
+        recovery.current = &entry;
         if (entry.extracted) {
             RecoveryOutcome outcome = RemoveMade(entry);
             if (outcome.moved)
-                taken->journal->Undone(entry.sequence);
+                recovery.journal.Undone(entry.sequence);
             if (outcome.moved || outcome.failed || outcome.noted)
                 outcomes.push_back(std::move(outcome));
             continue;
@@ -708,7 +766,7 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
                 continue;
             RecoveryOutcome outcome = PutOriginalBack(entry, entry.state == State::Done);
             if (outcome.moved)
-                taken->journal->Undone(entry.sequence);
+                recovery.journal.Undone(entry.sequence);
             if (outcome.moved || outcome.failed)
                 outcomes.push_back(std::move(outcome));
             continue;
@@ -720,26 +778,19 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
                 Failure(entry.donePath, entry.oldPath, platform::Said(platform::MessageId::ReplacedSinceListed)));
             continue;
         }
-        if (!reach.MayHaveMoved(entry))
+        if (!recovery.reach.MayHaveMoved(entry))
             continue;
-        const JournalRecord::Entry *here = &entry;
-        LocatedEntry found = LocateOne(entry, confirm);
-        if (found.where == LocatedEntry::Where::Unknown) {
-            const FolderMoves::Where folder = moves.Of(entry, elsewhere);
-            if (folder == FolderMoves::Where::Lost) {
-                NotFound(entry, entry.state == State::Done ? entry.donePath : entry.newPath, outcomes);
-                continue;
-            }
-            if (folder == FolderMoves::Where::Elsewhere) {
-                here = &elsewhere;
-                found = LocateOne(elsewhere, confirm);
-            }
-        }
+        const std::optional<Recovery::Located> located =
+            recovery.Locate(entry, entry.state == State::Done ? entry.donePath : entry.newPath, outcomes);
+        if (!located)
+            continue;
+        const JournalRecord::Entry *here = located->here;
+        const LocatedEntry &found = located->found;
         if (found.where == LocatedEntry::Where::New || found.where == LocatedEntry::Where::OwnName) {
-            RecoveryOutcome outcome = Move(*here, found.path, here->oldPath, confirm);
+            RecoveryOutcome outcome = Move(*here, found.path, here->oldPath, recovery.confirm);
             if (outcome.moved) {
-                taken->journal->Undone(entry.sequence);
-                moves.Renamed(entry, outcome.to);
+                recovery.journal.Undone(entry.sequence);
+                recovery.moves.Renamed(entry, outcome.to);
             }
             if (outcome.moved && entry.trashInfo)
                 platform::ReleaseTrashSlot(platform::TrashSlot{found.path, *entry.trashInfo}, entry.oldPath);
@@ -757,32 +808,16 @@ void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
                 NotFound(*here, here->newPath, outcomes);
         }
     }
-    if (!stop.load())
-        NameLeftovers(record, reach, moves, outcomes);
-    Close(*taken->journal, outcomes, stop);
 }
 
-void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const OutcomeSink &tell)
+void FinishEntries(Recovery &recovery, Outcomes &outcomes)
 {
-    Outcomes outcomes(tell);
-    std::optional<TakenJournal> taken = Take(given, outcomes);
-    if (!taken)
-        return;
-    const JournalRecord &record = taken->record;
-    const Confirmation confirm(record);
-    const Reach reach(record);
-    ClearLeftovers(record, reach, confirm);
-    RemoveClaims(record);
-    const JournalRecord::Entry *current = nullptr;
-    const platform::ClaimListener claims = RecordClaims(taken->journal.get(), current);
-    FolderMoves moves(record, stop);
-    JournalRecord::Entry elsewhere;  // an entry with its names where its folder is now
     // In the run's order: what is inside a folder before the folder. Only
     // entries the run had not come to an end with: a failed one stays failed.
-    for (const JournalRecord::Entry &entry : record.entries) {
-        if (stop.load())
+    for (const JournalRecord::Entry &entry : recovery.record.entries) {
+        if (recovery.stop.load())
             break;
-        current = &entry;
+        recovery.current = &entry;
         if (entry.extracted) {
             RemoveUnfinishedFiles(entry);
             continue;
@@ -792,42 +827,43 @@ void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const 
                 continue;
             RecoveryOutcome outcome = FinishRepair(entry);
             if (outcome.moved)
-                taken->journal->Finished(entry.sequence, entry.newPath);
+                recovery.journal.Finished(entry.sequence, entry.newPath);
             outcomes.push_back(std::move(outcome));
             continue;
         }
-        if (entry.state != State::Intended || !reach.MayHaveMoved(entry))
+        if (entry.state != State::Intended || !recovery.reach.MayHaveMoved(entry))
             continue;
-        const JournalRecord::Entry *here = &entry;
-        LocatedEntry found = LocateOne(entry, confirm);
-        if (found.where == LocatedEntry::Where::Unknown) {
-            const FolderMoves::Where folder = moves.Of(entry, elsewhere);
-            if (folder == FolderMoves::Where::Lost) {
-                NotFound(entry, entry.oldPath, outcomes);
-                continue;
-            }
-            if (folder == FolderMoves::Where::Elsewhere) {
-                here = &elsewhere;
-                found = LocateOne(elsewhere, confirm);
-            }
-        }
+        const std::optional<Recovery::Located> located = recovery.Locate(entry, entry.oldPath, outcomes);
+        if (!located)
+            continue;
+        const JournalRecord::Entry *here = located->here;
+        const LocatedEntry &found = located->found;
         if (found.where == LocatedEntry::Where::Old || found.where == LocatedEntry::Where::OwnName) {
             if (entry.trashInfo)
                 platform::ReleaseTrashSlot(SlotOf(entry), entry.oldPath);
-            RecoveryOutcome outcome = entry.trashInfo ? MoveToTrash(entry, found.path, confirm)
-                                                      : Move(*here, found.path, here->newPath, confirm);
+            RecoveryOutcome outcome = entry.trashInfo ? MoveToTrash(entry, found.path, recovery.confirm)
+                                                      : Move(*here, found.path, here->newPath, recovery.confirm);
             if (outcome.moved) {
-                taken->journal->Finished(entry.sequence, outcome.to);
-                moves.Renamed(entry, outcome.to);
+                recovery.journal.Finished(entry.sequence, outcome.to);
+                recovery.moves.Renamed(entry, outcome.to);
             }
             outcomes.push_back(std::move(outcome));
         } else if (found.where == LocatedEntry::Where::Unknown && (At(here->newPath) || At(here->oldPath))) {
             NotFound(*here, here->oldPath, outcomes);
         }
     }
-    if (!stop.load())
-        NameLeftovers(record, reach, moves, outcomes);
-    Close(*taken->journal, outcomes, stop);
+}
+
+} // namespace
+
+void UndoRun(const JournalRecord &given, const std::atomic<bool> &stop, const OutcomeSink &tell)
+{
+    Recover(given, stop, tell, UndoEntries);
+}
+
+void FinishRun(const JournalRecord &given, const std::atomic<bool> &stop, const OutcomeSink &tell)
+{
+    Recover(given, stop, tell, FinishEntries);
 }
 
 std::vector<RecoveryOutcome> UndoRun(const JournalRecord &record, const std::atomic<bool> &stop)
