@@ -22,6 +22,15 @@ public:
     // or the system failed to read them (`Failure` then says why).
     virtual bool ReadAt(std::uint64_t offset, std::span<char> into) = 0;
     virtual platform::Message Failure() const { return {}; }
+    // The bytes at `offset` where the source can lend them from its own
+    // memory without a copy, valid until its next read; none where it
+    // cannot (then ReadAt gives them).
+    virtual std::optional<std::string_view> View(std::uint64_t offset, std::size_t size)
+    {
+        (void)offset;
+        (void)size;
+        return std::nullopt;
+    }
 };
 
 class MemorySource final : public ByteSource {
@@ -29,6 +38,7 @@ public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     bool ReadAt(std::uint64_t offset, std::span<char> into) override;
+    std::optional<std::string_view> View(std::uint64_t offset, std::size_t size) override;
 
 private:
     std::string_view bytes_;

@@ -235,9 +235,16 @@ ArchiveNames NameEntries(const ZipDirectory &directory, const NameDecoding &deco
             holder.try_emplace(TwinKey(named.name), static_cast<std::int64_t>(i));
         }
     }
+    // Every name the archive holds, gathered only when a twin is to be
+    // numbered: most archives have none.
     std::unordered_set<std::u16string> taken;
-    for (const EntryName &named : names.entries)
-        taken.emplace(TwinKey(named.name));
+    const auto gatherTaken = [&] {
+        if (!taken.empty())
+            return;
+        taken.reserve(names.entries.size());
+        for (const EntryName &each : names.entries)
+            taken.emplace(TwinKey(each.name));
+    };
     for (std::size_t i = 0; i < names.entries.size(); ++i) {
         EntryName &named = names.entries[i];
         const std::int64_t first = holder.at(TwinKey(named.name));
@@ -248,6 +255,7 @@ ArchiveNames NameEntries(const ZipDirectory &directory, const NameDecoding &deco
             named.changes = false;
             continue;
         }
+        gatherTaken();
         const bool folder = named.name.back() == u'/';
         const std::u16string base(TwinKey(named.name));
         for (int number = 2;; ++number) {

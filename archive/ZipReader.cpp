@@ -4,6 +4,9 @@
 #include "platform/FileSystemEncoding.h"
 
 #include <zlib.h>
+#if VELMORA_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -233,6 +236,13 @@ bool MemorySource::ReadAt(std::uint64_t offset, std::span<char> into)
     return true;
 }
 
+std::optional<std::string_view> MemorySource::View(std::uint64_t offset, std::size_t size)
+{
+    if (offset > bytes_.size() || size > bytes_.size() - offset)
+        return std::nullopt;
+    return bytes_.substr(static_cast<std::size_t>(offset), size);
+}
+
 bool ZipEntry::Encrypted() const noexcept
 {
     return (flags & (kFlagEncrypted | kFlagStrongEncryption)) != 0 || method == kAesMethod;
@@ -292,6 +302,10 @@ std::uint16_t ZipEntry::ActualMethod() const noexcept
 
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) noexcept
 {
+#if VELMORA_HAVE_LIBDEFLATE
+    // The same CRC-32 as zlib's, the same way chained from `crc`.
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
+#else
     // zlib takes at most 4 GiB a call.
     while (!bytes.empty()) {
         const std::size_t piece = std::min<std::size_t>(bytes.size(), 1U << 30);
@@ -300,6 +314,7 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) noexcept
         bytes.remove_prefix(piece);
     }
     return crc;
+#endif
 }
 
 std::uint32_t Crc32Combined(std::uint32_t first, std::uint32_t second, std::uint64_t secondSize) noexcept
@@ -442,9 +457,10 @@ EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *
         return {false, platform::Said(MessageId::ZipEntryEncrypted, {Shown(entry)})};
     if (!CanUncompress(entry))
         return {false, platform::Said(MessageId::ZipEntryMethod, {Shown(entry), platform::Verbatim(platform::Digits(entry.method))})};
-    // Small entries are the most: their buffers are no larger than they are.
+    // Small entries are the most: their buffers are no larger than they
+    // are, and made only where the source cannot lend its bytes.
     const std::size_t kChunk = static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(entry.compressedSize, 1), 1 << 18));
-    std::string in(kChunk, '\0');
+    std::string in;
     std::string out(entry.method == kDeflated ? std::size_t{1} << 16 : 0, '\0');
     z_stream stream{};
     if (entry.method == kDeflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK)
@@ -474,13 +490,18 @@ EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *
     };
     while (left > 0) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
-        if (!source.ReadAt(offset, std::span<char>(in.data(), piece)))
-            return {false, ReadFailure(source)};
+        std::optional<std::string_view> lent = source.View(offset, piece);
+        if (!lent) {
+            in.resize(kChunk);
+            if (!source.ReadAt(offset, std::span<char>(in.data(), piece)))
+                return {false, ReadFailure(source)};
+            lent = std::string_view(in.data(), piece);
+        }
+        const std::string_view bytes = *lent;
         offset += piece;
         left -= piece;
         if (entry.method == kStored) {
             // Stored bytes are the entry's: their CRC-32 is taken once, for both.
-            const std::string_view bytes(in.data(), piece);
             const std::uint32_t pieceCrc = Crc32(bytes);
             crc = Crc32Combined(crc, pieceCrc, piece);
             produced += piece;
@@ -488,11 +509,12 @@ EntryCheck UncompressEntry(ByteSource &source, const ZipEntry &entry, ByteSink *
                 return {false, {}};
             continue;
         }
-        if (!keep(std::string_view(in.data(), piece)))
+        if (!keep(bytes))
             return {false, {}};
         if (finished)
             return {false, platform::Said(MessageId::ZipEntryDamaged, {Shown(entry)})};
-        stream.next_in = reinterpret_cast<Bytef *>(in.data());
+        // zlib reads its input through a pointer it does not write through.
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
         stream.avail_in = static_cast<uInt>(piece);
         while (stream.avail_in > 0 && !finished) {
             stream.next_out = reinterpret_cast<Bytef *>(out.data());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,47 @@ private:
     bool failed_ = false;
 };
 
+
+// A source read from its start to its end in large pieces, as a repair
+// reads the original: each read served from the piece last read where it
+// lies within it, so that an archive of many small entries costs a few
+// large reads, not several small ones for each entry.
+class ReadAhead final : public ByteSource {
+public:
+    explicit ReadAhead(ByteSource &source) : source_(source) {}
+    std::uint64_t Size() const override { return source_.Size(); }
+    platform::Message Failure() const override { return source_.Failure(); }
+    bool ReadAt(std::uint64_t offset, std::span<char> into) override
+    {
+        if (into.size() >= kPiece)
+            return source_.ReadAt(offset, into);
+        const std::optional<std::string_view> held = View(offset, into.size());
+        if (!held)
+            return false;
+        std::copy(held->begin(), held->end(), into.begin());
+        return true;
+    }
+    std::optional<std::string_view> View(std::uint64_t offset, std::size_t size) override
+    {
+        if (size > kPiece || offset > Size() || size > Size() - offset)
+            return std::nullopt;
+        if (offset < start_ || offset + size > start_ + piece_.size()) {
+            piece_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, Size() - offset)));
+            start_ = offset;
+            if (!source_.ReadAt(offset, piece_)) {
+                piece_.clear();
+                return std::nullopt;
+            }
+        }
+        return std::string_view(piece_).substr(static_cast<std::size_t>(offset - start_), size);
+    }
+
+private:
+    static inline constexpr std::size_t kPiece = 1 << 20;
+    ByteSource &source_;
+    std::string piece_;
+    std::uint64_t start_ = 0;
+};
 
 // Each extra field in turn: its id and its data; false when they do not add up.
 template <typename Each>

@@ -48,6 +48,8 @@ std::string NewExtra(std::string_view extra, const EntryName &named)
 // that does not follow the last leaves it not whole.
 class Digest {
 public:
+    // A piece whose own CRC-32 is known already (an entry's bytes): joined
+    // to the rest, not read again.
     void Saw(std::uint64_t at, std::string_view bytes, std::uint32_t crc)
     {
         if (at != size_) {
@@ -57,7 +59,17 @@ public:
         crc_ = Crc32Combined(crc_, crc, bytes.size());
         size_ += bytes.size();
     }
-    void Saw(std::uint64_t at, std::string_view bytes) { Saw(at, bytes, Crc32(bytes)); }
+    // A piece read for itself (a header): taken into the running CRC-32,
+    // which for a few bytes costs less than joining theirs.
+    void Saw(std::uint64_t at, std::string_view bytes)
+    {
+        if (at != size_) {
+            whole_ = false;
+            return;
+        }
+        crc_ = Crc32(bytes, crc_);
+        size_ += bytes.size();
+    }
     std::uint32_t Crc() const noexcept { return crc_; }
     std::uint64_t Size() const noexcept { return size_; }
     bool Whole() const noexcept { return whole_; }
@@ -72,7 +84,11 @@ private:
 class Counted {
 public:
     explicit Counted(ByteSink &out) : out_(out) {}
-    bool Write(std::string_view bytes) { return WriteKnown(bytes, Crc32(bytes)); }
+    bool Write(std::string_view bytes)
+    {
+        digest_.Saw(digest_.Size(), bytes);
+        return out_.Write(bytes);
+    }
     bool WriteKnown(std::string_view bytes, std::uint32_t crc)
     {
         digest_.Saw(digest_.Size(), bytes, crc);
@@ -97,20 +113,25 @@ bool Read(ByteSource &source, std::uint64_t from, std::string &into, Digest &dig
     return true;
 }
 
-// Copies [from, to) of the original as it is.
+// Copies [from, to) of the original as it is, its bytes lent by the source
+// where it can.
 bool Copy(ByteSource &source, std::uint64_t from, std::uint64_t to, Counted &out, std::string &buffer, Digest &seen,
           Message &failure)
 {
     while (from < to) {
         const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, kChunk));
-        buffer.resize(piece);
-        if (!source.ReadAt(from, buffer)) {
-            failure = ReadFailure(source);
-            return false;
+        std::optional<std::string_view> bytes = source.View(from, piece);
+        if (!bytes) {
+            buffer.resize(piece);
+            if (!source.ReadAt(from, buffer)) {
+                failure = ReadFailure(source);
+                return false;
+            }
+            bytes = buffer;
         }
-        const std::uint32_t crc = Crc32(buffer);
-        seen.Saw(from, buffer, crc);
-        if (!out.WriteKnown(buffer, crc)) {
+        const std::uint32_t crc = Crc32(*bytes);
+        seen.Saw(from, *bytes, crc);
+        if (!out.WriteKnown(*bytes, crc)) {
             failure = platform::Said(MessageId::ZipWriteFailed);
             return false;
         }
@@ -193,9 +214,11 @@ bool NeedsRepair(const ZipDirectory &directory, const ArchiveNames &names, const
     return false;
 }
 
-Message WriteRepaired(ByteSource &original, const ZipDirectory &directory, const ArchiveNames &names,
+Message WriteRepaired(ByteSource &source, const ZipDirectory &directory, const ArchiveNames &names,
                       const RepairChoices &choices, ByteSink &sink, RepairWritten &written)
 {
+    // The original is read once, from its start to its end.
+    ReadAhead original(source);
     Counted out(sink);
     Digest seen;
     std::string buffer;

@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential g++ cmake ninja-build pkg-config
-  libicu-dev zlib1g-dev
+  libicu-dev zlib1g-dev libdeflate-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n
   qt6-tools-dev qt6-l10n-tools gettext
   fonts-noto-cjk

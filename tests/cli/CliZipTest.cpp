@@ -396,6 +396,69 @@ TEST_F(CliZip, ArchivesMadeByTheToolsInTheWildAreRepaired)
     }
 }
 
+// The original is read in large pieces: entries smaller than one, as
+// large, one byte larger, many times larger, and headers that lie across
+// two pieces are all copied whole, stored or deflated, with a data
+// descriptor or without; an undo gives the original back.
+TEST_F(CliZip, EntriesOfAnySizeAcrossTheReadPiecesAreCopiedWhole)
+{
+    std::mt19937_64 random(48);
+    const auto bytes = [&random](std::size_t size) {
+        std::string data(size, '\0');
+        for (char &c : data)
+            c = static_cast<char>(random() & 0xFF);
+        return data;
+    };
+    const std::size_t kPiece = std::size_t{1} << 20;
+    const std::size_t sizes[] = {10, kPiece - 45, kPiece - 1, kPiece, kPiece + 1, 3 * kPiece + 7, 5000, 0, 2 * kPiece};
+    std::vector<BuiltEntry> entries;
+    for (std::size_t i = 0; i < std::size(sizes); ++i)
+        entries.push_back({.name = kDecomposedGa + std::to_string(i) + ".bin", .data = bytes(sizes[i]), .descriptor = i % 2 == 1});
+    const std::string original = BuildZip(entries).bytes;
+    const std::u16string path = Put(u"pieces.zip", original);
+    const ProgramRun run = Run({u"--zip", u"-q", path});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const Archive repaired = ReadBack(path);
+    ASSERT_EQ(repaired.directory.entries.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(repaired.directory.entries[i].name, "\xE3\x81\x8C" + std::to_string(i) + ".bin");
+        EXPECT_EQ(Contents(repaired, i), entries[i].data);
+    }
+    ExpectEveryToolReads(path);
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    EXPECT_EQ(ReadFile(path), original);
+
+#ifndef _WIN32
+    // Deflated entries of those sizes, as Python's zipfile writes them.
+    const std::u16string python = Tool({"python3"});
+    if (python.empty()) {
+        std::cout << "python3 is not installed: the deflated case is skipped\n";
+        return;
+    }
+    const std::u16string deflated = dir / u"deflated.zip";
+    const ProgramRun made = RunProgram(python, {u"-c", U16(R"(
+import random, sys, zipfile
+r = random.Random(48)
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for i, size in enumerate([10, (1 << 20) - 45, 1 << 20, (1 << 20) + 1, 3 * (1 << 20) + 7, 0]):
+        half = r.randbytes(size // 2)
+        z.writestr('\u304b\u3099%d.bin' % i, half + bytes(size - len(half)))
+)"), deflated});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string before = ReadFile(deflated);
+    const ProgramRun repairedDeflated = Run({u"--zip", u"-q", deflated});
+    ASSERT_EQ(repairedDeflated.status, 0) << repairedDeflated.out << repairedDeflated.err;
+    ExpectEveryToolReads(deflated);
+    const Archive read = ReadBack(deflated);
+    ASSERT_EQ(read.directory.entries.size(), 6U);
+    EXPECT_EQ(read.directory.entries[4].name, "\xE3\x81\x8C" "4.bin");
+    EXPECT_EQ(Contents(read, 4).size(), 3 * kPiece + 7);
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    EXPECT_EQ(ReadFile(deflated), before);
+#endif
+}
+
 TEST_F(CliZip, Zip64ArchiveWithMoreEntriesThanTheEndRecordHolds)
 {
     const std::u16string out = dir / u"many.zip";
