@@ -41,5 +41,16 @@ done
 for page in "$folder"/ja/*.1; do
     grep -qx '\.ad l' "$page" || fail "$page: not set ragged-right (.ad l)"
 done
+# Each option the English page tells (the first word of the line after each
+# .TP) is told by the Japanese page too.
+options() {
+    awk 'after { print $2; after = 0 } /^\.TP/ { after = 1 }' "$1" | grep -E '^\\-' | sed 's/\[.*//' | sort -u
+}
+for page in "$folder"/*.1; do
+    japanese="$folder/ja/$(basename "$page")"
+    [ -f "$japanese" ] || continue
+    missing=$(comm -23 <(options "$page") <(options "$japanese"))
+    [ -z "$missing" ] || fail "$japanese: options the English page tells are missing: $(tr '\n' ' ' <<<"$missing")"
+done
 [ "$failed" -eq 0 ] && echo "the manual pages render cleanly, their examples as typed"
 exit "$failed"
