@@ -5,6 +5,7 @@
 #include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace velmora {
@@ -61,18 +62,18 @@ void WatchCompanion::SetPaused(bool paused)
     Reload();
 }
 
-std::string_view WatchCompanion::StateAnswer() const noexcept
+FolderStates WatchCompanion::States() const
 {
-    if (settings_.paused)
-        return "paused";
-    return Watching() ? "watching" : "stopped";
-}
-
-std::vector<std::pair<std::u16string, WatchedFolderState>> WatchCompanion::FolderStates() const
-{
-    std::vector<std::pair<std::u16string, WatchedFolderState>> states;
-    for (const std::u16string &folder : settings_.folders)
-        states.emplace_back(folder, StateOfWatchedFolder(folder, Watching(), settings_.paused));
+    FolderStates states;
+    for (const std::u16string &folder : settings_.folders) {
+        if (settings_.paused)
+            states.emplace_back(folder, WatchedFolderState{WatchState::Paused, std::nullopt});
+        else if (Watching() && std::find(taken_.begin(), taken_.end(), folder) != taken_.end())
+            states.emplace_back(folder, WatchedFolderState{WatchState::Watching, std::nullopt});
+        else
+            // Not watched here: failed, with why, while the folder cannot be.
+            states.emplace_back(folder, StateOfWatchedFolder(folder, false, false));
+    }
     return states;
 }
 
@@ -93,6 +94,7 @@ void WatchCompanion::StartEngine()
         return;
     }
     engine_ = Engine::Running;
+    taken_ = folders;
     startedAt_ = host_.Now();
     host_.StartEngine(folders);
     host_.StateChanged();

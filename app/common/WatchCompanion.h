@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WatchFolderStates.h"
 #include "WatchedFolders.h"
 #include "platform/Message.h"
 
@@ -89,11 +90,15 @@ public:
     // An engine runs (also one asked to stop that has not ended yet).
     bool Watching() const noexcept { return engine_ != Engine::None; }
     bool Stopping() const noexcept { return engine_ == Engine::Stopping; }
-    // How it is, as it answers the dialog's question: "watching", "paused",
-    // or "stopped" (no watch runs: no folder, or it could not start or gave up).
-    std::string_view StateAnswer() const noexcept;
-    // Each watched folder as the icon's menu shows it, with its state.
-    std::vector<std::pair<std::u16string, WatchedFolderState>> FolderStates() const;
+    // Each watched folder with its state as this instance knows it: watched
+    // only while its watch runs on that folder; otherwise stopped (no watch
+    // runs: it could not start or gave up; or the folder was left out at
+    // its start, or came since), or failed with why while the folder cannot
+    // be watched as it is now.
+    // The icon's menu shows these, and the dialog asks for them.
+    FolderStates States() const;
+    // The same, as it answers the dialog's question (StatesAnswer).
+    std::u16string StateAnswer() const { return StatesAnswer(States()); }
 
 private:
     enum class Engine { None, Running, Stopping };
@@ -110,6 +115,7 @@ private:
     bool closing_ = false;
     std::chrono::steady_clock::time_point startedAt_{};
     int quickEnds_ = 0;  // the engine's ends soon after its start, in a row
+    std::vector<std::u16string> taken_;  // the folders the engine was last started on
     int renamed_ = 0;    // in the batch going
     int failed_ = 0;
     bool toldNoNotifications_ = false;

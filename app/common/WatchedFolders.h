@@ -37,6 +37,8 @@ enum class WatchState {
 struct WatchedFolderState {
     WatchState state = WatchState::Stopped;
     std::optional<platform::Message> reason;
+
+    bool operator==(const WatchedFolderState &) const = default;
 };
 
 // A folder's state as things stand: watched only when the background

@@ -244,9 +244,8 @@ void BackgroundCompanion::RebuildMenu()
     // Only the folders' lines are made anew; they have no handler.
     for (QAction *item : std::exchange(folderItems_, {}))
         delete item;
-    for (const auto &[folder, state] : policy_.FolderStates()) {
-        auto *item = new QAction(tr("%1 (%2)").arg(ToQString(platform::ForDisplay(folder)), WatchStateText(state, texts_)),
-                                 folders_);
+    for (const auto &[folder, state] : policy_.States()) {
+        auto *item = new QAction(ToQString(FolderWithStateText(folder, state, texts_)), folders_);
         item->setEnabled(false);
         folders_->insertAction(foldersEnd_, item);
         folderItems_.push_back(item);

@@ -2,6 +2,7 @@
 
 #include "app/common/WatchCompanion.h"
 #include "QtCatalogue.h"
+#include "QtText.h"
 
 #include <QObject>
 #include <QString>
@@ -46,8 +47,8 @@ public:
     void AddFolders(const std::vector<std::u16string> &folders);
 
     bool Watching() const noexcept { return policy_.Watching(); }
-    // How it is, as it answers the dialog's question (WatchCompanion::StateAnswer).
-    QByteArray StateAnswer() const { return QByteArray::fromStdString(std::string(policy_.StateAnswer())); }
+    // How each folder is, as it answers the dialog's question (WatchCompanion::StateAnswer).
+    QByteArray StateAnswer() const { return Utf16Bytes(policy_.StateAnswer()); }
     const WatchSettings &Settings() const noexcept { return policy_.Settings(); }
     // The icon's menu, built whether or not there is an icon to hold it.
     QMenu *Menu() const noexcept { return menu_.get(); }

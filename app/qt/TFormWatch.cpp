@@ -5,6 +5,7 @@
 #include "QtSettings.h"
 #include "QtText.h"
 #include "SingleInstance.h"
+#include "app/common/WatchFolderStates.h"
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 
@@ -35,19 +36,6 @@ bool BackgroundAnswers()
 }
 
 } // namespace
-
-QString WatchStateText(const WatchedFolderState &state, const platform::Catalogue &texts)
-{
-    switch (state.state) {
-    case WatchState::Watching: return TFormWatch::tr("監視中");
-    case WatchState::Paused: return TFormWatch::tr("一時停止中");
-    case WatchState::Stopped: return TFormWatch::tr("停止中");
-    case WatchState::Failed:
-        return TFormWatch::tr("失敗: %1")
-            .arg(ToQString(platform::Rendered(state.reason.value_or(platform::Message{}), texts)));
-    }
-    return {};
-}
 
 TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
     : QDialog(parent), procedures_(std::move(procedures))
@@ -200,14 +188,13 @@ void TFormWatch::Refresh()
 void TFormWatch::ShowFolders()
 {
     const WatchSettings settings = ReadWatchSettings(QtSettingsStore());
-    // The state as the running instance tells it: an instance that runs but
-    // watches nothing (its watch gave up) is not said to watch.
+    // Each folder's state as the running instance tells it: a folder it
+    // does not watch (left out, or its watch gave up) is not said to be.
     const std::optional<QByteArray> said = AskOpenWindow(InstanceSocketPath(QStringLiteral("velmora-background")), 500);
-    const bool running = said && *said == "watching";
-    const bool paused = settings.paused || (said && *said == "paused");
+    const std::optional<FolderStates> answered = said ? ReadStatesAnswer(FromUtf16Bytes(*said)) : std::nullopt;
     folderList_->clear();
-    for (const std::u16string &folder : settings.folders) {
-        const QString text = WatchStateText(StateOfWatchedFolder(folder, running, paused), texts_);
+    for (const auto &[folder, state] : ShownFolderStates(settings, answered)) {
+        const QString text = ToQString(WatchStateText(state, texts_));
         auto *item = new QTreeWidgetItem(folderList_, {ToQString(platform::ForDisplay(folder)), text});
         item->setData(0, Qt::UserRole, ToQString(folder));
         item->setToolTip(1, text);

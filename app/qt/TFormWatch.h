@@ -17,9 +17,6 @@ class QTreeWidget;
 
 namespace velmora {
 
-// What a watched folder's state is called, in the dialog and the icon's menu.
-QString WatchStateText(const WatchedFolderState &state, const platform::Catalogue &texts);
-
 // "監視するフォルダー…": the folders the background instance keeps right,
 // each with its state, added and removed here; starting it at login; and
 // the watch's latest renames, each of its runs undone as a run is. What is

@@ -5,6 +5,7 @@
 #include "SecondStart.h"
 #include "TFormWatch.h"
 #include "StringIds.h"
+#include "app/common/WatchFolderStates.h"
 #include "app/common/WindowMessageIds.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
@@ -407,12 +408,9 @@ HMENU TBackground::BuildMenu() const
         return menu;
     ::AppendMenuW(menu, MF_STRING, CommandOpen, LoadWideText(IDS_WATCH_OPEN_VELMORA).c_str());
     UINT id = CommandFolderFirst;
-    const std::vector<std::pair<std::u16string, WatchedFolderState>> states = FPolicy.FolderStates();
-    for (const auto &[folder, state] : states) {
-        const std::u16string item =
-            Filled(LoadText(IDS_WATCH_FOLDER_STATE), platform::ForDisplay(folder), WatchStateText(state, FTexts));
-        ::AppendMenuW(folders, MF_STRING | MF_GRAYED, id++, Wide(item).c_str());
-    }
+    const FolderStates states = FPolicy.States();
+    for (const auto &[folder, state] : states)
+        ::AppendMenuW(folders, MF_STRING | MF_GRAYED, id++, Wide(FolderWithStateText(folder, state, FTexts)).c_str());
     if (!states.empty())
         ::AppendMenuW(folders, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(folders, MF_STRING, CommandFolders, LoadWideText(IDS_WATCHED_FOLDERS).c_str());
@@ -461,8 +459,11 @@ LRESULT TBackground::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     switch (message) {
     case WM_COPYDATA: {
-        const std::optional<std::vector<std::u16string>> folders =
-            HandedOverPaths(*reinterpret_cast<const COPYDATASTRUCT *>(lParam));
+        const auto &data = *reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+        // The dialog's question, answered to the window it names while it waits.
+        if (AsksForStates(data))
+            return AnswerStates(FHandle, reinterpret_cast<HWND>(wParam), FPolicy.StateAnswer()) ? TRUE : FALSE;
+        const std::optional<std::vector<std::u16string>> folders = HandedOverPaths(data);
         if (!folders)
             return FALSE;
         // Answered first: the start that sent them is waiting.

@@ -10,6 +10,11 @@ namespace {
 
 // "VLM1": the data is the paths, each ended by U+0000.
 constexpr ULONG_PTR kPathsTag = 0x564C4D31;
+// "VLMQ": how is each folder? "VLMA": the answer, UTF-16 units as they are.
+constexpr ULONG_PTR kStatesQuestionTag = 0x564C4D51;
+constexpr ULONG_PTR kStatesAnswerTag = 0x564C4D41;
+constexpr UINT kAnswerWaitMs = 3000;
+constexpr const wchar_t *kAnswerClass = L"VelmoraStatesAnswer";
 
 // The user a process runs as, or nothing when it cannot be told.
 std::unique_ptr<BYTE[]> ProcessUser(HANDLE process)
@@ -110,6 +115,79 @@ bool HandToBackground(const std::vector<std::u16string> &folders)
 {
     static const bool another = AnotherHolds(kBackgroundName);
     return HandTo(folders, kBackgroundClass, another, false);
+}
+
+namespace {
+
+// The window an answer comes to: message-only, made for one question.
+// Its data is where the answer goes.
+LRESULT CALLBACK AnswerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message != WM_COPYDATA)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    auto *answer = reinterpret_cast<std::optional<std::u16string> *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto &data = *reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    const HWND from = reinterpret_cast<HWND>(wParam);
+    if (!answer || data.dwData != kStatesAnswerTag || data.cbData % sizeof(char16_t) != 0
+        || (data.cbData > 0 && !data.lpData) || !from || !IsOurs(from))
+        return FALSE;
+    try {
+        answer->emplace(static_cast<const char16_t *>(data.lpData), data.cbData / sizeof(char16_t));
+    } catch (...) {
+        return FALSE;  // no room for it: as if none had come
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::optional<std::u16string> AskBackground()
+{
+    const HWND open = ::FindWindowW(kBackgroundClass, nullptr);
+    if (!open || !IsOurs(open))
+        return std::nullopt;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &AnswerProcedure;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kAnswerClass;
+    ::RegisterClassExW(&windowClass);  // fails harmlessly once it is registered
+    const HWND reply = ::CreateWindowExW(0, kAnswerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         ::GetModuleHandleW(nullptr), nullptr);
+    if (!reply)
+        return std::nullopt;
+    std::optional<std::u16string> answer;
+    ::SetWindowLongPtrW(reply, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
+    COPYDATASTRUCT question{};
+    question.dwData = kStatesQuestionTag;
+    DWORD_PTR taken = 0;
+    // Not SMTO_BLOCK: the answer is a message sent to this thread meanwhile.
+    const bool asked = ::SendMessageTimeoutW(open, WM_COPYDATA, reinterpret_cast<WPARAM>(reply),
+                                             reinterpret_cast<LPARAM>(&question), SMTO_ABORTIFHUNG, kAnswerWaitMs,
+                                             &taken)
+                       && taken == TRUE;
+    ::SetWindowLongPtrW(reply, GWLP_USERDATA, 0);
+    ::DestroyWindow(reply);
+    return asked ? answer : std::nullopt;
+}
+
+bool AsksForStates(const COPYDATASTRUCT &data)
+{
+    return data.dwData == kStatesQuestionTag;
+}
+
+bool AnswerStates(HWND from, HWND asker, const std::u16string &answer)
+{
+    if (!asker || !::IsWindow(asker) || !IsOurs(asker))
+        return false;
+    COPYDATASTRUCT copy{};
+    copy.dwData = kStatesAnswerTag;
+    copy.cbData = static_cast<DWORD>(answer.size() * sizeof(char16_t));
+    copy.lpData = const_cast<char16_t *>(answer.data());
+    DWORD_PTR taken = 0;
+    return ::SendMessageTimeoutW(asker, WM_COPYDATA, reinterpret_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&copy),
+                                 SMTO_ABORTIFHUNG, kAnswerWaitMs, &taken)
+           && taken == TRUE;
 }
 
 std::optional<std::vector<std::u16string>> HandedOverPaths(const COPYDATASTRUCT &data)

@@ -31,4 +31,16 @@ inline constexpr const wchar_t *kBackgroundName = L"Local\\VelmoraBackground";
 // The paths of a hand-over, or nothing when the data is not one.
 std::optional<std::vector<std::u16string>> HandedOverPaths(const COPYDATASTRUCT &data);
 
+// The watched-folders dialog asks the background instance of this session
+// and user how each folder is: the instance's answer (StatesAnswer), or
+// nothing when none runs or it does not answer. The question names a
+// window of the asker's own, and the instance sends its answer there while
+// the asker waits for the question to be taken.
+std::optional<std::u16string> AskBackground();
+// On the instance's side: whether a WM_COPYDATA is that question, and the
+// answer sent from the instance's window `from` to the window it named
+// (wParam); false when that window is not the same user's, or did not take it.
+bool AsksForStates(const COPYDATASTRUCT &data);
+bool AnswerStates(HWND from, HWND asker, const std::u16string &answer);
+
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "StartAtLogon.h"
 #include "StringIds.h"
 #include "Windowing.h"
+#include "app/common/WatchFolderStates.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <commctrl.h>
@@ -46,33 +47,6 @@ void AddRow(HWND list, const std::wstring &first, const std::wstring &second, LP
 }
 
 } // namespace
-
-std::u16string Filled(std::u16string text, std::u16string_view first, std::u16string_view second)
-{
-    // The template read once: a folder's name that holds "%2" stays as it is.
-    std::u16string filled;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == u'%' && at + 1 < text.size() && (text[at + 1] == u'1' || text[at + 1] == u'2')) {
-            filled += text[at + 1] == u'1' ? first : second;
-            ++at;
-        } else {
-            filled += text[at];
-        }
-    }
-    return filled;
-}
-
-std::u16string WatchStateText(const WatchedFolderState &state, const platform::Catalogue &texts)
-{
-    switch (state.state) {
-    case WatchState::Watching: return LoadText(IDS_WATCH_WATCHING);
-    case WatchState::Paused: return LoadText(IDS_WATCH_PAUSED);
-    case WatchState::Stopped: return LoadText(IDS_WATCH_STOPPED);
-    case WatchState::Failed:
-        return Filled(LoadText(IDS_WATCH_FAILED), platform::Rendered(state.reason.value_or(platform::Message{}), texts));
-    }
-    return {};
-}
 
 std::unique_ptr<TFormWatch> TFormWatch::Create(HINSTANCE instance, HWND owner, Procedures procedures)
 {
@@ -183,13 +157,16 @@ void TFormWatch::Refresh()
 void TFormWatch::ShowFolders()
 {
     const WatchSettings settings = ReadWatchSettings(RegistrySettingsStore());
-    const bool running = ::FindWindowW(kBackgroundClass, nullptr) != nullptr;
+    // Each folder's state as the running instance tells it: a folder it
+    // does not watch (left out, or its watch gave up) is not said to be.
+    const std::optional<std::u16string> said = AskBackground();
+    const std::optional<FolderStates> answered = said ? ReadStatesAnswer(*said) : std::nullopt;
+    const FolderStates states = ShownFolderStates(settings, answered);
     const HWND list = Item(FolderList);
     ListView_DeleteAllItems(list);
-    for (std::size_t i = 0; i < settings.folders.size(); ++i) {
-        const std::u16string &folder = settings.folders[i];
-        const std::u16string said = WatchStateText(StateOfWatchedFolder(folder, running, settings.paused), FTexts);
-        AddRow(list, Wide(platform::ForDisplay(folder)), Wide(said), static_cast<LPARAM>(i));
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        AddRow(list, Wide(platform::ForDisplay(states[i].first)), Wide(WatchStateText(states[i].second, FTexts)),
+               static_cast<LPARAM>(i));
     }
     ::EnableWindow(Item(RemoveFolder), !settings.folders.empty());
 }

@@ -13,11 +13,6 @@
 
 namespace velmora {
 
-// What a watched folder's state is called, in the dialog and the icon's menu.
-std::u16string WatchStateText(const WatchedFolderState &state, const platform::Catalogue &texts);
-// `text` with its "%1" and "%2" given.
-std::u16string Filled(std::u16string text, std::u16string_view first, std::u16string_view second = {});
-
 // "監視するフォルダー…" on Windows: the folders the background instance keeps
 // right with their state, added and removed; starting it at logon (the Run
 // value); the watch's latest renames, each of its runs undone as the

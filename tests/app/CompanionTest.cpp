@@ -122,7 +122,11 @@ private slots:
         companion.Reload();
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(engine + QStringLiteral(".seen")); }, 20000));
         QVERIFY(companion.Watching());
-        QCOMPARE(companion.StateAnswer(), QByteArray("paused"));
+        // The dialog is told each folder is paused, while the watch finishes.
+        const std::optional<FolderStates> said = ReadStatesAnswer(FromUtf16Bytes(companion.StateAnswer()));
+        QVERIFY(said && !said->empty());
+        for (const auto &[folder, state] : *said)
+            QVERIFY(state.state == WatchState::Paused);
         QFile release(engine + QStringLiteral(".release"));
         QVERIFY(release.open(QIODevice::WriteOnly));
         release.close();

@@ -131,6 +131,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kComposed + QStringLiteral("-there.txt")); },
                                 20000));
         QVERIFY(Watched(folder));
+        // The missing folder made now is there, but the running instance
+        // left it out when its watch started: it is not said to be watched.
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("missing"))));
+        dialog.Refresh();
+        QCOMPARE(dialog.FolderList()->topLevelItem(0)->text(1), QStringLiteral("監視中"));
+        QCOMPARE(dialog.FolderList()->topLevelItem(1)->text(1), QStringLiteral("停止中"));
         QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral(".txt"), "x"));
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kComposed + QStringLiteral(".txt")); }, 20000));
 

@@ -63,6 +63,12 @@ bool WaitUntil(Condition done, std::chrono::milliseconds limit = 30s)
     return true;
 }
 
+// A text of the catalogue, as the string table of the session's language has it.
+std::u16string Text(platform::MessageId id, std::initializer_list<platform::Message> args = {})
+{
+    return platform::Rendered(platform::Said(id, args), StringTableCatalogue());
+}
+
 bool Exists(const std::u16string &path)
 {
     return ::GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.c_str())) != INVALID_FILE_ATTRIBUTES;
@@ -211,7 +217,7 @@ TEST_F(WindowsBackground, RenamesWhatArrivesAndItsMenuListsTheFolder)
     ASSERT_EQ(::GetMenuItemCount(menu), 5);
     const HMENU folders = ::GetSubMenu(menu, 1);
     ASSERT_NE(folders, nullptr);
-    EXPECT_EQ(MenuText(folders, 0), folder + u" (" + LoadText(IDS_WATCH_WATCHING) + u")");
+    EXPECT_EQ(MenuText(folders, 0), folder + u" (" + Text(WindowMessageId::WatchStateWatching) + u")");
     EXPECT_EQ(MenuText(menu, 2), LoadText(IDS_WATCH_PAUSE));
     ::DestroyMenu(menu);
 
@@ -335,14 +341,65 @@ TEST_F(WindowsBackground, TheDialogSetsAndRemovesTheRunValueAndListsTheFolders)
     const HWND list = dialog->Item(TFormWatch::FolderList);
     ASSERT_EQ(ListView_GetItemCount(list), 2);
     EXPECT_EQ(ListText(list, 0, 0), folder);
-    EXPECT_EQ(ListText(list, 1, 1).rfind(LoadText(IDS_WATCH_FAILED).substr(0, 3), 0), 0U) << test::ToUtf8(ListText(list, 1, 1));
+    const std::u16string failed = Text(WindowMessageId::WatchStateFailed, {platform::Verbatim(u"")});
+    EXPECT_EQ(ListText(list, 1, 1).rfind(failed, 0), 0U) << test::ToUtf8(ListText(list, 1, 1));
     ASSERT_TRUE(WaitUntil([] { return BackgroundWindows() == 1; }));
-    dialog->Refresh();
-    EXPECT_EQ(ListText(list, 0, 1), LoadText(IDS_WATCH_WATCHING));
+    // As the instance says once it has taken the folder up.
+    const std::u16string watching = Text(WindowMessageId::WatchStateWatching);
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog->Refresh();
+        return ListText(list, 0, 1) == watching;
+    })) << test::ToUtf8(ListText(list, 0, 1));
     // Renamed by the watch's first look: the folder is watched.
     ASSERT_TRUE(WaitUntil([&] { return Exists(folder + u"\\" + kComposed + u"-there.doc"); }));
+    // The missing folder made now is there, but the instance left it out
+    // when its watch started: it is not said to be watched.
+    ASSERT_TRUE(::CreateDirectoryW(Wide(dir / u"missing").c_str(), nullptr));
+    dialog->Refresh();
+    EXPECT_EQ(ListText(list, 0, 1), watching);
+    EXPECT_EQ(ListText(list, 1, 1), Text(WindowMessageId::WatchStateStopped));
     Write(folder + u"\\" + kDecomposed + u".doc", "doc");
     EXPECT_TRUE(WaitUntil([&] { return Exists(folder + u"\\" + kComposed + u".doc"); }));
+}
+
+// The dialog asks the running instance how each folder is: an instance
+// whose watch could not start watches nothing, and a pause it took is said
+// at once, whatever window is open.
+TEST_F(WindowsBackground, TheDialogSaysEachFolderAsTheRunningInstanceWatchesIt)
+{
+    TempDir dir;
+    const std::u16string folder = dir.MakeDir(u"Share");
+    {
+        RegistrySettingsStore store;
+        WriteWatchSettings(store, WatchSettings{{folder}, false});
+    }
+    const std::wstring program = Wide(test::BuiltProgram(VELMORA_PROGRAM));
+    const auto stateShown = [&] {
+        const std::unique_ptr<TFormWatch> dialog =
+            TFormWatch::Create(::GetModuleHandleW(nullptr), nullptr, {{}, {}, program});
+        return dialog ? ListText(dialog->Item(TFormWatch::FolderList), 0, 1) : u"no dialog";
+    };
+    {
+        const std::unique_ptr<TBackground> background =
+            TBackground::Create(::GetModuleHandleW(nullptr), Wide(dir / u"nowhere\\velmora-cli.exe"), program);
+        ASSERT_TRUE(background);
+        background->Start();
+        ASSERT_FALSE(background->Watching());
+        EXPECT_EQ(stateShown(), Text(WindowMessageId::WatchStateStopped));
+    }
+    const std::unique_ptr<TBackground> background =
+        TBackground::Create(::GetModuleHandleW(nullptr), Wide(test::BuiltProgram(VELMORA_CLI)), program);
+    ASSERT_TRUE(background);
+    background->Start();
+    ASSERT_TRUE(background->Watching());
+    EXPECT_EQ(stateShown(), Text(WindowMessageId::WatchStateWatching));
+    {
+        RegistrySettingsStore store;
+        WriteWatchSettings(store, WatchSettings{{folder}, true});
+    }
+    background->Reload();
+    EXPECT_EQ(stateShown(), Text(WindowMessageId::WatchStatePaused));
+    EXPECT_TRUE(PumpUntil([&] { return !background->Watching(); }));
 }
 
 } // namespace

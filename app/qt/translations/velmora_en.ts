@@ -1075,12 +1075,13 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>元に戻しました</source>
         <translation>Undone</translation>
     </message>
-</context>
-<context>
-    <name>velmora::BackgroundCompanion</name>
     <message>
         <source>監視中</source>
         <translation>Watching</translation>
+    </message>
+    <message>
+        <source>一時停止中</source>
+        <translation>Paused</translation>
     </message>
     <message>
         <source>停止中</source>
@@ -1090,6 +1091,9 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <source>失敗: %1</source>
         <translation>Failed: %1</translation>
     </message>
+</context>
+<context>
+    <name>velmora::BackgroundCompanion</name>
     <message>
         <source>Velmora を開く</source>
         <translation>Open Velmora</translation>
@@ -1097,10 +1101,6 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>監視するフォルダー</source>
         <translation>Watched folders</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>監視するフォルダー…</source>
@@ -1299,22 +1299,6 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
     <message>
         <source>監視するフォルダーを選択</source>
         <translation>Choose a folder to watch</translation>
-    </message>
-    <message>
-        <source>監視中</source>
-        <translation>Watching</translation>
-    </message>
-    <message>
-        <source>一時停止中</source>
-        <translation>Paused</translation>
-    </message>
-    <message>
-        <source>停止中</source>
-        <translation>Stopped</translation>
-    </message>
-    <message>
-        <source>失敗: %1</source>
-        <translation>Failed: %1</translation>
     </message>
 </context>
 </TS>

@@ -1075,12 +1075,13 @@
         <source>元に戻しました</source>
         <translation>되돌렸습니다</translation>
     </message>
-</context>
-<context>
-    <name>velmora::BackgroundCompanion</name>
     <message>
         <source>監視中</source>
         <translation>감시 중</translation>
+    </message>
+    <message>
+        <source>一時停止中</source>
+        <translation>일시 정지됨</translation>
     </message>
     <message>
         <source>停止中</source>
@@ -1090,6 +1091,9 @@
         <source>失敗: %1</source>
         <translation>실패: %1</translation>
     </message>
+</context>
+<context>
+    <name>velmora::BackgroundCompanion</name>
     <message>
         <source>Velmora を開く</source>
         <translation>Velmora 열기</translation>
@@ -1097,10 +1101,6 @@
     <message>
         <source>監視するフォルダー</source>
         <translation>감시하는 폴더</translation>
-    </message>
-    <message>
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>監視するフォルダー…</source>
@@ -1299,22 +1299,6 @@
     <message>
         <source>監視するフォルダーを選択</source>
         <translation>감시할 폴더 선택</translation>
-    </message>
-    <message>
-        <source>監視中</source>
-        <translation>감시 중</translation>
-    </message>
-    <message>
-        <source>一時停止中</source>
-        <translation>일시 정지됨</translation>
-    </message>
-    <message>
-        <source>停止中</source>
-        <translation>멈춤</translation>
-    </message>
-    <message>
-        <source>失敗: %1</source>
-        <translation>실패: %1</translation>
     </message>
 </context>
 </TS>

@@ -111,23 +111,25 @@ TEST_F(WatchCompanionTest, WatchesTheFoldersTheSettingsNameUnlessPausedOrThereAr
     ASSERT_FALSE(host.logged.empty());
     EXPECT_NE(host.logged.front().find(dir / u"missing"), std::u16string::npos);
     EXPECT_TRUE(companion.Watching());
-    EXPECT_EQ(companion.StateAnswer(), "watching");
-    ASSERT_EQ(companion.FolderStates().size(), 2U);
-    EXPECT_EQ(companion.FolderStates()[0].second.state, WatchState::Watching);
-    EXPECT_EQ(companion.FolderStates()[1].second.state, WatchState::Failed);
+    ASSERT_EQ(companion.States().size(), 2U);
+    EXPECT_EQ(companion.States()[0].second.state, WatchState::Watching);
+    EXPECT_EQ(companion.States()[1].second.state, WatchState::Failed);
+    // The dialog's question is answered with the same.
+    EXPECT_EQ(ReadStatesAnswer(companion.StateAnswer()), std::optional(companion.States()));
 
     FakeHost pausedHost;
     WriteWatchSettings(pausedHost.store, WatchSettings{{folder}, true});
     WatchCompanion paused(pausedHost, texts, u"velmora-cli");
     paused.Start();
     EXPECT_TRUE(pausedHost.starts.empty());
-    EXPECT_EQ(paused.StateAnswer(), "paused");
+    EXPECT_EQ(paused.States(), (FolderStates{{folder, {WatchState::Paused, std::nullopt}}}));
 
     FakeHost emptyHost;
     WatchCompanion none(emptyHost, texts, u"velmora-cli");
     none.Start();
     EXPECT_TRUE(emptyHost.starts.empty());
-    EXPECT_EQ(none.StateAnswer(), "stopped");
+    EXPECT_TRUE(none.States().empty());
+    EXPECT_EQ(ReadStatesAnswer(none.StateAnswer()), std::optional(FolderStates{}));
 
     // Only missing folders: nothing is started, and each is told.
     FakeHost missingHost;
@@ -177,7 +179,8 @@ TEST_F(WatchCompanionTest, AnEngineThatEndsIsStartedAgainUntilItEndsQuicklyThree
     EXPECT_EQ(Logged(u"WatchEngineGaveUp"), 1);
     EXPECT_FALSE(host.Due(CompanionTimer::Restart));
     EXPECT_FALSE(companion.Watching());
-    EXPECT_EQ(companion.StateAnswer(), "stopped");
+    // It runs and watches nothing: the folder is not said to be watched.
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, {WatchState::Stopped, std::nullopt}}}));
     host.Pass(1h, companion);
     EXPECT_EQ(host.starts.size(), 7U);
     // New settings are a new chance.
@@ -269,17 +272,17 @@ TEST_F(WatchCompanionTest, APauseStopsTheWatchAndGoingOnStartsIt)
     companion.TogglePause();
     EXPECT_TRUE(ReadWatchSettings(host.store).paused);
     EXPECT_EQ(host.stops, 1);
-    EXPECT_EQ(companion.StateAnswer(), "paused");
+    EXPECT_EQ(companion.States().front().second.state, WatchState::Paused);
     EXPECT_TRUE(companion.Watching());
     companion.EngineEnded(0);
     EXPECT_FALSE(companion.Watching());
     host.Pass(1min, companion);
     EXPECT_EQ(host.starts.size(), 1U);
-    EXPECT_EQ(companion.FolderStates().front().second.state, WatchState::Paused);
+    EXPECT_EQ(companion.States().front().second.state, WatchState::Paused);
     companion.TogglePause();
     EXPECT_FALSE(ReadWatchSettings(host.store).paused);
     EXPECT_EQ(host.starts.size(), 2U);
-    EXPECT_EQ(companion.StateAnswer(), "watching");
+    EXPECT_EQ(companion.States().front().second.state, WatchState::Watching);
     host.Pass(30s, companion);
     companion.EngineEnded(1);
     // A restart due when the pause comes is dropped with it.
@@ -288,6 +291,43 @@ TEST_F(WatchCompanionTest, APauseStopsTheWatchAndGoingOnStartsIt)
     EXPECT_FALSE(host.Due(CompanionTimer::Restart));
     host.Pass(1min, companion);
     EXPECT_EQ(host.starts.size(), 2U);
+}
+
+// Each folder is said as this instance watches it, not as the settings
+// name it: one left out at the watch's start is not watched once it is
+// there (stopped, until a watch starts on it); one just added is stopped
+// until the watch that takes it up runs; a watch that could not start
+// watches none.
+TEST_F(WatchCompanionTest, EachFolderIsSaidAsThisInstanceWatchesIt)
+{
+    const std::u16string late = dir / u"late";
+    Watch({folder, late});
+    companion.Start();
+    const WatchedFolderState watching{WatchState::Watching, std::nullopt};
+    const WatchedFolderState stopped{WatchState::Stopped, std::nullopt};
+    ASSERT_EQ(companion.States().size(), 2U);
+    EXPECT_EQ(companion.States()[1].second.state, WatchState::Failed);
+    ASSERT_TRUE(companion.States()[1].second.reason);
+    EXPECT_FALSE(companion.States()[1].second.reason->Empty());
+    ASSERT_EQ(dir.MakeDir(u"late"), late);
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, watching}, {late, stopped}}));
+
+    const std::u16string more = dir.MakeDir(u"More");
+    companion.AddFolders({more});
+    ASSERT_TRUE(companion.Stopping());
+    // The watch asked to stop still watches what it watched.
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, watching}, {late, stopped}, {more, stopped}}));
+    companion.EngineEnded(0);
+    ASSERT_EQ(host.starts.size(), 2U);
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, watching}, {late, watching}, {more, watching}}));
+    EXPECT_EQ(ReadStatesAnswer(companion.StateAnswer()), std::optional(companion.States()));
+
+    companion.Reload();
+    Watch({folder});
+    companion.Reload();
+    companion.EngineEnded(0);
+    companion.EngineCouldNotStart();
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, stopped}}));
 }
 
 // An engine that cannot be started is named once and not tried again by

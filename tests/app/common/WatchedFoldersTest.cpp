@@ -4,6 +4,7 @@
 // runs among the user's journals.
 
 #include "MapStore.h"
+#include "app/common/WatchFolderStates.h"
 #include "app/common/WatchReport.h"
 #include "app/common/WatchRunRows.h"
 #include "app/common/WatchedFolders.h"
@@ -82,6 +83,76 @@ TEST(WatchedFolders, AFolderIsWatchedOnlyWhenThereReadableAndTheWatchRuns)
     EXPECT_EQ(WatchableFolders({folder, dir / u"missing"}, refused), std::vector<std::u16string>{folder});
     ASSERT_EQ(refused.size(), 1U);
     EXPECT_EQ(refused.front().first, dir / u"missing");
+}
+
+// The instance's answer to the dialog comes back as it went: every unit
+// of a folder's name (a lone half of a pair for a byte that is not UTF-8,
+// the answer's own marks), and a reason with messages inside messages.
+// What is not an answer of ours is none.
+TEST(WatchFolderStates, TheInstancesAnswerIsReadBackUnitForUnit)
+{
+    using platform::MessageId;
+    const platform::Message reason = platform::Said(
+        MessageId::WatchFolderUnwatched, {platform::FollowedBy(platform::Verbatim(std::u16string(u"12;a\0b", 5)), platform::Count(3))});
+    const FolderStates states{{u"/srv/caf\xDCE9", {WatchState::Watching, std::nullopt}},
+                              {u"/x/3;W\n5;", {WatchState::Failed, reason}},
+                              {u"/p", {WatchState::Paused, std::nullopt}},
+                              {u"/s", {WatchState::Stopped, std::nullopt}},
+                              {u"", {WatchState::Failed, platform::Message{}}}};
+    const std::u16string answer = StatesAnswer(states);
+    EXPECT_EQ(ReadStatesAnswer(answer), std::optional(states));
+    EXPECT_EQ(ReadStatesAnswer(StatesAnswer({})), std::optional(FolderStates{}));
+    // Cut anywhere, or with something after it, it is no answer; nor with a
+    // wrong tag, count, state, length or id.
+    for (std::size_t cut = 0; cut < answer.size(); ++cut)
+        EXPECT_FALSE(ReadStatesAnswer(std::u16string_view(answer).substr(0, cut))) << cut;
+    EXPECT_FALSE(ReadStatesAnswer(answer + u"2;/aW"));
+    for (const std::u16string_view broken :
+         {u"", u"watching", u"VS2", u"VS11;2;/aX", u"VS11;99;/aW", u"VS1-1;", u"VS12;2;/aW", u"VS11;2;/aF0;0;1;",
+          u"VS11;2;/aF70000;0;0;", u"VS11;12345678901;", u"VS11001;"}) {
+        EXPECT_FALSE(ReadStatesAnswer(broken)) << test::ToUtf8(std::u16string(broken));
+    }
+    // A reason nested deeper than any of ours is refused, not followed.
+    std::u16string deep = u"VS11;2;/aF";
+    for (int i = 0; i < 100; ++i)
+        deep += u"1;0;1;";
+    EXPECT_FALSE(ReadStatesAnswer(deep));
+}
+
+// What each folder is shown as: the running instance's word for it; with
+// no instance, or for a folder it has not taken up, stopped or paused as
+// the settings say, or failed with why when it cannot be watched now.
+TEST(WatchFolderStates, AFolderIsShownAsTheInstanceSaysOrAsItStandsWithoutOne)
+{
+    TempDir dir;
+    const std::u16string there = dir.MakeDir(u"there");
+    const std::u16string missing = dir / u"missing";
+    const WatchSettings settings{{there, missing}, false};
+    const WatchedFolderState stopped{WatchState::Stopped, std::nullopt};
+    const FolderStates alone = ShownFolderStates(settings, std::nullopt);
+    ASSERT_EQ(alone.size(), 2U);
+    EXPECT_EQ(alone[0], (FolderStates::value_type{there, stopped}));
+    EXPECT_EQ(alone[1].second.state, WatchState::Failed);
+    EXPECT_EQ(ShownFolderStates(WatchSettings{{there}, true}, std::nullopt).front().second.state, WatchState::Paused);
+
+    // The instance's word holds, also for a folder it could not watch.
+    const WatchedFolderState gone{WatchState::Failed, platform::Said(platform::MessageId::WatchRootWaiting)};
+    const FolderStates answered{{missing, gone}, {dir / u"other", {WatchState::Watching, std::nullopt}}};
+    EXPECT_EQ(ShownFolderStates(settings, answered), (FolderStates{{there, stopped}, {missing, gone}}));
+    EXPECT_EQ(ShownFolderStates(settings, FolderStates{}), alone);
+}
+
+TEST(WatchFolderStates, EachStateHasTheCataloguesText)
+{
+    const test::SpellingCatalogue texts;
+    EXPECT_EQ(WatchStateText({WatchState::Watching, std::nullopt}, texts), u"WatchStateWatching");
+    EXPECT_EQ(WatchStateText({WatchState::Paused, std::nullopt}, texts), u"WatchStatePaused");
+    EXPECT_EQ(WatchStateText({WatchState::Stopped, std::nullopt}, texts), u"WatchStateStopped");
+    EXPECT_EQ(WatchStateText({WatchState::Failed, platform::Said(platform::MessageId::WatchRootGone)}, texts),
+              u"WatchStateFailed(WatchRootGone)");
+    // A menu's line: the folder as a log shows it, a byte not UTF-8 written out.
+    EXPECT_EQ(FolderWithStateText(u"/srv/caf\xDCE9", {WatchState::Paused, std::nullopt}, texts),
+              u"WatchFolderWithState(/srv/caf\\xE9, WatchStatePaused)");
 }
 
 TEST(WatchReport, TheWatchsLinesAreReadBackUnitForUnit)
