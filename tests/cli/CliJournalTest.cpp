@@ -8,6 +8,7 @@
 #include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/JournalFiles.h"
+#include "support/CliFixture.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -45,36 +46,17 @@ namespace {
 using test::kComposed;
 using test::kDecomposed;
 using test::ReadFile;
+using test::kSep;
+using test::kStateVariable;
 using test::TempDir;
-
-#ifdef _WIN32
-const std::u16string kSep = u"\\";
-constexpr const char *kStateVariable = "LOCALAPPDATA";
-#else
-const std::u16string kSep = u"/";
-constexpr const char *kStateVariable = "XDG_STATE_HOME";
-#endif
-
-std::u16string Program()
-{
-    return test::BuiltProgram(VELMORA_CLI);
-}
+using test::VelmoraCli;
 
 using Moves = std::vector<std::pair<std::u16string, std::u16string>>;
 
-class CliJournal : public ::testing::Test {
+// The journals of these runs are the test's own, and so are those of the
+// programs it starts.
+class CliJournal : public test::CliTest {
 protected:
-    // The journals of these runs are the test's own, and so are those of
-    // the programs it starts.
-    void SetUp() override
-    {
-        environment.emplace(std::initializer_list<std::pair<const char *, const char *>>{
-            {kStateVariable, stateText.c_str()}});
-    }
-    void TearDown() override { environment.reset(); }
-
-    test::ProgramRun Run(std::vector<std::u16string> arguments) { return test::RunProgram(Program(), arguments); }
-
     std::u16string Journals() const { return platform::JournalFolder().value_or(u""); }
     std::vector<std::u16string> JournalFiles() const { return platform::FilesIn(Journals(), u".vjournal"); }
 
@@ -105,10 +87,6 @@ protected:
         EXPECT_TRUE(run.err.empty()) << run.err;
     }
 
-    TempDir state;
-    TempDir dir;
-    std::string stateText = test::ToUtf8(state.Path());
-    std::optional<test::ScopedEnvironment> environment;
     int plainFiles = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/cli/PathList.h"
 #include "platform/FileSystemEncoding.h"
+#include "support/CliFixture.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -141,14 +142,7 @@ bool WhileRunning(const Started &program, Ready ready)
     return true;
 }
 
-class CliList : public ::testing::Test {
-protected:
-    void SetUp() override { ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
-
-    TempDir state;
-    TempDir dir;
-};
+class CliList : public test::CliTest {};
 
 // A FIFO whose writer has written a path and stays open: SIGTERM and SIGINT
 // each end the program while it waits for more, and the path it had read is

@@ -5,6 +5,7 @@
 #include "platform/AbsolutePath.h"
 #include "platform/EntryFacts.h"
 #include "platform/FileSystemEncoding.h"
+#include "support/CliFixture.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -34,18 +35,9 @@ using test::Lines;
 using test::Names;
 using test::ReadFile;
 using test::RunProgram;
+using test::kSep;
 using test::TempDir;
-
-std::u16string Program()
-{
-    return test::BuiltProgram(VELMORA_CLI);
-}
-
-#ifdef _WIN32
-const std::u16string kSep = u"\\";
-#else
-const std::u16string kSep = u"/";
-#endif
+using test::VelmoraCli;
 
 // The JSON form of a path the test made (no quote or control in it).
 std::string JsonPath(const std::u16string &path)
@@ -56,21 +48,9 @@ std::string JsonPath(const std::u16string &path)
     return json;
 }
 
-class CliProgram : public ::testing::Test {
-protected:
-    // The journals of these runs are the test's own, not the user's: an
-    // undo goes back as deep as the journals go.
-    TempDir state;
-    const std::string stateText = test::ToUtf8(state.Path());
-#ifdef _WIN32
-    test::ScopedEnvironment environment{{"LOCALAPPDATA", stateText.c_str()}};
-#else
-    test::ScopedEnvironment environment{{"XDG_STATE_HOME", stateText.c_str()}};
-#endif
-    test::ProgramRun Run(std::vector<std::u16string> arguments) { return RunProgram(Program(), arguments); }
-
-    TempDir dir;
-};
+// The journals of these runs are the test's own, not the user's: an undo
+// goes back as deep as the journals go.
+class CliProgram : public test::CliTest {};
 
 TEST_F(CliProgram, AWrongCommandLineDoesNothingAndSaysSo)
 {
@@ -206,7 +186,7 @@ TEST_F(CliProgram, ColourOnlyOnATerminalAndNeverWithNoColour)
     // The program on a terminal of its own, through script(1).
     const auto onTerminal = [&] {
         const std::u16string file = dir.MakeFile(kDecomposed + test::U16(std::to_string(++made)), "x");
-        const std::u16string command = u"'" + Program() + u"' '" + file + u"'";
+        const std::u16string command = u"'" + VelmoraCli() + u"' '" + file + u"'";
         return test::RunProgram(u"/usr/bin/script", {u"-qec", command, u"/dev/null"});
     };
     // Two changes side by side, each in its own colour.
@@ -241,7 +221,7 @@ TEST_F(CliProgram, ListRunsHasAHeaderOnATerminalOnly)
     if (std::system("command -v script >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs script(1) to give the program a terminal";
     ASSERT_EQ(Run({dir.MakeFile(kDecomposed, "x")}).status, 0);
-    const std::u16string command = u"'" + Program() + u"' --list-runs";
+    const std::u16string command = u"'" + VelmoraCli() + u"' --list-runs";
     const test::ProgramRun terminal = test::RunProgram(u"/usr/bin/script", {u"-qec", command, u"/dev/null"});
     EXPECT_EQ(terminal.status, 0) << terminal.out;
     const std::vector<std::string> lines = Lines(terminal.out);
@@ -516,7 +496,7 @@ TEST_F(CliProgram, NulSeparatedPathsGoInAndOutWhole)
     const std::u16string nfc = dir.MakeFile(u"already-nfc", "nfc");
     const std::string list = test::ToUtf8(odd) + '\0' + test::ToUtf8(plain) + '\0' + test::ToUtf8(nfc) + '\0';
     std::ofstream(test::Fs(dir / u"list"), std::ios::binary) << list;
-    const std::string command = "cat '" + test::ToUtf8(dir / u"list") + "' | '" + test::ToUtf8(Program())
+    const std::string command = "cat '" + test::ToUtf8(dir / u"list") + "' | '" + test::ToUtf8(VelmoraCli())
                                 + "' -0 --files-from=- --print0";
     const test::ProgramRun run = RunProgram(u"/bin/sh", {u"-c", test::U16(command)});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -617,7 +597,7 @@ public:
         : stopName_(L"velmora-test-stop-" + std::to_wstring(::GetCurrentProcessId()) + L"-"
                     + std::to_wstring(++started_))
     {
-        const std::u16string program = Program();
+        const std::u16string program = VelmoraCli();
         std::wstring command = L"\"" + std::wstring(program.begin(), program.end()) + L"\" --watch --json";
         for (const std::u16string &argument : arguments)
             command += L" \"" + std::wstring(argument.begin(), argument.end()) + L"\"";
@@ -768,9 +748,9 @@ TEST_F(CliProgram, WatchLeavesItsRootExcludedFoldersAndWhatAnUndoPutBackOnWindow
 
     // A name is renamed on the disk before its batch's journal is closed.
     EXPECT_TRUE(watch.Eventually([] {
-        return RunProgram(Program(), {u"--list-runs", u"--json"}).out.find("\"state\":\"running\"") == std::string::npos;
+        return RunProgram(VelmoraCli(), {u"--list-runs", u"--json"}).out.find("\"state\":\"running\"") == std::string::npos;
     }));
-    const test::ProgramRun undo = RunProgram(Program(), {u"--undo"});
+    const test::ProgramRun undo = RunProgram(VelmoraCli(), {u"--undo"});
     EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
     ASSERT_TRUE(ExistsNow(root + kSep + u"new" + kSep + u"x-" + kDecomposed)) << undo.out << undo.err;
     // A folder made now settles after the undo's name: once it is renamed,
@@ -799,7 +779,7 @@ TEST_F(CliProgram, AWatchedRootGivenWithSlashesIsTheSameFolder)
         SCOPED_TRACE(test::ToUtf8(given));
         const std::u16string name = u"r" + test::U16(std::to_string(++round)) + u"-";
         dir.MakeFile(u"bg\\" + name + kDecomposed, "old");
-        const std::u16string program = Program();
+        const std::u16string program = VelmoraCli();
         std::wstring command = L"\"" + std::wstring(program.begin(), program.end())
                                + L"\" --watch --json --settle=0.3 \"" + std::wstring(given.begin(), given.end()) + L"\"";
         const std::wstring stopName = L"velmora-test-slash-" + std::to_wstring(::GetCurrentProcessId()) + L"-"

@@ -10,6 +10,7 @@
 #include "platform/FileSystemEncoding.h"
 #include "platform/JournalFiles.h"
 #include "platform/posix/SystemCalls.h"
+#include "support/CliFixture.h"
 #include "support/Entries.h"
 #include "support/FuseMount.h"
 #include "support/JournalLines.h"
@@ -72,15 +73,9 @@ int Wait(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class Recovery : public ::testing::Test {
+// The journals of these runs are the test's own.
+class Recovery : public test::CliTest {
 protected:
-    void SetUp() override
-    {
-        // The journals of these runs are the test's own.
-        ::setenv("XDG_STATE_HOME", test::ToUtf8(dir.MakeDir(u"state")).c_str(), 1);
-    }
-    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
-
     // 10,000 decomposed files in `folder/tree` (a few in sub-folders, the
     // folders decomposed too), an NFC file beside them and a decomposed one
     // outside the tree.
@@ -139,8 +134,6 @@ protected:
         SCOPED_TRACE("killed after " + std::to_string(after) + " ms, then " + (undo ? "undone" : "finished"));
         Check(folder, !undo);
     }
-
-    test::TempDir dir;
 };
 
 TEST_F(Recovery, AKilledRunIsUndoneOrFinishedOnTmpfs)
@@ -216,18 +209,18 @@ TEST_F(Recovery, ARunKilledAfterTheNewNameThenWrittenToIsUndoneOrFinishedOnBindf
         }  // killed here: the journal has neither the outcome nor an end
         std::ofstream(test::Fs(renamed), std::ios::app) << "and after";
 
-        const test::ProgramRun told = test::RunProgram(test::U16(VELMORA_CLI), {undo ? u"--undo" : u"--finish"});
+        const test::ProgramRun told = Run({undo ? u"--undo" : u"--finish"});
         EXPECT_EQ(told.status, 0) << told.out << told.err;
         EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{undo ? kDecomposed : kComposed}) << told.out;
         EXPECT_EQ(test::ReadFile(undo ? old : renamed), "before and after");
         EXPECT_TRUE(told.err.empty()) << told.err;
         // Settled: nothing is told of it at the next start, and nothing more to undo or finish.
-        const test::ProgramRun next = test::RunProgram(test::U16(VELMORA_CLI), {u"--finish"});
+        const test::ProgramRun next = Run({u"--finish"});
         EXPECT_EQ(next.status, 1) << next.out;
         EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{undo ? kDecomposed : kComposed});
         if (undo) {
             // Undone, the run cannot be undone twice.
-            EXPECT_EQ(test::RunProgram(test::U16(VELMORA_CLI), {u"--undo"}).status, 1);
+            EXPECT_EQ(Run({u"--undo"}).status, 1);
         }
     }
 }
@@ -279,13 +272,13 @@ TEST_F(Recovery, AnEntryThatCannotBeConfirmedIsNamedAndTheRunStaysOpenOnBindfs)
     std::ofstream(test::Fs(renamed), std::ios::app) << "and after";
 
     for (const char16_t *command : {u"--undo", u"--finish", u"--undo"}) {
-        const test::ProgramRun told = test::RunProgram(test::U16(VELMORA_CLI), {command});
+        const test::ProgramRun told = Run({command});
         EXPECT_EQ(told.status, 1) << told.out << told.err;
         EXPECT_NE((told.out + told.err).find(test::ToUtf8(renamed)), std::string::npos) << told.out << told.err;
         EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{kComposed}) << told.out << told.err;
         EXPECT_EQ(test::ReadFile(renamed), "before and after");
     }
-    const test::ProgramRun listed = test::RunProgram(test::U16(VELMORA_CLI), {u"--list-runs", u"--json"});
+    const test::ProgramRun listed = Run({u"--list-runs", u"--json"});
     EXPECT_NE(listed.out.find("\"state\":\"cut_off\""), std::string::npos) << listed.out;
 }
 
@@ -385,7 +378,7 @@ TEST_F(Recovery, AnEntryBelowAFolderRenamedSinceIsFoundOrNamedOnTmpfs)
             now = place + u"/elsewhere";
             std::filesystem::rename(test::Fs(folder), test::Fs(now));
         } else {
-            const test::ProgramRun later = test::RunProgram(test::U16(VELMORA_CLI), {folder});
+            const test::ProgramRun later = Run({folder});
             ASSERT_EQ(later.status, 0) << later.out << later.err;
             ASSERT_EQ(test::Names(tree), std::vector<std::u16string>{kComposed});
         }
@@ -395,7 +388,7 @@ TEST_F(Recovery, AnEntryBelowAFolderRenamedSinceIsFoundOrNamedOnTmpfs)
         ASSERT_GE(renamed, kRenamed);
         ASSERT_LT(renamed, kHeld);
 
-        const test::ProgramRun undo = test::RunProgram(test::U16(VELMORA_CLI), {killedRun});
+        const test::ProgramRun undo = Run({killedRun});
         const std::vector<std::u16string> names = test::Names(now);
         EXPECT_EQ(names.size(), static_cast<std::size_t>(kHeld + 1));
         if (outOfReach) {

@@ -7,6 +7,7 @@
 #include "model/Journal.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/JournalFiles.h"
+#include "support/CliFixture.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -46,20 +47,9 @@ namespace {
 using test::kComposed;
 using test::kDecomposed;
 using test::ReadFile;
+using test::kSep;
 using test::TempDir;
-
-#ifdef _WIN32
-const std::u16string kSep = u"\\";
-constexpr const char *kStateVariable = "LOCALAPPDATA";
-#else
-const std::u16string kSep = u"/";
-constexpr const char *kStateVariable = "XDG_STATE_HOME";
-#endif
-
-std::u16string Program()
-{
-    return test::BuiltProgram(VELMORA_CLI);
-}
+using test::VelmoraCli;
 
 // The value of `"key":"..."` in a JSON line the program wrote (its paths
 // hold no quote; a backslash comes doubled), or nothing.
@@ -78,23 +68,10 @@ std::optional<std::string> JsonField(const std::string &line, const std::string 
     return value;
 }
 
-class CliReports : public ::testing::Test {
+class CliReports : public test::CliTest {
 protected:
-    void SetUp() override { UseState(test::ToUtf8(state.Path())); }
-    void TearDown() override { environment.reset(); }
-
-    void UseState(const std::string &folder)
-    {
-        stateText = folder;
-        environment.reset();
-        environment.emplace(std::initializer_list<std::pair<const char *, const char *>>{
-            {kStateVariable, stateText.c_str()}, {"LANGUAGE", nullptr}, {"LC_ALL", "en_US.UTF-8"}});
-    }
-
-    test::ProgramRun Run(const std::vector<std::u16string> &arguments)
-    {
-        return test::RunProgram(Program(), arguments);
-    }
+    // The reports are read in English.
+    test::ScopedEnvironment language{{"LANGUAGE", nullptr}, {"LC_ALL", "en_US.UTF-8"}};
 
     // A tree whose folders are renamed after what they hold: two folders
     // and two files below a decomposed folder, none of them NFC.
@@ -113,10 +90,6 @@ protected:
                 top + kSep + kComposed + u"-sub" + kSep + kComposed + u"-inner"};
     }
 
-    TempDir state;
-    TempDir dir;
-    std::string stateText;
-    std::optional<test::ScopedEnvironment> environment;
 };
 
 // The run takes a folder's contents before the folder: each renamed entry
@@ -189,7 +162,7 @@ TEST_F(CliReports, PrintedPathsBelowARenamedFolderGoOnToTheNextTool)
 {
     const std::u16string tree = DecomposedTree();
     const std::string command = "cd '" + test::ToUtf8(dir.Path()) + "' && find tree -print0 | '"
-                                + test::ToUtf8(Program()) + "' -0 --files-from=- --print0 | xargs -0 ls -ld";
+                                + test::ToUtf8(VelmoraCli()) + "' -0 --files-from=- --print0 | xargs -0 ls -ld";
     const test::ProgramRun run = test::RunProgram(u"/bin/sh", {u"-c", test::U16(command)});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = test::Lines(run.out);

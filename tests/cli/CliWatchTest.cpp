@@ -6,6 +6,7 @@
 #include "model/Journal.h"
 #include "model/JournalRecovery.h"
 #include "platform/JournalFiles.h"
+#include "support/CliFixture.h"
 #include "support/Entries.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -284,13 +285,8 @@ std::optional<JournalRecord> EndedBatch()
     return std::nullopt;
 }
 
-class CliWatch : public ::testing::Test {
+class CliWatch : public test::CliTest {
 protected:
-    void SetUp() override { ::setenv("XDG_STATE_HOME", test::ToUtf8(state.Path()).c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
-
-    TempDir state;
-    TempDir dir;
     const std::string root = test::ToUtf8(dir.Path());
 };
 
@@ -332,14 +328,14 @@ TEST_F(CliWatch, WhatIsThereThenWhatArrivesIsRenamed)
     // A polite stop ends it at once, with nothing cut off.
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
     // Its batches are journaled like runs, as the watch's own.
-    const test::ProgramRun runs = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--list-runs", u"--json"});
+    const test::ProgramRun runs = Run({u"--list-runs", u"--json"});
     EXPECT_NE(runs.out.find("\"by\":\"velmora-watch\""), std::string::npos) << runs.out;
     EXPECT_EQ(runs.out.find("\"by\":\"velmora-cli\""), std::string::npos) << runs.out;
     // Each batch lists the folder watched as the path it was given.
     for (const std::string &line : test::Lines(runs.out))
         EXPECT_NE(line.find("\"given\":[\"" + root + "\"],\"given_count\":1"), std::string::npos) << line;
     // Its last batch is journaled like a run: the undo takes it back.
-    const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
+    const test::ProgramRun undo = Run({u"--undo"});
     EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
     EXPECT_TRUE(Exists(root + "/a-" + kC + "/later-" + kD));
 }
@@ -573,7 +569,7 @@ TEST_F(CliWatch, AnUndoWhileTheWatchRunsIsLeftAsItIs)
     std::ofstream(root + "/a-" + kD) << "a";
     ASSERT_TRUE(Eventually([&] { return Exists(root + "/a-" + kC); })) << watch.Said();
     ASSERT_TRUE(Eventually([] { return EndedBatch().has_value(); })) << watch.Said();
-    const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
+    const test::ProgramRun undo = Run({u"--undo"});
     ASSERT_EQ(undo.status, 0) << undo.out << undo.err;
     ASSERT_TRUE(Exists(root + "/a-" + kD)) << undo.out << undo.err;
     Settled(watch, root);
@@ -583,7 +579,7 @@ TEST_F(CliWatch, AnUndoWhileTheWatchRunsIsLeftAsItIs)
     fs::rename(root + "/a-" + kD, root + "/b-" + kD);
     ASSERT_TRUE(Eventually([&] { return Exists(root + "/b-" + kC); })) << watch.Said();
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
-    const test::ProgramRun runs = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--list-runs", u"--json"});
+    const test::ProgramRun runs = Run({u"--list-runs", u"--json"});
     EXPECT_NE(runs.out.find("\"state\":\"undone\""), std::string::npos) << runs.out;
 }
 
@@ -594,13 +590,12 @@ TEST_F(CliWatch, AnUndoWhileAWatchOfARelativeRootRunsIsLeftAsItIs)
 {
     fs::create_directory(root + "/t");
     std::ofstream(root + "/t/a-" + kD) << "a";
-    const test::ProgramRun run =
-        test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"-r", u"-q", u"t"}, test::U16(root));
+    const test::ProgramRun run = Run({u"-r", u"-q", u"t"}, test::U16(root));
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ASSERT_TRUE(Exists(root + "/t/a-" + kC));
     Watcher watch({"--watch", "--settle=0.2", "t"}, root);
     ASSERT_TRUE(watch.Watching()) << watch.Said();
-    const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
+    const test::ProgramRun undo = Run({u"--undo"});
     ASSERT_EQ(undo.status, 0) << undo.out << undo.err;
     ASSERT_TRUE(Exists(root + "/t/a-" + kD)) << undo.out << undo.err;
     Settled(watch, root + "/t");
@@ -659,7 +654,7 @@ TEST_F(CliWatch, TheJournalFolderInsideATreeIsLeftOutOfTheWalkAndTheWatch)
     const std::string journals = stateFolder + "/velmora";
     fs::create_directories(journals);
     fs::permissions(journals, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1);
+    UseState(stateFolder);
     std::ofstream(journals + "/stray-" + kD) << "stray";
     std::ofstream(root + "/old-" + kD) << "old";
     const auto toldOfJournals = [&](const std::string &said) {
@@ -875,7 +870,7 @@ TEST_F(CliWatch, AKillMidBatchLeavesNothingOfOursAndIsUndone)
         ++files;
     }
     EXPECT_EQ(files, kFiles);
-    const test::ProgramRun undo = test::RunProgram(test::BuiltProgram(VELMORA_CLI), {u"--undo"});
+    const test::ProgramRun undo = Run({u"--undo"});
     EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
     for (int i = 0; i < kFiles; i += 997)
         EXPECT_EQ(Read(root + "/" + std::to_string(i) + "-" + kD), std::to_string(i)) << i;

@@ -5,6 +5,7 @@
 // undo removes exactly what the extraction made.
 
 #include "archive/ZipArchive.h"
+#include "support/CliFixture.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -51,20 +52,10 @@ std::map<std::string, std::string> Tree(const std::u16string &folder)
     return tree;
 }
 
-class CliZipExtract : public ::testing::Test {
+class CliZipExtract : public CliTest {
 protected:
-    CliZipExtract() : state_({{"XDG_STATE_HOME", stateFolder_.c_str()}, {"LOCALAPPDATA", stateFolder_.c_str()}}) {}
-
-    ProgramRun Run(std::vector<std::u16string> arguments)
-    {
-        return RunProgram(BuiltProgram(VELMORA_CLI), arguments, dir.Path());
-    }
+    ProgramRun Run(const std::vector<std::u16string> &arguments) const { return CliTest::Run(arguments, dir.Path()); }
     std::u16string Put(const std::u16string &name, const std::string &bytes) { return dir.MakeFile(name, bytes); }
-
-    TempDir state;
-    std::string stateFolder_ = ToUtf8(state.Path());
-    ScopedEnvironment state_;
-    TempDir dir;
 };
 
 BuiltZip FinderShaped()

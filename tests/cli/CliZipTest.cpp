@@ -8,6 +8,7 @@
 #include "model/Journal.h"
 #include "platform/FileOperations.h"
 #include "platform/JournalFiles.h"
+#include "support/CliFixture.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -35,11 +36,6 @@ const std::string kDecomposedGa = "\xE3\x81\x8B\xE3\x82\x99";
 const std::string kShiryo = "\xE8\xB3\x87\xE6\x96\x99";  // 資料
 const std::string kMitsumoriCp932 = "\x8C\xA9\x90\xCF";   // 見積
 const std::string kShiryoCp932 = "\x8E\x91\x97\xBF";
-
-std::u16string Cli()
-{
-    return BuiltProgram(VELMORA_CLI);
-}
 
 #ifndef _WIN32
 std::u16string Tool(std::initializer_list<const char *> names)
@@ -88,14 +84,9 @@ std::string Contents(const Archive &archive, std::size_t i)
     return collected.text;
 }
 
-class CliZip : public ::testing::Test {
+class CliZip : public CliTest {
 protected:
-#ifndef _WIN32
-    void SetUp() override { ::setenv("XDG_STATE_HOME", ToUtf8(state.Path()).c_str(), 1); }
-    void TearDown() override { ::unsetenv("XDG_STATE_HOME"); }
-    TempDir state;
-#endif
-    ProgramRun Run(std::vector<std::u16string> arguments) { return RunProgram(Cli(), arguments, dir.Path()); }
+    ProgramRun Run(const std::vector<std::u16string> &arguments) const { return CliTest::Run(arguments, dir.Path()); }
 
     std::u16string Put(const std::u16string &name, const std::string &bytes) { return dir.MakeFile(name, bytes); }
 
@@ -151,8 +142,6 @@ for i in z.infolist():
         }
 #endif
     }
-
-    TempDir dir;
 };
 
 BuiltZip FinderShaped()
@@ -495,7 +484,7 @@ TEST_F(CliZip, ADiskWithoutRoomLeavesTheOriginalUntouched)
         entries.push_back({.name = kDecomposedGa + std::to_string(i) + ".bin", .data = std::string(9000, static_cast<char>('a' + i))});
     const std::string bytes = BuildZip(entries).bytes;
     const std::u16string path = mount.MakeFile(u"full.zip", bytes);
-    const ProgramRun run = RunProgram(Cli(), {u"--zip", path});
+    const ProgramRun run = RunProgram(VelmoraCli(), {u"--zip", path});
     const std::vector<std::u16string> left = Names(mount.Path());
     const std::string after = ReadFile(path);
     RunProgram(u"/bin/umount", {mount.Path()});
@@ -582,7 +571,7 @@ TEST_F(CliZip, ARepairKilledAtAnyMomentIsUndoneToTheOriginal)
         SCOPED_TRACE("killed after " + std::to_string(after) + " ms");
         const pid_t child = ::fork();
         if (child == 0) {
-            const std::string cli = ToUtf8(Cli());
+            const std::string cli = ToUtf8(VelmoraCli());
             const std::string archive = ToUtf8(path);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
