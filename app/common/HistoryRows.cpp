@@ -4,6 +4,7 @@
 
 #include "WindowMessageIds.h"
 #include "model/Journal.h"
+#include "model/RunHistory.h"
 #include "platform/FileSystemEncoding.h"
 #include "platform/Utf16.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/RunHistory.h"
 #include "platform/Message.h"
 
 #include <array>
@@ -8,6 +7,8 @@
 #include <vector>
 
 namespace velmora {
+
+struct KeptRun;
 
 // The 「実行の履歴」 dialog's list, the same in both windows: one row a run
 // whose journal is kept, newest first, with when it began, by whom (the

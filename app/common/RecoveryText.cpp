@@ -2,6 +2,7 @@
 
 #include "LocalTime.h"
 #include "WindowMessageIds.h"
+#include "model/Journal.h"
 #include "model/JournalRecovery.h"
 
 namespace velmora {

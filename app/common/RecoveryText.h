@@ -1,9 +1,10 @@
 #pragma once
 
-#include "model/Journal.h"
 #include "platform/Message.h"
 
 namespace velmora {
+
+struct JournalRecord;
 
 // What the window and velmora-cli say of a run that was cut off: when it
 // began, how many entries it meant to rename and how many are under their

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The floors of the design as the compiler read them: every header a file
-of the core or of app/common brought in, through any chain of includes (the
-dependencies ninja kept of the last build), not only the ones it names
-itself. The core (normalize/, model/, platform/, archive/) reads neither Qt
-nor app/; app/common/ reads no toolkit and no window.
+of the core, of app/common or of a window brought in, through any chain of
+includes (the dependencies ninja kept of the last build), not only the ones
+it names itself. The core (normalize/, model/, platform/, archive/) reads
+neither Qt nor app/; app/common/ reads no toolkit and no window; a window
+(app/qt/, app/windows/) reads of the model only the entry, its list, the
+ways names are read and the hand-over to its thread, nothing of archive/,
+and of app/common nothing the session keeps behind it.
 
   check-built-layers.py BUILD_FOLDER SOURCE_ROOT
 """
@@ -14,6 +17,13 @@ import sys
 
 CORE = ("normalize/", "model/", "platform/", "archive/")
 QT = ("/qt6/", "/qt5/")
+WINDOWS = ("app/qt/", "app/windows/")
+# What a window may read of the floors below app/common: the rest it reaches
+# through the session alone.
+WINDOW_READS_OF_MODEL = {"model/Model.h", "model/NameReading.h", "model/NameTaken.h", "model/RenameFileList.h",
+                         "model/MainThreadCaller.h"}
+# app/common's own, behind its public headers.
+COMMON_INSIDE = {"app/common/RenameSessionImpl.h", "app/common/ArchiveRun.h"}
 
 
 def objects(build):
@@ -25,7 +35,9 @@ def objects(build):
         if line and not line.startswith(" "):
             found.append([])
         elif line.strip() and found:
-            found[-1].append(os.path.normpath(line.strip()))
+            # A header may be read through a link (the include folders the
+            # build makes of a floor's headers): the file it names counts.
+            found[-1].append(os.path.realpath(os.path.join(build, line.strip())))
     return found
 
 
@@ -49,13 +61,19 @@ def main():
                        if any(q in f for q in QT) or f.lower().endswith("/windows.h")]
             faults += [f"shared window code reads a window: {source} reads {f}" for f in ours
                        if f.startswith(("app/qt/", "app/windows/", "app/cli/"))]
+        elif source.startswith(WINDOWS):
+            looked += 1
+            faults += [f"a window reads the model past the session: {source} reads {f}" for f in ours
+                       if f.startswith(("model/", "normalize/", "archive/")) and f not in WINDOW_READS_OF_MODEL]
+            faults += [f"a window reads what the session keeps behind it: {source} reads {f}" for f in ours
+                       if f in COMMON_INSIDE or f.startswith("app/cli/")]
     for fault in sorted(set(faults)):
         print(fault, file=sys.stderr)
     if looked == 0:
-        sys.exit("no file of the core or of app/common was found among the build's dependencies")
+        sys.exit("no file of the core, of app/common or of a window was found among the build's dependencies")
     if faults:
         sys.exit(1)
-    print(f"{looked} files of the core and app/common read only from their floors")
+    print(f"{looked} files of the core, app/common and the windows read only from their floors")
 
 
 if __name__ == "__main__":
