@@ -124,6 +124,9 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
     if (Message failure = WriteRepaired(*archive.source, archive.directory, archive.names, choices, sink, written);
         !failure.Empty())
         return writer.Failure().Empty() ? failure : platform::FollowedBy(std::move(failure), writer.Failure());
+    // The last moment a stop leaves everything as it was.
+    if (choices.stopRequested && choices.stopRequested())
+        return platform::Said(MessageId::ZipStopped);
     // The journal's plan comes before the repair has a name: a program
     // killed from here on leaves nothing of ours that the plan does not name.
     std::optional<KeptOriginal> kept;

@@ -233,6 +233,8 @@ Message WriteRepaired(ByteSource &source, const ZipDirectory &directory, const A
     dataOffsets.assign(directory.entries.size(), 0);
     std::uint64_t at = 0;
     for (const std::uint32_t i : FileOrder(directory)) {
+        if (choices.stopRequested && choices.stopRequested())
+            return platform::Said(MessageId::ZipStopped);
         const ZipEntry &entry = directory.entries[i];
         const EntryName &named = names.entries[i];
         if (!Copy(original, at, entry.localOffset, out, buffer, seen, failure))

@@ -3,6 +3,7 @@
 #include "archive/ZipNames.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace velmora::archive {
 // What a repair may do beyond the names.
 struct RepairChoices {
     bool dropMacMetadata = false;  // leave the Finder's "__MACOSX/" and "._" entries out
+    // Asked between entries while the repair is written, and once more
+    // before anything changes: true ends it there (ZipStopped), the
+    // original as it was.
+    std::function<bool()> stopRequested;
 };
 
 // Whether the entry stays in the repaired archive.

@@ -84,7 +84,7 @@ int RunCommandLine(const std::vector<std::u16string> &arguments, CliOutput &outp
     if (options.zip && options.extract)
         return ExtractArchives(options, output, texts, english ? *english : texts, interrupted);
     if (options.zip)
-        return RepairArchives(options, output, texts, english ? *english : texts);
+        return RepairArchives(options, output, texts, english ? *english : texts, interrupted);
     if (options.watch) {
         // Each root in the one spelling of its folder ("C:/x" is "C:\x").
         for (std::u16string &root : options.paths)

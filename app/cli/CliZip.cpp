@@ -105,7 +105,10 @@ private:
 };
 
 // Repairs one archive; true when it ended well (repaired, or nothing to do).
-bool RepairArchive(const std::u16string &path, const CliOptions &options, ArchiveReporter &reporter)
+// A stop (Ctrl+C, SIGTERM) ends it before anything changes, or once the
+// original is being replaced, after it.
+bool RepairArchive(const std::u16string &path, const CliOptions &options, ArchiveReporter &reporter,
+                   const std::atomic<bool> &interrupted)
 {
     NameDecoding decoding = options.decoding;
     // An archive's names are read as its tools wrote them: detected unless chosen.
@@ -118,6 +121,7 @@ bool RepairArchive(const std::u16string &path, const CliOptions &options, Archiv
     }
     archive::RepairChoices choices;
     choices.dropMacMetadata = options.dropMacMetadata;
+    choices.stopRequested = [&interrupted] { return interrupted.load(); };
     const RepairCounts counts = CountRepair(listed, choices);
     // Each entry is told once the archive's outcome is known: a repair writes
     // every name or none, so a line saying an entry was renamed must never
@@ -156,7 +160,9 @@ bool RepairArchive(const std::u16string &path, const CliOptions &options, Archiv
     const std::optional<std::u16string> journals = platform::JournalFolder();
     if (const RepairOutcome outcome = RepairJournaled(listed, choices, journals, "velmora-cli");
         !outcome.failure.Empty()) {
-        reporter.Archive(path, "failed", Said(MessageId::ZipNotRepaired, {Verbatim(path), outcome.failure}), true);
+        const bool stopped = outcome.failure.id == MessageId::ZipStopped;
+        reporter.Archive(path, stopped ? "stopped" : "failed",
+                         Said(MessageId::ZipNotRepaired, {Verbatim(path), outcome.failure}), true);
         return false;
     }
     PruneJournals(*journals);
@@ -307,20 +313,32 @@ int ExtractArchives(const CliOptions &options, CliOutput &output, const platform
     reporter.Extracting();
     bool allWell = true;
     for (const std::u16string &path : options.paths) {
-        if (interrupted.load())
-            return kExitFailed;
+        // After a stop, each archive not reached is named: nothing of it was made.
+        if (interrupted.load()) {
+            reporter.Archive(path, "stopped", Said(MessageId::ZipNotExtracted, {Verbatim(path), Said(MessageId::ZipStopped)}),
+                             true);
+            allWell = false;
+            continue;
+        }
         allWell = ExtractOne(path, options, reporter, interrupted) && allWell;
     }
     return allWell ? kExitDone : kExitFailed;
 }
 
 int RepairArchives(const CliOptions &options, CliOutput &output, const platform::Catalogue &texts,
-                   const platform::Catalogue &english)
+                   const platform::Catalogue &english, const std::atomic<bool> &interrupted)
 {
     ArchiveReporter reporter(output, texts, english, options);
     bool allWell = true;
-    for (const std::u16string &path : options.paths)
-        allWell = RepairArchive(path, options, reporter) && allWell;
+    for (const std::u16string &path : options.paths) {
+        if (interrupted.load()) {
+            reporter.Archive(path, "stopped", Said(MessageId::ZipNotRepaired, {Verbatim(path), Said(MessageId::ZipStopped)}),
+                             true);
+            allWell = false;
+            continue;
+        }
+        allWell = RepairArchive(path, options, reporter, interrupted) && allWell;
+    }
     return allWell ? kExitDone : kExitFailed;
 }
 

@@ -71,6 +71,8 @@ Message ExtractedMessage(std::u16string_view path, const archive::ExtractOutcome
     if (outcome.notMade > 0)
         said = platform::Said(MessageId::NextSentence,
                               {std::move(said), platform::Said(MessageId::ZipSomeNotExtracted, {platform::Count(outcome.notMade)})});
+    if (outcome.stopped)
+        said = platform::Said(MessageId::NextSentence, {std::move(said), platform::Said(MessageId::ZipExtractStopped)});
     if (dropped > 0)
         said = platform::Said(MessageId::NextSentence,
                               {std::move(said), platform::Said(MessageId::ZipMacDropped, {platform::Count(dropped)})});

@@ -418,6 +418,8 @@ void ArchiveSession::Repair()
             // The window's thread reads the names and the records meanwhile,
             // never the archive's file, which the repair closes.
             const std::optional<std::u16string> journals = platform::JournalFolder();
+            archive::RepairChoices stoppable = choices;
+            stoppable.stopRequested = [&self] { return self.StopRequested(); };
             int done = 0;
             for (archive::ListedArchive *listed : due) {
                 if (self.StopRequested())
@@ -427,7 +429,7 @@ void ArchiveSession::Repair()
                 if (!Reopen(*listed))
                     outcome.failure = platform::Said(MessageId::ReplacedSinceListed);
                 else
-                    outcome = RepairJournaled(*listed, choices, journals, kWriter);
+                    outcome = RepairJournaled(*listed, stoppable, journals, kWriter);
                 const Message said = outcome.failure.Empty()
                                          ? RepairedMessage(listed->path, counts)
                                          : platform::Said(MessageId::ZipNotRepaired,

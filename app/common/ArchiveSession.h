@@ -105,7 +105,8 @@ public:
     // Whether any archive listed would change.
     bool CanRepair() const noexcept;
     // Each listed archive that would change is repaired in place, in order;
-    // then every archive is listed again. 停止 ends it after the archive in hand.
+    // then every archive is listed again. 停止 ends the repair in hand before
+    // anything of it changes (once its original is being replaced, after it).
     void Repair();
     // Each listed archive extracted with its entries' right names into a new
     // folder beside it named after it, as velmora-cli --extract does: never

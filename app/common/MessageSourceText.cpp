@@ -408,6 +408,10 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "展開したもの以外が入っているため、フォルダーを残します");
     case MessageId::ExtractedRemoved:
         return QT_TRANSLATE_NOOP("Message", "%1 を削除しました");
+    case MessageId::ZipStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止したため、何も変えていません");
+    case MessageId::ZipExtractStopped:
+        return QT_TRANSLATE_NOOP("Message", "中止したため、残りの項目は展開していません");
     }
     for (const WindowText &text : kWindowTexts) {
         if (text.id == id)

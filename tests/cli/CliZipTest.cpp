@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -587,6 +589,142 @@ TEST_F(CliZip, ARepairKilledAtAnyMomentIsUndoneToTheOriginal)
         EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"many.zip"});
         std::filesystem::remove(Fs(path));
     }
+}
+
+// velmora-cli with its standard output a pipe of ours, its errors dropped.
+std::pair<pid_t, int> StartPiped(const std::vector<std::string> &arguments)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {-1, -1};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string cli = ToUtf8(Cli());
+        std::vector<char *> argv{const_cast<char *>(cli.c_str())};
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::dup2(ends[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(ends[0]);
+        ::execv(cli.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    return {child, ends[0]};
+}
+
+// Ctrl+C once the program has said its first line: the pipe holds less than
+// the program has to say, so it cannot have finished before the signal
+// came. The rest of what it says, and how it ended.
+struct Stopped {
+    std::string out;
+    int status = -1;
+};
+Stopped StopAfterTheFirstLine(const std::vector<std::string> &arguments)
+{
+    Stopped stopped;
+    const auto [child, out] = StartPiped(arguments);
+    if (child <= 0)
+        return stopped;
+    char first[256];
+    const ssize_t got = ::read(out, first, sizeof first);
+    if (got > 0)
+        stopped.out.assign(first, static_cast<std::size_t>(got));
+    ::kill(child, SIGINT);
+    std::string rest(1 << 16, '\0');
+    for (ssize_t more; (more = ::read(out, rest.data(), rest.size())) > 0;)
+        stopped.out.append(rest.data(), static_cast<std::size_t>(more));
+    ::close(out);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    stopped.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return stopped;
+}
+
+std::vector<std::string> LinesWith(const std::string &out, const std::string &part)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// Ctrl+C while velmora-cli --zip repairs three archives (each with more
+// entries to tell than the pipe holds): the first is repaired and told so,
+// the two not reached are named as stopped and are byte for byte as they
+// were; nothing of ours is left but the first one's kept original.
+TEST_F(CliZip, AStopEndsTheRepairsAndNamesEachArchiveNotReached)
+{
+    std::vector<BuiltEntry> entries;
+    for (int i = 0; i < 1000; ++i)
+        entries.push_back({.name = kShiryo + "/" + kDecomposedGa + std::to_string(i) + ".txt", .data = std::to_string(i)});
+    const std::string original = BuildZip(entries).bytes;
+    std::vector<std::string> arguments = {"--zip", "--json"};
+    for (const char16_t *name : {u"a.zip", u"b.zip", u"c.zip"})
+        arguments.push_back(ToUtf8(Put(name, original)));
+    const Stopped stopped = StopAfterTheFirstLine(arguments);
+    EXPECT_EQ(stopped.status, 1) << stopped.out;
+    const std::vector<std::string> repaired = LinesWith(stopped.out, "\"status\":\"repaired\"");
+    ASSERT_EQ(repaired.size(), 1U) << stopped.out;
+    EXPECT_NE(repaired[0].find("a.zip"), std::string::npos) << repaired[0];
+    EXPECT_EQ(LinesWith(stopped.out, "\"status\":\"renamed\"").size(), 1000U);
+    const std::vector<std::string> notReached = LinesWith(stopped.out, "\"status\":\"stopped\"");
+    ASSERT_EQ(notReached.size(), 2U) << stopped.out;
+    EXPECT_NE(notReached[0].find("b.zip"), std::string::npos) << notReached[0];
+    EXPECT_NE(notReached[1].find("c.zip"), std::string::npos) << notReached[1];
+    EXPECT_NE(notReached[0].find("stopped; nothing was changed"), std::string::npos) << notReached[0];
+    EXPECT_EQ(ReadFile(dir / u"b.zip"), original);
+    EXPECT_EQ(ReadFile(dir / u"c.zip"), original);
+    const Archive first = ReadBack(dir / u"a.zip");
+    ASSERT_EQ(first.directory.entries.size(), 1000U);
+    EXPECT_EQ(first.directory.entries[7].name, kShiryo + "/\xE3\x81\x8C" "7.txt");
+    ExpectEveryToolReads(dir / u"a.zip");
+    EXPECT_EQ(Names(dir.Path()),
+              (std::vector<std::u16string>{u".a.zip.velmora-original-1", u"a.zip", u"b.zip", u"c.zip"}));
+}
+
+// Ctrl+C while velmora-cli --extract makes thousands of files: it stops
+// between two of them and says so; every file on the disk is one it told,
+// whole, and no file of ours is left half written; --undo removes them all.
+TEST_F(CliZip, AStopDuringAnExtractionLeavesOnlyWholeFilesEachTold)
+{
+    std::vector<BuiltEntry> entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back({.name = "part" + std::to_string(i / 100) + "/" + kDecomposedGa + std::to_string(i),
+                           .data = "contents of " + std::to_string(i)});
+    const std::u16string path = Put(u"many.zip", BuildZip(entries).bytes);
+    const std::u16string target = dir / u"out";
+    const Stopped stopped = StopAfterTheFirstLine({"--extract=" + ToUtf8(target), "--json", ToUtf8(path)});
+    EXPECT_EQ(stopped.status, 1) << stopped.out;
+    const std::vector<std::string> summary = LinesWith(stopped.out, "\"status\":\"partly_extracted\"");
+    ASSERT_EQ(summary.size(), 1U) << stopped.out.substr(stopped.out.size() > 2000 ? stopped.out.size() - 2000 : 0);
+    EXPECT_NE(summary[0].find("Stopped: the remaining entries were not extracted"), std::string::npos) << summary[0];
+    const std::size_t told = LinesWith(stopped.out, "\"status\":\"extracted\"").size();
+    EXPECT_GT(told, 0U);
+    EXPECT_LT(told, entries.size());
+    std::size_t onDisk = 0;
+    for (const auto &item : std::filesystem::recursive_directory_iterator(Fs(target))) {
+        const std::string name = item.path().filename().string();
+        EXPECT_EQ(name.find("velmora"), std::string::npos) << name;
+        if (!item.is_regular_file())
+            continue;
+        ++onDisk;
+        // "が<i>": the entry's number after the precomposed character.
+        const std::size_t at = name.find("\xE3\x81\x8C");
+        ASSERT_EQ(at, 0U) << name;
+        const std::string number = name.substr(3);
+        std::ifstream in(item.path(), std::ios::binary);
+        const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(contents, "contents of " + number) << name;
+    }
+    EXPECT_EQ(onDisk, told);
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"many.zip"});
 }
 
 // The original a repair kept for its undo goes when its journal is pruned:

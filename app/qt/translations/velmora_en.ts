@@ -916,6 +916,14 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>%1 removed</translation>
     </message>
     <message>
+        <source>中止したため、何も変えていません</source>
+        <translation>stopped; nothing was changed</translation>
+    </message>
+    <message>
+        <source>中止したため、残りの項目は展開していません</source>
+        <translation>Stopped: the remaining entries were not extracted</translation>
+    </message>
+    <message>
         <source>ZIP の中の名前</source>
         <translation>Name in the ZIP</translation>
     </message>

@@ -916,6 +916,14 @@
         <translation>%1 を削除しました</translation>
     </message>
     <message>
+        <source>中止したため、何も変えていません</source>
+        <translation>中止したため、何も変えていません</translation>
+    </message>
+    <message>
+        <source>中止したため、残りの項目は展開していません</source>
+        <translation>中止したため、残りの項目は展開していません</translation>
+    </message>
+    <message>
         <source>ZIP の中の名前</source>
         <translation>ZIP の中の名前</translation>
     </message>

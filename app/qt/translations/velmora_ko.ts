@@ -916,6 +916,14 @@
         <translation>%1을(를) 삭제했습니다</translation>
     </message>
     <message>
+        <source>中止したため、何も変えていません</source>
+        <translation>중지했으므로 아무것도 바꾸지 않았습니다</translation>
+    </message>
+    <message>
+        <source>中止したため、残りの項目は展開していません</source>
+        <translation>중지했으므로 나머지 항목은 풀지 않았습니다</translation>
+    </message>
+    <message>
         <source>ZIP の中の名前</source>
         <translation>ZIP 안의 이름</translation>
     </message>
