@@ -599,7 +599,7 @@ std::pair<pid_t, int> StartPiped(const std::vector<std::string> &arguments)
         return {-1, -1};
     const pid_t child = ::fork();
     if (child == 0) {
-        const std::string cli = ToUtf8(Cli());
+        const std::string cli = ToUtf8(VelmoraCli());
         std::vector<char *> argv{const_cast<char *>(cli.c_str())};
         for (const std::string &argument : arguments)
             argv.push_back(const_cast<char *>(argument.c_str()));
