@@ -3,6 +3,7 @@
 // in the wild; after a repair every tool reads them, and every name is NFC
 // UTF-8 with the flag set.
 
+#include "archive/ArchiveRepair.h"
 #include "archive/ZipNames.h"
 #include "model/FileDigest.h"
 #include "model/Journal.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +25,8 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -725,6 +729,112 @@ TEST_F(CliZip, AStopDuringAnExtractionLeavesOnlyWholeFilesEachTold)
     EXPECT_EQ(onDisk, told);
     ASSERT_EQ(Run({u"--undo"}).status, 0);
     EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"many.zip"});
+}
+
+// A zip64 archive past 4 GiB, its one entry a file of holes with a few
+// bytes at each end, made sparse so that it costs the disk almost nothing:
+// repaired in place (its name NFC with the flag, its sizes and bytes as
+// they were), extracted whole, and both taken back.
+TEST_F(CliZip, AZip64ArchivePastFourGigabytesIsRepairedAndExtracted)
+{
+    const std::u16string python = Tool({"python3"});
+    if (python.empty())
+        GTEST_SKIP() << "python3 is not installed";
+    constexpr std::uint64_t kSize = (std::uint64_t{4} << 30) + (std::uint64_t{512} << 20);
+    // The repair and the extraction each write every byte.
+    struct statvfs room {};
+    if (::statvfs(ToUtf8(dir.Path()).c_str(), &room) != 0
+        || static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < 3 * kSize)
+        GTEST_SKIP() << "the temporary folder's file system has no room for two copies of 4.5 GiB and some";
+    const std::u16string path = dir / u"big.zip";
+    const ProgramRun made = RunProgram(python, {u"-c", U16(R"(
+import struct, sys, zlib
+path, size = sys.argv[1], int(sys.argv[2])
+name = '\u304b\u3099.bin'.encode()
+head, tail = b'the head of the file', b'the tail of the file'
+crc, zeros, left = zlib.crc32(head), bytes(1 << 24), size - len(head) - len(tail)
+while left:
+    n = min(left, len(zeros))
+    crc = zlib.crc32(zeros if n == len(zeros) else zeros[:n], crc)
+    left -= n
+crc = zlib.crc32(tail, crc)
+with open(path, 'wb') as f:
+    extra = struct.pack('<HHQQ', 1, 16, size, size)
+    f.write(struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0, 0, 0, 0x21, crc, 0xFFFFFFFF, 0xFFFFFFFF, len(name), len(extra)) + name + extra)
+    at = f.tell()
+    f.write(head)
+    f.seek(at + size - len(tail))
+    f.write(tail)
+    central_at = f.tell()
+    central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 0x031E, 45, 0, 0, 0, 0x21, crc, 0xFFFFFFFF, 0xFFFFFFFF,
+                          len(name), len(extra), 0, 0, 0, 0o100644 << 16, 0) + name + extra
+    f.write(central)
+    zip64_at = f.tell()
+    f.write(struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, 1, 1, len(central), central_at))
+    f.write(struct.pack('<IIQI', 0x07064b50, 0, zip64_at, 1))
+    f.write(struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), 0xFFFFFFFF, 0))
+)"), path, U16(std::to_string(kSize))});
+    ASSERT_EQ(made.status, 0) << made.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(ToUtf8(path).c_str(), &info), 0);
+    ASSERT_GT(static_cast<std::uint64_t>(info.st_size), kSize);
+    if (static_cast<std::uint64_t>(info.st_blocks) * 512 > kSize / 2)
+        GTEST_SKIP() << "the temporary folder's file system makes no sparse files";
+
+    const ProgramRun repaired = Run({u"--zip", u"-q", path});
+    ASSERT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+    {
+        archive::FileSource source(path);
+        const archive::ZipRead read = archive::ReadZip(source);
+        ASSERT_TRUE(read.directory) << static_cast<int>(read.failure.id);
+        ASSERT_EQ(read.directory->entries.size(), 1U);
+        const archive::ZipEntry &entry = read.directory->entries[0];
+        EXPECT_EQ(entry.name, "\xE3\x81\x8C.bin");
+        EXPECT_NE(entry.flags & archive::kFlagUtf8, 0);
+        EXPECT_EQ(entry.uncompressedSize, kSize);
+        EXPECT_TRUE(read.directory->zip64EndOffset);
+        EXPECT_TRUE(archive::UncompressEntry(source, entry, nullptr).ok);
+    }
+    const ProgramRun tested = RunProgram(python, {u"-c", u"import sys, zipfile\nassert zipfile.ZipFile(sys.argv[1]).testzip() is None", path});
+    EXPECT_EQ(tested.status, 0) << tested.err;
+
+    const std::u16string out = dir / u"out";
+    const ProgramRun extracted = Run({u"--extract=" + out, u"-q", path});
+    ASSERT_EQ(extracted.status, 0) << extracted.out << extracted.err;
+    {
+        std::ifstream file(Fs(out + u"/\u304C.bin"), std::ios::binary);
+        ASSERT_TRUE(file);
+        std::string piece(1 << 20, '\0');
+        const std::string zeros(piece.size(), '\0');
+        std::uint64_t at = 0;
+        bool zerosBetween = true;
+        std::string first;
+        std::string last;
+        while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) || file.gcount() > 0) {
+            const std::string_view got(piece.data(), static_cast<std::size_t>(file.gcount()));
+            if (at == 0)
+                first = got.substr(0, 20);
+            if (at + got.size() == kSize)
+                last = got.substr(got.size() - 20);
+            // The part of this piece between the head and the tail: all zeros.
+            const std::uint64_t from = std::max<std::uint64_t>(at, 20);
+            const std::uint64_t to = std::min<std::uint64_t>(at + got.size(), kSize - 20);
+            if (from < to && std::memcmp(got.data() + (from - at), zeros.data(), static_cast<std::size_t>(to - from)) != 0)
+                zerosBetween = false;
+            at += got.size();
+        }
+        EXPECT_EQ(at, kSize);
+        EXPECT_EQ(first, "the head of the file");
+        EXPECT_EQ(last, "the tail of the file");
+        EXPECT_TRUE(zerosBetween);
+    }
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    EXPECT_FALSE(Exists(out));
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    archive::FileSource back(path);
+    const archive::ZipRead read = archive::ReadZip(back);
+    ASSERT_TRUE(read.directory);
+    EXPECT_EQ(read.directory->entries[0].name, "\xE3\x81\x8B\xE3\x82\x99.bin");
 }
 
 // The original a repair kept for its undo goes when its journal is pruned:
