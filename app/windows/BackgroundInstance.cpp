@@ -5,6 +5,7 @@
 #include "SecondStart.h"
 #include "TFormWatch.h"
 #include "StringIds.h"
+#include "WideText.h"
 #include "app/common/WatchFolderStates.h"
 #include "app/common/WindowMessageIds.h"
 #include "platform/FileSystemEncoding.h"
@@ -33,11 +34,6 @@ constexpr UINT kIconId = 1;
 UINT_PTR TimerId(CompanionTimer timer)
 {
     return timer == CompanionTimer::Batch ? kBatchTimer : kRestartTimer;
-}
-
-std::wstring Wide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
 }
 
 // One argument as CommandLineToArgvW reads it back: quoted, a quote

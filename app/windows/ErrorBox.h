@@ -67,4 +67,18 @@ Form *FormOfWindow(HWND window, UINT message, LPARAM lParam) noexcept
     return reinterpret_cast<Form *>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+// The window procedure of a form's window: each message to the form's
+// Handle at the boundary, the window known to the form as its FHandle;
+// the default answer before the form is known and once it has taken itself
+// off. A form that uses it declares it its friend.
+template <typename Form>
+LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    Form *self = FormOfWindow<Form>(window, message, lParam);
+    if (!self)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    self->FHandle = window;
+    return HandledAtBoundary(window, message, [&] { return self->Handle(message, wParam, lParam); });
+}
+
 } // namespace velmora

@@ -2,6 +2,8 @@
 
 #include "ErrorBox.h"
 #include "FileDialogs.h"
+#include "WideText.h"
+#include "Windowing.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/WindowMessageIds.h"
 
@@ -16,11 +18,6 @@ namespace {
 
 constexpr const wchar_t *kClass = L"VelmoraArchives";
 
-std::wstring Wide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 // The choices of the encoding box, top to bottom: 自動, then each encoding
 // (an archive's names are never left unread).
 std::size_t ChoiceAt(LRESULT index) noexcept
@@ -34,14 +31,7 @@ std::unique_ptr<TFormArchive> TFormArchive::Create(HINSTANCE instance, HWND owne
                                                    std::function<void()> workDone)
 {
     std::unique_ptr<TFormArchive> form(new TFormArchive(instance, texts, std::move(workDone)));
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TFormArchive::Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClass;
-    ::RegisterClassExW(&windowClass);
+    RegisterDialogClass(instance, kClass, &FormProcedure<TFormArchive>);
     const std::wstring title = Wide(texts.Template(WindowMessageId::ArchiveTitle));
     form->FHandle = ::CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kClass, title.c_str(),
                                       WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 520, owner, nullptr,
@@ -64,12 +54,7 @@ TFormArchive::~TFormArchive()
 {
     // Its threads joined while the window they tell is still there.
     FSession.reset();
-    if (FHandle) {
-        ::SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
-        ::DestroyWindow(FHandle);
-    }
-    if (FFont)
-        ::DeleteObject(FFont);
+    DestroyDialogWindow(FHandle, FFont);
 }
 
 void TFormArchive::Build()
@@ -112,14 +97,7 @@ void TFormArchive::Build()
     make(WC_BUTTONW, text(WindowMessageId::ArchiveStop), WS_TABSTOP | BS_PUSHBUTTON, ButtonStop);
     make(WC_BUTTONW, text(WindowMessageId::ArchiveUndo), WS_TABSTOP | BS_PUSHBUTTON, ButtonUndo);
     make(WC_BUTTONW, text(WindowMessageId::HistoryClose), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        FFont = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    if (FFont) {
-        for (HWND child = ::GetWindow(FHandle, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), TRUE);
-    }
+    FFont = SetMessageFont(FHandle);
     Layout();
     ShowButtons();
 }
@@ -264,15 +242,6 @@ void TFormArchive::ArchiveWorkDone()
         FWorkDone();
     if (std::exchange(FCloseWanted, false))
         ::ShowWindow(FHandle, SW_HIDE);
-}
-
-LRESULT CALLBACK TFormArchive::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    TFormArchive *self = FormOfWindow<TFormArchive>(window, message, lParam);
-    if (!self)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    self->FHandle = window;
-    return HandledAtBoundary(window, message, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TFormArchive::Handle(UINT message, WPARAM wParam, LPARAM lParam)

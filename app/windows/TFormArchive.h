@@ -53,7 +53,8 @@ public:
 
 private:
     TFormArchive(HINSTANCE instance, const platform::Catalogue &texts, std::function<void()> workDone);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    template <typename Form>
+    friend LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Build();
     void Layout();

@@ -1,6 +1,7 @@
 #include "TFormHistory.h"
 
 #include "ErrorBox.h"
+#include "WideText.h"
 #include "Windowing.h"
 #include "app/common/WindowMessageIds.h"
 
@@ -12,25 +13,13 @@ namespace {
 
 constexpr const wchar_t *kClass = L"VelmoraRunHistory";
 
-std::wstring Wide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
 } // namespace
 
 std::unique_ptr<TFormHistory> TFormHistory::Create(HINSTANCE instance, HWND owner, const platform::Catalogue &texts,
                                                    std::function<void(const std::u16string &journal)> undo)
 {
     std::unique_ptr<TFormHistory> form(new TFormHistory(instance, std::move(undo)));
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TFormHistory::Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClass;
-    ::RegisterClassExW(&windowClass);
+    RegisterDialogClass(instance, kClass, &FormProcedure<TFormHistory>);
     form->FOwner = owner;
     const std::wstring title = Wide(texts.Template(WindowMessageId::HistoryTitle));
     form->FHandle = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClass, title.c_str(),
@@ -49,12 +38,7 @@ TFormHistory::TFormHistory(HINSTANCE instance, std::function<void(const std::u16
 
 TFormHistory::~TFormHistory()
 {
-    if (FHandle) {
-        ::SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
-        ::DestroyWindow(FHandle);
-    }
-    if (FFont)
-        ::DeleteObject(FFont);
+    DestroyDialogWindow(FHandle, FFont);
 }
 
 void TFormHistory::Build(const platform::Catalogue &texts)
@@ -81,14 +65,7 @@ void TFormHistory::Build(const platform::Catalogue &texts)
     ::EnableWindow(undo, FALSE);
     make(L"BUTTON", Wide(texts.Template(WindowMessageId::HistoryClose)), WS_TABSTOP | BS_PUSHBUTTON, 662, 332, 110,
          28, IDCANCEL);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        FFont = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    if (FFont) {
-        for (HWND child = ::GetWindow(FHandle, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), TRUE);
-    }
+    FFont = SetMessageFont(FHandle);
 }
 
 void TFormHistory::ShowRuns(std::vector<HistoryRow> rows)
@@ -126,15 +103,6 @@ int TFormHistory::ChosenRow() const
 void TFormHistory::ShowModal()
 {
     RunModal(FHandle, FOwner, FClosed);
-}
-
-LRESULT CALLBACK TFormHistory::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    TFormHistory *self = FormOfWindow<TFormHistory>(window, message, lParam);
-    if (!self)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    self->FHandle = window;
-    return HandledAtBoundary(window, message, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TFormHistory::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -34,7 +34,8 @@ public:
 
 private:
     TFormHistory(HINSTANCE instance, std::function<void(const std::u16string &)> undo);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    template <typename Form>
+    friend LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Build(const platform::Catalogue &texts);
     int ChosenRow() const;

@@ -6,6 +6,7 @@
 #include "SecondStart.h"
 #include "StartAtLogon.h"
 #include "StringIds.h"
+#include "WideText.h"
 #include "Windowing.h"
 #include "app/common/WatchFolderStates.h"
 #include "platform/FileSystemEncoding.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr const wchar_t *kClass = L"VelmoraWatchedFolders";
 constexpr std::size_t kRecentRuns = 20;
-
-std::wstring Wide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
-}
 
 void AddColumn(HWND list, int index, UINT text, int width)
 {
@@ -51,14 +47,7 @@ void AddRow(HWND list, const std::wstring &first, const std::wstring &second, LP
 std::unique_ptr<TFormWatch> TFormWatch::Create(HINSTANCE instance, HWND owner, Procedures procedures)
 {
     std::unique_ptr<TFormWatch> form(new TFormWatch(instance, std::move(procedures)));
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &TFormWatch::Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClass;
-    ::RegisterClassExW(&windowClass);
+    RegisterDialogClass(instance, kClass, &FormProcedure<TFormWatch>);
     form->FOwner = owner;
     const std::wstring title = LoadWideText(IDS_WATCH_FOLDERS);
     form->FHandle = ::CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClass, title.c_str(),
@@ -78,12 +67,7 @@ TFormWatch::TFormWatch(HINSTANCE instance, Procedures procedures)
 
 TFormWatch::~TFormWatch()
 {
-    if (FHandle) {
-        ::SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
-        ::DestroyWindow(FHandle);
-    }
-    if (FFont)
-        ::DeleteObject(FFont);
+    DestroyDialogWindow(FHandle, FFont);
 }
 
 void TFormWatch::Build()
@@ -115,14 +99,7 @@ void TFormWatch::Build()
     ::CreateWindowExW(0, L"BUTTON", LoadWideText(IDS_WATCH_CLOSE).c_str(),
                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 512, 494, 120, 28, FHandle,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), FInstance, nullptr);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        FFont = ::CreateFontIndirectW(&metrics.lfMessageFont);
-    if (FFont) {
-        for (HWND child = ::GetWindow(FHandle, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), TRUE);
-    }
+    FFont = SetMessageFont(FHandle);
 }
 
 void TFormWatch::ShowModal()
@@ -242,15 +219,6 @@ void TFormWatch::Command(int control)
     case IDCANCEL: FClosed = true; break;
     default: break;
     }
-}
-
-LRESULT CALLBACK TFormWatch::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
-{
-    TFormWatch *self = FormOfWindow<TFormWatch>(window, message, lParam);
-    if (!self)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    self->FHandle = window;
-    return HandledAtBoundary(window, message, [&] { return self->Handle(message, wParam, lParam); });
 }
 
 LRESULT TFormWatch::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -43,7 +43,8 @@ public:
 
 private:
     TFormWatch(HINSTANCE instance, Procedures procedures);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    template <typename Form>
+    friend LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Build();
     void Command(int control);

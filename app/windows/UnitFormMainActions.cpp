@@ -10,6 +10,7 @@
 #include "WindowKeys.h"
 #include "TFormHistory.h"
 #include "TFormWatch.h"
+#include "WideText.h"
 #include "app/common/RememberedChoices.h"
 #include "app/common/EncodingChoices.h"
 #include "app/common/GridCells.h"
@@ -32,11 +33,6 @@ namespace {
 // A few repaints of the grid a second during a run: one per entry would
 // cost more than the rename itself.
 constexpr ULONGLONG kGridRepaintIntervalMs = 100;
-
-std::wstring Wide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
-}
 
 // Into a buffer the list view lends, as much as fits, terminated.
 void CopyInto(std::u16string_view text, wchar_t *buffer, int capacity)

@@ -2,17 +2,13 @@
 
 #include "StringTable.h"
 #include "UnitFormMain.h"
+#include "WideText.h"
 
 #include <vector>
 
 namespace velmora {
 
 namespace {
-
-std::wstring Wide(std::u16string_view text)
-{
-    return std::wstring(text.begin(), text.end());
-}
 
 TFormMain::Command ActionOf(plan::Command command) noexcept
 {

@@ -40,4 +40,40 @@ void RunModal(HWND dialog, HWND owner, const bool &closed)
         ::PostQuitMessage(static_cast<int>(message.wParam));
 }
 
+void RegisterDialogClass(HINSTANCE instance, const wchar_t *name, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    ::RegisterClassExW(&windowClass);
+}
+
+HFONT SetMessageFont(HWND window)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return nullptr;
+    const HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    if (font) {
+        for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    return font;
+}
+
+void DestroyDialogWindow(HWND window, HFONT font)
+{
+    if (window) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        ::DestroyWindow(window);
+    }
+    if (font)
+        ::DeleteObject(font);
+}
+
 } // namespace velmora
