@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/Exceptions.h"
+
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace velmora::platform {
 
@@ -11,7 +14,6 @@ namespace velmora::platform {
 // time: false at the first chunk that differs, nothing when either read
 // fails. `File::Read(buffer, size)` fills the whole buffer unless the file
 // ends first, and answers how much it read or a negative number on an error.
-// Both hosts' SameContents share it; each opens its files its own way.
 template <typename File>
 std::optional<bool> SameBytes(File &first, File &second)
 {
@@ -27,6 +29,24 @@ std::optional<bool> SameBytes(File &first, File &second)
             return false;
         if (l == 0)
             return true;
+    }
+}
+
+// Whether the regular files at `first` and `second` hold the same bytes;
+// nothing when either is not a regular file or cannot be read to the end.
+// Both hosts' SameContents: each opens its files its own way, as a `File`
+// made from a path that says `IsRegular()` and reads as SameBytes reads.
+template <typename File>
+std::optional<bool> SameFileContents(std::u16string_view first, std::u16string_view second)
+{
+    try {
+        File a(first);
+        File b(second);
+        if (!a.IsRegular() || !b.IsRegular())
+            return std::nullopt;
+        return SameBytes(a, b);
+    } catch (const Exception &) {
+        return std::nullopt;
     }
 }
 

@@ -17,7 +17,10 @@ namespace {
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(std::u16string_view path)
+        : fd_(::open(ToFileSystemPath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC))
+    {
+    }
     ~ReadOnlyFile()
     {
         if (fd_ >= 0)
@@ -74,15 +77,7 @@ bool HeldOpen(std::u16string_view)
 
 std::optional<bool> SameContents(std::u16string_view first, std::u16string_view second)
 {
-    try {
-        ReadOnlyFile a(ToFileSystemPath(first));
-        ReadOnlyFile b(ToFileSystemPath(second));
-        if (!a.IsRegular() || !b.IsRegular())
-            return std::nullopt;
-        return SameBytes(a, b);
-    } catch (const Exception &) {
-        return std::nullopt;
-    }
+    return SameFileContents<ReadOnlyFile>(first, second);
 }
 
 } // namespace velmora::platform

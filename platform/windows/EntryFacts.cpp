@@ -94,15 +94,7 @@ bool HeldOpen(std::u16string_view path)
 
 std::optional<bool> SameContents(std::u16string_view first, std::u16string_view second)
 {
-    try {
-        ReadOnlyFile a(first);
-        ReadOnlyFile b(second);
-        if (!a.IsRegular() || !b.IsRegular())
-            return std::nullopt;
-        return SameBytes(a, b);
-    } catch (const Exception &) {
-        return std::nullopt;
-    }
+    return SameFileContents<ReadOnlyFile>(first, second);
 }
 
 } // namespace velmora::platform
