@@ -1,17 +1,16 @@
 #include "TFormWatch.h"
 
 #include "Autostart.h"
+#include "ExactFolderDialog.h"
 #include "HandlerBoundary.h"
 #include "QtSettings.h"
 #include "QtText.h"
 #include "SingleInstance.h"
 #include "app/common/WatchFolderStates.h"
-#include "platform/FileOperations.h"
 #include "platform/FileSystemEncoding.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -120,17 +119,16 @@ TFormWatch::TFormWatch(Procedures procedures, QWidget *parent)
 
 void TFormWatch::ChooseFolder()
 {
-    QFileDialog dialog(this, tr("監視するフォルダーを選択"));
+    ExactFolderDialog dialog(this, tr("監視するフォルダーを選択"));
     dialog.setObjectName(QStringLiteral("WatchFolderDialog"));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    // The dialog hands back the path as it showed it, each byte of a name
-    // that is not UTF-8 as U+FFFD: the folder on the disk it stands for is
-    // found by its bytes, and where names look alike none is taken (the
-    // error says so), never another folder.
-    AddFolders({platform::ExactPathOf(ToU16(dialog.selectedFiles().first()))});
+    // The dialog (Qt's own or the desktop's) hands back the path as it
+    // showed it, each byte of a name that is not UTF-8 as U+FFFD: the
+    // folder on the disk it stands for is found by its bytes, and where
+    // names look alike none is taken (the error says so), never another
+    // folder.
+    AddFolders({dialog.ChosenFolder()});
 }
 
 void TFormWatch::AddFolders(const std::vector<std::u16string> &folders)

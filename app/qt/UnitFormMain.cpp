@@ -1,5 +1,6 @@
 #include "UnitFormMain.h"
 #include "ElidedLabel.h"
+#include "ExactFolderDialog.h"
 #include "app/common/ArchiveSession.h"
 #include "app/common/RememberedChoices.h"
 #include "app/common/EncodingChoices.h"
@@ -413,16 +414,14 @@ void TFormMain::ShowDatesWhole(QFileDialog &dialog)
 
 void TFormMain::ActionSelectDirectoryExecute(QObject *)
 {
-    QFileDialog dialog(this, ActionSelectDirectory->text(), FFolderDialog);
+    ExactFolderDialog dialog(this, ActionSelectDirectory->text(), FFolderDialog);
     dialog.setObjectName(QStringLiteral("FolderDialog"));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
     ShowDatesWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString folder = dialog.selectedFiles().first();
     FFolderDialog = folder;
-    AddChosenPaths({platform::ExactPathOf(ToU16(folder))});
+    AddChosenPaths({dialog.ChosenFolder()});
 }
 
 void TFormMain::AddChosenPaths(std::vector<std::u16string> paths)

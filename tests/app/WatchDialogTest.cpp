@@ -5,9 +5,11 @@
 
 #include "app/qt/Autostart.h"
 #include "app/qt/ErrorBox.h"
+#include "app/qt/ExactFolderDialog.h"
 #include "app/qt/FormDriver.h"
 #include "app/qt/TFormWatch.h"
 #include "app/qt/QtSettings.h"
+#include "app/qt/QtText.h"
 #include "app/qt/UnitFormMain.h"
 #include "platform/FileSystemEncoding.h"
 #include "support/FreshSettings.h"
@@ -16,7 +18,10 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -255,6 +260,105 @@ private slots:
         // By their bytes: Qt's removal leaves a name that is not UTF-8.
         for (const QByteArray &folder : {own, base + "/caf"})
             ::rmdir(folder.constData());
+    }
+
+    // Qt's own dialog lists no name that is not UTF-8, and refused such a
+    // folder typed in as not found. Typed as Qt shows it (caf\uFFFD) or as
+    // Velmora's lists and log show it (caf\xE9), and chosen with the
+    // dialog's own button, it is added by its own bytes: never refused,
+    // nor taken for "caf" beside it.
+    void aFolderNotInUtf8IsChosenInQtsOwnDialog()
+    {
+        QTemporaryDir home;
+        const QByteArray base = QFile::encodeName(home.path());
+        const QByteArray own = base + "/caf\xE9";
+        const std::vector<QByteArray> made{own, base + "/caf"};
+        const auto removed = qScopeGuard([&] {
+            for (const QByteArray &folder : made)
+                ::rmdir(folder.constData());
+        });
+        for (const QByteArray &folder : made)
+            QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QStringList errors;
+        const ScopedErrorBoxHandler reporter([&](QWidget *, const QString &message) { errors << message; });
+        const QString asQtShows = QFile::decodeName(own);
+        QVERIFY(asQtShows.endsWith(QStringLiteral("caf\uFFFD")));
+        const QString asVelmoraShows = QFile::decodeName(base) + QStringLiteral("/caf\\xE9");
+        for (const QString &typed : {asQtShows, asVelmoraShows}) {
+            {
+                QtSettingsStore store;
+                WriteWatchSettings(store, WatchSettings{});
+            }
+            TFormWatch dialog({{}, {}, QString()});
+            QString problem = QStringLiteral("no dialog came up");
+            test::AnswerNextModal<QFileDialog>([&](QFileDialog &chooser) {
+                problem.clear();
+                auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                auto *buttons = chooser.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                QPushButton *choose = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                if (!name || !choose) {
+                    problem = QStringLiteral("not Qt's own dialog");
+                    chooser.reject();
+                    return;
+                }
+                name->setText(typed);
+                choose->click();
+                if (chooser.isVisible()) {
+                    problem = QStringLiteral("the dialog kept ") + chooser.selectedFiles().join(u',') + (choose->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
+                    chooser.reject();
+                }
+            });
+            dialog.findChild<QPushButton *>(QStringLiteral("AddFolder"))->click();
+            QVERIFY2(problem.isEmpty(), qPrintable(typed + QStringLiteral(": ") + problem));
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+            const std::vector<std::u16string> folders = ReadWatchSettings(QtSettingsStore()).folders;
+            QCOMPARE(folders.size(), std::size_t{1});
+            QCOMPARE(platform::ToFileSystemPath(folders.front()), own.toStdString());
+        }
+        // A typed folder that is not there is still refused, and none added.
+        {
+            QtSettingsStore store;
+            WriteWatchSettings(store, WatchSettings{});
+        }
+        TFormWatch dialog({{}, {}, QString()});
+        bool off = false;
+        bool told = false;
+        bool kept = false;
+        test::AnswerNextModal<QFileDialog>([&](QFileDialog &chooser) {
+            auto *name = chooser.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->setText(QFile::decodeName(base) + QStringLiteral("/caf\\xE8"));
+            off = !chooser.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                       ->button(QDialogButtonBox::Open)
+                       ->isEnabled();
+            // Qt says the folder is not found in a box of its own.
+            test::AnswerNextModal<QMessageBox>([&](QMessageBox &box) {
+                told = true;
+                box.accept();
+            });
+            QTest::keyClick(name, Qt::Key_Return);
+            kept = chooser.isVisible();
+            chooser.reject();
+        });
+        dialog.findChild<QPushButton *>(QStringLiteral("AddFolder"))->click();
+        QVERIFY(off);
+        QVERIFY(told);
+        QVERIFY(kept);
+        QVERIFY(ReadWatchSettings(QtSettingsStore()).folders.empty());
+    }
+
+    // What Velmora shows of a name reads back as that name, byte for byte;
+    // a text it never writes stands for no name.
+    void aNameShownReadsBackAsItself()
+    {
+        for (const std::u16string &name : {std::u16string(u"/srv/caf\xDCE9"), std::u16string(u"/a\\b/\\xE9"),
+                                           std::u16string(u"/x\ny\t\r\x1B\u0085\u2028"),
+                                           std::u16string(u"/sjis/\xDC83J\xDC83X\u304b\u3099"),
+                                           std::u16string(u"/\xD83D\xDE00/plain")}) {
+            const std::u16string shown = platform::ForDisplay(name);
+            QVERIFY2(PathFromDisplay(shown) == std::optional(name), qPrintable(ToQString(shown) + QStringLiteral(" -> ") + ToQString(PathFromDisplay(shown).value_or(u"none"))));
+        }
+        for (const std::u16string_view broken : {u"/a\\", u"/a\\q", u"/a\\xZ1", u"/a\\u12"})
+            QVERIFY(!PathFromDisplay(broken));
     }
 
     void theWatchsRunsAreListedAndOneIsUndoneFromTheWindow()
