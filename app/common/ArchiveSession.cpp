@@ -422,8 +422,13 @@ void ArchiveSession::Repair()
             stoppable.stopRequested = [&self] { return self.StopRequested(); };
             int done = 0;
             for (archive::ListedArchive *listed : due) {
-                if (self.StopRequested())
-                    break;
+                // After 停止, each archive not reached is named: nothing of it changed.
+                if (self.StopRequested()) {
+                    PostOutcome(platform::Said(MessageId::ZipNotRepaired, {platform::Verbatim(listed->path),
+                                                                           platform::Said(MessageId::ZipStopped)}),
+                                true, ++done, {});
+                    continue;
+                }
                 const RepairCounts counts = CountRepair(*listed, choices);
                 RepairOutcome outcome;
                 if (!Reopen(*listed))
@@ -506,8 +511,12 @@ void ArchiveSession::Extract()
             const std::optional<std::u16string> journals = platform::JournalFolder();
             int done = 0;
             for (archive::ListedArchive *listed : all) {
-                if (self.StopRequested())
-                    break;
+                if (self.StopRequested()) {
+                    PostOutcome(platform::Said(MessageId::ZipNotExtracted, {platform::Verbatim(listed->path),
+                                                                            platform::Said(MessageId::ZipStopped)}),
+                                true, ++done, {});
+                    continue;
+                }
                 ExtractLog log(mainThread_, *listed, [this](const Message &why, const std::u16string &path) {
                     view_.AppendArchiveLog(Rendered(ErrorLine(why, path), texts_));
                 });

@@ -106,13 +106,14 @@ public:
     bool CanRepair() const noexcept;
     // Each listed archive that would change is repaired in place, in order;
     // then every archive is listed again. 停止 ends the repair in hand before
-    // anything of it changes (once its original is being replaced, after it).
+    // anything of it changes (once its original is being replaced, after it),
+    // and each archive not reached is named in the log.
     void Repair();
     // Each listed archive extracted with its entries' right names into a new
     // folder beside it named after it, as velmora-cli --extract does: never
     // over anything, unsafe entries refused and named, each a run of the
     // journals (元に戻す in the main window removes what it made). 停止 ends
-    // it between two objects.
+    // it between two objects, and each archive not reached is named.
     bool CanExtract() const noexcept { return !working_ && !archives_.empty(); }
     void Extract();
     // This session's repairs, newest first, taken back one by one.

@@ -13,12 +13,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -92,6 +97,7 @@ private slots:
     void theArchivesOwnUndoAndTheFinderExtrasLeftOut();
     void theEncodingChosenReadsTheNamesAgain();
     void extractedWithTheRightNamesAndTakenBackByTheWindowsUndo();
+    void aStopNamesEachArchiveNotReachedAndLeavesItUntouched();
 };
 
 void FormArchiveTest::aDroppedZipIsListedRepairedAndTakenBackByTheWindowsUndo()
@@ -239,6 +245,73 @@ void FormArchiveTest::extractedWithTheRightNamesAndTakenBackByTheWindowsUndo()
     QVERIFY(undone.count() == 1 || undone.wait(30000));
     QCOMPARE(Names(dir), QStringList{QStringLiteral("見積.zip")});
     QCOMPARE(Content(dir, QStringLiteral("見積.zip")), original);
+}
+
+// 停止 while three archives are repaired, or extracted: the first is done
+// and told; the second, swapped for a pipe after it was listed, holds the
+// work at its opening until 停止 has been pressed; the third, not reached,
+// is named in the log as stopped and left as it was.
+void FormArchiveTest::aStopNamesEachArchiveNotReachedAndLeavesItUntouched()
+{
+    if (!std::filesystem::exists("/usr/bin/python3"))
+        QSKIP("python3 is not installed: the archive cannot be checked by another program");
+    for (const char *button : {"ButtonRepairArchive", "ButtonExtractArchive"}) {
+        const bool repair = std::string_view(button) == "ButtonRepairArchive";
+        RawTemporaryDir dir;
+        const QByteArray original = FinderZip();
+        QStringList paths;
+        for (const QString &name : {QStringLiteral("a.zip"), QStringLiteral("b.zip"), QStringLiteral("c.zip")})
+            paths.push_back(MakeFile(dir, name, original));
+        TFormMain form;
+        form.show();
+        std::unique_ptr<QMimeData> data(FileUrls(paths));
+        QVERIFY(Drop(form, *data).dropAccepted);
+        TFormArchive *archives = ArchivesListed(form);
+        QVERIFY(archives);
+        QCOMPARE(Child<QTableView>(*archives, "GridArchive")->model()->rowCount(), 12);
+        const QByteArray pipe = paths[1].toUtf8();
+        QVERIFY(::unlink(pipe.constData()) == 0 && ::mkfifo(pipe.constData(), 0600) == 0);
+
+        QSignalSpy done(archives, &TFormArchive::WorkDone);
+        auto *log = Child<QPlainTextEdit>(*archives, "MemoArchiveLog");
+        Child<QPushButton>(*archives, button)->click();
+        const QString firstDone = repair ? QStringLiteral("3 件の名前を直しました") : QStringLiteral("に展開しました");
+        QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains(firstDone), 30000);
+        Child<QPushButton>(*archives, "ButtonStopArchive")->click();
+        // The work waits at the pipe's opening; once it has a writer it goes
+        // on, finds no archive there, and reaches the third after the stop.
+        // The writer stays open so that the listing after it is not held.
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+        const bool ended = done.count() == 1 || done.wait(30000);
+        ::close(writer);
+        QVERIFY(ended);
+
+        const QStringList lines = log->toPlainText().split(u'\n');
+        const auto lineOf = [&lines](const QString &archive) {
+            for (const QString &line : lines) {
+                if (line.contains(archive))
+                    return line;
+            }
+            return QString();
+        };
+        const QString third = lineOf(QStringLiteral("c.zip"));
+        QVERIFY2(third.contains(QStringLiteral("中止したため、何も変えていません")), qPrintable(log->toPlainText()));
+        QVERIFY2(lineOf(QStringLiteral("a.zip")).contains(firstDone), qPrintable(log->toPlainText()));
+        QCOMPARE(Content(dir, QStringLiteral("c.zip")), original);
+        if (repair) {
+            QVERIFY2(FlaggedNames(paths[0]).contains(QStringLiteral("F 資料/が.txt")), qPrintable(FlaggedNames(paths[0]).join(u'|')));
+            // Every name, hidden ones too: the first one's kept original, nothing else of ours.
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name),
+                     (QStringList{QStringLiteral(".a.zip.velmora-original-1"), QStringLiteral("a.zip"),
+                                  QStringLiteral("b.zip"), QStringLiteral("c.zip")}));
+        } else {
+            QCOMPARE(Content(dir, QStringLiteral("a/資料/が.txt")), QByteArray("contents"));
+            QCOMPARE(Content(dir, QStringLiteral("a.zip")), original);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name),
+                     (QStringList{QStringLiteral("a"), QStringLiteral("a.zip"), QStringLiteral("b.zip"), QStringLiteral("c.zip")}));
+        }
+    }
 }
 
 QTEST_MAIN(FormArchiveTest)
