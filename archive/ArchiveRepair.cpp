@@ -91,6 +91,7 @@ ListedArchive ListArchive(std::u16string_view path, const NameDecoding &decoding
         return archive;
     }
     archive.identity = archive.source->Identity();
+    archive.fingerprint = platform::FingerprintOf(path);
     if (!listed || listed->object != archive.identity) {
         archive.failure = platform::Said(MessageId::ReplacedSinceListed);
         return archive;
@@ -170,6 +171,13 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
             dropKept();
             return failure;
         }
+    }
+    // A program that wrote into the archive meanwhile (a new version saved
+    // over it in place) would see its bytes replaced by the repair of the old
+    // ones, kept only under our name until that goes with its journal.
+    if (platform::FingerprintOf(archive.path) != archive.fingerprint) {
+        dropKept();
+        return platform::Said(MessageId::ZipWrittenMeanwhile);
     }
     // Windows replaces no file that is open, whatever it shares.
     archive.source.reset();

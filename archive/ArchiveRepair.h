@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velmora::archive {
@@ -29,6 +30,9 @@ private:
 struct ListedArchive {
     std::u16string path;
     platform::ObjectIdentity identity;
+    // Its size and last write when it was read: what another program's
+    // writing into it meanwhile changes.
+    std::optional<platform::ObjectFingerprint> fingerprint;
     std::unique_ptr<FileSource> source;
     ZipDirectory directory;
     ArchiveNames names;

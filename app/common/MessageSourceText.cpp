@@ -402,6 +402,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "%1 を展開できませんでした: %2");
     case MessageId::ZipSomeNotExtracted:
         return QT_TRANSLATE_NOOP("Message", "%1 件は展開しませんでした");
+    case MessageId::ZipWrittenMeanwhile:
+        return QT_TRANSLATE_NOOP("Message", "修復しているあいだに別のプログラムが書き換えたため、置き換えません");
     case MessageId::ExtractedChanged:
         return QT_TRANSLATE_NOOP("Message", "展開した後に変わったため、そのままにします");
     case MessageId::ExtractedFolderKept:

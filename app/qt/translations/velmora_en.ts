@@ -904,6 +904,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>%1 entries not extracted</translation>
     </message>
     <message>
+        <source>修復しているあいだに別のプログラムが書き換えたため、置き換えません</source>
+        <translation>not replaced: another program wrote to it while it was being repaired</translation>
+    </message>
+    <message>
         <source>展開した後に変わったため、そのままにします</source>
         <translation>changed since it was extracted: left as it is</translation>
     </message>

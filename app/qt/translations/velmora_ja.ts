@@ -904,6 +904,10 @@
         <translation>%1 件は展開しませんでした</translation>
     </message>
     <message>
+        <source>修復しているあいだに別のプログラムが書き換えたため、置き換えません</source>
+        <translation>修復しているあいだに別のプログラムが書き換えたため、置き換えません</translation>
+    </message>
+    <message>
         <source>展開した後に変わったため、そのままにします</source>
         <translation>展開した後に変わったため、そのままにします</translation>
     </message>

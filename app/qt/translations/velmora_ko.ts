@@ -904,6 +904,10 @@
         <translation>%1개는 풀지 않았습니다</translation>
     </message>
     <message>
+        <source>修復しているあいだに別のプログラムが書き換えたため、置き換えません</source>
+        <translation>복구하는 동안 다른 프로그램이 내용을 바꾸었으므로 바꾸어 놓지 않습니다</translation>
+    </message>
+    <message>
         <source>展開した後に変わったため、そのままにします</source>
         <translation>푼 뒤에 바뀌어 그대로 둡니다</translation>
     </message>
