@@ -15,7 +15,9 @@ FORMATETC FileListFormat() noexcept
     return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
 
-std::vector<std::u16string> PathsOf(HDROP drop)
+} // namespace
+
+std::vector<std::u16string> DroppedPaths(HDROP drop)
 {
     std::vector<std::u16string> paths;
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
@@ -28,8 +30,6 @@ std::vector<std::u16string> PathsOf(HDROP drop)
     }
     return paths;
 }
-
-} // namespace
 
 HRESULT DropTarget::QueryInterface(REFIID id, void **object) noexcept
 {
@@ -100,7 +100,7 @@ HRESULT DropTarget::Drop(IDataObject *data, DWORD, POINTL, DWORD *effect) noexce
         return S_OK;
     }
     try {
-        auto paths = std::make_unique<std::vector<std::u16string>>(PathsOf(static_cast<HDROP>(medium.hGlobal)));
+        auto paths = std::make_unique<std::vector<std::u16string>>(DroppedPaths(static_cast<HDROP>(medium.hGlobal)));
         if (::PostMessageW(form_.Handle(), kDroppedMessage, 0, reinterpret_cast<LPARAM>(paths.get())))
             paths.release();
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ole2.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <string>
@@ -9,6 +10,9 @@
 namespace velmora {
 
 class TFormMain;
+
+// The paths a drop of files and folders (CF_HDROP) carries, in its order.
+std::vector<std::u16string> DroppedPaths(HDROP drop);
 
 // The window as a target of the system's drag-and-drop. A drag that carries
 // files and folders (CF_HDROP) is taken anywhere on the window, as a copy:

@@ -1,5 +1,6 @@
 #include "TFormArchive.h"
 
+#include "DropTarget.h"
 #include "ErrorBox.h"
 #include "FileDialogs.h"
 #include "WideText.h"
@@ -184,16 +185,8 @@ void TFormArchive::ActionOpenExecute()
 
 void TFormArchive::Dropped(HDROP drop)
 {
-    std::vector<std::u16string> paths;
-    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT at = 0; at < count; ++at) {
-        const UINT length = ::DragQueryFileW(drop, at, nullptr, 0);
-        std::wstring path(length + 1, L'\0');
-        ::DragQueryFileW(drop, at, path.data(), length + 1);
-        path.resize(length);
-        if (LooksLikeZip(std::u16string(path.begin(), path.end())))
-            paths.emplace_back(path.begin(), path.end());
-    }
+    std::vector<std::u16string> paths = DroppedPaths(drop);
+    std::erase_if(paths, [](const std::u16string &path) { return !LooksLikeZip(path); });
     ::DragFinish(drop);
     FSession->Open(std::move(paths));
 }
