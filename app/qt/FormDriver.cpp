@@ -1,4 +1,4 @@
-#include "app/qt/FormDriver.h"
+#include "FormDriver.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

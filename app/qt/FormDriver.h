@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/qt/UnitFormMain.h"
+#include "UnitFormMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,10 @@ of the core, of app/common or of a window brought in, through any chain of
 includes (the dependencies ninja kept of the last build), not only the ones
 it names itself. The core (normalize/, model/, platform/, archive/) reads
 neither Qt nor app/; app/common/ reads no toolkit and no window; a window
-(app/qt/, app/windows/) reads of the model only the entry, its list, the
-ways names are read and the hand-over to its thread, nothing of archive/,
-and of app/common nothing the session keeps behind it.
+(app/qt/, app/windows/) reads of app/common and the floors below it only
+what app/common offers it (the build's floors/velmora_app_common): of the
+model the entry, its list, the ways names are read and the hand-over to its
+thread, nothing of archive/, and nothing the session keeps behind it.
 
   check-built-layers.py BUILD_FOLDER SOURCE_ROOT
 """
@@ -18,12 +19,17 @@ import sys
 CORE = ("normalize/", "model/", "platform/", "archive/")
 QT = ("/qt6/", "/qt5/")
 WINDOWS = ("app/qt/", "app/windows/")
-# What a window may read of the floors below app/common: the rest it reaches
-# through the session alone.
-WINDOW_READS_OF_MODEL = {"model/Model.h", "model/NameReading.h", "model/NameTaken.h", "model/RenameFileList.h",
-                         "model/MainThreadCaller.h"}
-# app/common's own, behind its public headers.
-COMMON_INSIDE = {"app/common/RenameSessionImpl.h", "app/common/ArchiveRun.h"}
+BELOW_COMMON = ("model/", "normalize/", "archive/", "app/common/")
+
+
+def offered_to_windows(build):
+    """What app/common offers a window of itself and the floors below it, as
+    the build laid it out (cmake/VelmoraFloors.cmake); None without a window."""
+    offer = os.path.join(build, "floors", "velmora_app_common")
+    if not os.path.isdir(offer):
+        return None
+    return {os.path.relpath(os.path.join(folder, name), offer)
+            for folder, _, names in os.walk(offer) for name in names}
 
 
 def objects(build):
@@ -45,6 +51,7 @@ def main():
     build, root = sys.argv[1], os.path.realpath(sys.argv[2]) + "/"
     faults = []
     looked = 0
+    offer = offered_to_windows(build)
     for files in objects(build):
         if not files or not files[0].startswith(root):
             continue
@@ -62,11 +69,13 @@ def main():
             faults += [f"shared window code reads a window: {source} reads {f}" for f in ours
                        if f.startswith(("app/qt/", "app/windows/", "app/cli/"))]
         elif source.startswith(WINDOWS):
+            # Also what the include folders cannot stop: a path of its own
+            # ("../model/..."), or a header reached through another's.
+            if offer is None:
+                sys.exit(f"{build} holds a window's files but not app/common's offer (floors/velmora_app_common)")
             looked += 1
-            faults += [f"a window reads the model past the session: {source} reads {f}" for f in ours
-                       if f.startswith(("model/", "normalize/", "archive/")) and f not in WINDOW_READS_OF_MODEL]
-            faults += [f"a window reads what the session keeps behind it: {source} reads {f}" for f in ours
-                       if f in COMMON_INSIDE or f.startswith("app/cli/")]
+            faults += [f"a window reads past what app/common offers it: {source} reads {f}" for f in ours
+                       if (f.startswith(BELOW_COMMON) and f not in offer) or f.startswith("app/cli/")]
     for fault in sorted(set(faults)):
         print(fault, file=sys.stderr)
     if looked == 0:
