@@ -730,7 +730,8 @@ void RunJournal::Failed(int sequence)
     Record(line);
 }
 
-bool RunJournal::Claimed(int sequence, std::u16string_view givenPath, const platform::ObjectIdentity &made)
+bool RunJournal::Claimed(int sequence, std::u16string_view givenPath, const platform::ObjectIdentity &made,
+                         std::optional<std::int64_t> mark)
 {
     std::u16string buffer;
     const std::u16string_view path = Absolute(givenPath, buffer);
@@ -741,6 +742,10 @@ bool RunJournal::Claimed(int sequence, std::u16string_view givenPath, const plat
     AppendNumber(line_, made.volume);
     line_ += ':';
     AppendNumber(line_, made.object);
+    if (mark) {
+        line_ += '~';
+        line_ += std::to_string(*mark);
+    }
     line_ += ' ';
     AppendEscaped(line_, path);
     Write(line_, false);
@@ -911,11 +916,22 @@ JournalRecord ReadJournal(std::u16string_view path)
                 understood = true;
             }
         } else if (fields[0] == "C" && fields.size() == 4) {
+            // "volume:object", then "~" and the mark where the claim carries one.
             JournalRecord::Entry *entry = entryOf(fields[1]);
-            const auto made = IdentityPair(fields[2]);
+            const std::size_t tilde = fields[2].find('~');
+            const auto made = IdentityPair(fields[2].substr(0, tilde));
+            std::optional<std::int64_t> mark;
+            bool understoodMark = true;
+            if (tilde != std::string_view::npos) {
+                const std::string_view digits = fields[2].substr(tilde + 1);
+                std::int64_t value = 0;
+                const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+                understoodMark = error == std::errc() && stop == digits.data() + digits.size() && !digits.empty();
+                mark = value;
+            }
             const auto claimed = Unescaped(fields[3]);
-            if (entry && made && claimed && !claimed->empty()) {
-                entry->claims.push_back({*claimed, *made});
+            if (entry && made && understoodMark && claimed && !claimed->empty()) {
+                entry->claims.push_back({*claimed, *made, mark});
                 understood = true;
             }
         } else if (fields[0] == "T" && fields.size() == 3) {

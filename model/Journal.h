@@ -127,9 +127,12 @@ public:
     // False once the journal cannot be written: the run stops.
     bool Record(std::string_view lines);
     // A move of the entry has claimed `path` with an empty file or folder
-    // of its own, `made`: written at once (a program killed next leaves the
-    // record with the claim), for an undo or a finish to remove that object.
-    bool Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made);
+    // of its own, `made`, or is about to (`made` all zeros): written at once
+    // (a program killed next leaves the record with the claim), for an
+    // undo or a finish to remove that object, or the empty one that
+    // carries `mark` as its time of last change (platform::ClaimListener).
+    bool Claimed(int sequence, std::u16string_view path, const platform::ObjectIdentity &made,
+                 std::optional<std::int64_t> mark = std::nullopt);
     // The paths the run was given as the user gave them (a command line's
     // folders), for the list of runs to show; written with the run's end,
     // at most kGivenKept of them, and how many there were.
@@ -206,6 +209,7 @@ struct JournalRecord {
         struct Claim {
             std::u16string path;
             platform::ObjectIdentity made;
+            std::optional<std::int64_t> mark;  // its time of last change, as the move gave it
         };
         std::vector<Claim> claims;  // names a move claimed for it
         // An entry moved to the system's trash, not renamed in its folder:

@@ -92,6 +92,13 @@ public:
                    || (entry.fingerprint && platform::FingerprintOf(path) == entry.fingerprint));
     }
 
+    // Whether an object number the run read beside the entry still names
+    // the object it named then.
+    static bool NumbersHold(std::u16string_view path, const JournalRecord::Entry &entry)
+    {
+        return entry.numbersKept || SameMount(path, entry);
+    }
+
 private:
     static bool SameMount(std::u16string_view path, const JournalRecord::Entry &entry)
     {
@@ -589,46 +596,86 @@ void NotFound(const JournalRecord::Entry &entry, const std::u16string &at, Outco
     outcomes.push_back(Failure(at, entry.oldPath, platform::Said(platform::MessageId::FileNotFound)));
 }
 
+// Whether `path` holds an empty claim that carries `mark` as its time of
+// last change: an empty file, or a folder (it goes only while empty).
+bool CarriesMark(std::u16string_view path, const platform::EntryFacts &facts, std::int64_t mark)
+{
+    constexpr std::int64_t kSecond = 1000000000;
+    if (facts.folder)
+        return mark % kSecond == 0 && facts.modified == mark / kSecond;
+    return platform::FingerprintOf(path) == platform::ObjectFingerprint{0, mark};
+}
+
 // Claims a move made for an entry and could not take back, the program
-// killed between the claim and the move: each is removed only while the
-// object we made is still there (a move onto it puts the entry in its
-// place) and still empty, and only in the entry's folder. A claim recorded
-// before it was made names no object: an empty file there goes, unless it
-// is one of the run's entries (a user's empty file set aside onto it).
-void RemoveClaims(const JournalRecord &record)
+// killed between the claim and the move: each is removed only while it is
+// still the empty claim of ours (a move onto it puts the entry, with its
+// own times, in its place), and only in the entry's folder. It is ours
+// when it is the object made, where the object numbers read then still
+// hold, or when it carries the claim's mark. A claim recorded before it was
+// made, without a mark, names no object: an empty file at that fresh name
+// of ours goes, unless it is one of the run's entries.
+// What stands empty where an entry cut off claimed its new name, and cannot
+// be told for ours or for another's (the program killed as it made the
+// claim, before the claim had its mark or was recorded, or the object
+// numbers no longer hold), is named and left, so that the run stays open.
+// The entries so named, by sequence.
+std::set<int> RemoveClaims(const JournalRecord &record, const Confirmation &confirm, Outcomes &outcomes)
 {
     const auto isEntry = [&record](const platform::ListedIdentity &standing) {
         return std::any_of(record.entries.begin(), record.entries.end(), [&](const auto &entry) {
             return entry.listed && entry.listed->object == standing.object;
         });
     };
+    std::set<int> named;
     for (const JournalRecord::Entry &entry : record.entries) {
+        std::set<std::u16string> doubtful;
+        std::set<std::u16string> certain;
         for (const JournalRecord::Entry::Claim &claim : entry.claims) {
             if (FolderOf(claim.path) != FolderOf(entry.newPath))
                 continue;
             const std::optional<platform::ListedIdentity> standing = At(claim.path);
-            const bool madeBeforeKnown = claim.made == platform::ObjectIdentity{};
-            if (!standing || (madeBeforeKnown ? isEntry(*standing) : standing->object != claim.made))
-                continue;
-            if (madeBeforeKnown && !platform::HostPathRules().NamePart(claim.path).starts_with(u".velmora-"))
-                continue;
-            const std::optional<platform::EntryFacts> facts = platform::FactsOf(claim.path);
+            const std::optional<platform::EntryFacts> facts = standing ? platform::FactsOf(claim.path) : std::nullopt;
             if (!facts)
                 continue;
-            if (facts->folder && !madeBeforeKnown)
+            const bool madeBeforeKnown = claim.made == platform::ObjectIdentity{};
+            const bool ownName = platform::HostPathRules().NamePart(claim.path).starts_with(u".velmora-");
+            bool ours = false;
+            if (claim.mark && CarriesMark(claim.path, *facts, *claim.mark))
+                ours = true;
+            else if (!madeBeforeKnown)
+                ours = standing->object == claim.made && Confirmation::NumbersHold(claim.path, entry);
+            else if (!claim.mark)
+                ours = ownName && !facts->folder && !isEntry(*standing);
+            if (ours && facts->folder) {
                 platform::RemoveEmptyFolder(claim.path);
-            else if (!facts->folder && facts->size == 0)
+                continue;
+            }
+            if (ours && facts->size == 0) {
                 platform::RemoveFile(claim.path);
+                continue;
+            }
+            if (!madeBeforeKnown && Confirmation::NumbersHold(claim.path, entry))
+                certain.insert(claim.path);  // the object made is known, and this is not it
+            else if (entry.state == JournalRecord::Entry::State::Intended && !ownName
+                     && (facts->folder || facts->size == 0))
+                doubtful.insert(claim.path);
+        }
+        for (const std::u16string &path : doubtful) {
+            if (certain.contains(path) || !At(path) || confirm.Names(path, entry))
+                continue;
+            outcomes.push_back(Failure(path, entry.oldPath, platform::Said(platform::MessageId::ClaimNotConfirmed)));
+            named.insert(entry.sequence);
         }
     }
+    return named;
 }
 
 // The names an undo or a finish claims are recorded under the entry in hand.
 platform::ClaimListener RecordClaims(RunJournal *journal, const JournalRecord::Entry *const &current)
 {
-    return platform::ClaimListener([journal, &current](std::u16string_view path, const platform::ObjectIdentity &made) {
-        if (journal && current)
-            journal->Claimed(current->sequence, path, made);
+    return platform::ClaimListener([journal, &current](std::u16string_view path, const platform::ObjectIdentity &made,
+                                                       std::optional<std::int64_t> mark) {
+        return !journal || !current || journal->Claimed(current->sequence, path, made, mark);
     });
 }
 
@@ -718,6 +765,9 @@ struct Recovery {
     const platform::ClaimListener claims;
     FolderMoves moves;
     JournalRecord::Entry elsewhere;  // an entry with its names where its folder is now
+    // The entries whose new name holds an empty object that may be a claim
+    // of ours, named already (RemoveClaims).
+    std::set<int> claimNamed;
 };
 
 // An undo or a finish: the journal taken over (or the reason it cannot
@@ -736,8 +786,9 @@ void Recover(const JournalRecord &given, const std::atomic<bool> &stop, const Ou
     const Confirmation confirm(record);
     const Reach reach(record);
     ClearLeftovers(record, reach, confirm);
-    RemoveClaims(record);
+    std::set<int> claimNamed = RemoveClaims(record, confirm, outcomes);
     Recovery recovery(*taken, confirm, reach, stop);
+    recovery.claimNamed = std::move(claimNamed);
     walk(recovery, outcomes);
     if (!stop.load())
         NameLeftovers(record, reach, recovery.moves, outcomes);
@@ -831,7 +882,9 @@ void FinishEntries(Recovery &recovery, Outcomes &outcomes)
             outcomes.push_back(std::move(outcome));
             continue;
         }
-        if (entry.state != State::Intended || !recovery.reach.MayHaveMoved(entry))
+        // An entry whose new name holds what may be a claim of ours is not moved onto it.
+        if (entry.state != State::Intended || !recovery.reach.MayHaveMoved(entry)
+            || recovery.claimNamed.contains(entry.sequence))
             continue;
         const std::optional<Recovery::Located> located = recovery.Locate(entry, entry.oldPath, outcomes);
         if (!located)

@@ -271,9 +271,13 @@ void RenameRun::MoveAll(Pass &pass, SideThread *side)
     // for them all (the other thread keeps its own).
     const platform::FolderReuse folders;
     // A claim of a new name is in the journal as soon as it is made.
-    const platform::ClaimListener claims([this, &pass](std::u16string_view path, const platform::ObjectIdentity &made) {
-        if (journal_ && !journal_->Claimed(static_cast<int>(pass.own.at), path, made))
+    const platform::ClaimListener claims([this, &pass](std::u16string_view path, const platform::ObjectIdentity &made,
+                                                       std::optional<std::int64_t> mark) {
+        if (journal_ && !journal_->Claimed(static_cast<int>(pass.own.at), path, made, mark)) {
             pass.unjournaled = true;
+            return false;
+        }
+        return true;
     });
     if (!side) {
         TakeStretch(pass, pass.own, 0, order.size(), kAnyLane);
@@ -305,9 +309,13 @@ void RenameRun::TakeStretch(Pass &pass, Lane &lane, std::size_t from, std::size_
         std::optional<platform::ClaimListener> claims;
         if (which == 1) {
             folders.emplace();
-            claims.emplace([this, &pass, &lane](std::u16string_view path, const platform::ObjectIdentity &made) {
-                if (journal_ && !journal_->Claimed(static_cast<int>(lane.at), path, made))
+            claims.emplace([this, &pass, &lane](std::u16string_view path, const platform::ObjectIdentity &made,
+                                                std::optional<std::int64_t> mark) {
+                if (journal_ && !journal_->Claimed(static_cast<int>(lane.at), path, made, mark)) {
                     pass.unjournaled = true;
+                    return false;
+                }
+                return true;
             });
         }
         lane.handOverEvery = which == kAnyLane ? 1 : kSharedHandOver;

@@ -10,7 +10,7 @@ thread_local ClaimListener *tListener = nullptr;
 
 } // namespace
 
-ClaimListener::ClaimListener(std::function<void(std::u16string_view path, const ObjectIdentity &made)> told)
+ClaimListener::ClaimListener(Told told)
     : told_(std::move(told)), outer_(tListener)
 {
     tListener = this;
@@ -21,10 +21,11 @@ ClaimListener::~ClaimListener()
     tListener = outer_;
 }
 
-void ClaimListener::Claimed(std::u16string_view path, const ObjectIdentity &made)
+bool ClaimListener::Claimed(std::u16string_view path, const ObjectIdentity &made, std::optional<std::int64_t> mark)
 {
     if (tListener && tListener->told_)
-        tListener->told_(path, made);
+        return tListener->told_(path, made, mark);
+    return true;
 }
 
 } // namespace velmora::platform

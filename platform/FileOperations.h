@@ -52,22 +52,32 @@ private:
 // first claims the new name with an empty file or folder of its own, then
 // moves onto it; should the program die between the two, that empty claim
 // stays. While a listener lives on a thread, it is told each claim that
-// thread's moves have just made: its path and the object made, so that
-// only that object is ever taken for ours. A claim told before it is made
-// has no object yet (an ObjectIdentity of zeros): then only an empty file
-// at that fresh name of ours is.
+// thread's moves are about to make and have just made: its path, the
+// object made, and the time of last change the claim is given (`mark`,
+// nanoseconds since 1970), so that only that object is ever taken for
+// ours. A claim told before it is made has no object yet (an
+// ObjectIdentity of zeros): then only an empty file at that fresh name of
+// ours is, or an empty one carrying its mark. The mark is what tells the
+// claim where object numbers are not kept (FUSE hands them out anew once
+// the kernel has forgotten a file). A listener that answers false could
+// not record the claim: a claim not yet made is then not made, and the
+// move fails.
 class ClaimListener {
 public:
-    explicit ClaimListener(std::function<void(std::u16string_view path, const ObjectIdentity &made)> told);
+    using Told = std::function<bool(std::u16string_view path, const ObjectIdentity &made,
+                                    std::optional<std::int64_t> mark)>;
+    explicit ClaimListener(Told told);
     ~ClaimListener();
     ClaimListener(const ClaimListener &) = delete;
     ClaimListener &operator=(const ClaimListener &) = delete;
 
-    // Tells the listener of this thread, when there is one.
-    static void Claimed(std::u16string_view path, const ObjectIdentity &made);
+    // Tells the listener of this thread, when there is one; false when it
+    // could not record the claim.
+    static bool Claimed(std::u16string_view path, const ObjectIdentity &made,
+                        std::optional<std::int64_t> mark = std::nullopt);
 
 private:
-    std::function<void(std::u16string_view, const ObjectIdentity &)> told_;
+    Told told_;
     ClaimListener *outer_;
 };
 

@@ -314,6 +314,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "この実行の記録は、まだ続いている実行が使っています");
     case MessageId::NotConfirmed:
         return QT_TRANSLATE_NOOP("Message", "実行がリネームしたものと同じか確かめられないため、そのままにします");
+    case MessageId::ClaimNotConfirmed:
+        return QT_TRANSLATE_NOOP("Message", "実行が新しい名前を確保するために作った空のファイルかフォルダーかもしれませんが、確かめられないため、そのままにします");
     case MessageId::CliRecoverNoPath:
         return QT_TRANSLATE_NOOP("Message", "--undo、--finish、--list-runs には、パスも -n も指定できません");
     case MessageId::CliStopped:

@@ -206,32 +206,81 @@ bool NoLinksHere(int error) noexcept
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// The time of last change a claim of ours is given, so that it can be told
+// for ours by it where its object numbers are not kept: whole even seconds
+// (FAT keeps no finer), drawn from a year long past, and never the time of
+// the entry being moved, which may be an empty file too.
+std::int64_t ClaimMark(const struct stat &moved)
+{
+    constexpr std::int64_t kYear2001 = 978307200;
+    constexpr std::int64_t kPairsOfSecondsInAYear = 365 * 24 * 60 * 30;
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::int64_t seconds = 0;
+    do {
+        seconds = kYear2001
+                  + 2 * std::uniform_int_distribution<std::int64_t>(0, kPairsOfSecondsInAYear - 1)(generator);
+    } while (seconds == static_cast<std::int64_t>(moved.st_mtim.tv_sec));
+    return seconds * 1000000000;
+}
+
+// Gives the claim open at `fd` its mark; false where the file system refuses.
+bool GiveMark(int fd, std::int64_t mark)
+{
+    const struct timespec when {static_cast<time_t>(mark / 1000000000), 0};
+    const struct timespec times[2] = {when, when};
+    return CurrentSystemCalls()->futimens(fd, times) == 0;
+}
+
+// True when what `info` tells is an empty claim of ours: the object made,
+// or one that carries the claim's mark.
+bool IsOwnClaim(const struct stat &info, bool folder, const ObjectIdentity &made, std::optional<std::int64_t> mark)
+{
+    if (folder ? !S_ISDIR(info.st_mode) : (!S_ISREG(info.st_mode) || info.st_size != 0))
+        return false;
+    return IdentityOfStat(info) == made
+           || (mark && static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec == *mark);
+}
+
 // Where the file system makes no links either (exFAT and FAT through FUSE),
 // an empty file of ours claims the new name; just before the move it must
-// still be that empty file, and the move may then replace only it.
-Message MoveFileOntoClaim(const Place &source, const Place &target)
+// still be that empty file, and the move may then replace only it. The
+// claim is told before it is made, with its mark, and given that mark at
+// once: a program killed from then on leaves a claim known for ours.
+Message MoveFileOntoClaim(const Place &source, const Place &target, const struct stat &moved)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
+    const std::int64_t mark = ClaimMark(moved);
+    if (!ClaimListener::Claimed(target.path, ObjectIdentity{}, mark))
+        Throw<EInOutError>(MessageId::JournalUnwritable);
     const int fd = CurrentSystemCalls()->openat(into, target.name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST)
             Throw<EInOutError>(MessageId::FileAlreadyExists);
         throw EInOutError(StepText(errno, Said(MessageId::StepClaimNewName, {Verbatim(shown)})));
     }
+    const bool marked = GiveMark(fd, mark);
     struct stat claim {};
     const bool known = CurrentSystemCalls()->fstatat(fd, "", &claim, AT_EMPTY_PATH) == 0;
     const int statError = errno;
     CurrentSystemCalls()->close(fd);
+    const ObjectIdentity made = IdentityOfStat(claim);
+    const std::optional<std::int64_t> carried = marked ? std::optional(mark) : std::nullopt;
     const auto stillOurs = [&] {
         struct stat now {};
         return CurrentSystemCalls()->fstatat(into, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0
-               && S_ISREG(now.st_mode) && now.st_size == 0 && IdentityOfStat(now) == IdentityOfStat(claim);
+               && IsOwnClaim(now, false, made, carried);
     };
     if (!known)
         throw EInOutError(FollowedBy(StepText(statError, Said(MessageId::StepClaimNewName, {Verbatim(shown)})),
                                      RemoveOwn(into, target.name, shown)));
-    ClaimListener::Claimed(target.path, IdentityOfStat(claim));
+    if (!ClaimListener::Claimed(target.path, made, carried)) {
+        // Known for ours by its mark alone: it goes again, and nothing moves.
+        Message left;
+        if (stillOurs())
+            left = RemoveOwn(into, target.name, shown);
+        throw EInOutError(FollowedBy(Said(MessageId::JournalUnwritable), std::move(left)));
+    }
     // Something else stands at the new name now: it is not ours to replace or remove.
     if (!stillOurs())
         Throw<EInOutError>(MessageId::FileAlreadyExists);
@@ -251,7 +300,7 @@ Message MoveFileOntoClaim(const Place &source, const Place &target)
 // the end: another program that saves under the old name meanwhile keeps
 // its new file. Each step that fails is named, and so is every name of
 // ours that could not be removed; what is on disk decides the outcome.
-Message MoveFileByLink(const Place &source, const Place &target)
+Message MoveFileByLink(const Place &source, const Place &target, const struct stat &moved)
 {
     const int folder = source.folder->get();
     // First a link of the file under a fresh name of ours. It proves that this
@@ -265,7 +314,7 @@ Message MoveFileByLink(const Place &source, const Place &target)
         error = CurrentSystemCalls()->linkat(folder, source.name.c_str(), folder, own.c_str()) == 0 ? 0 : errno;
     }
     if (NoLinksHere(error))
-        return MoveFileOntoClaim(source, target);
+        return MoveFileOntoClaim(source, target, moved);
     const std::u16string shown = OwnPath(source, own);
     if (error != 0)
         throw EInOutError(StepText(error, Said(MessageId::StepLinkAside, {Verbatim(shown)})));
@@ -279,7 +328,8 @@ Message MoveFileByLink(const Place &source, const Place &target)
     // The placeholder is a claim of ours, told before it is made (the object
     // is not known yet) and once made: should the program die before the
     // file is set aside onto it, only an empty file there is taken for ours.
-    ClaimListener::Claimed(SiblingPath(source, own), ObjectIdentity{});
+    if (!ClaimListener::Claimed(SiblingPath(source, own), ObjectIdentity{}))
+        Throw<EInOutError>(MessageId::JournalUnwritable);
     const int fd = CurrentSystemCalls()->openat(folder, own.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         throw EInOutError(StepText(errno, Said(MessageId::StepPlaceholder, {Verbatim(shown)})));
@@ -317,19 +367,32 @@ Message MoveFileByLink(const Place &source, const Place &target)
 // The same for a folder: an empty folder of ours claims the target, and the
 // rename may then replace only that empty folder. Anything put into it
 // meanwhile makes the rename fail, and our folder goes again only if empty.
-Message MoveFolderOntoClaim(const Place &source, const Place &target)
+// Told before it is made, with its mark, as a file's claim is.
+Message MoveFolderOntoClaim(const Place &source, const Place &target, const struct stat &moved)
 {
     const int into = target.folder->get();
     const std::u16string shown = ForDisplay(target.path);
+    const std::int64_t mark = ClaimMark(moved);
+    if (!ClaimListener::Claimed(target.path, ObjectIdentity{}, mark))
+        Throw<EInOutError>(MessageId::JournalUnwritable);
     if (CurrentSystemCalls()->mkdirat(into, target.name.c_str(), 0700) != 0) {
         if (errno == EEXIST)
             Throw<EInOutError>(MessageId::DirectoryAlreadyExists);
         throw EInOutError(StepText(errno, Said(MessageId::StepClaimFolder, {Verbatim(shown)})));
     }
+    const int fd = CurrentSystemCalls()->openat(into, target.name.c_str(),
+                                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     struct stat claim {};
-    if (CurrentSystemCalls()->fstatat(into, target.name.c_str(), &claim, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISDIR(claim.st_mode))
-        ClaimListener::Claimed(target.path, IdentityOfStat(claim));
+    bool marked = false;
+    bool known = false;
+    if (fd >= 0) {
+        marked = GiveMark(fd, mark);
+        known = CurrentSystemCalls()->fstatat(fd, "", &claim, AT_EMPTY_PATH) == 0;
+        CurrentSystemCalls()->close(fd);
+    }
+    if (known && !ClaimListener::Claimed(target.path, IdentityOfStat(claim), marked ? std::optional(mark) : std::nullopt))
+        throw EInOutError(FollowedBy(Said(MessageId::JournalUnwritable),
+                                     RemoveOwn(into, target.name, shown, AT_REMOVEDIR)));
     if (CurrentSystemCalls()->renameat2(source.folder->get(), source.name.c_str(), into, target.name.c_str(), 0) != 0) {
         const int error = errno;
         Message left = RemoveOwn(into, target.name, shown, AT_REMOVEDIR);
@@ -433,8 +496,8 @@ Message MoveEntry(std::u16string_view sourcePath, std::u16string_view targetPath
         Throw<EInOutError>(MessageId::SameDirectory);
 
     if (isFolder)
-        return MoveFolderOntoClaim(source, target);
-    return MoveFileByLink(source, target);
+        return MoveFolderOntoClaim(source, target, what);
+    return MoveFileByLink(source, target, what);
 }
 
 bool IsTakenNameRefusal(const Message &failure)

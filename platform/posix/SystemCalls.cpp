@@ -1,6 +1,7 @@
 #include "SystemCalls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ SystemCalls RealSystemCalls()
     calls.openat = [](int folder, const char *name, int flags, mode_t mode) {
         return ::openat(folder, name, flags, mode);
     };
+    calls.futimens = [](int fd, const struct timespec times[2]) { return ::futimens(fd, times); };
     return calls;
 }
 

@@ -22,6 +22,7 @@ struct SystemCalls {
     std::function<int(int folder, const char *name, int flags)> unlinkat;
     std::function<int(int folder, const char *name, mode_t mode)> mkdirat;
     std::function<int(int folder, const char *name, int flags, mode_t mode)> openat;
+    std::function<int(int fd, const struct timespec times[2])> futimens;
 };
 
 // The calls as the C library makes them.

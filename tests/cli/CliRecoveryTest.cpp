@@ -12,6 +12,7 @@
 #include "platform/posix/SystemCalls.h"
 #include "support/CliFixture.h"
 #include "support/Entries.h"
+#include "support/ExFatMount.h"
 #include "support/FuseMount.h"
 #include "support/JournalLines.h"
 #include "support/Messages.h"
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -293,35 +295,31 @@ public:
     void EndProgress() override {}
 };
 
-// `velmora-cli -r tree` run in a process of its own that is killed
-// (SIGKILL) once `renames` entries have taken their new names: each rename
-// after that waits, and the process says so on a pipe before it is killed.
-// The run's journal then holds its plan and not all that came of it.
-void KillAfterRenames(const std::u16string &tree, int renames)
+// `velmora-cli -r tree` run in a process of its own, with the system calls
+// `seam` makes of the real ones, and killed (SIGKILL) once one of them has
+// called the `hold` it is given: that call says so on a pipe and never
+// returns, nor does any other that calls it. The run's journal then holds
+// what was recorded up to there. False when the run ended first.
+using Hold = std::function<void()>;
+testing::AssertionResult KillWhereHeld(const std::u16string &tree,
+                                       const std::function<platform::SystemCalls(Hold)> &seam)
 {
     int told[2];
-    ASSERT_EQ(::pipe(told), 0);
+    if (::pipe(told) != 0)
+        return testing::AssertionFailure() << "no pipe";
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0)
+        return testing::AssertionFailure() << "no fork";
     if (child == 0) {
         ::close(told[0]);
-        std::atomic<int> done{0};
-        platform::SystemCalls calls = platform::RealSystemCalls();
-        calls.renameat2 = [real = calls.renameat2, &done, renames, fd = told[1]](int fromFolder, const char *from,
-                                                                              int toFolder, const char *to,
-                                                                              unsigned flags) {
-            if (!std::string_view(to).starts_with(".velmora-") && done.load() >= renames) {
-                if (done.fetch_add(1) == renames)
-                    (void)!::write(fd, "k", 1);
-                for (;;)
-                    ::pause();
-            }
-            const int result = real(fromFolder, from, toFolder, to, flags);
-            if (result == 0 && !std::string_view(to).starts_with(".velmora-"))
-                done.fetch_add(1);
-            return result;
+        std::atomic<bool> said{false};
+        const Hold hold = [&said, fd = told[1]] {
+            if (!said.exchange(true))
+                (void)!::write(fd, "k", 1);
+            for (;;)
+                ::pause();
         };
-        const platform::ScopedSystemCalls held(std::move(calls));
+        const platform::ScopedSystemCalls held(seam(hold));
         NoOutput output;
         const test::SpellingCatalogue texts;
         const std::atomic<bool> interrupted{false};
@@ -335,8 +333,30 @@ void KillAfterRenames(const std::u16string &tree, int renames)
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(reached) << "the run ended before " << renames << " renames";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    if (!reached || !WIFSIGNALED(status))
+        return testing::AssertionFailure() << "the run ended before it was held";
+    return testing::AssertionSuccess();
+}
+
+// Killed once `renames` entries have taken their new names: each rename
+// after that is held.
+void KillAfterRenames(const std::u16string &tree, int renames)
+{
+    auto done = std::make_shared<std::atomic<int>>(0);
+    ASSERT_TRUE(KillWhereHeld(tree, [&](Hold hold) {
+        platform::SystemCalls calls = platform::RealSystemCalls();
+        calls.renameat2 = [real = calls.renameat2, done, renames, hold](int fromFolder, const char *from,
+                                                                       int toFolder, const char *to, unsigned flags) {
+            const bool own = std::string_view(to).starts_with(".velmora-");
+            if (!own && done->load() >= renames)
+                hold();
+            const int result = real(fromFolder, from, toFolder, to, flags);
+            if (result == 0 && !own)
+                done->fetch_add(1);
+            return result;
+        };
+        return calls;
+    })) << "the run ended before " << renames << " renames";
 }
 
 // A run killed, then a later run renames the folder that holds some of the
@@ -415,6 +435,221 @@ TEST_F(Recovery, AnEntryBelowAFolderRenamedSinceIsFoundOrNamedOnTmpfs)
             // The folder keeps the later run's name: that run is not undone.
             EXPECT_EQ(test::Names(tree), std::vector<std::u16string>{kComposed});
             EXPECT_FALSE(ReadJournal(journals.front()).Undoable());
+        }
+    }
+}
+
+// Where a run on exFAT (through FUSE: no no-replace rename, no links) was
+// killed as it moved an entry: just after it made the empty file or folder
+// that claims the entry's new name, after it gave that claim its mark (the
+// time of last change it is known by), or once it had recorded the claim
+// and was about to move onto it (then the stick taken out and put back as
+// well: the object numbers are handed out anew).
+enum class KilledAt { Made, Marked, Recorded, RecordedThenRemounted };
+
+std::string Told(KilledAt at)
+{
+    switch (at) {
+    case KilledAt::Made: return "killed once the claim was made";
+    case KilledAt::Marked: return "killed once the claim had its mark";
+    case KilledAt::Recorded: return "killed once the claim was recorded";
+    case KilledAt::RecordedThenRemounted: return "killed once the claim was recorded, then remounted";
+    }
+    return {};
+}
+
+// The calls of a run held at `at` in the move onto the claim of `name`.
+platform::SystemCalls HeldAtTheClaim(KilledAt at, const std::string &name, bool folder, const Hold &hold)
+{
+    platform::SystemCalls calls = platform::RealSystemCalls();
+    auto claim = std::make_shared<std::atomic<int>>(-1);  // the claim as it is marked
+    const bool heldOnceMade = at == KilledAt::Made;
+    calls.openat = [real = calls.openat, name, folder, claim, heldOnceMade, hold](int in, const char *opened,
+                                                                                  int flags, mode_t mode) {
+        const int fd = real(in, opened, flags, mode);
+        if (fd >= 0 && name == opened && (flags & (folder ? O_DIRECTORY : O_CREAT)) != 0) {
+            claim->store(fd);
+            if (!folder && heldOnceMade)
+                hold();
+        }
+        return fd;
+    };
+    calls.mkdirat = [real = calls.mkdirat, name, folder, heldOnceMade, hold](int in, const char *created,
+                                                                             mode_t mode) {
+        const int result = real(in, created, mode);
+        if (result == 0 && folder && name == created && heldOnceMade)
+            hold();
+        return result;
+    };
+    calls.futimens = [real = calls.futimens, claim, at, hold](int fd, const struct timespec times[2]) {
+        const int result = real(fd, times);
+        if (fd == claim->load() && at == KilledAt::Marked)
+            hold();
+        return result;
+    };
+    calls.renameat2 = [real = calls.renameat2, name, at, hold](int fromFolder, const char *from, int toFolder,
+                                                             const char *to, unsigned flags) {
+        if (name == to && flags == 0 && (at == KilledAt::Recorded || at == KilledAt::RecordedThenRemounted))
+            hold();
+        return real(fromFolder, from, toFolder, to, flags);
+    };
+    return calls;
+}
+
+// A run on exFAT killed at each of those moments, for a file and for a
+// folder (it holds an entry of the run, by which it is confirmed once the
+// stick was put back), then undone or finished by velmora-cli: what carries the mark or
+// was recorded is removed with the claim and everything goes back (or is
+// finished), exit 0. A claim the run was killed just after making, before
+// it had its mark, cannot be told from an empty file another program put
+// there: it is named and left, the entry under its old name, exit 1; the
+// other entries go back or are finished all the same.
+TEST_F(Recovery, AClaimLeftByARunKilledOnExFatGoesWithTheUndoOrFinishOrIsNamed)
+{
+    dir.MakeDir(u"mnt");
+    test::ExFatMount mount(dir / u"stick.img", dir / u"mnt");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "no exFAT mount here: " << mount.Why();
+    int round = 0;
+    for (const bool folder : {false, true}) {
+        for (const KilledAt at : {KilledAt::Made, KilledAt::Marked, KilledAt::Recorded,
+                                  KilledAt::RecordedThenRemounted}) {
+            for (const bool undo : {true, false}) {
+                SCOPED_TRACE(std::string(folder ? "a folder, " : "a file, ") + Told(at) + (undo ? ", undone" : ", finished"));
+                ::setenv("XDG_STATE_HOME", test::ToUtf8(dir.MakeDir(u"state" + test::U16(std::to_string(++round)))).c_str(), 1);
+                const std::u16string tree = dir / u"mnt/tree";
+                std::filesystem::remove_all(test::Fs(tree));
+                dir.MakeFile(u"mnt/tree/a" + kDecomposed, "a");
+                dir.MakeFile(u"mnt/tree/b" + kDecomposed, "b");
+                dir.MakeFile(u"mnt/tree/c" + kDecomposed, "c");
+                dir.MakeFile(u"mnt/tree/d" + kDecomposed + u"/i" + kDecomposed, "inner");
+                const std::u16string held = (folder ? u"d" : u"b") + kComposed;
+                const std::u16string claim = tree + u"/" + held;
+                ASSERT_TRUE(KillWhereHeld(tree, [&](Hold hold) {
+                    return HeldAtTheClaim(at, platform::ToFileSystemPath(held), folder, hold);
+                }));
+                ASSERT_TRUE(test::Exists(claim)) << "the claim was not made";
+                if (at == KilledAt::RecordedThenRemounted) {
+                    ASSERT_TRUE(mount.Remount());
+                }
+
+                const test::ProgramRun told = test::RunProgram(test::U16(VELMORA_CLI), {undo ? u"--undo" : u"--finish"});
+                const std::u16string &d = undo ? kDecomposed : kComposed;
+                std::vector<std::u16string> expected{u"a" + d, u"b" + d, u"c" + d, u"d" + d};
+                if (at == KilledAt::Made) {
+                    // Named, and left as it is, with the entry under its old name.
+                    EXPECT_EQ(told.status, 1) << told.out << told.err;
+                    EXPECT_NE((told.out + told.err).find(test::ToUtf8(claim)), std::string::npos) << told.out << told.err;
+                    expected[folder ? 3 : 1] = (folder ? u"d" : u"b") + kDecomposed;
+                    expected.push_back(held);
+                    if (folder) {
+                        EXPECT_TRUE(test::Names(claim).empty());
+                    } else {
+                        EXPECT_EQ(test::ReadFile(claim), "");
+                    }
+                } else {
+                    EXPECT_EQ(told.status, 0) << told.out << told.err;
+                    EXPECT_TRUE(told.err.empty()) << told.err;
+                }
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(test::Names(tree), expected) << told.out << told.err;
+                const std::u16string &b = at == KilledAt::Made && !folder ? kDecomposed : d;
+                const std::u16string &f = at == KilledAt::Made && folder ? kDecomposed : d;
+                EXPECT_EQ(test::ReadFile(tree + u"/a" + d), "a");
+                EXPECT_EQ(test::ReadFile(tree + u"/b" + b), "b");
+                EXPECT_EQ(test::ReadFile(tree + u"/c" + d), "c");
+                EXPECT_EQ(test::ReadFile(tree + u"/d" + f + u"/i" + d), "inner");
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// As a user meets it: velmora-cli -r --json on an exFAT stick, killed once
+// it has said K entries were renamed, for several K, then --undo (or, every
+// other time, --finish). Each time the tree is as it was (or every name
+// NFC) with every content kept, exit 0; or exit 1 and each name left over
+// is an empty claim named in what it said. Nothing is left unnamed.
+TEST_F(Recovery, ARunKilledOnExFatAfterItsKthLineLeavesNothingUnnamed)
+{
+    dir.MakeDir(u"mnt");
+    test::ExFatMount mount(dir / u"stick.img", dir / u"mnt");
+    if (!mount.Mounted())
+        GTEST_SKIP() << "no exFAT mount here: " << mount.Why();
+    constexpr int kEntries = 40;
+    const std::u16string tree = dir / u"mnt/tree";
+    int round = 0;
+    for (const int lines : {1, 3, 10, 25}) {
+        for (const bool undo : {true, false}) {
+            SCOPED_TRACE("killed after " + std::to_string(lines) + " lines, then " + (undo ? "undone" : "finished"));
+            ::setenv("XDG_STATE_HOME", test::ToUtf8(dir.MakeDir(u"state" + test::U16(std::to_string(++round)))).c_str(), 1);
+            std::filesystem::remove_all(test::Fs(tree));
+            for (int i = 0; i < kEntries; ++i)
+                dir.MakeFile(u"mnt/tree/" + kDecomposed + test::U16(std::to_string(i)), Content(i));
+            dir.MakeFile(u"mnt/tree/d" + kDecomposed + u"/e" + kDecomposed + u"/f" + kDecomposed, "deep");
+
+            int out[2];
+            ASSERT_EQ(::pipe(out), 0);
+            const pid_t run = ::fork();
+            ASSERT_GE(run, 0);
+            if (run == 0) {
+                ::dup2(out[1], 1);
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 2);
+                ::close(out[0]);
+                const std::string path = test::ToUtf8(tree);
+                ::execl(VELMORA_CLI, VELMORA_CLI, "-r", "--json", path.c_str(), static_cast<char *>(nullptr));
+                ::_exit(127);
+            }
+            ::close(out[1]);
+            int said = 0;
+            for (char byte = 0; said < lines && ::read(out[0], &byte, 1) == 1;)
+                said += byte == '\n' ? 1 : 0;
+            ::kill(run, SIGKILL);
+            Wait(run);
+            ::close(out[0]);
+
+            const test::ProgramRun told = test::RunProgram(test::U16(VELMORA_CLI), {undo ? u"--undo" : u"--finish"});
+            const std::string words = told.out + told.err;
+            const std::u16string &d = undo ? kDecomposed : kComposed;
+            std::vector<std::u16string> expected;
+            for (int i = 0; i < kEntries; ++i)
+                expected.push_back(d + test::U16(std::to_string(i)));
+            expected.push_back(u"d" + d);
+            std::sort(expected.begin(), expected.end());
+            const std::vector<std::u16string> names = test::Names(tree);
+            if (told.status == 0) {
+                // A run that ended before the kill has nothing to finish, and is finished.
+                EXPECT_EQ(names, expected) << words;
+            } else {
+                EXPECT_EQ(told.status, 1) << words;
+                std::vector<std::u16string> over;
+                std::set_difference(names.begin(), names.end(), expected.begin(), expected.end(),
+                                    std::back_inserter(over));
+                for (const std::u16string &name : over) {
+                    const std::u16string path = tree + u"/" + name;
+                    // The entry left under its old name beside its claim is named with it.
+                    if (name.starts_with(kDecomposed) || name == u"d" + kDecomposed)
+                        continue;
+                    EXPECT_NE(words.find(test::ToUtf8(path)), std::string::npos) << "not named: " << words;
+                    EXPECT_TRUE(std::filesystem::is_directory(test::Fs(path)) ? test::Names(path).empty()
+                                                                               : test::ReadFile(path).empty());
+                }
+            }
+            // Each file's bytes under one of its names (beside a claim named above, its old one).
+            for (int i = 0; i < kEntries; ++i) {
+                const std::u16string name = test::U16(std::to_string(i));
+                const std::u16string renamed = tree + u"/" + kComposed + name;
+                const std::u16string old = tree + u"/" + kDecomposed + name;
+                ASSERT_TRUE((test::Exists(renamed) && test::ReadFile(renamed) == Content(i))
+                            || (test::Exists(old) && test::ReadFile(old) == Content(i)))
+                    << test::ToUtf8(old) << '\n' << words;
+            }
+            for (const std::u16string &name : names)
+                ASSERT_FALSE(name.starts_with(u".velmora-")) << words;
+            if (HasFailure())
+                return;
         }
     }
 }

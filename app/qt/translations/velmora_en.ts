@@ -484,6 +484,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>It cannot be confirmed as what the run renamed: left as it is</translation>
     </message>
     <message>
+        <source>実行が新しい名前を確保するために作った空のファイルかフォルダーかもしれませんが、確かめられないため、そのままにします</source>
+        <translation>It may be the empty file or folder the run made to claim the new name, but that cannot be confirmed: left as it is</translation>
+    </message>
+    <message>
         <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
         <translation>--undo, --finish and --list-runs take no path and no -n</translation>
     </message>

@@ -484,6 +484,10 @@
         <translation>実行がリネームしたものと同じか確かめられないため、そのままにします</translation>
     </message>
     <message>
+        <source>実行が新しい名前を確保するために作った空のファイルかフォルダーかもしれませんが、確かめられないため、そのままにします</source>
+        <translation>実行が新しい名前を確保するために作った空のファイルかフォルダーかもしれませんが、確かめられないため、そのままにします</translation>
+    </message>
+    <message>
         <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
         <translation>--undo、--finish、--list-runs には、パスも -n も指定できません</translation>
     </message>

@@ -484,6 +484,10 @@
         <translation>실행이 이름을 바꾼 것과 같은지 확인할 수 없어 그대로 둡니다</translation>
     </message>
     <message>
+        <source>実行が新しい名前を確保するために作った空のファイルかフォルダーかもしれませんが、確かめられないため、そのままにします</source>
+        <translation>실행이 새 이름을 확보하려고 만든 빈 파일이나 폴더일 수 있지만 확인할 수 없어 그대로 둡니다</translation>
+    </message>
+    <message>
         <source>--undo、--finish、--list-runs には、パスも -n も指定できません</source>
         <translation>--undo, --finish, --list-runs에는 경로도 -n도 지정할 수 없습니다</translation>
     </message>
