@@ -200,6 +200,12 @@ void Reporter::Watching(const std::vector<std::u16string> &roots)
     platform::TellServiceManagerReady();
 }
 
+void Reporter::Waiting(std::u16string_view root, const Message &why)
+{
+    if (options_.json)
+        Object(root, "waiting", nullptr, &why);
+}
+
 void Reporter::RunFailed(const LogLine &line)
 {
     const std::string text = Utf8(Rendered(line, texts_));

@@ -47,6 +47,10 @@ public:
     // as a JSON object too, and to a service manager waiting for it; a
     // script or a test waits for this, never for a while.
     void Watching(const std::vector<std::u16string> &roots);
+    // A root of the watch went away and is waited for: with JSON an object
+    // of its own (status "waiting"), beside the line RunFailed tells, so
+    // that a program showing each root's state can tell.
+    void Waiting(std::u16string_view root, const platform::Message &why);
     // A failure of the run itself (its journal could not be written), not of
     // one entry: always told, quiet or not.
     void RunFailed(const LogLine &line);

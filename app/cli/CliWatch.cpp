@@ -49,7 +49,12 @@ public:
     {
         reporter_.Failed(path, why, false);
     }
-    void Trouble(const LogLine &line) override { reporter_.RunFailed(line); }
+    void Trouble(const LogLine &line) override
+    {
+        reporter_.RunFailed(line);
+        if (line.message.id == platform::MessageId::WatchRootWaiting)
+            reporter_.Waiting(line.path, line.message);
+    }
 
     WatchRunEnd Run(const TRenameFileList &list, RunJournal &journal) override
     {

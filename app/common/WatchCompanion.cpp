@@ -69,7 +69,8 @@ FolderStates WatchCompanion::States() const
         if (settings_.paused)
             states.emplace_back(folder, WatchedFolderState{WatchState::Paused, std::nullopt});
         else if (Watching() && std::find(taken_.begin(), taken_.end(), folder) != taken_.end())
-            states.emplace_back(folder, WatchedFolderState{WatchState::Watching, std::nullopt});
+            states.emplace_back(folder, gone_.contains(folder) ? WatchedFolderState{WatchState::Failed, platform::Said(MessageId::WatchRootWaiting)}
+                                                               : WatchedFolderState{WatchState::Watching, std::nullopt});
         else
             // Not watched here: failed, with why, while the folder cannot be.
             states.emplace_back(folder, StateOfWatchedFolder(folder, false, false));
@@ -95,6 +96,7 @@ void WatchCompanion::StartEngine()
     }
     engine_ = Engine::Running;
     taken_ = folders;
+    gone_.clear();
     startedAt_ = host_.Now();
     host_.StartEngine(folders);
     host_.StateChanged();
@@ -116,6 +118,13 @@ void WatchCompanion::EngineLine(std::string_view line)
     const std::optional<WatchReportLine> report = ReadWatchReportLine(WithoutReturn(line));
     if (!report)
         return;
+    // A root that went away is waited for by the watch, and taken up again
+    // when it is back: its state says which.
+    const bool taken = std::find(taken_.begin(), taken_.end(), report->path) != taken_.end();
+    if (taken && report->messageId == static_cast<unsigned>(MessageId::WatchRootWaiting) && gone_.insert(report->path).second)
+        host_.StateChanged();
+    if (report->messageId == static_cast<unsigned>(MessageId::WatchRootBack) && gone_.erase(report->path) > 0)
+        host_.StateChanged();
     renamed_ += report->kind == WatchReportLine::Kind::Renamed ? 1 : 0;
     failed_ += report->kind == WatchReportLine::Kind::Failed ? 1 : 0;
     if (const std::u16string told = LogTextOf(*report, texts_); !told.empty())

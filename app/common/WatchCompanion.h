@@ -5,6 +5,7 @@
 #include "platform/Message.h"
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,7 +92,8 @@ public:
     bool Watching() const noexcept { return engine_ != Engine::None; }
     bool Stopping() const noexcept { return engine_ == Engine::Stopping; }
     // Each watched folder with its state as this instance knows it: watched
-    // only while its watch runs on that folder; otherwise stopped (no watch
+    // only while its watch runs on that folder, failed with why while the
+    // watch waits for it to come back (it went away); otherwise stopped (no watch
     // runs: it could not start or gave up; or the folder was left out at
     // its start, or came since), or failed with why while the folder cannot
     // be watched as it is now.
@@ -116,6 +118,7 @@ private:
     std::chrono::steady_clock::time_point startedAt_{};
     int quickEnds_ = 0;  // the engine's ends soon after its start, in a row
     std::vector<std::u16string> taken_;  // the folders the engine was last started on
+    std::set<std::u16string> gone_;      // those of them it waits for
     int renamed_ = 0;    // in the batch going
     int failed_ = 0;
     bool toldNoNotifications_ = false;

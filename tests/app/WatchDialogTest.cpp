@@ -142,6 +142,22 @@ private slots:
         dialog.Refresh();
         QCOMPARE(dialog.FolderList()->topLevelItem(0)->text(1), QStringLiteral("監視中"));
         QCOMPARE(dialog.FolderList()->topLevelItem(1)->text(1), QStringLiteral("停止中"));
+        // Taken away, it is waited for, and said so; back, it is watched again.
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString waiting = QStringLiteral("失敗: 監視していたフォルダーがなくなりました。戻るのを待ちます");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                dialog.Refresh();
+                return dialog.FolderList()->topLevelItem(0)->text(1) == waiting;
+            },
+            20000));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                dialog.Refresh();
+                return dialog.FolderList()->topLevelItem(0)->text(1) == QStringLiteral("監視中");
+            },
+            20000));
         QVERIFY(Write(folder + u'/' + kDecomposed + QStringLiteral(".txt"), "x"));
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(folder + u'/' + kComposed + QStringLiteral(".txt")); }, 20000));
 

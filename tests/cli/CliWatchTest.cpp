@@ -442,6 +442,38 @@ TEST_F(CliWatch, ARootThatIsNoFolderEndsItAndOneThatGoesIsWaitedFor)
     EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
 }
 
+// With --json, a root that goes is an object of its own (waiting), and its
+// return another (noted), each naming the root as it was given: what a
+// companion showing each root's state reads.
+TEST_F(CliWatch, ARootThatGoesAndComesBackIsToldAsObjectsWithJson)
+{
+    const test::ScopedEnvironment retry({{"VELMORA_WATCH_RETRY_SECONDS", "0.2"}});
+    const std::string first = test::ToUtf8(dir.MakeDir(u"first"));
+    const std::string second = test::ToUtf8(dir.MakeDir(u"second"));
+    Watcher watch({"--watch", "--json", first, second});
+    ASSERT_TRUE(watch.Watching()) << watch.Said();
+    const std::string path = "{\"path\":\"" + first + "\"";
+    const auto told = [&](const std::string &status, platform::MessageId id) {
+        for (std::size_t at = watch.SaidOnOutput().find(path); at != std::string::npos;
+             at = watch.SaidOnOutput().find(path, at + 1)) {
+            const std::string object = watch.SaidOnOutput().substr(at, watch.SaidOnOutput().find('\n', at) - at);
+            if (object.find("\"status\":\"" + status + "\"") != std::string::npos
+                && object.find("\"message_id\":" + std::to_string(static_cast<unsigned>(id))) != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    fs::remove_all(first);
+    ASSERT_TRUE(Eventually([&] { return told("waiting", platform::MessageId::WatchRootWaiting); })) << watch.Said();
+    EXPECT_FALSE(told("noted", platform::MessageId::WatchRootBack)) << watch.Said();
+    fs::create_directory(first);
+    ASSERT_TRUE(Eventually([&] { return told("noted", platform::MessageId::WatchRootBack); })) << watch.Said();
+    // The root that stayed was never said to go.
+    EXPECT_EQ(watch.SaidOnOutput().find("{\"path\":\"" + second + "\",\"status\":\"waiting\""), std::string::npos)
+        << watch.Said();
+    EXPECT_EQ(watch.Stop(SIGTERM), 0) << watch.Said();
+}
+
 // A root whose own name is decomposed: what it holds is renamed, the root
 // keeps its name (said once, with how to fix it), and the watch goes on.
 TEST_F(CliWatch, ARootsOwnDecomposedNameIsLeftAndSaidOnce)

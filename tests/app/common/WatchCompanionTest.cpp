@@ -330,6 +330,37 @@ TEST_F(WatchCompanionTest, EachFolderIsSaidAsThisInstanceWatchesIt)
     EXPECT_EQ(companion.States(), (FolderStates{{folder, stopped}}));
 }
 
+// A root the watch says went away is not watched until the watch says it
+// is back; a word about a folder it was not started on changes nothing.
+TEST_F(WatchCompanionTest, ARootTheWatchWaitsForIsNotSaidToBeWatched)
+{
+    const std::u16string other = dir.MakeDir(u"Other");
+    Watch({folder, other});
+    companion.Start();
+    const auto line = [](const std::u16string &path, const char *status, platform::MessageId id) {
+        std::string escaped;
+        for (const char c : test::ToUtf8(path))
+            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        return R"({"path":")" + escaped + R"(","status":")" + status + R"(","message":"m","message_id":)"
+               + std::to_string(static_cast<unsigned>(id)) + "}";
+    };
+    const int changes = host.changes;
+    companion.EngineLine(line(folder, "waiting", platform::MessageId::WatchRootWaiting));
+    companion.EngineLine(line(dir / u"elsewhere", "waiting", platform::MessageId::WatchRootWaiting));
+    const WatchedFolderState watching{WatchState::Watching, std::nullopt};
+    const WatchedFolderState waiting{WatchState::Failed, platform::Said(platform::MessageId::WatchRootWaiting)};
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, waiting}, {other, watching}}));
+    EXPECT_EQ(host.changes, changes + 1);  // the icon's menu is told
+    companion.EngineLine(line(folder, "noted", platform::MessageId::WatchRootBack));
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, watching}, {other, watching}}));
+    // A watch started anew has said nothing yet of any root.
+    companion.EngineLine(line(other, "waiting", platform::MessageId::WatchRootWaiting));
+    companion.EngineEnded(1);
+    host.Pass(5s, companion);
+    ASSERT_EQ(host.starts.size(), 2U);
+    EXPECT_EQ(companion.States(), (FolderStates{{folder, watching}, {other, watching}}));
+}
+
 // An engine that cannot be started is named once and not tried again by
 // itself; a host that ends tells the last batch and starts nothing more.
 TEST_F(WatchCompanionTest, AnEngineThatCannotStartIsNamedAndAHostThatEndsStartsNothing)
