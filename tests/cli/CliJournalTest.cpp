@@ -530,30 +530,7 @@ TEST_F(CliJournal, APathThatNamesNothingIsNotFound)
 
 #ifndef _WIN32
 using Clock = std::chrono::steady_clock;
-
-// velmora-cli with its standard output on a pipe; its process id, and the
-// pipe's end to read.
-std::pair<pid_t, int> StartPiped(const std::vector<std::string> &arguments)
-{
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return {-1, -1};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<char *> argv{const_cast<char *>(VELMORA_CLI)};
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::dup2(ends[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::close(ends[0]);
-        ::execv(VELMORA_CLI, argv.data());
-        ::_exit(127);
-    }
-    ::close(ends[1]);
-    return {child, ends[0]};
-}
+using test::StartPiped;
 
 // `velmora-cli -r DIR | head -1`, and an ssh session dropped: the run
 // stops after the entry in hand, exits 1 of its own (not killed by the

@@ -276,16 +276,6 @@ TEST_F(CliZipExtract, ADryRunMakesNothing)
 }
 
 #ifndef _WIN32
-std::u16string Tool(std::initializer_list<const char *> names)
-{
-    for (const char *name : names) {
-        const std::string path = std::string("/usr/bin/") + name;
-        if (std::filesystem::exists(path))
-            return U16(path);
-    }
-    return {};
-}
-
 // Archives made by zip, Python's zipfile and bsdtar from one tree: every
 // file extracted with its bytes, its mode (never a set-id bit) and its time.
 TEST_F(CliZipExtract, ArchivesMadeByTheToolsInTheWildAreExtractedWhole)

@@ -43,18 +43,6 @@ const std::string kShiryo = "\xE8\xB3\x87\xE6\x96\x99";  // 資料
 const std::string kMitsumoriCp932 = "\x8C\xA9\x90\xCF";   // 見積
 const std::string kShiryoCp932 = "\x8E\x91\x97\xBF";
 
-#ifndef _WIN32
-std::u16string Tool(std::initializer_list<const char *> names)
-{
-    for (const char *name : names) {
-        const std::string path = std::string("/usr/bin/") + name;
-        if (std::filesystem::exists(path))
-            return U16(path);
-    }
-    return {};
-}
-#endif
-
 struct Archive {
     archive::ZipDirectory directory;
     std::string bytes;
@@ -593,30 +581,6 @@ TEST_F(CliZip, ARepairKilledAtAnyMomentIsUndoneToTheOriginal)
         EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"many.zip"});
         std::filesystem::remove(Fs(path));
     }
-}
-
-// velmora-cli with its standard output a pipe of ours, its errors dropped.
-std::pair<pid_t, int> StartPiped(const std::vector<std::string> &arguments)
-{
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return {-1, -1};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string cli = ToUtf8(VelmoraCli());
-        std::vector<char *> argv{const_cast<char *>(cli.c_str())};
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::dup2(ends[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::close(ends[0]);
-        ::execv(cli.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(ends[1]);
-    return {child, ends[0]};
 }
 
 // Ctrl+C once the program has said its first line: the pipe holds less than

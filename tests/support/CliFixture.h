@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -37,6 +44,45 @@ inline std::u16string VelmoraCli()
 {
     return BuiltProgram(VELMORA_CLI);
 }
+
+#ifndef _WIN32
+// velmora-cli started with `arguments`, its standard output a pipe of the
+// test's, its errors dropped: its process id and the pipe's end to read
+// ({-1, -1} when no pipe could be made).
+inline std::pair<pid_t, int> StartPiped(const std::vector<std::string> &arguments)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {-1, -1};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char *> argv{const_cast<char *>(VELMORA_CLI)};
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::dup2(ends[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::close(ends[0]);
+        ::execv(VELMORA_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    return {child, ends[0]};
+}
+
+// The first of `names` found in /usr/bin (another tool that reads or makes
+// archives), or nothing when none is installed.
+inline std::u16string Tool(std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        const std::string path = std::string("/usr/bin/") + name;
+        if (std::filesystem::exists(path))
+            return U16(path);
+    }
+    return {};
+}
+#endif
 
 // A folder to work in (`dir`), and a state folder (`state`) the programs
 // the test starts keep their journals in: set before each test, put back
