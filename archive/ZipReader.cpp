@@ -209,11 +209,11 @@ Message ReadLocalHeader(ByteSource &source, ZipEntry &entry)
     if (!source.ReadAt(at, std::span<char>(tail.data(), available)))
         return ReadFailure(source);
     const Fields d(std::string_view(tail.data(), available));
-    for (const bool signed_ : {true, false}) {
+    for (const bool withSignature : {true, false}) {
         for (const bool wide : {entry.localZip64, !entry.localZip64}) {
-            const std::size_t base = signed_ ? 4 : 0;
+            const std::size_t base = withSignature ? 4 : 0;
             const std::size_t total = base + 4 + (wide ? 16 : 8);
-            if (total > available || (signed_ && d.U32(0) != kDescriptorSignature))
+            if (total > available || (withSignature && d.U32(0) != kDescriptorSignature))
                 continue;
             const std::uint64_t compressed = wide ? d.U64(base + 4) : d.U32(base + 4);
             const std::uint64_t uncompressed = wide ? d.U64(base + 12) : d.U32(base + 8);

@@ -24,7 +24,7 @@ bench_packages=(libbenchmark-dev xvfb xauth convmv time "${windows_packages[@]}"
 test_packages=(
   unicode-data bzip2
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev llvm
+  clang libclang-rt-dev llvm clang-tidy
   xvfb xauth x11-utils xdotool imagemagick dbus-daemon desktop-file-utils
   bindfs fuse3 libfuse3-dev exfat-fuse exfatprogs
   dpkg-dev file python3
