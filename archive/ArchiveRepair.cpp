@@ -1,5 +1,6 @@
 #include "ArchiveRepair.h"
 
+#include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
 #include "platform/PathRules.h"
 #include "model/FileDigest.h"
@@ -37,26 +38,47 @@ std::optional<std::string> DigestOf(ByteSource &source)
     return DigestText(crc, source.Size());
 }
 
-// The original kept under a name of ours beside it: a second name for the
-// same file, or where the file system has none, a copy.
-std::optional<std::u16string> KeepOriginal(const ListedArchive &archive, std::u16string_view folder,
-                                           std::u16string_view name, Message &failure)
+// The first name of ours beside the archive that nothing stands at, for
+// the original kept there.
+std::optional<std::u16string> FreeKeptName(std::u16string_view folder, std::u16string_view name)
 {
     for (int number = 1; number <= 1000; ++number) {
         std::u16string kept = std::u16string(folder) + u"." + std::u16string(name) + u".velmora-original-"
                               + platform::Digits(number);
-        if (platform::IdentityOf(kept))
-            continue;
-        if (platform::KeepUnder(archive.path, kept).Empty()) {
-            const std::optional<platform::ListedIdentity> now = platform::IdentityOf(kept);
-            if (now && now->object == archive.identity)
-                return kept;
-        }
-        break;
+        if (!platform::IdentityOf(kept))
+            return kept;
+    }
+    return std::nullopt;
+}
+
+// The original kept at `kept`, the name the journal was told before: a
+// second name for the same file, or where the file system makes none, a
+// copy. The copy is claimed as soon as it exists, under the name it is
+// written at, then given the kept name, never over anything. Returns the
+// object the kept name names.
+std::optional<platform::ObjectIdentity> KeepOriginal(const ListedArchive &archive, std::u16string_view folder,
+                                                     std::u16string_view name, const std::u16string &kept,
+                                                     Message &failure)
+{
+    if (platform::KeepUnder(archive.path, kept).Empty()) {
+        const std::optional<platform::ListedIdentity> now = platform::IdentityOf(kept);
+        if (now && now->object == archive.identity)
+            return archive.identity;
+        // The archive's name was given to another file at that very moment:
+        // our second name of that file goes again, it keeps its own.
+        if (now)
+            platform::RemoveOwnFile(kept, now->object);
+        failure = platform::Said(MessageId::ReplacedSinceListed);
+        return std::nullopt;
+    }
+    if (platform::IdentityOf(kept)) {
+        failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed),
+                                       platform::Said(MessageId::FileAlreadyExists));
+        return std::nullopt;
     }
     platform::FileWriter copy(folder.empty() ? u"." : folder, std::u16string(name) + u".velmora-original");
     std::string buffer;
-    bool copied = copy.Created();
+    bool copied = copy.Created() && platform::ClaimListener::Claimed(copy.FinalPath(), copy.Identity());
     for (std::uint64_t at = 0; copied && at < archive.source->Size();) {
         buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(archive.source->Size() - at, 1 << 20)));
         copied = archive.source->ReadAt(at, buffer) && copy.Write(buffer);
@@ -66,9 +88,15 @@ std::optional<std::u16string> KeepOriginal(const ListedArchive &archive, std::u1
         failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), copy.Failure());
         return std::nullopt;
     }
-    std::u16string kept = copy.Path();
+    try {
+        platform::MoveEntry(copy.Path(), kept);
+    } catch (const std::exception &) {
+        failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed),
+                                       platform::MessageOf(std::current_exception()));
+        return std::nullopt;
+    }
     copy.Forget();
-    return kept;
+    return copy.Identity();
 }
 
 // The listed object, still at its path and still the one read.
@@ -128,31 +156,36 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
     // The last moment a stop leaves everything as it was.
     if (choices.stopRequested && choices.stopRequested())
         return platform::Said(MessageId::ZipStopped);
-    // The journal's plan comes before the repair has a name: a program
-    // killed from here on leaves nothing of ours that the plan does not name.
+    // The journal's plan comes before the repair has a name, and before the
+    // original has its second name: a program killed from here on leaves
+    // nothing of ours that the plan does not name.
     std::optional<KeptOriginal> kept;
+    platform::ObjectIdentity keptObject;
     if (beforeReplacing) {
         const std::optional<std::string> originalDigest =
             written.originalWhole ? DigestText(written.originalCrc, written.originalSize) : DigestOf(*archive.source);
         if (!originalDigest)
             return platform::Said(MessageId::ZipReadFailed, {archive.source->Failure()});
-        Message failure;
-        const std::optional<std::u16string> keptPath = KeepOriginal(archive, folder, name, failure);
+        const std::optional<platform::ListedIdentity> listed = platform::IdentityOf(archive.path);
+        if (!listed || listed->object != archive.identity)
+            return platform::Said(MessageId::ReplacedSinceListed);
+        std::optional<std::u16string> keptPath = FreeKeptName(folder, name);
         if (!keptPath)
-            return failure;
-        const std::optional<platform::ListedIdentity> keptIdentity = platform::IdentityOf(*keptPath);
-        kept = KeptOriginal{*keptPath, keptIdentity.value_or(platform::ListedIdentity{}), *originalDigest,
+            return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), platform::Said(MessageId::NoFreeName));
+        kept = KeptOriginal{std::move(*keptPath), *listed, *originalDigest,
                             DigestText(written.repairedCrc, written.repairedSize), writer.FinalPath(),
                             writer.Identity()};
-        if (!keptIdentity || !beforeReplacing(*kept)) {
-            if (keptIdentity)
-                platform::RemoveOwnFile(kept->path, keptIdentity->object);
+        if (!beforeReplacing(*kept))
             return platform::Said(MessageId::JournalUnwritable);
-        }
+        Message failure;
+        const std::optional<platform::ObjectIdentity> keptAs = KeepOriginal(archive, folder, name, kept->path, failure);
+        if (!keptAs)
+            return failure;
+        keptObject = *keptAs;
     }
-    const auto dropKept = [&kept] {
+    const auto dropKept = [&kept, &keptObject] {
         if (kept)
-            platform::RemoveOwnFile(kept->path, kept->identity.object);
+            platform::RemoveOwnFile(kept->path, keptObject);
     };
     if (!writer.Finish(archive.path)) {
         dropKept();

@@ -47,13 +47,19 @@ ListedArchive ListArchive(std::u16string_view path, const NameDecoding &decoding
 // failure leaves the original as it was and says why; the new file is
 // removed. The archive is read no more after it (its file is closed).
 //
-// For an undo, the original is kept beside the archive under a name of ours
-// (a second name for the same file where the file system allows, else a
-// copy), and `beforeReplacing` is told where, with the digests of the
-// original and of its repair, just before the original's name is taken:
-// the journal's plan is written there. When it says no, nothing changes.
+// For an undo, the original is kept beside the archive under a name of
+// ours (a second name for the same file where the file system allows, else
+// a copy). `beforeReplacing` is told that name, with the digests of the
+// original and of its repair, before the name exists and before the repair
+// has a name of its own: the journal's plan is written there, so that a
+// program killed at any later moment leaves no name of ours its journal
+// does not tell. When it says no, nothing changes. A copy is told to the
+// thread's ClaimListener as soon as it exists, under the name it is written
+// at, before it takes the kept name.
 struct KeptOriginal {
     std::u16string path;
+    // The archive as listed, and its folder: the object a second name at
+    // `path` names (a copy kept instead is claimed).
     platform::ListedIdentity identity;
     std::string originalDigest;  // as FileDigest tells them
     std::string repairedDigest;

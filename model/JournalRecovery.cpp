@@ -382,34 +382,102 @@ RecoveryOutcome Failure(std::u16string from, std::u16string to, platform::Messag
 // only while the kept file is the original the repair recorded and the
 // archive holds what the repair wrote, byte for byte; the original then
 // takes the archive's name in one step. Nothing else is touched.
+//
+// The plan's first claim is the repair written beside the archive; any
+// other is a copy of the original (kept where the file system makes no
+// second names) under the name it was written at, or a name a move of that
+// copy claimed.
+using Claim = JournalRecord::Entry::Claim;
+
 // The repair a run cut off had written beside the archive, whole and
-// verified: the claim that still names the object claimed.
-const JournalRecord::Entry::Claim *RepairBeside(const JournalRecord::Entry &entry)
+// verified, while its claim still names the object claimed.
+const Claim *RepairBeside(const JournalRecord::Entry &entry)
 {
-    for (const JournalRecord::Entry::Claim &claim : entry.claims) {
-        if (const auto now = At(claim.path); now && now->object == claim.made)
-            return &claim;
-    }
-    return nullptr;
+    if (entry.claims.empty())
+        return nullptr;
+    const Claim &repair = entry.claims.front();
+    const auto now = At(repair.path);
+    return now && now->object == repair.made ? &repair : nullptr;
+}
+
+// Whether what stands at the kept name is the original the run kept: the
+// archive's own object under a second name, or the copy the run claimed.
+// Never a file someone else made there.
+bool IsKeptOriginal(const JournalRecord::Entry &entry, const platform::ListedIdentity &standing)
+{
+    if (entry.listed && standing.object == entry.listed->object)
+        return true;
+    return std::any_of(entry.claims.begin() + (entry.claims.empty() ? 0 : 1), entry.claims.end(),
+                       [&standing](const Claim &claim) {
+                           return claim.made != platform::ObjectIdentity{} && claim.made == standing.object;
+                       });
 }
 
 // A repair cut off before the archive took the repair's name, undone: the
-// archive still the original, the repair beside it and the original's
-// name of ours go (each only while the object recorded), as if it never
-// began.
-void DropUnfinishedRepair(const JournalRecord::Entry &entry)
+// archive still the original, what the run made beside it goes (each only
+// while it names the object recorded), as if it never began: the repair,
+// a copy of the original not named yet, and the kept name, when it names
+// the archive itself or the run's copy. The kept name was told to the
+// journal before it was made: the run may have been cut off before, and
+// what another made there since stays, named.
+std::optional<RecoveryOutcome> DropUnfinishedRepair(const JournalRecord::Entry &entry)
 {
-    if (!At(entry.newPath) || !HoldsDigest(entry.newPath, entry.archive->originalDigest))
-        return;
-    if (const JournalRecord::Entry::Claim *repair = RepairBeside(entry))
-        platform::RemoveOwnFile(repair->path, repair->made);
-    if (entry.listed && entry.oldPath != entry.newPath)
-        platform::RemoveOwnFile(entry.oldPath, entry.listed->object);
+    const std::optional<platform::ListedIdentity> archive = At(entry.newPath);
+    if (!archive || !HoldsDigest(entry.newPath, entry.archive->originalDigest))
+        return std::nullopt;
+    for (const Claim &claim : entry.claims) {
+        if (claim.made != platform::ObjectIdentity{} && FolderOf(claim.path) == FolderOf(entry.newPath))
+            platform::RemoveOwnFile(claim.path, claim.made);
+    }
+    if (entry.oldPath == entry.newPath)
+        return std::nullopt;
+    const std::optional<platform::ListedIdentity> kept = At(entry.oldPath);
+    if (!kept)
+        return std::nullopt;
+    // A second name goes only while the archive keeps its own name for that object.
+    const bool secondName = entry.listed && kept->object == entry.listed->object && archive->object == kept->object;
+    const bool ownCopy = !(entry.listed && kept->object == entry.listed->object) && IsKeptOriginal(entry, *kept);
+    if ((secondName || ownCopy) && platform::RemoveOwnFile(entry.oldPath, kept->object).Empty())
+        return std::nullopt;
+    RecoveryOutcome left{entry.oldPath, {}};
+    left.noted = true;
+    left.message = platform::Said(platform::MessageId::LeftBehind, {platform::Verbatim(platform::ForDisplay(entry.oldPath))});
+    return left;
+}
+
+// Before the archive's name goes to the repair, the original has its name
+// of ours, for an undo after: a run cut off before it made that name makes
+// it now, as the run would have (a second name of the archive, while it is
+// still the object listed), and a copy the run made but had not named yet
+// takes it. False when neither can be: the finish does not go on.
+bool KeepOriginalForFinish(const JournalRecord::Entry &entry, const platform::ListedIdentity &archive)
+{
+    if (const std::optional<platform::ListedIdentity> kept = At(entry.oldPath))
+        return IsKeptOriginal(entry, *kept) && HoldsDigest(entry.oldPath, entry.archive->originalDigest);
+    for (std::size_t i = 1; i < entry.claims.size(); ++i) {
+        const Claim &copy = entry.claims[i];
+        const std::optional<platform::ListedIdentity> now = At(copy.path);
+        if (copy.made == platform::ObjectIdentity{} || !now || now->object != copy.made
+            || !HoldsDigest(copy.path, entry.archive->originalDigest))
+            continue;
+        try {
+            platform::MoveEntry(copy.path, entry.oldPath, &*now);
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    if (!entry.listed || archive.object != entry.listed->object
+        || !platform::KeepUnder(entry.newPath, entry.oldPath).Empty())
+        return false;
+    const std::optional<platform::ListedIdentity> made = At(entry.oldPath);
+    return made && made->object == entry.listed->object;
 }
 
 // A repair cut off, taken to its end: the repair written beside the
 // archive takes its name, while the archive is still the original and the
-// repair holds what was verified. Already done when the archive holds it.
+// repair holds what was verified, and once the original has its name of
+// ours. Already done when the archive holds it.
 RecoveryOutcome FinishRepair(const JournalRecord::Entry &entry)
 {
     RecoveryOutcome outcome{entry.oldPath, entry.newPath};
@@ -418,9 +486,9 @@ RecoveryOutcome FinishRepair(const JournalRecord::Entry &entry)
         outcome.moved = true;
         return outcome;
     }
-    const JournalRecord::Entry::Claim *repair = RepairBeside(entry);
+    const Claim *repair = RepairBeside(entry);
     if (!archive || !repair || !HoldsDigest(entry.newPath, entry.archive->originalDigest)
-        || !HoldsDigest(repair->path, entry.archive->repairedDigest))
+        || !HoldsDigest(repair->path, entry.archive->repairedDigest) || !KeepOriginalForFinish(entry, *archive))
         return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::NotConfirmed));
     if (platform::Message failure = platform::ReplaceListed(repair->path, entry.newPath, archive->object);
         !failure.Empty())
@@ -437,13 +505,11 @@ RecoveryOutcome PutOriginalBack(const JournalRecord::Entry &entry, bool mustBeTh
     const bool isRepaired = repaired && HoldsDigest(entry.newPath, entry.archive->repairedDigest);
     if (!isRepaired && !mustBeThere) {
         // Cut off before the archive was replaced.
-        DropUnfinishedRepair(entry);
-        return RecoveryOutcome{entry.oldPath, entry.newPath};
+        return DropUnfinishedRepair(entry).value_or(RecoveryOutcome{entry.oldPath, entry.newPath});
     }
     if (!repaired || !kept)
         return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::FileNotFound));
-    if (!isRepaired || !entry.listed || kept->object != entry.listed->object
-        || !HoldsDigest(entry.oldPath, entry.archive->originalDigest))
+    if (!isRepaired || !IsKeptOriginal(entry, *kept) || !HoldsDigest(entry.oldPath, entry.archive->originalDigest))
         return Failure(entry.oldPath, entry.newPath, platform::Said(platform::MessageId::ReplacedSinceListed));
     if (platform::Message failure = platform::ReplaceListed(entry.oldPath, entry.newPath, repaired->object);
         !failure.Empty())
@@ -818,7 +884,7 @@ void UndoEntries(Recovery &recovery, Outcomes &outcomes)
             RecoveryOutcome outcome = PutOriginalBack(entry, entry.state == State::Done);
             if (outcome.moved)
                 recovery.journal.Undone(entry.sequence);
-            if (outcome.moved || outcome.failed)
+            if (outcome.moved || outcome.failed || outcome.noted)
                 outcomes.push_back(std::move(outcome));
             continue;
         }

@@ -1,6 +1,7 @@
 #include "ArchiveRun.h"
 
 #include "model/Journal.h"
+#include "platform/FileOperations.h"
 
 namespace velmora {
 
@@ -10,15 +11,16 @@ using platform::MessageId;
 RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::RepairChoices &choices,
                               const std::optional<std::u16string> &journalFolder, std::string_view by)
 {
-    // Begun before the repair: the kept original's second name is made just
-    // before the plan, and the fewer steps between the two, the narrower the
-    // moment in which a kill leaves that name unknown to any journal.
+    // Begun before the repair: a repair that cannot have a journal changes nothing.
     std::unique_ptr<RunJournal> journal = journalFolder ? RunJournal::Begin(*journalFolder, 1, by) : nullptr;
     bool planned = false;
     const auto plan = [&](const archive::KeptOriginal &kept) {
         if (!journal)
             return false;
         planned = true;
+        // The original's name of ours, told before it exists: an undo or a
+        // finish takes for ours only what names the archive's own object
+        // there (or the copy claimed below), never a file another made.
         journal->Intend(0, kept.path, archive.path, kept.identity);
         std::string note;
         journal->AppendArchiveNote(note, 0, kept.originalDigest, kept.repairedDigest);
@@ -27,6 +29,12 @@ RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::Re
         return journal->AppendPlan(note) && journal->CommitPlan(1)
                && journal->Claimed(0, kept.repairedPath, kept.repairedIdentity);
     };
+    // A copy kept where the file system makes no second names, and a name
+    // a move claims for it, are recorded as soon as they exist.
+    const platform::ClaimListener claims(
+        [&](std::u16string_view path, const platform::ObjectIdentity &made, std::optional<std::int64_t> mark) {
+            return !journal || !planned || journal->Claimed(0, path, made, mark);
+        });
     RepairOutcome outcome;
     outcome.failure = archive::RepairInPlace(archive, choices, plan);
     if (!outcome.failure.Empty()) {

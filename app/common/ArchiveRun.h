@@ -12,9 +12,11 @@ namespace velmora {
 
 // An archive repaired in place as a run of the journal, whoever repairs it
 // (velmora-cli --zip, either window): the plan names the original kept
-// beside the archive, with the SHA-256 of it and of its repair, and is on
-// the disk before the original's name is taken, so that an undo gives the
-// original back byte for byte. No journal folder, or a journal that cannot
+// beside the archive, with the digests of it and of its repair, and is on
+// the disk before that name of ours exists and before the original's name
+// is taken, so that an undo gives the original back byte for byte and a
+// run cut off at any moment leaves nothing of ours its journal does not
+// name. No journal folder, or a journal that cannot
 // be written: nothing changes, and the failure says so.
 struct RepairOutcome {
     platform::Message failure;  // empty: repaired

@@ -3,6 +3,7 @@
 // in the wild; after a repair every tool reads them, and every name is NFC
 // UTF-8 with the flag set.
 
+#include "app/common/ArchiveRun.h"
 #include "archive/ArchiveRepair.h"
 #include "archive/ZipNames.h"
 #include "model/FileDigest.h"
@@ -499,10 +500,13 @@ namespace {
 
 #ifndef _WIN32
 // A repair cut off after its plan reached the journal, before the archive
-// took the repair's name: the original kept beside it under a name of
-// ours, the repair whole beside it, claimed. --undo leaves the original
-// and nothing of ours; --finish gives the repair the archive's name, the
-// original kept beside it as after any repair.
+// took the repair's name: the repair whole beside it, claimed; the
+// original's name of ours made, not made yet (the plan tells it first), or
+// taken meanwhile by a file someone else made. --undo leaves the original
+// and nothing of ours, and never touches the other's file (it is named);
+// --finish gives the repair the archive's name with the original kept
+// beside it as after any repair, making the kept name when the run had not,
+// and finishes nothing while another's file holds that name.
 TEST_F(CliZip, ARepairCutOffBeforeTheArchiveWasReplacedIsUndoneOrFinished)
 {
     const std::string original = FinderShaped().bytes;
@@ -512,41 +516,70 @@ TEST_F(CliZip, ARepairCutOffBeforeTheArchiveWasReplacedIsUndoneOrFinished)
     const std::string repaired = ReadFile(sample);
     ASSERT_EQ(Run({u"--undo"}).status, 0);
     std::filesystem::remove(Fs(sample));
-    for (const bool undo : {true, false}) {
-        SCOPED_TRACE(undo ? "--undo" : "--finish");
-        const std::u16string path = Put(u"finder.zip", original);
-        const std::u16string kept = dir / u".finder.zip.velmora-original-1";
-        const std::u16string beside = Put(u".finder.zip.velmora-1-n1.tmp", repaired);
-        ASSERT_EQ(::link(ToUtf8(path).c_str(), ToUtf8(kept).c_str()), 0);
-        {
-            const std::optional<std::u16string> journals = platform::JournalFolder();
-            ASSERT_TRUE(journals);
-            auto journal = RunJournal::Begin(*journals, 1, "velmora-cli");
-            ASSERT_TRUE(journal);
-            journal->Intend(0, kept, path, platform::IdentityOf(kept));
-            std::string note;
-            journal->AppendArchiveNote(note, 0, DigestText(archive::Crc32(original), original.size()),
-                                       DigestText(archive::Crc32(repaired), repaired.size()));
-            ASSERT_TRUE(journal->AppendPlan(note));
-            ASSERT_TRUE(journal->CommitPlan(1));
-            ASSERT_TRUE(journal->Claimed(0, beside, platform::IdentityOf(beside)->object));
-        }  // killed here
-        const ProgramRun recovered = Run({undo ? u"--undo" : u"--finish"});
-        EXPECT_EQ(recovered.status, 0) << recovered.out << recovered.err;
-        if (undo) {
-            EXPECT_EQ(ReadFile(path), original);
-            EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
-        } else {
-            EXPECT_EQ(ReadFile(path), repaired);
-            EXPECT_EQ(ReadFile(kept), original);
-            EXPECT_EQ(Names(dir.Path()), (std::vector<std::u16string>{u".finder.zip.velmora-original-1", u"finder.zip"}));
-            // Settled as finished: the original stays kept until its journal
-            // is pruned, and there is nothing more to finish.
-            EXPECT_EQ(Run({u"--finish"}).status, 1);
-            EXPECT_EQ(ReadFile(path), repaired);
+    enum class Kept { Made, NotYet, Theirs };
+    const std::string theirs = "someone else's file";
+    for (const Kept keptAs : {Kept::Made, Kept::NotYet, Kept::Theirs}) {
+        for (const bool undo : {true, false}) {
+            SCOPED_TRACE(std::string(undo ? "--undo" : "--finish") + ", the kept name "
+                         + (keptAs == Kept::Made ? "made" : keptAs == Kept::NotYet ? "not made yet" : "another's"));
+            const std::u16string path = Put(u"finder.zip", original);
+            const std::u16string kept = dir / u".finder.zip.velmora-original-1";
+            const std::u16string beside = Put(u".finder.zip.velmora-1-n1.tmp", repaired);
+            {
+                const std::optional<std::u16string> journals = platform::JournalFolder();
+                ASSERT_TRUE(journals);
+                auto journal = RunJournal::Begin(*journals, 1, "velmora-cli");
+                ASSERT_TRUE(journal);
+                journal->Intend(0, kept, path, platform::IdentityOf(path));
+                std::string note;
+                journal->AppendArchiveNote(note, 0, DigestText(archive::Crc32(original), original.size()),
+                                           DigestText(archive::Crc32(repaired), repaired.size()));
+                ASSERT_TRUE(journal->AppendPlan(note));
+                ASSERT_TRUE(journal->CommitPlan(1));
+                ASSERT_TRUE(journal->Claimed(0, beside, platform::IdentityOf(beside)->object));
+                if (keptAs == Kept::Made) {
+                    ASSERT_EQ(::link(ToUtf8(path).c_str(), ToUtf8(kept).c_str()), 0);
+                }
+            }  // killed here
+            if (keptAs == Kept::Theirs)
+                Put(u".finder.zip.velmora-original-1", theirs);
+            const ProgramRun recovered = Run({undo ? u"--undo" : u"--finish"});
+            if (keptAs == Kept::Theirs) {
+                EXPECT_EQ(ReadFile(kept), theirs);
+                if (undo) {
+                    EXPECT_EQ(ReadFile(path), original);
+                    EXPECT_NE(recovered.err.find(".finder.zip.velmora-original-1"), std::string::npos) << recovered.err;
+                    EXPECT_EQ(Names(dir.Path()),
+                              (std::vector<std::u16string>{u".finder.zip.velmora-original-1", u"finder.zip"}));
+                } else {
+                    EXPECT_NE(recovered.status, 0) << recovered.out << recovered.err;
+                    EXPECT_EQ(ReadFile(path), original);
+                    EXPECT_EQ(ReadFile(beside), repaired);
+                    // Still open: an undo takes it back.
+                    EXPECT_EQ(Run({u"--undo"}).status, 0);
+                    EXPECT_EQ(Names(dir.Path()),
+                              (std::vector<std::u16string>{u".finder.zip.velmora-original-1", u"finder.zip"}));
+                }
+                EXPECT_EQ(ReadFile(kept), theirs);
+            } else if (undo) {
+                EXPECT_EQ(recovered.status, 0) << recovered.out << recovered.err;
+                EXPECT_EQ(ReadFile(path), original);
+                EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
+            } else {
+                EXPECT_EQ(recovered.status, 0) << recovered.out << recovered.err;
+                EXPECT_EQ(ReadFile(path), repaired);
+                EXPECT_EQ(ReadFile(kept), original);
+                EXPECT_EQ(Names(dir.Path()),
+                          (std::vector<std::u16string>{u".finder.zip.velmora-original-1", u"finder.zip"}));
+                // Settled as finished: the original stays kept until its journal
+                // is pruned, and there is nothing more to finish; an undo by id
+                // gives it back.
+                EXPECT_EQ(Run({u"--finish"}).status, 1);
+                EXPECT_EQ(ReadFile(path), repaired);
+            }
+            std::filesystem::remove(Fs(path));
+            std::filesystem::remove(Fs(kept));
         }
-        std::filesystem::remove(Fs(path));
-        std::filesystem::remove(Fs(kept));
     }
 }
 
@@ -799,6 +832,111 @@ with open(path, 'wb') as f:
     const archive::ZipRead read = archive::ReadZip(back);
     ASSERT_TRUE(read.directory);
     EXPECT_EQ(read.directory->entries[0].name, "\xE3\x81\x8B\xE3\x82\x99.bin");
+}
+
+// The journal's file, passed through, with the program killed at one of
+// its records: just before a line of `kind` is written, or just after it
+// is written (`synced`: and made durable, as the journal asks for that
+// record).
+class KilledAtRecord final : public platform::AppendOnlyFile {
+public:
+    enum class When { Before, Written, Synced };
+    KilledAtRecord(std::unique_ptr<platform::AppendOnlyFile> file, char kind, When when)
+        : file_(std::move(file)), kind_(kind), when_(when)
+    {
+    }
+    bool Append(std::string_view bytes) override
+    {
+        // Each line: its check (8 hex digits), a blank, the record's letter.
+        bool holds = false;
+        for (std::size_t at = 0; at + 10 < bytes.size();) {
+            holds = holds || (bytes[at + 9] == kind_ && bytes[at + 10] == ' ');
+            const std::size_t end = bytes.find('\n', at);
+            if (end == std::string_view::npos)
+                break;
+            at = end + 1;
+        }
+        if (holds && when_ == When::Before)
+            ::kill(::getpid(), SIGKILL);
+        const bool written = file_->Append(bytes);
+        if (holds && when_ == When::Written)
+            ::kill(::getpid(), SIGKILL);
+        armed_ = holds && when_ == When::Synced;
+        return written;
+    }
+    bool Sync() override
+    {
+        const bool synced = file_->Sync();
+        if (armed_)
+            ::kill(::getpid(), SIGKILL);
+        return synced;
+    }
+    bool CutTo(std::uint64_t size) override { return file_->CutTo(size); }
+
+private:
+    std::unique_ptr<platform::AppendOnlyFile> file_;
+    char kind_;
+    When when_;
+    bool armed_ = false;
+};
+
+// A repair killed at each record of its journal, in a process of its own,
+// as velmora-cli repairs: every name of ours it made by then is one its
+// journal tells. The original's name of ours is told before it is made, so
+// a kill just before the plan leaves nothing beside the archive, and a kill
+// once the plan is on the disk is undone to the original with nothing of
+// ours left; a finish cannot finish what had no name yet, and changes
+// nothing.
+TEST_F(CliZip, ARepairKilledAtEachOfItsJournalsRecordsLeavesNothingItsJournalDoesNotTell)
+{
+    const std::string original = FinderShaped().bytes;
+    using When = KilledAtRecord::When;
+    struct Moment {
+        const char *said;
+        char kind;
+        When when;
+        bool planned;
+    };
+    for (const Moment moment : {Moment{"just before its plan is written", 'P', When::Before, false},
+                                Moment{"once its plan is on the disk", 'P', When::Synced, true},
+                                Moment{"once the repair beside the archive is claimed", 'C', When::Written, true}}) {
+        for (const bool undo : {true, false}) {
+            SCOPED_TRACE(std::string(moment.said) + (undo ? ", then --undo" : ", then --finish and --undo"));
+            const std::u16string path = Put(u"finder.zip", original);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const JournalFileWrappers::Scoped killed([&moment](std::unique_ptr<platform::AppendOnlyFile> file) {
+                    return std::unique_ptr<platform::AppendOnlyFile>(
+                        new KilledAtRecord(std::move(file), moment.kind, moment.when));
+                });
+                NameDecoding decoding;
+                decoding.mode = NameDecoding::Mode::Auto;
+                archive::ListedArchive listed = archive::ListArchive(path, decoding, TwinChoice::Skip);
+                RepairJournaled(listed, archive::RepairChoices{}, platform::JournalFolder(), "velmora-cli");
+                ::_exit(3);  // never reached: the kill comes first
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            // Killed before its plan: no journal tells anything, so nothing of ours stands beside the archive.
+            EXPECT_EQ(ReadFile(path), original);
+            if (!moment.planned) {
+                EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
+            }
+            if (!undo) {
+                const ProgramRun finished = Run({u"--finish"});
+                EXPECT_NE(finished.status, 0) << finished.out << finished.err;
+                EXPECT_EQ(ReadFile(path), original);
+            }
+            const ProgramRun undone = Run({u"--undo"});
+            EXPECT_EQ(undone.status, moment.planned ? 0 : 1) << undone.out << undone.err;
+            EXPECT_EQ(ReadFile(path), original);
+            EXPECT_EQ(Names(dir.Path()), std::vector<std::u16string>{u"finder.zip"});
+            // Settled: nothing is left to undo or finish.
+            EXPECT_NE(Run({u"--undo"}).status, 0);
+            std::filesystem::remove(Fs(path));
+        }
+    }
 }
 
 // The original a repair kept for its undo goes when its journal is pruned:
