@@ -294,7 +294,7 @@ public:
     // with its names there.
     Where Of(const JournalRecord::Entry &entry, JournalRecord::Entry &moved)
     {
-        if (!entry.listed || entry.trashInfo || entry.archive)
+        if (!entry.listed || entry.trashInfo || entry.extracted)
             return Where::InPlace;
         const std::u16string was = FolderToList(entry.oldPath);
         if (const std::optional<platform::ListedIdentity> here = At(was);
@@ -316,6 +316,11 @@ public:
             for (std::u16string *name : {&moved.oldPath, &moved.newPath, &moved.donePath}) {
                 if (!name->empty())
                     *name = rules.Join(*now, rules.NamePart(*name));
+            }
+            // An archive's claims lie beside it: the repair, a copy of the original.
+            for (JournalRecord::Entry::Claim &claim : moved.claims) {
+                if (FolderToList(claim.path) == was)
+                    claim.path = rules.Join(*now, rules.NamePart(claim.path));
             }
         } catch (const std::exception &) {
             return Where::Lost;
@@ -805,6 +810,14 @@ struct Recovery {
         const JournalRecord::Entry *here;
         LocatedEntry found;
     };
+    // The entry with its names where the folder above it is now, when
+    // something renamed that folder since; else the entry as recorded (and
+    // then, when that folder is lost, its names tell what is not found).
+    const JournalRecord::Entry &InFolderNow(const JournalRecord::Entry &entry)
+    {
+        return moves.Of(entry, elsewhere) == FolderMoves::Where::Elsewhere ? elsewhere : entry;
+    }
+
     std::optional<Located> Locate(const JournalRecord::Entry &entry, const std::u16string &lostAt, Outcomes &outcomes)
     {
         Located located{&entry, LocateOne(entry, confirm)};
@@ -881,7 +894,9 @@ void UndoEntries(Recovery &recovery, Outcomes &outcomes)
         if (entry.archive) {
             if (entry.state != State::Done && entry.state != State::Intended)
                 continue;
-            RecoveryOutcome outcome = PutOriginalBack(entry, entry.state == State::Done);
+            // Where a folder above the archive was renamed since, it is
+            // taken back there; a folder found nowhere leaves it named.
+            RecoveryOutcome outcome = PutOriginalBack(recovery.InFolderNow(entry), entry.state == State::Done);
             if (outcome.moved)
                 recovery.journal.Undone(entry.sequence);
             if (outcome.moved || outcome.failed || outcome.noted)
@@ -942,9 +957,10 @@ void FinishEntries(Recovery &recovery, Outcomes &outcomes)
         if (entry.archive) {
             if (entry.state != State::Intended)
                 continue;
-            RecoveryOutcome outcome = FinishRepair(entry);
+            const JournalRecord::Entry &here = recovery.InFolderNow(entry);
+            RecoveryOutcome outcome = FinishRepair(here);
             if (outcome.moved)
-                recovery.journal.Finished(entry.sequence, entry.newPath);
+                recovery.journal.Finished(entry.sequence, here.newPath);
             outcomes.push_back(std::move(outcome));
             continue;
         }

@@ -499,6 +499,25 @@ namespace velmora::test {
 namespace {
 
 #ifndef _WIN32
+// The journal of a repair of `path` cut off once its plan was on the
+// disk, as velmora-cli writes it: the original's name of ours told, the
+// repair beside the archive claimed. The test makes the files it tells.
+bool WriteCutOffRepair(const std::u16string &path, const std::u16string &kept, const std::u16string &beside,
+                       const std::string &original, const std::string &repaired)
+{
+    const std::optional<std::u16string> journals = platform::JournalFolder();
+    auto journal = journals ? RunJournal::Begin(*journals, 1, "velmora-cli") : nullptr;
+    const std::optional<platform::ListedIdentity> archive = platform::IdentityOf(path);
+    const std::optional<platform::ListedIdentity> claimed = platform::IdentityOf(beside);
+    if (!journal || !archive || !claimed)
+        return false;
+    journal->Intend(0, kept, path, archive);
+    std::string note;
+    journal->AppendArchiveNote(note, 0, DigestText(archive::Crc32(original), original.size()),
+                               DigestText(archive::Crc32(repaired), repaired.size()));
+    return journal->AppendPlan(note) && journal->CommitPlan(1) && journal->Claimed(0, beside, claimed->object);
+}  // killed here: the journal is let go of, not ended
+
 // A repair cut off after its plan reached the journal, before the archive
 // took the repair's name: the repair whole beside it, claimed; the
 // original's name of ours made, not made yet (the plan tells it first), or
@@ -525,22 +544,10 @@ TEST_F(CliZip, ARepairCutOffBeforeTheArchiveWasReplacedIsUndoneOrFinished)
             const std::u16string path = Put(u"finder.zip", original);
             const std::u16string kept = dir / u".finder.zip.velmora-original-1";
             const std::u16string beside = Put(u".finder.zip.velmora-1-n1.tmp", repaired);
-            {
-                const std::optional<std::u16string> journals = platform::JournalFolder();
-                ASSERT_TRUE(journals);
-                auto journal = RunJournal::Begin(*journals, 1, "velmora-cli");
-                ASSERT_TRUE(journal);
-                journal->Intend(0, kept, path, platform::IdentityOf(path));
-                std::string note;
-                journal->AppendArchiveNote(note, 0, DigestText(archive::Crc32(original), original.size()),
-                                           DigestText(archive::Crc32(repaired), repaired.size()));
-                ASSERT_TRUE(journal->AppendPlan(note));
-                ASSERT_TRUE(journal->CommitPlan(1));
-                ASSERT_TRUE(journal->Claimed(0, beside, platform::IdentityOf(beside)->object));
-                if (keptAs == Kept::Made) {
-                    ASSERT_EQ(::link(ToUtf8(path).c_str(), ToUtf8(kept).c_str()), 0);
-                }
-            }  // killed here
+            ASSERT_TRUE(WriteCutOffRepair(path, kept, beside, original, repaired));
+            if (keptAs == Kept::Made) {
+                ASSERT_EQ(::link(ToUtf8(path).c_str(), ToUtf8(kept).c_str()), 0);
+            }
             if (keptAs == Kept::Theirs)
                 Put(u".finder.zip.velmora-original-1", theirs);
             const ProgramRun recovered = Run({undo ? u"--undo" : u"--finish"});
@@ -580,6 +587,63 @@ TEST_F(CliZip, ARepairCutOffBeforeTheArchiveWasReplacedIsUndoneOrFinished)
             std::filesystem::remove(Fs(path));
             std::filesystem::remove(Fs(kept));
         }
+    }
+}
+
+// A zip run follows a folder above its archive that was renamed since,
+// as a rename run does: by the identity its journal recorded for the
+// folder. A repair undone by id after a later -r renamed that folder, and a
+// repair cut off then its folder renamed by hand, undone or finished: the
+// archive is taken back (or the repair finished) where the folder is now.
+TEST_F(CliZip, AZipRunIsUndoneOrFinishedWhereAFolderAboveTheArchiveWasRenamedSince)
+{
+    const std::string original = FinderShaped().bytes;
+    const std::u16string decomposed = u"Cafe\u0301";
+    const std::u16string composed = u"Caf\u00E9";
+    {
+        SCOPED_TRACE("repaired, then -r, then the repair undone by id");
+        const std::u16string path = dir.MakeFile(u"t/" + decomposed + u"/plan.zip", original);
+        ASSERT_EQ(Run({u"--zip", path}).status, 0);
+        const std::string repaired = ReadFile(path);
+        const std::string id = NewestRunId(Run({u"--list-runs", u"--json"}));
+        ASSERT_FALSE(id.empty());
+        const ProgramRun renamed = Run({u"-r", dir / u"t"});
+        ASSERT_EQ(renamed.status, 0) << renamed.out << renamed.err;
+        const std::u16string now = dir / (u"t/" + composed + u"/plan.zip");
+        ASSERT_EQ(ReadFile(now), repaired);
+        const ProgramRun undone = Run({u"--undo=" + U16(id)});
+        EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+        EXPECT_EQ(ReadFile(now), original);
+        EXPECT_EQ(Names(dir / (u"t/" + composed)), std::vector<std::u16string>{u"plan.zip"});
+        std::filesystem::remove_all(Fs(dir / u"t"));
+    }
+    // The bytes the repair makes, for the runs cut off below.
+    const std::u16string sample = Put(u"sample.zip", original);
+    ASSERT_EQ(Run({u"--zip", sample}).status, 0);
+    const std::string repaired = ReadFile(sample);
+    ASSERT_EQ(Run({u"--undo"}).status, 0);
+    std::filesystem::remove(Fs(sample));
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "cut off, its folder renamed, --undo" : "cut off, its folder renamed, --finish");
+        const std::u16string folder = dir / (u"u/" + decomposed);
+        const std::u16string path = dir.MakeFile(u"u/" + decomposed + u"/plan.zip", original);
+        const std::u16string beside = dir.MakeFile(u"u/" + decomposed + u"/.plan.zip.velmora-1-n1.tmp", repaired);
+        const std::u16string kept = folder + u"/.plan.zip.velmora-original-1";
+        ASSERT_EQ(::link(ToUtf8(path).c_str(), ToUtf8(kept).c_str()), 0);
+        ASSERT_TRUE(WriteCutOffRepair(path, kept, beside, original, repaired));
+        const std::u16string now = dir / (u"u/" + composed);
+        std::filesystem::rename(Fs(folder), Fs(now));
+        const ProgramRun recovered = Run({undo ? u"--undo" : u"--finish"});
+        EXPECT_EQ(recovered.status, 0) << recovered.out << recovered.err;
+        if (undo) {
+            EXPECT_EQ(ReadFile(now + u"/plan.zip"), original);
+            EXPECT_EQ(Names(now), std::vector<std::u16string>{u"plan.zip"});
+        } else {
+            EXPECT_EQ(ReadFile(now + u"/plan.zip"), repaired);
+            EXPECT_EQ(ReadFile(now + u"/.plan.zip.velmora-original-1"), original);
+            EXPECT_EQ(Names(now), (std::vector<std::u16string>{u".plan.zip.velmora-original-1", u"plan.zip"}));
+        }
+        std::filesystem::remove_all(Fs(dir / u"u"));
     }
 }
 
