@@ -751,8 +751,13 @@ class Sequence:
         finally:
             overdue.cancel()
             process.send_signal(signal.SIGTERM)
-            # What it told until it ended counts too.
-            rest, _ = process.communicate()
+            # What it told until it ended counts too, the lines read ahead
+            # with the one that ended the loop first: they wait in the
+            # reader's buffer, which communicate() would pass by (it reads
+            # the pipe itself).
+            rest = process.stdout.read()
+            process.stderr.read()
+            process.wait()
             for line in rest.splitlines():
                 try:
                     reports.append(json.loads(line))
