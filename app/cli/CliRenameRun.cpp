@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace velmora::cli {
 
@@ -28,31 +29,47 @@ class CliQueue final : public MainThreadCaller {
 public:
     void Post(std::function<void()> procedure) override
     {
+        bool wake = false;
         {
             const std::lock_guard lock(mutex_);
+            wake = queue_.empty();
             queue_.push_back(std::move(procedure));
         }
-        ready_.notify_one();
+        // A queue that held something already has its taking on the way.
+        if (wake)
+            ready_.notify_one();
     }
     Clock::duration ShowingInterval() const noexcept override { return std::chrono::milliseconds(100); }
 
     // Runs what has been posted, waiting up to `wait` for something.
     void RunPosted(Clock::duration wait)
     {
+        // The run tells its entries one by one, tens of thousands a second:
+        // what it tells in the moment after a taking is taken together the
+        // next time, so that the two threads do not wake each other (and,
+        // on a busy machine, wait for a core) for every entry. What comes
+        // after a quiet moment is taken at once; a line is told at most
+        // that moment later.
+        std::this_thread::sleep_until(lastTaken_ + kGathering);
         std::deque<std::function<void()>> taken;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait_for(lock, wait, [this] { return !queue_.empty(); });
+            if (!ready_.wait_for(lock, wait, [this] { return !queue_.empty(); }))
+                return;
             taken.swap(queue_);
         }
+        lastTaken_ = Clock::now();
         for (auto &procedure : taken)
             procedure();
     }
 
 private:
+    static constexpr Clock::duration kGathering = std::chrono::milliseconds(2);
+
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> queue_;
+    Clock::time_point lastTaken_{};
 };
 
 // "mm:ss", or "h:mm:ss" for an hour and more.
