@@ -4,6 +4,7 @@
 #include "platform/FileOperations.h"
 #include "platform/PathRules.h"
 #include "model/FileDigest.h"
+#include "normalize/Velmorize.h"
 
 namespace velmora::archive {
 
@@ -39,11 +40,13 @@ std::optional<std::string> DigestOf(ByteSource &source)
 }
 
 // The first name of ours beside the archive that nothing stands at, for
-// the original kept there.
+// the original kept there. Made of the archive's name in NFC: a later run
+// over the folder has nothing to rename in a file of ours.
 std::optional<std::u16string> FreeKeptName(std::u16string_view folder, std::u16string_view name)
 {
+    const std::u16string composed = NormalizeFileName(name);
     for (int number = 1; number <= 1000; ++number) {
-        std::u16string kept = std::u16string(folder) + u"." + std::u16string(name) + u".velmora-original-"
+        std::u16string kept = std::u16string(folder) + u"." + composed + u".velmora-original-"
                               + platform::Digits(number);
         if (!platform::IdentityOf(kept))
             return kept;

@@ -11,6 +11,7 @@
 #include "platform/FileOperations.h"
 #include "platform/JournalFiles.h"
 #include "support/CliFixture.h"
+#include "support/ExFatMount.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
 #include "support/Utf.h"
@@ -645,6 +646,56 @@ TEST_F(CliZip, AZipRunIsUndoneOrFinishedWhereAFolderAboveTheArchiveWasRenamedSin
         }
         std::filesystem::remove_all(Fs(dir / u"u"));
     }
+}
+
+// The original an archive's repair keeps is named from the archive's name
+// in NFC: a later -r over the folder renames the archive (its own name was
+// decomposed) and leaves that file of ours alone. Undone newest first, the
+// -r gives the archive its old name back, and the repair its bytes.
+TEST_F(CliZip, TheKeptOriginalOfADecomposedArchiveIsNamedInNfcAndALaterRunLeavesItAlone)
+{
+    const std::string original = FinderShaped().bytes;
+    const std::u16string decomposed = u"Cafe\u0301.zip";
+    const std::u16string composed = u"Caf\u00E9.zip";
+    const std::u16string path = dir.MakeFile(u"t/" + decomposed, original);
+    ASSERT_EQ(Run({u"--zip", path}).status, 0);
+    const std::string repaired = ReadFile(path);
+    const std::u16string kept = u"." + composed + u".velmora-original-1";
+    EXPECT_EQ(Names(dir / u"t"), (std::vector<std::u16string>{kept, decomposed}));
+    const ProgramRun renamed = Run({u"-r", dir / u"t"});
+    EXPECT_EQ(renamed.status, 0) << renamed.out << renamed.err;
+    EXPECT_EQ(Names(dir / u"t"), (std::vector<std::u16string>{kept, composed}));
+    EXPECT_EQ(ReadFile(dir / (u"t/" + kept)), original);
+    EXPECT_EQ(ReadFile(dir / (u"t/" + composed)), repaired);
+    const ProgramRun undoneRename = Run({u"--undo"});
+    EXPECT_EQ(undoneRename.status, 0) << undoneRename.out << undoneRename.err;
+    const ProgramRun undoneRepair = Run({u"--undo"});
+    EXPECT_EQ(undoneRepair.status, 0) << undoneRepair.out << undoneRepair.err;
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(Names(dir / u"t"), std::vector<std::u16string>{decomposed});
+}
+
+// On an exFAT stick (FUSE: no second names, no rename that refuses to
+// replace) the original is kept as a copy, under the same name of ours as
+// elsewhere, not the name it was written at; the undo gives it back and
+// leaves nothing of ours.
+TEST_F(CliZip, OnExFatTheOriginalIsKeptAsACopyUnderItsNameOfOurs)
+{
+    dir.MakeDir(u"mnt");
+    const ExFatMount stick(dir / u"stick.img", dir / u"mnt");
+    if (!stick.Mounted())
+        GTEST_SKIP() << "no exFAT mount here: " << stick.Why();
+    const std::string original = FinderShaped().bytes;
+    const std::u16string path = Put(u"mnt/finder.zip", original);
+    const ProgramRun run = Run({u"--zip", path});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(Names(dir / u"mnt"), (std::vector<std::u16string>{u".finder.zip.velmora-original-1", u"finder.zip"}));
+    EXPECT_EQ(ReadFile(dir / u"mnt/.finder.zip.velmora-original-1"), original);
+    EXPECT_NE(ReadFile(path), original);
+    const ProgramRun undone = Run({u"--undo"});
+    EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(Names(dir / u"mnt"), std::vector<std::u16string>{u"finder.zip"});
 }
 
 // A repair killed at any moment leaves the archive whole: --undo gives the
