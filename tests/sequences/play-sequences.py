@@ -667,8 +667,8 @@ class Sequence:
             # A zip extracted beside itself, maybe a hand or a run over the
             # tree at its files, then the extraction taken back by its id.
             extracted = self.step("extract")
-            for _ in range(self.random.randint(0, 2)):
-                self.step(self.random.choice(["other-edit", "other-rename", "other-remove", "run"]))
+            for _ in range(self.random.randint(0, 3)):
+                self.step(self.random.choice(["other-edit", "other-rename", "other-remove", "run", "kill", "watch"]))
             if extracted is not None:
                 self.step("undo-id", extracted)
         elif name == "trash-then-run":
@@ -1250,13 +1250,19 @@ class Sequence:
         self.make_tree()
         kinds = ["run", "again", "stop", "stop", "kill", "undo", "undo-id", "finish", "watch",
                  "other-rename", "other-edit", "other-remove", "other-add",
-                 "stop-go-undo", "zip", "zip-undo", "watch-during", "extract", "extract-undo"]
+                 "stop-go-undo", "zip", "zip-undo", "watch-during"]
         if self.volume.kind in ("exfat", "bindfs"):
             kinds.append("remount")
         if self.trash_then_run_helper:
             kinds.append("trash-then-run")
         for _ in range(length):
             self.step(self.random.choice(kinds))
+        # Then, in half the sequences, a zip extracted into the tree as the
+        # steps left it, and undone. Drawn apart and played after them, so
+        # that what a seed plays before it stays as it was before this chain
+        # was added (a failure's replay by seed stays that failure's).
+        if random.Random(f"extract {self.seed}").random() < 0.5:
+            self.step("extract-undo")
 
 
 def main():
