@@ -907,10 +907,14 @@ class Sequence:
                             self.fail(f"the watch gave the arrival {arrival!r} the name {now!r}")
                         by_watch.append((("f", tag), name, now, arrival, after.files[tag], []))
                 elif chore == "run":
-                    ids = set(self.run_list())
+                    ids = self.run_list()
                     code, reports, _ = self.velmora(["-r", "--json", self.tree.decode()])
                     listed = self.run_list()
-                    new = [i for i in listed if i not in ids and listed[i]["by"] != "velmora-watch"]
+                    # A watch's batch that renamed nothing leaves no journal,
+                    # and its id goes to the next run: an id listed before as
+                    # the watch's may be this run's now.
+                    new = [i for i in listed if listed[i]["by"] != "velmora-watch"
+                           and (i not in ids or ids[i]["by"] == "velmora-watch")]
                     run_id = new[0] if new else None
                     if run_id is not None:
                         mine.append(run_id)
