@@ -13,6 +13,15 @@ using platform::MessageId;
 
 namespace {
 
+// The repaired file could not be written, and the system's reason.
+platform::Message WriteFailed(platform::Message why)
+{
+    platform::Message failed = platform::Said(MessageId::ZipWriteFailed);
+    if (why.Empty())
+        return failed;
+    return platform::Said(MessageId::ForReason, {std::move(failed), std::move(why)});
+}
+
 // Writes to the new file.
 class WriterSink final : public ByteSink {
 public:
@@ -75,8 +84,7 @@ std::optional<platform::ObjectIdentity> KeepOriginal(const ListedArchive &archiv
         return std::nullopt;
     }
     if (platform::IdentityOf(kept)) {
-        failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed),
-                                       platform::Said(MessageId::FileAlreadyExists));
+        failure = WriteFailed(platform::Said(MessageId::FileAlreadyExists));
         return std::nullopt;
     }
     platform::FileWriter copy(folder.empty() ? u"." : folder, std::u16string(name) + u".velmora-original");
@@ -88,14 +96,13 @@ std::optional<platform::ObjectIdentity> KeepOriginal(const ListedArchive &archiv
         at += buffer.size();
     }
     if (!copied || !copy.Finish(archive.path)) {
-        failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), copy.Failure());
+        failure = WriteFailed(copy.Failure());
         return std::nullopt;
     }
     try {
         platform::MoveEntry(copy.Path(), kept);
     } catch (const std::exception &) {
-        failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed),
-                                       platform::MessageOf(std::current_exception()));
+        failure = WriteFailed(platform::MessageOf(std::current_exception()));
         return std::nullopt;
     }
     copy.Forget();
@@ -150,7 +157,7 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
     const std::u16string_view folder = std::u16string_view(archive.path).substr(0, archive.path.size() - name.size());
     platform::FileWriter writer(folder.empty() ? u"." : folder, name);
     if (!writer.Created())
-        return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), writer.Failure());
+        return WriteFailed(writer.Failure());
     WriterSink sink(writer);
     RepairWritten written;
     if (Message failure = WriteRepaired(*archive.source, archive.directory, archive.names, choices, sink, written);
@@ -174,7 +181,7 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
             return platform::Said(MessageId::ReplacedSinceListed);
         std::optional<std::u16string> keptPath = FreeKeptName(folder, name);
         if (!keptPath)
-            return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), platform::Said(MessageId::NoFreeName));
+            return WriteFailed(platform::Said(MessageId::NoFreeName));
         kept = KeptOriginal{std::move(*keptPath), *listed, *originalDigest,
                             DigestText(written.repairedCrc, written.repairedSize), writer.FinalPath(),
                             writer.Identity()};
@@ -192,13 +199,13 @@ Message RepairInPlace(ListedArchive &archive, const RepairChoices &choices, cons
     };
     if (!writer.Finish(archive.path)) {
         dropKept();
-        return platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), writer.Failure());
+        return WriteFailed(writer.Failure());
     }
     {
         FileSource repaired(writer.Path());
         Message failure;
         if (!repaired.Opened())
-            failure = platform::FollowedBy(platform::Said(MessageId::ZipWriteFailed), repaired.Failure());
+            failure = WriteFailed(repaired.Failure());
         else if (repaired.Size() != written.repairedSize)
             failure = platform::Said(MessageId::ZipVerifyFailed, {platform::Said(MessageId::ZipDirectoryDamaged)});
         else

@@ -95,7 +95,7 @@ int Recover(const CliOptions &options, Reporter &reporter, CliOutput &output, co
 {
     std::optional<JournalRecord> run = RunToRecover(options.undo, options.runId, output, reporter);
     if (!run) {
-        output.ErrorLine(reporter.Text(Said(MessageId::NothingToUndo)));
+        output.ErrorLine(reporter.Text(Said(options.undo ? MessageId::NothingToUndo : MessageId::NothingToFinish)));
         return kExitFailed;
     }
     // The journal is read again when it is taken from its writer: this

@@ -14,10 +14,14 @@ RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::Re
     // Begun before the repair: a repair that cannot have a journal changes nothing.
     std::unique_ptr<RunJournal> journal = journalFolder ? RunJournal::Begin(*journalFolder, 1, by) : nullptr;
     bool planned = false;
+    std::u16string keptPath;
+    std::u16string repairedPath;
     const auto plan = [&](const archive::KeptOriginal &kept) {
         if (!journal)
             return false;
         planned = true;
+        keptPath = kept.path;
+        repairedPath = kept.repairedPath;
         // The original's name of ours, told before it exists: an undo or a
         // finish takes for ours only what names the archive's own object
         // there (or the copy claimed below), never a file another made.
@@ -38,9 +42,13 @@ RepairOutcome RepairJournaled(archive::ListedArchive &archive, const archive::Re
     RepairOutcome outcome;
     outcome.failure = archive::RepairInPlace(archive, choices, plan);
     if (!outcome.failure.Empty()) {
-        // Nothing planned, nothing done: the journal goes with the run. (A
-        // plan once written stays, for the undo of what it began.)
-        if (journal && !planned)
+        // Nothing planned, nothing done: the journal goes with the run. A
+        // plan once written stays for the undo of what it began, unless the
+        // repair took all of it back itself (a full disk, say): with neither
+        // the original's name of ours nor the repair left, there is nothing
+        // for an undo or a finish to do, and an open run would be offered
+        // for ever.
+        if (journal && (!planned || (!platform::IdentityOf(keptPath) && !platform::IdentityOf(repairedPath))))
             journal->End(false);
         return outcome;
     }

@@ -212,6 +212,7 @@ const char *MessageSourceText(MessageId id) noexcept
     case MessageId::FailedAtStep: return QT_TRANSLATE_NOOP("Message", "%1 (%2)");
     case MessageId::FollowedBy: return QT_TRANSLATE_NOOP("Message", "%1 %2");
     case MessageId::NextSentence: return QT_TRANSLATE_NOOP("Message", "%1。%2");
+    case MessageId::ForReason: return QT_TRANSLATE_NOOP("Message", "%1: %2");
     case MessageId::RunSummary: return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要");
     case MessageId::RunSummaryNotReached:
         return QT_TRANSLATE_NOOP("Message", "完了: %1 件リネーム、%2 件失敗、%3 件は変更不要、%4 件は未処理");
@@ -310,6 +311,8 @@ const char *MessageSourceText(MessageId id) noexcept
         return QT_TRANSLATE_NOOP("Message", "元に戻すには velmora-cli --undo、終わらせるには velmora-cli --finish を実行してください");
     case MessageId::NothingToUndo:
         return QT_TRANSLATE_NOOP("Message", "元に戻せる実行の記録がありません");
+    case MessageId::NothingToFinish:
+        return QT_TRANSLATE_NOOP("Message", "途中で止まった実行の記録がありません");
     case MessageId::JournalInUse:
         return QT_TRANSLATE_NOOP("Message", "この実行の記録は、まだ続いている実行が使っています");
     case MessageId::NotConfirmed:

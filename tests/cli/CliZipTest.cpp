@@ -464,32 +464,48 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     ExpectEveryToolReads(out);
 }
 
-// A file system with no room for the new archive: the original stays, and
-// nothing of ours is left beside it.
+// A file system with no room for the new archive: the original stays,
+// nothing of ours is left beside it, and no run is left open to finish or
+// undo: whether the room ran out while the repair was written or only when
+// it was made whole, after its plan was journaled.
 TEST_F(CliZip, ADiskWithoutRoomLeavesTheOriginalUntouched)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small tmpfs needs root";
-    TempDir mount;
-    const std::string at = ToUtf8(mount.Path());
-    const ProgramRun mounted = RunProgram(u"/bin/mount", {u"-t", u"tmpfs", u"-o", u"size=256k", u"tmpfs", mount.Path()});
-    if (mounted.status != 0)
-        GTEST_SKIP() << "tmpfs cannot be mounted here: " << mounted.err;
-    std::vector<BuiltEntry> entries;
-    for (int i = 0; i < 20; ++i)
-        entries.push_back({.name = kDecomposedGa + std::to_string(i) + ".bin", .data = std::string(9000, static_cast<char>('a' + i))});
-    const std::string bytes = BuildZip(entries).bytes;
-    const std::u16string path = mount.MakeFile(u"full.zip", bytes);
-    const ProgramRun run = RunProgram(VelmoraCli(), {u"--zip", path});
-    const std::vector<std::u16string> left = Names(mount.Path());
-    const std::string after = ReadFile(path);
-    RunProgram(u"/bin/umount", {mount.Path()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("full.zip"), std::string::npos) << run.err;
-    // No entry line says a name was given that the archive does not hold.
-    EXPECT_EQ(run.out.find("\u2192"), std::string::npos) << run.out;
-    EXPECT_EQ(after, bytes);
-    EXPECT_EQ(left, std::vector<std::u16string>{u"full.zip"});
+    struct Case {
+        const char16_t *size;
+        int entries;
+        std::size_t bytes;
+    };
+    for (const Case &shape : {Case{u"size=256k", 20, 9000}, Case{u"size=1m", 1, 600 * 1024}}) {
+        SCOPED_TRACE(ToUtf8(shape.size));
+        TempDir mount;
+        const ProgramRun mounted = RunProgram(u"/bin/mount", {u"-t", u"tmpfs", u"-o", shape.size, u"tmpfs", mount.Path()});
+        if (mounted.status != 0)
+            GTEST_SKIP() << "tmpfs cannot be mounted here: " << mounted.err;
+        std::vector<BuiltEntry> entries;
+        std::uint32_t noise = 12345;
+        for (int i = 0; i < shape.entries; ++i) {
+            std::string data(shape.bytes, '\0');
+            for (char &c : data)
+                c = static_cast<char>((noise = noise * 1103515245U + 12345U) >> 24);
+            entries.push_back({.name = kDecomposedGa + std::to_string(i) + ".bin", .data = std::move(data)});
+        }
+        const std::string bytes = BuildZip(entries).bytes;
+        const std::u16string path = mount.MakeFile(u"full.zip", bytes);
+        const ProgramRun run = Run({u"--zip", path});
+        const std::vector<std::u16string> left = Names(mount.Path());
+        const std::string after = ReadFile(path);
+        RunProgram(u"/bin/umount", {mount.Path()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("full.zip"), std::string::npos) << run.err;
+        // No entry line says a name was given that the archive does not hold.
+        EXPECT_EQ(run.out.find("\u2192"), std::string::npos) << run.out;
+        EXPECT_EQ(after, bytes);
+        EXPECT_EQ(left, std::vector<std::u16string>{u"full.zip"});
+        const ProgramRun listed = Run({u"--list-runs", u"--json"});
+        EXPECT_EQ(listed.out.find("cut_off"), std::string::npos) << listed.out;
+    }
 }
 #endif
 

@@ -496,6 +496,10 @@ Exit status: 0 everything renamed, nothing to do, or left alone (twins, names no
         <translation>There is no run to undo</translation>
     </message>
     <message>
+        <source>途中で止まった実行の記録がありません</source>
+        <translation>There is no cut-off run to finish</translation>
+    </message>
+    <message>
         <source>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</source>
         <translation>Finish goes on renaming; Undo puts the renamed names back. Which one?</translation>
     </message>

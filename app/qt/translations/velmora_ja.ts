@@ -496,6 +496,10 @@
         <translation>元に戻せる実行の記録がありません</translation>
     </message>
     <message>
+        <source>途中で止まった実行の記録がありません</source>
+        <translation>途中で止まった実行の記録がありません</translation>
+    </message>
+    <message>
         <source>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</source>
         <translation>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</translation>
     </message>

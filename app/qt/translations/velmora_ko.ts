@@ -496,6 +496,10 @@
         <translation>되돌릴 수 있는 실행 기록이 없습니다</translation>
     </message>
     <message>
+        <source>途中で止まった実行の記録がありません</source>
+        <translation>중간에 멈춘 실행 기록이 없습니다</translation>
+    </message>
+    <message>
         <source>終わらせるとリネームを続け、元に戻すとリネームした名前を元に戻します。どちらにしますか?</source>
         <translation>마저 끝내기는 이름 바꾸기를 계속하고, 되돌리기는 바꾼 이름을 원래대로 돌립니다. 어느 쪽으로 하시겠습니까?</translation>
     </message>
