@@ -1,7 +1,6 @@
 #include "TreeKeeper.h"
 
 #include "TreeKeeperRules.h"
-#include "platform/AbsolutePath.h"
 #include "platform/Exceptions.h"
 
 #include <algorithm>
@@ -81,7 +80,7 @@ const WatchClock &SteadyWatchClock()
 TreeKeeper::TreeKeeper(KeeperSettings settings, WatchHost &host, platform::FolderWatch &watch,
                        const WatchClock &clock, const std::atomic<bool> &stop)
     : settings_(std::move(settings)), host_(host), watch_(watch), clock_(clock), stop_(stop),
-      excluded_(settings_.exclude), startedIn_(platform::CurrentFolder())
+      excluded_(settings_.exclude)
 {
 }
 

@@ -136,8 +136,6 @@ private:
     const WatchClock &clock_;
     const std::atomic<bool> &stop_;
     const NameExclusions excluded_;
-    // The folder the watch was started in: where its relative roots are.
-    const std::u16string startedIn_;
     WatchedRoots roots_;
     // Roots gone away, or left unwatched by the limit: looked for again.
     std::set<std::u16string> missing_;
@@ -153,11 +151,21 @@ private:
     // Names the watch gave lately: their arrival is its own doing.
     std::unordered_set<std::u16string> ownNames_;
     // The journals read for what undos took back, as they were then, and
-    // the names taken back (as the journals name them, absolute): what
-    // each names.
+    // the objects taken back, each with the name the undo gave it: known
+    // by the object, not its path, so that a folder above it renamed (by
+    // the watch itself, say) leaves it as it was put back.
+    struct IdentityOrder {
+        bool operator()(const platform::ObjectIdentity &a, const platform::ObjectIdentity &b) const noexcept
+        {
+            return a.volume != b.volume ? a.volume < b.volume : a.object < b.object;
+        }
+    };
+    struct PutBack {
+        std::u16string name;
+        bool told = false;
+    };
     std::map<std::u16string, platform::ObjectFingerprint> journalsSeen_;
-    std::map<std::u16string, platform::ObjectIdentity> undone_;
-    std::set<std::u16string> toldUndone_;
+    std::map<platform::ObjectIdentity, PutBack, IdentityOrder> undone_;
     // The journal could not be written, and the watch has said so.
     bool journalTroubleTold_ = false;
 };

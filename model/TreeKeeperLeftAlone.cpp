@@ -3,11 +3,13 @@
 #include "Journal.h"
 #include "Model.h"
 #include "TreeKeeperRules.h"
-#include "platform/AbsolutePath.h"
 #include "platform/FileOperations.h"
 #include "platform/JournalFiles.h"
+#include "platform/PathRules.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 // The names a watch leaves as they are: put back by an undo, or renamed
 // back again and again by another program.
@@ -31,7 +33,11 @@ bool TreeKeeper::LearnUndone()
     if (!folder)
         return true;
     bool settled = true;
-    for (const std::u16string &path : JournalsNewestFirst(*folder)) {
+    // Oldest first: an object put back by more than one undo keeps the
+    // name the latest gave it.
+    const std::vector<std::u16string> journals = JournalsNewestFirst(*folder);
+    for (auto at = journals.rbegin(); at != journals.rend(); ++at) {
+        const std::u16string &path = *at;
         const std::optional<platform::ObjectFingerprint> seen = platform::FingerprintOf(path);
         if (!seen)
             continue;
@@ -59,8 +65,12 @@ bool TreeKeeper::LearnUndone()
         }
         journalsSeen_[path] = *seen;
         for (const JournalRecord::Entry &entry : run.entries) {
-            if (entry.state == JournalRecord::Entry::State::Undone && entry.listed)
-                undone_[entry.oldPath] = entry.listed->object;
+            if (entry.state != JournalRecord::Entry::State::Undone || !entry.listed)
+                continue;
+            PutBack &putBack = undone_[entry.listed->object];
+            const std::u16string name(platform::HostPathRules().NamePart(entry.oldPath));
+            if (putBack.name != name)
+                putBack = {name, false};
         }
     }
     if (undone_.size() > kRemembered)
@@ -68,20 +78,22 @@ bool TreeKeeper::LearnUndone()
     return settled;
 }
 
-// An entry an undo put back under its name, still that object: left
-// alone (said once). Any other object there, and it is ours again.
+// An entry an undo put back, still that object under the name the undo
+// gave it, wherever the folders above it went since: left alone (said
+// once). Renamed since, it is ours again; another object under its name
+// never was left.
 bool TreeKeeper::LeftAsUndone(const TRenameFile &entry)
 {
-    // The journals name each path from the root of the file system; a
-    // root given relative is looked up as they name it.
-    const auto undone = undone_.find(platform::MadeAbsolute(entry.SourceName(), startedIn_));
+    if (!entry.Listed())
+        return false;
+    const auto undone = undone_.find(entry.Listed()->object);
     if (undone == undone_.end())
         return false;
-    if (!entry.Listed() || entry.Listed()->object != undone->second) {
+    if (platform::HostPathRules().NamePart(entry.SourceName()) != undone->second.name) {
         undone_.erase(undone);
         return false;
     }
-    if (toldUndone_.insert(entry.SourceName()).second)
+    if (!std::exchange(undone->second.told, true))
         host_.Noted(entry.SourceName(), Said(MessageId::WatchLeftAsUndone));
     return true;
 }

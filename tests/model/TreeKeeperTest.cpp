@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace velmora {
@@ -398,6 +399,68 @@ TEST(TreeKeeper, ANameAnUndoPutBackIsLeftAsItIs)
     EXPECT_TRUE(keeping.played);
     EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
     EXPECT_EQ(keeping.host.runs, (std::vector<int>{1, 1}));
+}
+
+// A name an undo put back stays as it was put back wherever its folder
+// goes: the folder renamed by its owner, then by the watch itself, and
+// the file told there and walked there. Renamed by its owner, it is the
+// watch's again.
+TEST(TreeKeeper, ANameAnUndoPutBackStaysLeftAloneWhenAFolderAboveItIsRenamed)
+{
+    TempDir dir;
+    const std::u16string root = dir.MakeDir(u"root");
+    const std::u16string part = Join(root, u"part");
+    const std::u16string file = dir.MakeFile(u"root" + kSeparator + u"part" + kSeparator + kGaDecomposed, "x");
+    const std::u16string moved = Join(root, kGaDecomposed);
+    const std::u16string folder = Join(root, kGa);
+    const std::u16string there = Join(folder, kGaDecomposed);
+    const std::u16string renamedByOwner = Join(folder, kGaDecomposed + u"2");
+    Keeping keeping(root, 0s);
+    ASSERT_TRUE(keeping.Keep({
+        [&](std::chrono::milliseconds) {
+            EXPECT_EQ(test::Names(part), std::vector<std::u16string>{kGa});
+            const std::optional<std::u16string> journals = platform::JournalFolder(false);
+            EXPECT_TRUE(journals);
+            UndoChoice choice = NewestUndoableRun(journals.value_or(u""));
+            EXPECT_TRUE(choice.run);
+            if (choice.run) {
+                const std::atomic<bool> stop = false;
+                EXPECT_EQ(UndoRun(*choice.run, stop).size(), 1U);
+            }
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, file)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(Exists(file));
+            // The folder's owner gives it a decomposed name: the watch
+            // renames the folder, and nothing inside it.
+            std::filesystem::rename(test::Fs(part), test::Fs(moved));
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::FolderMoved, moved, part)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_FALSE(Exists(moved));
+            EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{kGaDecomposed});
+            // The file written to under its folder's new name, and the
+            // folder walked again: still left as the undo put it.
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, there),
+                                           Told(WatchEvent::Kind::FolderArrived, folder)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{kGaDecomposed});
+            std::error_code failed;
+            std::filesystem::rename(test::Fs(there), test::Fs(renamedByOwner), failed);
+            EXPECT_FALSE(failed) << failed.message();
+            return std::vector<WatchEvent>{Told(WatchEvent::Kind::Ready, renamedByOwner)};
+        },
+        [&](std::chrono::milliseconds) {
+            EXPECT_EQ(test::Names(folder), std::vector<std::u16string>{kGa + u"2"});
+            EXPECT_EQ(test::ReadFile(Join(folder, kGa + u"2")), "x");
+            return std::vector<WatchEvent>{};
+        },
+    }));
+    EXPECT_TRUE(keeping.played);
+    EXPECT_TRUE(keeping.host.failures.empty());
+    EXPECT_EQ(keeping.host.NotesOf(MessageId::WatchLeftAsUndone), 1);
+    EXPECT_EQ(keeping.host.runs, (std::vector<int>{1, 1, 1}));
 }
 
 // An undo under way holds the run's journal and writes what it did as it
