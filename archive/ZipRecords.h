@@ -157,6 +157,19 @@ inline std::string WithoutField(std::string_view extra, std::uint16_t dropped)
     return kept;
 }
 
+// Little-endian fields appended, as every zip record holds them.
+inline void Add16(std::string &out, std::uint32_t value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+inline void Add32(std::string &out, std::uint32_t value)
+{
+    Add16(out, value & 0xFFFF);
+    Add16(out, value >> 16);
+}
+
 inline void Put16(std::string &out, std::size_t at, std::uint32_t value)
 {
     out[at] = static_cast<char>(value & 0xFF);

@@ -1,6 +1,7 @@
 #include "ZipBenchArchive.h"
 
 #include "archive/ZipArchive.h"
+#include "archive/ZipRecords.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,21 +17,8 @@
 
 namespace velmora::bench {
 
-namespace {
-
-void Add16(std::string &out, std::uint32_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Add32(std::string &out, std::uint32_t value)
-{
-    Add16(out, value & 0xFFFF);
-    Add16(out, value >> 16);
-}
-
-} // namespace
+using archive::Add16;
+using archive::Add32;
 
 void MakeFinderArchive(const std::string &path, int kEntries, std::size_t totalBytes)
 {

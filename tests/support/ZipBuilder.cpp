@@ -1,24 +1,12 @@
 #include "ZipBuilder.h"
 
 #include "archive/ZipArchive.h"
+#include "archive/ZipRecords.h"
 
 namespace velmora::test {
 
-namespace {
-
-void Add16(std::string &out, std::uint32_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Add32(std::string &out, std::uint32_t value)
-{
-    Add16(out, value & 0xFFFF);
-    Add16(out, value >> 16);
-}
-
-} // namespace
+using archive::Add16;
+using archive::Add32;
 
 void Put16(std::string &bytes, std::uint64_t at, std::uint16_t value)
 {
